@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds a release and runs the benchmark program: one named figure a line.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps.sh
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_TESTS=OFF >/dev/null
+cmake --build build/release --target orvane_bench -j "$(nproc)"
+exec ./build/release/bench/orvane_bench "$@"

@@ -1,0 +1,130 @@
+#include "Database.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QUuid>
+
+namespace Database {
+
+OpenStatus open(const QString& path, const QString& connection)
+{
+    close(connection);
+    const QFileInfo info(path);
+    if (!info.exists())
+        return OpenStatus::Missing;
+    if (!info.isFile())
+        return OpenStatus::NotDatabase;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        // SQLITE_OPEN_CREATE is left out: a file removed between the check and the open
+        // must not come back as an empty database.
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setDatabaseName(QStringLiteral("file:%1?mode=rw").arg(
+            QString::fromUtf8(QUrl::toPercentEncoding(info.absoluteFilePath(), "/"))));
+        bool good = db.open();
+        if (good) {
+            QSqlQuery q(db);
+            good = q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && q.next();
+        }
+        if (good)
+            return OpenStatus::Ok;
+    }
+    close(connection);
+    return OpenStatus::NotDatabase;
+}
+
+QSqlDatabase get(const QString& connection)
+{
+    return QSqlDatabase::database(connection, false);
+}
+
+void close(const QString& connection)
+{
+    if (!QSqlDatabase::contains(connection))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connection, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+bool hasTable(const QSqlDatabase& db, const QString& table)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND lower(name)=lower(?)"));
+    q.addBindValue(table);
+    return q.exec() && q.next();
+}
+
+bool execAll(QSqlDatabase& db, const QStringList& statements, QString* error)
+{
+    Transaction t(db);
+    if (!t.ok()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    QSqlQuery q(db);
+    for (const QString& s : statements) {
+        if (!q.exec(s)) {
+            if (error)
+                *error = q.lastError().text() + QStringLiteral(" [") + s + QLatin1Char(']');
+            return false;
+        }
+    }
+    return t.commit();
+}
+
+bool create(const QString& path, const QStringList& statements)
+{
+    if (QFileInfo::exists(path))
+        return false;
+    const QString tmp = path + QStringLiteral(".part");
+    QFile::remove(tmp);
+    const QString conn = QStringLiteral("create-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool good = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+        db.setDatabaseName(tmp);
+        if (db.open()) {
+            good = execAll(db, statements);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(conn);
+    if (good)
+        good = QFile::rename(tmp, path);
+    if (!good)
+        QFile::remove(tmp);
+    return good;
+}
+
+Transaction::Transaction(QSqlDatabase db)
+    : m_db(db)
+{
+    m_started = m_db.transaction();
+}
+
+Transaction::~Transaction()
+{
+    if (m_started && !m_done)
+        m_db.rollback();
+}
+
+bool Transaction::commit()
+{
+    if (!m_started || m_done)
+        return false;
+    m_done = true;
+    if (m_db.commit())
+        return true;
+    m_db.rollback();
+    return false;
+}
+
+} // namespace Database

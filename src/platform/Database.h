@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// SQLite files through Qt SQL. Opening never creates a file: a missing file is
+// told apart from a file that is not a database, so that callers can recover.
+namespace Database {
+
+enum class OpenStatus { Ok, Missing, NotDatabase };
+
+// Opens an existing database file under `connection` (replacing an older
+// connection of that name). On failure the connection is removed again.
+OpenStatus open(const QString& path, const QString& connection);
+// The open connection of that name (invalid when none).
+QSqlDatabase get(const QString& connection);
+void close(const QString& connection);
+// True when the database has a table of that name (any letter case).
+bool hasTable(const QSqlDatabase& db, const QString& table);
+// Creates a new database file and runs `statements` in one transaction.
+// Refuses to overwrite an existing file. Returns false on any failure and
+// leaves no partial file behind.
+bool create(const QString& path, const QStringList& statements);
+// Runs statements in one transaction; false (and rolled back) on the first failure.
+bool execAll(QSqlDatabase& db, const QStringList& statements, QString* error = nullptr);
+
+// A transaction that rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(QSqlDatabase db);
+    ~Transaction();
+    bool ok() const { return m_started; }
+    bool commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    QSqlDatabase m_db;
+    bool m_started = false;
+    bool m_done = false;
+};
+
+} // namespace Database

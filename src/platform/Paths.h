@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Where the program keeps its files. Everything that lives "beside the program"
+// (user folders, template databases, the history folder, print and export files)
+// lives in the data folder, which follows the XDG variables.
+namespace Paths {
+// The data folder, created when missing. Empty when it cannot be created.
+QString dataRoot();
+// A path inside the data folder; `relative` may start with "/" or "\".
+QString beside(const QString& relative);
+// The folder that holds the settings files, created when missing.
+QString configRoot();
+// True when `name` can be used as one folder or file name: not empty, not "." or
+// "..", no path separator, no control character and at most 255 bytes in UTF-8.
+bool isSafeName(const QString& name);
+}

@@ -1,0 +1,23 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "TestEnv.h"
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+
+    // Every test process gets its own data and settings folders, so tests never
+    // touch the person's real files and can run side by side.
+    QTemporaryDir root;
+    TestEnv::setRoot(root.path());
+    TestEnv::useFreshFolders();
+
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("orvane"));
+    return RUN_ALL_TESTS();
+}
