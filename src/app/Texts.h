@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+
+// The texts of the start-up, the user list and the main window shell.
+namespace Texts {
+inline QString appTitle() { return QStringLiteral("Vantor数字型"); }
+inline QString userListSettings() { return QStringLiteral("NLMOVDX"); }
+
+inline QString alreadyRunning() { return QStringLiteral("此程序已经执行,无法重复执行本程序,否则严重影响本程序执行速度!"); }
+inline QString listCaption() { return QStringLiteral("欢迎进入Skelmi.Caldry乐透彩票助理"); }
+inline QString listFrame() { return QStringLiteral("用户名及彩票类型选择"); }
+inline QString newUser() { return QStringLiteral("新建用户"); }
+inline QString deleteUser() { return QStringLiteral("删除用户"); }
+inline QString enterSystem() { return QStringLiteral("进入系统"); }
+inline QString listLine1() { return QStringLiteral("Skelmi-Orvane数字彩票助理"); }
+inline QString listLine2() { return QStringLiteral("数字型分析统计预测软件"); }
+
+inline QString namePrompt() { return QStringLiteral("请输入用户名和彩票标示(比如:张先生[北京体彩7位数])："); }
+inline QString nameTitle() { return QStringLiteral("用户名输入"); }
+inline QString nameTaken() { return QStringLiteral("此用户名已经被注册，请换用其他的名字"); }
+inline QString nameUnusable()
+{
+    return QStringLiteral("用户名将用作文件夹名,不能含有\"/\"、\"\\\"或控制字符,也不能只由\".\"组成,请换用其他的名字");
+}
+inline QString listFull() { return QStringLiteral("用户数已达上限(1023个),无法再新建用户"); }
+inline QString passwordPrompt1() { return QStringLiteral("请输入用户密码(如果不需要密码则不输入)："); }
+inline QString passwordPrompt2() { return QStringLiteral("请再次输入用户密码(如果不需要密码则不输入)："); }
+inline QString passwordTitle() { return QStringLiteral("用户密码设置"); }
+inline QString passwordsDiffer() { return QStringLiteral("您两次设置的密码不同，请确认后再次输入"); }
+inline QString folderNotCreated(const QString& path)
+{
+    return QStringLiteral("无法建立用户文件夹\"%1\",请检查该位置是否可写或已有同名文件。").arg(path);
+}
+
+inline QString selectToEnter() { return QStringLiteral("请建立或选择一个用户名然后再进入。"); }
+inline QString selectToDelete() { return QStringLiteral("请选择一个用户名然后再删除。"); }
+inline QString userNameError() { return QStringLiteral("用户名错误"); }
+inline QString confirmDelete() { return QStringLiteral("确实要删除该用户吗？删除之后将不可恢复其数据！"); }
+inline QString confirmDeleteTitle() { return QStringLiteral("读入历史"); }
+inline QString noRightToDelete() { return QStringLiteral("密码有误，没有权限删除该用户"); }
+
+inline QString loginCaption() { return QStringLiteral("登录"); }
+inline QString loginPrompt() { return QStringLiteral("请输入该用户口令密码："); }
+inline QString loginLabel() { return QStringLiteral("密码(&P):"); }
+inline QString loginOk() { return QStringLiteral("确定"); }
+inline QString loginCancel() { return QStringLiteral("取消"); }
+inline QString wrongPassword() { return QStringLiteral("无效的密码，请重试!"); }
+
+inline QString databaseError() { return QStringLiteral("数据库读写错误,程序即将退出!请您删除该用户名,然后新建用户进入."); }
+inline QString databaseErrorTitle() { return QStringLiteral("数据库错误"); }
+inline QString folderNotCreatedFatal(const QString& path)
+{
+    return QStringLiteral("无法建立用户文件夹\"%1\",程序即将退出!请检查该位置是否可写或已有同名文件。").arg(path);
+}
+
+inline QString mainCaption() { return QStringLiteral("Skelmi.Orvane数字彩票助理"); }
+inline QString entryPrompt(long long nextPeriod)
+{
+    return QStringLiteral("在右边输入") + QString::number(nextPeriod) + QStringLiteral(" 期历史号码:");
+}
+inline QString specialNote() { return QStringLiteral("最后一位表示特别号码"); }
+} // namespace Texts

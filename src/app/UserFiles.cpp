@@ -1,0 +1,111 @@
+#include "UserFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/Paths.h"
+#include "platform/Templates.h"
+
+namespace UserFiles {
+
+bool isUsableName(const QString& name)
+{
+    if (!Paths::isSafeName(name))
+        return false;
+    for (const QChar c : name) {
+        if (c != QLatin1Char('.'))
+            return true;
+    }
+    return false;
+}
+
+QString mainDbRelPath(const QString& name)
+{
+    return QLatin1Char('/') + name + QLatin1Char('/') + name + QStringLiteral(".mdb");
+}
+
+QString folder(const QString& name)
+{
+    return Paths::beside(name);
+}
+
+QString mainDb(const QString& name)
+{
+    return Paths::beside(mainDbRelPath(name));
+}
+
+QString candidateDb(const QString& name)
+{
+    return folder(name) + QLatin1Char('/') + QLatin1String(Templates::kCandidates);
+}
+
+QString savedPicksDb(const QString& name)
+{
+    return folder(name) + QLatin1Char('/') + QLatin1String(Templates::kSavedPicks);
+}
+
+QString settingsApp(const QString& name)
+{
+    return QStringLiteral("OV") + name;
+}
+
+bool ensureFolder(const QString& name)
+{
+    if (!isUsableName(name) || Paths::dataRoot().isEmpty())
+        return false;
+    const QString dir = folder(name);
+    const QFileInfo info(dir);
+    if (info.isDir())
+        return true;
+    if (info.exists() || info.isSymLink())
+        return false;
+    return QDir().mkdir(dir);
+}
+
+QStringList copyMissingTemplates(const QString& name, TemplateSet set)
+{
+    QStringList failed;
+    if (!isUsableName(name))
+        return failed;
+    Templates::ensureTemplates();
+    struct Item {
+        const char* tmpl;
+        QString target;
+    };
+    QList<Item> items{{Templates::kHistory, mainDb(name)},
+                      {Templates::kCandidates, candidateDb(name)},
+                      {Templates::kSavedPicks, savedPicksDb(name)}};
+    if (set == TemplateSet::Four)
+        items.append({Templates::kGailv, folder(name) + QLatin1Char('/') + QLatin1String(Templates::kGailv)});
+    for (const Item& it : items) {
+        const QFileInfo target(it.target);
+        if (target.exists() || target.isSymLink())
+            continue;
+        if (!QFile::copy(Templates::path(it.tmpl), it.target)) {
+            failed << it.target;
+            continue;
+        }
+        // Templates may be read-only; the user's copy is written to.
+        QFile::setPermissions(it.target, QFile::permissions(it.target) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    }
+    return failed;
+}
+
+void removeFiles(const QString& name)
+{
+    if (!isUsableName(name))
+        return;
+    const QString dir = folder(name);
+    const QFileInfo info(dir);
+    if (info.isSymLink() || !info.isDir())
+        return;
+    const QFileInfoList entries = QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& f : entries) {
+        if (f.isSymLink() || !f.isFile())
+            continue;
+        QFile::remove(f.absoluteFilePath());
+    }
+}
+
+} // namespace UserFiles

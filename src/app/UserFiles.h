@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The per-user folder beside the program and the databases in it.
+namespace UserFiles {
+// True when `name` may become a folder name, a file name and a settings name:
+// a safe single name (no separator, no control character, not "." or "..") that is
+// not made of dots only.
+bool isUsableName(const QString& name);
+// "/name/name.mdb", relative to the data folder.
+QString mainDbRelPath(const QString& name);
+QString folder(const QString& name);
+QString mainDb(const QString& name);
+QString candidateDb(const QString& name);
+QString savedPicksDb(const QString& name);
+// The settings application of the user ("OV" followed by the name).
+QString settingsApp(const QString& name);
+
+enum class TemplateSet { Three, Four }; // Four adds Gailv.mdb
+// Creates the user's folder when missing. False when it could not be made
+// (for instance a file of that name is in the way).
+bool ensureFolder(const QString& name);
+// Copies every template of the set whose target is missing in the user's folder;
+// present files stay untouched. Returns the target paths that could not be copied.
+QStringList copyMissingTemplates(const QString& name, TemplateSet set);
+// Deletes the regular files directly inside the user's folder. Links, subfolders
+// and the folder itself stay; a folder that is itself a link is left alone.
+void removeFiles(const QString& name);
+}

@@ -1,0 +1,124 @@
+#include "UserRegistry.h"
+
+#include "Texts.h"
+#include "UserFiles.h"
+#include "platform/SettingsStore.h"
+
+namespace {
+const QString kOption = QStringLiteral("Option");
+QString app() { return Texts::userListSettings(); }
+}
+
+UserRegistry::UserRegistry(int iterations)
+    : m_iterations(iterations)
+{
+}
+
+void UserRegistry::load()
+{
+    m_names.clear();
+    m_passwords.clear();
+    const int num = qBound(0, SettingsStore::getInt(app(), kOption, QStringLiteral("Usernum"), 1), kMaxUsers);
+    for (int n = 1; n <= num; ++n) {
+        QString nm = SettingsStore::get(app(), sectionOf(n), QStringLiteral("Name"));
+        if (nm.isEmpty())
+            nm = QStringLiteral("新用户") + QString::number(n);
+        m_names << nm;
+        m_passwords << SettingsStore::get(app(), sectionOf(n), QStringLiteral("Password"));
+    }
+    m_defaultIndex = qBound(0, SettingsStore::getInt(app(), kOption, QStringLiteral("Ftopt"), 1), num);
+}
+
+QString UserRegistry::name(int n) const
+{
+    return n >= 1 && n <= count() ? m_names[n - 1] : QString();
+}
+
+QString UserRegistry::storedPassword(int n) const
+{
+    return n >= 1 && n <= count() ? m_passwords[n - 1] : QString();
+}
+
+bool UserRegistry::isTaken(const QString& name, int except) const
+{
+    for (int n = 1; n <= count(); ++n) {
+        if (n != except && m_names[n - 1] == name)
+            return true;
+    }
+    return false;
+}
+
+bool UserRegistry::writeUser(int n)
+{
+    bool ok = SettingsStore::save(app(), sectionOf(n), QStringLiteral("Name"), m_names[n - 1]);
+    ok = SettingsStore::save(app(), sectionOf(n), QStringLiteral("Password"), m_passwords[n - 1]) && ok;
+    return ok;
+}
+
+UserRegistry::Status UserRegistry::create(const QString& name, const QString& password)
+{
+    if (!UserFiles::isUsableName(name))
+        return Status::InvalidName;
+    if (isTaken(name))
+        return Status::NameTaken;
+    if (count() >= kMaxUsers)
+        return Status::Full;
+    if (!UserFiles::ensureFolder(name))
+        return Status::FolderFailed;
+    m_names << name;
+    m_passwords << hashFor(password);
+    const int n = count();
+    SettingsStore::save(app(), kOption, QStringLiteral("Usernum"), QString::number(n));
+    writeUser(n);
+    UserFiles::copyMissingTemplates(name, UserFiles::TemplateSet::Four);
+    return Status::Done;
+}
+
+UserRegistry::Status UserRegistry::remove(int n)
+{
+    if (n < 1 || n > count())
+        return Status::NoSuchUser;
+    // removeFiles refuses a name that is not a plain folder name (a hand-edited list).
+    UserFiles::removeFiles(m_names[n - 1]);
+    m_names.removeAt(n - 1);
+    m_passwords.removeAt(n - 1);
+    for (int i = n; i <= count(); ++i)
+        writeUser(i);
+    SettingsStore::save(app(), kOption, QStringLiteral("Usernum"), QString::number(count()));
+    if (m_defaultIndex > count())
+        m_defaultIndex = count();
+    return Status::Done;
+}
+
+UserRegistry::Status UserRegistry::rename(int n, const QString& newName, const QString& password)
+{
+    if (n < 1 || n > count())
+        return Status::NoSuchUser;
+    if (!UserFiles::isUsableName(newName))
+        return Status::InvalidName;
+    if (isTaken(newName, n))
+        return Status::NameTaken;
+    if (!UserFiles::ensureFolder(newName))
+        return Status::FolderFailed;
+    UserFiles::copyMissingTemplates(newName, UserFiles::TemplateSet::Four);
+    // The in-memory list keeps the names it had when the list window closed; only
+    // the stored slot changes, so the new name shows at the next start.
+    SettingsStore::save(app(), sectionOf(n), QStringLiteral("Name"), newName);
+    SettingsStore::save(app(), sectionOf(n), QStringLiteral("Password"), hashFor(password));
+    return Status::Done;
+}
+
+void UserRegistry::recordEntered(int n)
+{
+    SettingsStore::save(app(), kOption, QStringLiteral("Ftopt"), QString::number(n));
+}
+
+bool UserRegistry::passwordMatches(int n, const QString& password) const
+{
+    return PasswordHash::verify(password, storedPassword(n));
+}
+
+QString UserRegistry::hashFor(const QString& password) const
+{
+    return PasswordHash::make(password, m_iterations);
+}
