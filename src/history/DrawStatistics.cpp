@@ -1,0 +1,220 @@
+#include "DrawStatistics.h"
+
+#include <algorithm>
+
+#include <QHash>
+
+#include "platform/Templates.h"
+
+namespace Stat {
+
+int columnOf(const QString& name)
+{
+    static const QHash<QString, int> index = [] {
+        QHash<QString, int> h;
+        const QStringList& cols = Templates::figStatColumns();
+        for (int i = 0; i < cols.size(); ++i)
+            h.insert(cols[i].toLower(), i);
+        return h;
+    }();
+    return index.value(name.toLower(), -1);
+}
+
+QString nameOf(int column)
+{
+    const QStringList& cols = Templates::figStatColumns();
+    return column >= 0 && column < cols.size() ? cols[column] : QString();
+}
+
+} // namespace Stat
+
+bool isSmallForSize(int digit, int position, const GameRules& rules)
+{
+    const int n = rules.positionCount;
+    if (rules.specialExists && n == 7) {
+        if (position == 7)
+            return digit <= (rules.specialMax - 1) / 2.0;
+        return digit <= 4;
+    }
+    if (n == 5 && rules.firstPositionMax == 6 && position == 1)
+        return digit <= 3;
+    return digit <= 4;
+}
+
+StatRow computeDrawStatistics(const DrawDigits& draw, const DrawDigits* previous,
+                              const OmissionTable& before, const GameRules& rules,
+                              const StatRow& carried, DigitDiffRow* diffs)
+{
+    using namespace Stat;
+    const int n = std::clamp(rules.positionCount, 1, 7);
+    const int* d = draw.data();
+    const int* p = previous ? previous->data() : nullptr;
+
+    // Counting columns start at 0; per-position values beyond n keep what the row held.
+    StatRow s{};
+    for (int j = n + 1; j <= 7; ++j) {
+        s[Lcz1 + j - 1] = carried[Lcz1 + j - 1];
+        s[Bitsml1 + j - 1] = carried[Bitsml1 + j - 1];
+        s[Bitj1 + j - 1] = carried[Bitj1 + j - 1];
+    }
+
+    // Omission values of the drawn digits, read before the counts advance.
+    int znumY = 0, oMax = 0, oMin = 100;
+    for (int j = 1; j <= n; ++j) {
+        const int o = before[std::clamp(d[j], 0, 9)][j];
+        znumY += o;
+        oMax = std::max(oMax, o);
+        oMin = std::min(oMin, o);
+    }
+    s[ZnumY] = znumY;
+    s[YlZfnum] = oMax - oMin;
+
+    // AC value: distinct signed differences, a ascending, b ascending within a.
+    int diffBuf[22] = {};
+    int k = 0;
+    int distinct = 0;
+    for (int a = 2; a <= n; ++a) {
+        for (int b = 1; b < a; ++b) {
+            const int v = d[a] - d[b];
+            bool seen = false;
+            for (int i = 1; i <= k; ++i)
+                if (diffBuf[i] == v) {
+                    seen = true;
+                    break;
+                }
+            diffBuf[++k] = v;
+            if (!seen)
+                ++distinct;
+        }
+    }
+    s[Cpxnum] = distinct;
+    if (diffs) {
+        diffs->fill(0);
+        for (int i = 1; i <= k; ++i)
+            (*diffs)[i] = diffBuf[i];
+    }
+
+    // Digit values found at two or more positions, and distinct digits.
+    int occurrences[10] = {};
+    for (int j = 1; j <= n; ++j)
+        ++occurrences[std::clamp(d[j], 0, 9)];
+    int ths = 0;
+    for (int v = 0; v < 10; ++v)
+        if (occurrences[v] >= 2)
+            ++ths;
+    s[Thsnum] = ths;
+    int repeats = 0;
+    for (int a = 2; a <= n; ++a)
+        for (int b = 1; b < a; ++b)
+            if (d[a] == d[b]) {
+                ++repeats;
+                break;
+            }
+    s[Casenum] = n - repeats;
+
+    // Digits of this draw found anywhere in the previous one, counted per position.
+    if (p) {
+        int tsq = 0;
+        for (int j = 1; j <= n; ++j)
+            for (int i = 1; i <= n; ++i)
+                if (d[j] == p[i]) {
+                    ++tsq;
+                    break;
+                }
+        s[TsqNum] = tsq;
+    }
+
+    // One pass over the positions.
+    int sum = 0, run = 0, hiEqu = 0, equ = 0, maxD = 0, minD = 9;
+    for (int j = 1; j <= n; ++j) {
+        const int v = d[j];
+        sum += v;
+        if (v % 2 == 0) {
+            s[Onum] += 1;
+            s[ZnumO] += v;
+        } else {
+            s[Jnum] += 1;
+            s[ZnumJ] += v;
+        }
+        s[Lcz1 + j - 1] = v - 4.5 - rules.digitBase / 2.0;
+        if (p) {
+            if (v == p[j]) {
+                ++run;
+                hiEqu = std::max(hiEqu, run);
+                ++equ;
+            } else {
+                run = 0;
+            }
+        }
+        s[Div30 + ((v % 3) + 3) % 3] += 1;
+        s[Div50 + ((v % 5) + 5) % 5] += 1;
+        maxD = std::max(maxD, v);
+        minD = std::min(minD, v);
+
+        if (isSmallForSize(v, j, rules)) {
+            s[Smlnum] += 1;
+            s[ZnumX] += v;
+        } else {
+            s[Bignum] += 1;
+            s[ZnumD] += v;
+        }
+        s[Bitsml1 + j - 1] = v <= 4 ? -1 : 0;
+        s[Bitj1 + j - 1] = (v % 2 != 0) ? -1 : 0;
+    }
+    s[Sumnum] = sum;
+    s[Equlnum] = equ;
+    s[HiEqulnum] = hiEqu;
+    s[intZfnum] = maxD - minD;
+    s[Lcz7] = d[n] - rules.specialMax / 2.0;
+    s[Sumjonum] = (sum % 2 == 0) ? -1 : 0;
+    s[Sumgwnum] = sum % 10;
+
+    if (p) {
+        int sj = 0, jo = 0, dx = 0;
+        for (int j = 1; j < n; ++j) {
+            const int a = d[j + 1] - d[j];
+            const int b = p[j + 1] - p[j];
+            if ((a > 0 && b > 0) || (a < 0 && b < 0) || (a == 0 && b == 0))
+                ++sj;
+        }
+        for (int j = 1; j <= n; ++j) {
+            if (d[j] % 2 == p[j] % 2)
+                ++jo;
+            if ((d[j] < 5) == (p[j] < 5))
+                ++dx;
+        }
+        s[CnumSj] = sj;
+        s[CnumJo] = jo;
+        s[CnumDx] = dx;
+    }
+
+    // Runs of neighbouring pairs inside the draw.
+    auto runs = [&](auto match, int countCol, int longestCol) {
+        int c = 0, r = 0, hi = 0;
+        for (int j = 1; j < n; ++j) {
+            if (match(d[j], d[j + 1])) {
+                ++c;
+                ++r;
+                hi = std::max(hi, r);
+            } else {
+                r = 0;
+            }
+        }
+        s[countCol] = c;
+        s[longestCol] = hi;
+    };
+    runs([](int a, int b) { return a == b; }, Seqnum, Hisequnum);
+    runs([](int a, int b) { return b == a + 1; }, Arrnum, Hiarrnum);
+    runs([](int a, int b) { return a == b + 1; }, Farrnum, Hifarrnum);
+    return s;
+}
+
+void advanceOmission(OmissionTable& table, const DrawDigits& draw, int positionCount)
+{
+    const int n = std::clamp(positionCount, 1, 7);
+    for (int j = 1; j <= n; ++j)
+        for (int v = 0; v < 10; ++v)
+            table[v][j] += 1;
+    for (int j = 1; j <= n; ++j)
+        table[std::clamp(draw[j], 0, 9)][j] = 0;
+}

@@ -1,0 +1,749 @@
+#include "HistoryStore.h"
+
+#include <algorithm>
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+#include "platform/Database.h"
+#include "platform/Prompter.h"
+#include "platform/Templates.h"
+
+namespace {
+
+constexpr int kRows = HistoryStore::kMaxDraws + 1;
+
+// `fig` columns as a row is written: idx, the statistics, fig0..fig7.
+const QStringList& figWriteColumns()
+{
+    static const QStringList cols = [] {
+        QStringList c{QStringLiteral("idx")};
+        c << Templates::figStatColumns();
+        for (int i = 0; i <= 7; ++i)
+            c << QStringLiteral("fig%1").arg(i);
+        return c;
+    }();
+    return cols;
+}
+
+QString ylqsColumn(int pos, int digit)
+{
+    return QStringLiteral("ylqs%1").arg(10 * pos + digit);
+}
+
+QVariant statValue(const StatRow& s, int col)
+{
+    if (Templates::isDoubleColumn(Stat::nameOf(col)))
+        return s[col];
+    return int(s[col]);
+}
+
+QString insertStatement(const QString& table, const QStringList& cols)
+{
+    QStringList marks;
+    for (int i = 0; i < cols.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+}
+
+bool usable(const QSqlDatabase& db)
+{
+    return db.isValid() && db.isOpen();
+}
+
+// Rowids of the last `count` rows of a table, oldest first.
+std::vector<qint64> lastRowIds(QSqlDatabase db, const QString& table, int count)
+{
+    std::vector<qint64> ids;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid DESC LIMIT ?").arg(table));
+    q.addBindValue(count);
+    if (!q.exec())
+        return ids;
+    while (q.next())
+        ids.push_back(q.value(0).toLongLong());
+    std::reverse(ids.begin(), ids.end());
+    return ids;
+}
+
+// Reads the 70 counts of a `Ylqs` query row into `om`; empty values are left.
+void readYlqs(const QSqlQuery& q, OmissionTable& om)
+{
+    const QSqlRecord rec = q.record();
+    for (int p = 1; p <= 7; ++p)
+        for (int v = 0; v <= 9; ++v) {
+            const int i = rec.indexOf(ylqsColumn(p, v));
+            if (i < 0)
+                continue;
+            const QVariant x = q.value(i);
+            bool ok = false;
+            const int n = x.isNull() ? 0 : x.toInt(&ok);
+            if (ok)
+                om[v][p] = n;
+        }
+}
+
+void fillOmission(OmissionTable& om, int value)
+{
+    for (auto& row : om)
+        row.fill(value);
+}
+
+} // namespace
+
+HistoryStore::HistoryStore()
+{
+    m_d.digits.assign(kRows, DrawDigits{});
+    m_d.stats.assign(kRows, StatRow{});
+    m_d.diffs.assign(kRows, DigitDiffRow{});
+    m_d.figRowId.assign(kRows, -1);
+    fillOmission(m_d.omission, 1);
+}
+
+int HistoryStore::period(int row) const
+{
+    return row >= 0 && row < kRows ? m_d.digits[row][0] : 0;
+}
+
+int HistoryStore::digit(int row, int pos) const
+{
+    return row >= 0 && row < kRows && pos >= 1 && pos <= 7 ? m_d.digits[row][pos] : 0;
+}
+
+const DrawDigits& HistoryStore::draw(int row) const
+{
+    return m_d.digits[std::clamp(row, 0, kRows - 1)];
+}
+
+double HistoryStore::stat(int row, const QString& column) const
+{
+    const int c = Stat::columnOf(column);
+    return c < 0 ? 0.0 : stat(row, Stat::Column(c));
+}
+
+double HistoryStore::stat(int row, Stat::Column column) const
+{
+    if (row < 0 || row >= kRows || column < 0 || column >= Stat::Count)
+        return 0.0;
+    return m_d.stats[row][column];
+}
+
+const StatRow& HistoryStore::stats(int row) const
+{
+    return m_d.stats[std::clamp(row, 0, kRows - 1)];
+}
+
+int HistoryStore::digitDiff(int row, int k) const
+{
+    return row >= 0 && row < kRows && k >= 1 && k <= 21 ? m_d.diffs[row][k] : 0;
+}
+
+int HistoryStore::frequency(int pos, int digit) const
+{
+    return pos >= 1 && pos <= 7 && digit >= 0 && digit <= 9 ? m_d.frequency[pos][digit] : 0;
+}
+
+double HistoryStore::probability(int pos, int digit) const
+{
+    return pos >= 1 && pos <= 7 && digit >= 0 && digit <= 9 ? m_d.probability[pos][digit] : 0.0;
+}
+
+int HistoryStore::omission(int digit, int pos) const
+{
+    return pos >= 1 && pos <= 7 && digit >= 0 && digit <= 9 ? m_d.omission[digit][pos] : 0;
+}
+
+void HistoryStore::setOmission(int digit, int pos, int v)
+{
+    if (pos >= 1 && pos <= 7 && digit >= 0 && digit <= 9)
+        m_d.omission[digit][pos] = v;
+}
+
+QString HistoryStore::appendRefusedMessage(int positionCount)
+{
+    return QStringLiteral("文件不存在,名字有冲突或格式不正确，请在本软件目录下察看是否存在历史号码的文本文件(前面顶格[可以有7位的历史期号{如2002001}]按顺序每行一期历史号码(中间无空格)。")
+        + QString::number(positionCount) + QStringLiteral("个数).然后稍后再次读入.");
+}
+
+// ---------------------------------------------------------------- loading
+
+bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString* notice)
+{
+    QSqlQuery count(historyDb);
+    if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM fig")) || !count.next())
+        return false;
+    const int total = count.value(0).toInt();
+
+    QSqlQuery q(historyDb);
+    q.setForwardOnly(true);
+    QStringList cols{QStringLiteral("rowid")};
+    for (int i = 0; i <= 7; ++i)
+        cols << QStringLiteral("fig%1").arg(i);
+    cols << Templates::figStatColumns();
+    if (!q.exec(QStringLiteral("SELECT %1 FROM fig ORDER BY idx, rowid").arg(cols.join(QLatin1Char(',')))))
+        return false;
+
+    // The arrays are not cleared: values a row cannot supply stay as they were.
+    Data next = m_d;
+    next.idxOffset = std::max(0, total - kMaxDraws);
+    const int skip = next.idxOffset;
+    int seen = 0;
+    int row = 0;
+    while (q.next()) {
+        if (seen++ < skip)
+            continue; // the newest draws are the ones kept
+        if (++row > kMaxDraws)
+            break;
+        next.figRowId[row] = q.value(0).toLongLong();
+        for (int i = 0; i <= 7; ++i) {
+            bool ok = false;
+            const QVariant v = q.value(1 + i);
+            const int n = v.isNull() ? 0 : v.toInt(&ok);
+            if (ok)
+                next.digits[row][i] = n;
+        }
+        StatRow& s = next.stats[row];
+        for (int c = 0; c < Stat::Count; ++c) {
+            const QVariant v = q.value(9 + c);
+            if (v.isNull())
+                continue;
+            bool ok = false;
+            const double x = v.toDouble(&ok);
+            if (!ok)
+                continue;
+            const QString& name = Templates::figStatColumns()[c];
+            if (Templates::isDoubleColumn(name))
+                s[c] = x;
+            else if (name.startsWith(QLatin1String("Bit")) || name == QLatin1String("Sumjonum"))
+                s[c] = x != 0 ? -1 : 0;
+            else
+                s[c] = double(qint64(x));
+        }
+    }
+    next.drawCount = std::min(row, int(kMaxDraws));
+
+    QSqlQuery y(historyDb);
+    if (y.exec(QStringLiteral("SELECT * FROM Ylqs ORDER BY rowid DESC LIMIT 1")) && y.next())
+        readYlqs(y, next.omission);
+    else
+        fillOmission(next.omission, 1);
+
+    m_rules = rules;
+    recount(next);
+    m_d = std::move(next);
+    m_historyDb = historyDb;
+    m_loaded = true;
+    if (notice) {
+        *notice = total > kMaxDraws
+            ? QStringLiteral("历史号码数据库中共有%1期历史号码，本软件最多处理%2期，已载入最新的%2期历史号码。")
+                  .arg(total).arg(kMaxDraws)
+            : QString();
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- computing
+
+void HistoryStore::computeRow(Data& d, int row, OmissionTable& om) const
+{
+    const DrawDigits* prev = row > 1 ? &d.digits[row - 1] : nullptr;
+    d.stats[row] = computeDrawStatistics(d.digits[row], prev, om, m_rules, d.stats[row], &d.diffs[row]);
+    advanceOmission(om, d.digits[row], m_rules.positionCount);
+}
+
+void HistoryStore::recount(Data& d) const
+{
+    const int n = std::clamp(m_rules.positionCount, 1, 7);
+    for (auto& f : d.frequency)
+        f.fill(0);
+    for (int r = 1; r <= d.drawCount; ++r)
+        for (int j = 1; j <= n; ++j)
+            d.frequency[j][std::clamp(d.digits[r][j], 0, 9)] += 1;
+    for (int j = 1; j <= 7; ++j)
+        for (int v = 0; v <= 9; ++v)
+            d.probability[j][v] = d.drawCount > 0 ? double(d.frequency[j][v]) / d.drawCount * 100.0 : 0.0;
+}
+
+// ---------------------------------------------------------------- writing
+
+bool HistoryStore::insertRows(Data& d, int from, int to, OmissionTable om, QString* error)
+{
+    const QStringList& cols = figWriteColumns();
+    QSqlQuery fig(m_historyDb);
+    if (!fig.prepare(insertStatement(QStringLiteral("fig"), cols))) {
+        if (error)
+            *error = fig.lastError().text();
+        return false;
+    }
+    QStringList ylqsCols{QStringLiteral("qihao")};
+    for (int p = 1; p <= 7; ++p)
+        for (int v = 0; v <= 9; ++v)
+            ylqsCols << ylqsColumn(p, v);
+    QSqlQuery ylqs(m_historyDb);
+    if (!ylqs.prepare(insertStatement(QStringLiteral("Ylqs"), ylqsCols))) {
+        if (error)
+            *error = ylqs.lastError().text();
+        return false;
+    }
+    for (int r = from; r <= to; ++r) {
+        computeRow(d, r, om);
+        const int idx = idxOf(d, r);
+        const DrawDigits& dg = d.digits[r];
+        int i = 0;
+        fig.bindValue(i++, idx);
+        for (int c = 0; c < Stat::Count; ++c)
+            fig.bindValue(i++, statValue(d.stats[r], c));
+        fig.bindValue(i++, dg[0] == 0 ? idx : dg[0]);
+        for (int p = 1; p <= 7; ++p)
+            fig.bindValue(i++, dg[p]);
+        if (!fig.exec()) {
+            if (error)
+                *error = fig.lastError().text();
+            return false;
+        }
+        d.figRowId[r] = fig.lastInsertId().toLongLong();
+
+        i = 0;
+        ylqs.bindValue(i++, dg[0]);
+        for (int p = 1; p <= 7; ++p)
+            for (int v = 0; v <= 9; ++v)
+                ylqs.bindValue(i++, om[v][p]);
+        if (!ylqs.exec()) {
+            if (error)
+                *error = ylqs.lastError().text();
+            return false;
+        }
+    }
+    d.omission = om;
+    return true;
+}
+
+bool HistoryStore::writeGailv(const Data& d, bool zeroAll)
+{
+    const int n = zeroAll ? 7 : std::clamp(m_rules.positionCount, 1, 7);
+    QStringList sets;
+    for (int p = 1; p <= n; ++p)
+        sets << QStringLiteral("Number%1=?").arg(p) << QStringLiteral("Gailv%1=?").arg(p);
+    QSqlQuery ids(m_historyDb);
+    if (!ids.exec(QStringLiteral("SELECT rowid FROM Gailv ORDER BY rowid LIMIT 10")))
+        return false;
+    std::vector<qint64> rows;
+    while (ids.next())
+        rows.push_back(ids.value(0).toLongLong());
+    QSqlQuery up(m_historyDb);
+    if (!up.prepare(QStringLiteral("UPDATE Gailv SET %1 WHERE rowid=?").arg(sets.join(QLatin1Char(',')))))
+        return false;
+    for (int k = 0; k < int(rows.size()); ++k) {
+        int i = 0;
+        for (int p = 1; p <= n; ++p) {
+            if (zeroAll) {
+                // Clearing keeps the digits of every row and empties the percentages.
+                up.bindValue(i++, k);
+                up.bindValue(i++, 0.0);
+            } else {
+                up.bindValue(i++, k);
+                up.bindValue(i++, d.probability[p][k]);
+            }
+        }
+        up.bindValue(i++, rows[k]);
+        if (!up.exec())
+            return false;
+    }
+    return true;
+}
+
+bool HistoryStore::rebuildShortCopy(const Data& d)
+{
+    QSqlQuery q(m_candidateDb);
+    // The copy may have been re-created without idx by other commands; it is
+    // rebuilt with its full nine columns.
+    const bool hasIdx = Database::hasTable(m_candidateDb, QStringLiteral("fig"))
+        && q.exec(QStringLiteral("SELECT idx FROM fig LIMIT 0"));
+    if (hasIdx) {
+        if (!q.exec(QStringLiteral("DELETE FROM fig")))
+            return false;
+    } else {
+        QStringList cols{QStringLiteral("idx INTEGER")};
+        for (int i = 0; i <= 7; ++i)
+            cols << QStringLiteral("fig%1 INTEGER").arg(i);
+        if (!q.exec(QStringLiteral("DROP TABLE IF EXISTS fig"))
+            || !q.exec(QStringLiteral("CREATE TABLE fig (%1)").arg(cols.join(QLatin1Char(',')))))
+            return false;
+    }
+    QStringList cols{QStringLiteral("idx")};
+    for (int i = 0; i <= 7; ++i)
+        cols << QStringLiteral("fig%1").arg(i);
+    if (!q.prepare(insertStatement(QStringLiteral("fig"), cols)))
+        return false;
+    for (int r = 1; r <= d.drawCount; ++r) {
+        const int idx = idxOf(d, r);
+        const DrawDigits& dg = d.digits[r];
+        q.bindValue(0, idx);
+        q.bindValue(1, dg[0] == 0 ? idx : dg[0]);
+        for (int p = 1; p <= 7; ++p)
+            q.bindValue(1 + p, dg[p]);
+        if (!q.exec())
+            return false;
+    }
+    return true;
+}
+
+bool HistoryStore::commit(Data& next, const std::function<bool(Data&)>& mainWrites, bool zeroGailv)
+{
+    if (!usable(m_historyDb))
+        return false;
+    Database::Transaction mainTx(m_historyDb);
+    if (!mainTx.ok() || !mainWrites(next))
+        return false;
+    recount(next);
+    if (!writeGailv(next, zeroGailv))
+        return false;
+
+    const bool withCopy = usable(m_candidateDb);
+    if (withCopy) {
+        Database::Transaction copyTx(m_candidateDb);
+        if (!copyTx.ok() || !rebuildShortCopy(next) || !copyTx.commit())
+            return false; // both transactions roll back
+    }
+    if (!mainTx.commit()) {
+        // The short copy is derived data: put it back as the held history has it.
+        if (withCopy) {
+            Database::Transaction undo(m_candidateDb);
+            if (undo.ok() && rebuildShortCopy(m_d))
+                undo.commit();
+        }
+        return false;
+    }
+    m_d = std::move(next);
+    return true;
+}
+
+void HistoryStore::reportFailure() const
+{
+    Prompter::instance().message(QStringLiteral("历史号码数据库写入失败，历史号码没有改变。"),
+                                 QStringLiteral("数据库错误"), Prompter::Buttons::Ok,
+                                 Prompter::Icon::Critical);
+}
+
+// ---------------------------------------------------------------- changes
+
+HistoryStore::AppendResult HistoryStore::appendDraws(const std::vector<DrawDigits>& draws, int* appended)
+{
+    if (appended)
+        *appended = 0;
+    const int start = m_d.drawCount;
+    const int room = kMaxDraws - start;
+    const int take = std::min<int>(int(draws.size()), room);
+    if (!draws.empty() && take <= 0) {
+        Prompter::instance().message(appendRefusedMessage(m_rules.positionCount), QStringLiteral("输入错误"),
+                                     Prompter::Buttons::Ok, Prompter::Icon::Critical);
+        return AppendResult::Full;
+    }
+    Data next = m_d;
+    for (int i = 0; i < take; ++i)
+        next.digits[start + 1 + i] = draws[i];
+    next.drawCount = start + take;
+    const bool ok = commit(next, [&](Data& d) {
+        return insertRows(d, start + 1, start + take, d.omission, nullptr);
+    });
+    if (!ok) {
+        Prompter::instance().message(appendRefusedMessage(m_rules.positionCount), QStringLiteral("输入错误"),
+                                     Prompter::Buttons::Ok, Prompter::Icon::Critical);
+        return AppendResult::Failed;
+    }
+    if (appended)
+        *appended = take;
+    return AppendResult::Appended;
+}
+
+bool HistoryStore::replaceAll(const std::vector<DrawDigits>& draws, int* stored)
+{
+    const int take = std::min<int>(int(draws.size()), kMaxDraws);
+    Data next = m_d;
+    next.idxOffset = 0;
+    next.drawCount = take;
+    for (int i = 0; i < take; ++i)
+        next.digits[1 + i] = draws[i];
+    const bool ok = commit(next, [&](Data& d) {
+        QSqlQuery q(m_historyDb);
+        if (!q.exec(QStringLiteral("DELETE FROM fig")) || !q.exec(QStringLiteral("DELETE FROM Ylqs")))
+            return false;
+        // A whole-file reading counts omissions from 0; an empty result is an empty
+        // history, whose counts are 1 as after a load.
+        OmissionTable om{};
+        fillOmission(om, take == 0 ? 1 : 0);
+        d.omission = om;
+        return insertRows(d, 1, take, om, nullptr);
+    });
+    if (!ok) {
+        reportFailure();
+        return false;
+    }
+    if (stored)
+        *stored = take;
+    return true;
+}
+
+bool HistoryStore::appendTypedDraw(const DrawDigits& digits)
+{
+    if (m_d.drawCount >= kMaxDraws) {
+        Prompter::instance().message(
+            QStringLiteral("历史号码已达%1期，不能再追加历史号码。").arg(kMaxDraws),
+            QStringLiteral("输入错误"), Prompter::Buttons::Ok, Prompter::Icon::Critical);
+        return false;
+    }
+    DrawDigits d = digits;
+    d[0] = nextPeriod();
+    int appended = 0;
+    // appendDraws reports its own failure.
+    if (appendDraws({d}, &appended) != AppendResult::Appended || appended != 1)
+        return false;
+    m_analysisValid = false;
+    return true;
+}
+
+bool HistoryStore::deleteLatest()
+{
+    if (m_d.drawCount < 1)
+        return false;
+    Data next = m_d;
+    const int last = next.drawCount;
+    const qint64 rowid = next.figRowId[last];
+    next.drawCount = last - 1;
+    const bool ok = commit(next, [&](Data& d) {
+        QSqlQuery q(m_historyDb);
+        q.prepare(QStringLiteral("DELETE FROM fig WHERE rowid=?"));
+        q.addBindValue(rowid);
+        if (!q.exec() || q.numRowsAffected() != 1)
+            return false;
+        if (!q.exec(QStringLiteral("DELETE FROM Ylqs WHERE rowid=(SELECT MAX(rowid) FROM Ylqs)")))
+            return false;
+        d.figRowId[last] = -1;
+        if (d.drawCount == 0) {
+            fillOmission(d.omission, 1);
+            return true;
+        }
+        QSqlQuery y(m_historyDb);
+        if (y.exec(QStringLiteral("SELECT * FROM Ylqs ORDER BY rowid DESC LIMIT 1")) && y.next())
+            readYlqs(y, d.omission);
+        else
+            fillOmission(d.omission, 1);
+        return true;
+    });
+    if (!ok) {
+        reportFailure();
+        return false;
+    }
+    m_analysisValid = false;
+    return true;
+}
+
+bool HistoryStore::clear()
+{
+    Data next = m_d;
+    next.drawCount = 0;
+    next.idxOffset = 0;
+    const bool ok = commit(next, [&](Data& d) {
+        QSqlQuery q(m_historyDb);
+        if (!q.exec(QStringLiteral("DELETE FROM fig")) || !q.exec(QStringLiteral("DELETE FROM Ylqs")))
+            return false;
+        fillOmission(d.omission, 1);
+        return true;
+    }, true);
+    if (!ok) {
+        reportFailure();
+        return false;
+    }
+    m_analysisValid = false;
+    return true;
+}
+
+bool HistoryStore::omissionBefore(int row, OmissionTable* out) const
+{
+    // Row r's `Ylqs` row is the (total - drawCount + r)-th in stored order.
+    QSqlQuery c(m_historyDb);
+    if (!c.exec(QStringLiteral("SELECT COUNT(*) FROM Ylqs")) || !c.next())
+        return false;
+    const int total = c.value(0).toInt();
+    const int rank = total - m_d.drawCount + row; // 1-based rank of row's own Ylqs row
+    if (rank < 1)
+        return false;
+    QSqlQuery y(m_historyDb);
+    y.prepare(QStringLiteral("SELECT * FROM Ylqs ORDER BY rowid LIMIT 1 OFFSET ?"));
+    y.addBindValue(rank >= 2 ? rank - 2 : 0);
+    if (!y.exec() || !y.next())
+        return false;
+    OmissionTable om{};
+    fillOmission(om, 0);
+    readYlqs(y, om);
+    if (rank == 1) {
+        // The first stored draw: every count before it was the same at a position,
+        // one less than the count of any digit that draw did not hit.
+        const DrawDigits& old = m_d.digits[row];
+        const int n = std::clamp(m_rules.positionCount, 1, 7);
+        for (int j = 1; j <= n; ++j) {
+            const int other = old[j] == 0 ? 1 : 0;
+            const int start = std::max(0, om[other][j] - 1);
+            for (int v = 0; v <= 9; ++v)
+                om[v][j] = start;
+        }
+    }
+    *out = om;
+    return true;
+}
+
+bool HistoryStore::replaceDraw(int row, int period, const DrawDigits& digits)
+{
+    const int n = std::clamp(m_rules.positionCount, 1, 7);
+    if (row < 1 || row > m_d.drawCount)
+        return false;
+    for (int j = 1; j <= n; ++j)
+        if (digits[j] < 0 || digits[j] > 9)
+            return false;
+    OmissionTable om{};
+    if (!omissionBefore(row, &om)) {
+        reportFailure();
+        return false;
+    }
+    Data next = m_d;
+    DrawDigits& target = next.digits[row];
+    target[0] = period;
+    for (int j = 1; j <= n; ++j)
+        target[j] = digits[j];
+    const int last = next.drawCount;
+    const bool ok = commit(next, [&](Data& d) {
+        const std::vector<qint64> ylqsIds = lastRowIds(m_historyDb, QStringLiteral("Ylqs"), last - row + 1);
+        if (int(ylqsIds.size()) != last - row + 1)
+            return false;
+        QStringList sets;
+        for (const QString& c : figWriteColumns())
+            sets << c + QStringLiteral("=?");
+        QSqlQuery up(m_historyDb);
+        if (!up.prepare(QStringLiteral("UPDATE fig SET %1 WHERE rowid=?").arg(sets.join(QLatin1Char(',')))))
+            return false;
+        QStringList ysets{QStringLiteral("qihao=?")};
+        for (int p = 1; p <= 7; ++p)
+            for (int v = 0; v <= 9; ++v)
+                ysets << ylqsColumn(p, v) + QStringLiteral("=?");
+        QSqlQuery yup(m_historyDb);
+        if (!yup.prepare(QStringLiteral("UPDATE Ylqs SET %1 WHERE rowid=?").arg(ysets.join(QLatin1Char(',')))))
+            return false;
+        for (int r = row; r <= last; ++r) {
+            computeRow(d, r, om);
+            const int idx = idxOf(d, r);
+            const DrawDigits& dg = d.digits[r];
+            int i = 0;
+            up.bindValue(i++, idx);
+            for (int c = 0; c < Stat::Count; ++c)
+                up.bindValue(i++, statValue(d.stats[r], c));
+            up.bindValue(i++, dg[0] == 0 ? idx : dg[0]);
+            for (int p = 1; p <= 7; ++p)
+                up.bindValue(i++, dg[p]);
+            up.bindValue(i++, d.figRowId[r]);
+            if (!up.exec() || up.numRowsAffected() != 1)
+                return false;
+            i = 0;
+            yup.bindValue(i++, dg[0]);
+            for (int p = 1; p <= 7; ++p)
+                for (int v = 0; v <= 9; ++v)
+                    yup.bindValue(i++, om[v][p]);
+            yup.bindValue(i++, ylqsIds[r - row]);
+            if (!yup.exec())
+                return false;
+        }
+        d.omission = om;
+        return true;
+    });
+    if (!ok) {
+        reportFailure();
+        return false;
+    }
+    m_analysisValid = false;
+    return true;
+}
+
+bool HistoryStore::renumberPeriods(int row, int first)
+{
+    if (row < 1 || row > m_d.drawCount)
+        return false;
+    Data next = m_d;
+    const int last = next.drawCount;
+    for (int r = row; r <= last; ++r)
+        next.digits[r][0] = first + (r - row);
+    const bool ok = commit(next, [&](Data& d) {
+        const std::vector<qint64> ylqsIds = lastRowIds(m_historyDb, QStringLiteral("Ylqs"), last - row + 1);
+        QSqlQuery up(m_historyDb);
+        QSqlQuery yup(m_historyDb);
+        if (!up.prepare(QStringLiteral("UPDATE fig SET fig0=? WHERE rowid=?"))
+            || !yup.prepare(QStringLiteral("UPDATE Ylqs SET qihao=? WHERE rowid=?")))
+            return false;
+        for (int r = row; r <= last; ++r) {
+            const int p = d.digits[r][0];
+            up.bindValue(0, p == 0 ? idxOf(d, r) : p);
+            up.bindValue(1, d.figRowId[r]);
+            if (!up.exec())
+                return false;
+            if (r - row < int(ylqsIds.size())) {
+                yup.bindValue(0, p);
+                yup.bindValue(1, ylqsIds[r - row]);
+                if (!yup.exec())
+                    return false;
+            }
+        }
+        return true;
+    });
+    if (!ok) {
+        reportFailure();
+        return false;
+    }
+    return true;
+}
+
+bool HistoryStore::paracount(int row)
+{
+    if (row < 1 || row > m_d.drawCount || !usable(m_historyDb))
+        return false;
+    Data next = m_d;
+    DrawDigits& dg = next.digits[row];
+    QSqlQuery q(m_historyDb);
+    q.prepare(QStringLiteral("SELECT fig1,fig2,fig3,fig4,fig5,fig6,fig7 FROM fig WHERE rowid=?"));
+    q.addBindValue(next.figRowId[row]);
+    if (q.exec() && q.next()) {
+        for (int p = 1; p <= 7; ++p) {
+            const QVariant v = q.value(p - 1);
+            bool ok = false;
+            const int x = v.toInt(&ok);
+            if (v.isNull() || !ok)
+                return false;
+            dg[p] = x;
+        }
+    }
+    StatRow& s = next.stats[row];
+    const double keepY = s[Stat::ZnumY];
+    const double keepZf = s[Stat::YlZfnum];
+    OmissionTable unused{};
+    s = computeDrawStatistics(dg, row > 1 ? &next.digits[row - 1] : nullptr, unused, m_rules, s, &next.diffs[row]);
+    s[Stat::ZnumY] = keepY;
+    s[Stat::YlZfnum] = keepZf;
+
+    QStringList sets;
+    for (int c = 0; c < Stat::Count; ++c)
+        if (c != Stat::ZnumY && c != Stat::YlZfnum)
+            sets << Stat::nameOf(c) + QStringLiteral("=?");
+    Database::Transaction tx(m_historyDb);
+    QSqlQuery up(m_historyDb);
+    if (!tx.ok() || !up.prepare(QStringLiteral("UPDATE fig SET %1 WHERE rowid=?").arg(sets.join(QLatin1Char(',')))))
+        return false;
+    int i = 0;
+    for (int c = 0; c < Stat::Count; ++c)
+        if (c != Stat::ZnumY && c != Stat::YlZfnum)
+            up.bindValue(i++, statValue(s, c));
+    up.bindValue(i++, next.figRowId[row]);
+    if (!up.exec() || !tx.commit())
+        return false;
+    m_d = std::move(next);
+    return true;
+}

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include "history/DrawStatistics.h"
+#include "history/GameRules.h"
+
+// The draw history of the current user, held in memory and kept in agreement with
+// the draw tables of the main database (`fig`, `Ylqs`, `Gailv`) and with the short
+// copy of `fig` in the candidate database.
+//
+// Rows run 1..drawCount() in `idx` order, oldest first; positions run 1..7.
+// Every change is written to both databases before memory changes: a change that
+// cannot be written leaves memory and both databases as they were.
+//
+// Statistics are read by `fig` column name with stat(row, "Sumnum") or by number
+// with stat(row, Stat::Sumnum); flags read -1 (true) or 0, as they are stored.
+class HistoryStore {
+public:
+    static constexpr int kMaxDraws = 4096;
+
+    HistoryStore();
+
+    // ---- databases and rules ----
+    // Reads the history from `fig` (in idx order) and the omission counts from the
+    // last `Ylqs` row (all 1 when there is none), recounts frequencies and
+    // percentages. A table of more than kMaxDraws rows gives its newest kMaxDraws
+    // draws and a notice for the person (shown by the caller, once). False, with
+    // nothing changed, when `fig` cannot be read. Uses `historyDb` for later changes.
+    bool load(QSqlDatabase historyDb, const GameRules& rules, QString* notice = nullptr);
+    void setHistoryDatabase(QSqlDatabase db) { m_historyDb = db; }
+    // The candidate database whose short `fig` copy follows the history; an
+    // invalid or closed handle leaves the copy alone.
+    void setCandidateDatabase(QSqlDatabase db) { m_candidateDb = db; }
+    void setRules(const GameRules& rules) { m_rules = rules; }
+    const GameRules& rules() const { return m_rules; }
+
+    // ---- the held history ----
+    int drawCount() const { return m_d.drawCount; }
+    int period(int row) const;
+    int digit(int row, int pos) const;
+    // Period (index 0) and digits (1..7) of a row; row 0 holds zeros.
+    const DrawDigits& draw(int row) const;
+    // The period the next typed draw gets: the newest period plus 1 (1 when empty).
+    int nextPeriod() const { return period(drawCount()) + 1; }
+
+    double stat(int row, const QString& column) const;
+    double stat(int row, Stat::Column column) const;
+    const StatRow& stats(int row) const;
+    // k-th difference behind Cpxnum, k = 1..21 (computed draws only).
+    int digitDiff(int row, int k) const;
+    double deviation(int row, int pos) const { return stat(row, Stat::Column(Stat::Lcz1 + pos - 1)); }
+
+    // Draws with `digit` at `pos` (positions 1..7, digits 0..9).
+    int frequency(int pos, int digit) const;
+    // Percentage of draws with `digit` at `pos`, unrounded; 0 without draws.
+    double probability(int pos, int digit) const;
+    // Draws since `digit` last fell at `pos`, up to the newest draw.
+    int omission(int digit, int pos) const;
+    void setOmission(int digit, int pos, int v);
+
+    bool isLoaded() const { return m_loaded; }
+    void setLoaded(bool v) { m_loaded = v; }
+    bool analysisValid() const { return m_analysisValid; }
+    void setAnalysisValid(bool v) { m_analysisValid = v; }
+
+    // ---- changes ----
+    enum class AppendResult { Appended, Full, Failed };
+    // Appends draws read from a history file (period in [0], digits in [1..7]),
+    // oldest first; stops at kMaxDraws. With kMaxDraws already held, or when the
+    // tables refuse the rows, nothing changes and the input-error message is shown.
+    // An empty list only rewrites `Gailv` and the short copy. Does not touch the
+    // analysis flag (the readers clear it).
+    AppendResult appendDraws(const std::vector<DrawDigits>& draws, int* appended = nullptr);
+    // Replaces the whole history by `draws` (the replacing reader): the tables are
+    // emptied and the draws appended with every count starting from 0.
+    bool replaceAll(const std::vector<DrawDigits>& draws, int* stored = nullptr);
+    // A typed draw (digits in [1..n]): its period is nextPeriod(). Refused with a
+    // message when kMaxDraws are held. Marks the analysis stale.
+    bool appendTypedDraw(const DrawDigits& digits);
+    // Deletes the newest draw; omission counts come from the new last `Ylqs` row
+    // (all 1 when none is left). Marks the analysis stale.
+    bool deleteLatest();
+    // Empties the history: no draw, `Gailv1..7` 0 in every row, every omission
+    // count 1. Marks the analysis stale.
+    bool clear();
+    // An edited draw: sets its period and digits, recomputes its statistics, the
+    // next draw's comparisons, the omission counts and `Ylqs` from it on and the
+    // frequencies. Marks the analysis stale.
+    bool replaceDraw(int row, int period, const DrawDigits& digits);
+    // Periods of rows row..drawCount() become first, first+1, ... (edited period cell).
+    bool renumberPeriods(int row, int first);
+    // Recomputes one stored draw from the digits in its `fig` row (memory when the
+    // row is missing), keeping ZnumY and YlZfnum, and rewrites its statistics.
+    // The next draw is not touched. False when a stored digit is empty.
+    bool paracount(int row);
+
+    // Text of the message shown when draws cannot be appended.
+    static QString appendRefusedMessage(int positionCount);
+
+private:
+    struct Data {
+        std::vector<DrawDigits> digits;
+        std::vector<StatRow> stats;
+        std::vector<DigitDiffRow> diffs;
+        std::vector<qint64> figRowId; // rowid of each row's `fig` row
+        int drawCount = 0;
+        int idxOffset = 0; // older table rows that are not held
+        OmissionTable omission{};
+        std::array<std::array<int, 10>, 8> frequency{};
+        std::array<std::array<double, 10>, 8> probability{};
+    };
+
+    int idxOf(const Data& d, int row) const { return row + d.idxOffset; }
+    void computeRow(Data& d, int row, OmissionTable& om) const;
+    void recount(Data& d) const;
+    bool insertRows(Data& d, int from, int to, OmissionTable om, QString* error);
+    bool writeGailv(const Data& d, bool zeroAll);
+    bool rebuildShortCopy(const Data& d);
+    bool commit(Data& next, const std::function<bool(Data&)>& mainWrites, bool zeroGailv = false);
+    bool omissionBefore(int row, OmissionTable* out) const;
+    void reportFailure() const;
+
+    Data m_d;
+    GameRules m_rules;
+    QSqlDatabase m_historyDb;
+    QSqlDatabase m_candidateDb;
+    bool m_loaded = false;
+    bool m_analysisValid = false;
+};
