@@ -1,0 +1,145 @@
+#include "PickCommands.h"
+
+#include <QAction>
+#include <QMetaMethod>
+#include <QWidget>
+
+#include "PickHistory.h"
+#include "PickModel.h"
+#include "PickPanel.h"
+#include "SavedPicks.h"
+#include "dialogs/frmXhfw.h"
+#include "dialogs/frmnmFind.h"
+#include "frmSltnum.h"
+
+namespace {
+// Stands in while no history is held.
+class NoHistory : public PickHistory {
+public:
+    int drawCount() const override { return 0; }
+    long long period(int) const override { return 0; }
+    int digit(int, int) const override { return -1; }
+    double probability(int, int) const override { return 0; }
+    int omission(int, int) const override { return 1; }
+};
+} // namespace
+
+PickCommands::PickCommands(PickModel& model, QWidget* window)
+    : QObject(window)
+    , m_model(model)
+    , m_window(window)
+{
+}
+
+void PickCommands::setDatabases(QSqlDatabase candDb, QSqlDatabase savedDb)
+{
+    m_candDb = candDb;
+    m_savedDb = savedDb;
+}
+
+int PickCommands::connectActions(const QList<QAction*>& actions)
+{
+    int connected = 0;
+    const QMetaObject* meta = metaObject();
+    for (QAction* a : actions) {
+        const QByteArray signature = a->objectName().toLatin1() + "()";
+        const int index = meta->indexOfSlot(signature.constData());
+        if (a->objectName().isEmpty() || index < meta->methodOffset())
+            continue;
+        const QMetaMethod slot = meta->method(index);
+        const QMetaMethod triggered = QMetaMethod::fromSignal(&QAction::triggered);
+        if (connect(a, triggered, this, slot))
+            ++connected;
+    }
+    return connected;
+}
+
+const PickHistory& PickCommands::history() const
+{
+    static const NoHistory none;
+    return m_history ? *m_history : none;
+}
+
+PeriodChoice PickCommands::choosePeriod()
+{
+    if (m_choosePeriod)
+        return m_choosePeriod();
+    const PickHistory& h = history();
+    std::optional<std::pair<long long, long long>> firstLast;
+    if (h.drawCount() > 0)
+        firstLast = std::make_pair(h.period(1), h.period(h.drawCount()));
+    return frmXhfw::ask(firstLast, m_window);
+}
+
+qint32 PickCommands::chooseSaved()
+{
+    if (m_chooseSaved)
+        return m_chooseSaved();
+    return frmnmFind::choose(m_savedDb, m_window);
+}
+
+void PickCommands::frequency(int position, bool high)
+{
+    Pickers::runFrequencyCommand(m_model, history(), position, high, [this] {
+        const PeriodChoice c = choosePeriod();
+        return c;
+    });
+}
+
+void PickCommands::omission(bool high)
+{
+    PickPanel* panel = m_panel;
+    Pickers::runOmissionCommand(m_model, history(), high, [panel](int p, int d) {
+        return panel ? panel->isDigitEnabled(p, d) : true;
+    });
+}
+
+void PickCommands::mnuSave()
+{
+    SavedPicks::runSave(m_model, m_savedDb);
+}
+
+void PickCommands::mnuCall()
+{
+    SavedPicks::runCall(m_model, m_savedDb, [this] { return chooseSaved(); }, true);
+}
+
+void PickCommands::mnuCallAdd()
+{
+    SavedPicks::runCall(m_model, m_savedDb, [this] { return chooseSaved(); }, false);
+}
+
+void PickCommands::mnuYHigh() { omission(true); }
+void PickCommands::mnuYLow() { omission(false); }
+void PickCommands::Gaoge() { frequency(0, true); }
+void PickCommands::Gao1() { frequency(1, true); }
+void PickCommands::Gao2() { frequency(2, true); }
+void PickCommands::Gao3() { frequency(3, true); }
+void PickCommands::Gao4() { frequency(4, true); }
+void PickCommands::Gao5() { frequency(5, true); }
+void PickCommands::Gao6() { frequency(6, true); }
+void PickCommands::Gao7() { frequency(7, true); }
+void PickCommands::Dige() { frequency(0, false); }
+void PickCommands::Di1() { frequency(1, false); }
+void PickCommands::Di2() { frequency(2, false); }
+void PickCommands::Di3() { frequency(3, false); }
+void PickCommands::Di4() { frequency(4, false); }
+void PickCommands::Di5() { frequency(5, false); }
+void PickCommands::Di6() { frequency(6, false); }
+void PickCommands::Di7() { frequency(7, false); }
+
+void PickCommands::mnusltmoban()
+{
+    // One template window at a time; a second command brings it to the front.
+    if (m_template) {
+        m_template->show();
+        m_template->raise();
+        m_template->activateWindow();
+        return;
+    }
+    m_template = new frmSltnum(m_model, history(), m_candDb, m_savedDb, m_window);
+    if (m_chooseSaved)
+        m_template->setSavedPickChooser(m_chooseSaved);
+    if (m_template->isUsable())
+        m_template->show();
+}

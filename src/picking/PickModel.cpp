@@ -1,0 +1,181 @@
+#include "PickModel.h"
+
+PickModel::PickModel(QObject* parent)
+    : QObject(parent)
+{
+}
+
+bool PickModel::valid(int position, int digit)
+{
+    return position >= 1 && position <= 7 && digit >= 0 && digit <= 9;
+}
+
+bool PickModel::pickFlag(int position, int digit) const
+{
+    return valid(position, digit) && m_flag[position][digit];
+}
+
+int PickModel::pickCount(int position) const
+{
+    return position >= 1 && position <= 7 ? m_count[position] : 0;
+}
+
+int PickModel::pickList(int position, int slot) const
+{
+    if (position < 1 || position > 7 || slot < 1 || slot > 10)
+        return 0;
+    return m_list[position][slot];
+}
+
+int PickModel::pickSlot(int position, int digit) const
+{
+    return valid(position, digit) ? m_slot[position][digit] : 0;
+}
+
+QString PickModel::pickText(int position) const
+{
+    return position >= 1 && position <= 7 ? m_text[position] : QString();
+}
+
+QVector<int> PickModel::picks(int position) const
+{
+    QVector<int> out;
+    if (position < 1 || position > 7)
+        return out;
+    for (int k = 1; k <= m_count[position]; ++k)
+        out.append(m_list[position][k]);
+    return out;
+}
+
+QString PickModel::buildPickText(const QVector<int>& digits)
+{
+    QString text;
+    for (int d : digits)
+        text += QLatin1Char(' ') + QString::number(d) + QLatin1Char(' ');
+    return text;
+}
+
+void PickModel::addDigit(int p, int d)
+{
+    m_flag[p][d] = true;
+    ++m_count[p];
+    m_list[p][m_count[p]] = d;
+    m_slot[p][d] = m_count[p];
+}
+
+void PickModel::removeDigit(int p, int d)
+{
+    m_flag[p][d] = false;
+    --m_count[p];
+    // The later picks move down one slot; the old last slot keeps a stale digit.
+    for (int k = m_slot[p][d]; k <= m_count[p]; ++k) {
+        m_list[p][k] = m_list[p][k + 1];
+        m_slot[p][m_list[p][k]] -= 1;
+    }
+    m_slot[p][d] = 0;
+}
+
+void PickModel::rebuildText(int p)
+{
+    m_text[p] = buildPickText(picks(p));
+}
+
+void PickModel::finish(int p)
+{
+    rebuildText(p);
+    emit positionChanged(p);
+    const bool ready = launchReady();
+    if (ready != m_launchReady) {
+        m_launchReady = ready;
+        emit launchReadyChanged(ready);
+    }
+}
+
+void PickModel::clisksel(int position, int digit)
+{
+    if (!valid(position, digit))
+        return;
+    if (m_flag[position][digit])
+        removeDigit(position, digit);
+    else
+        addDigit(position, digit);
+    finish(position);
+}
+
+void PickModel::cliskselAdd(int position, int digit)
+{
+    if (!valid(position, digit))
+        return;
+    if (!m_flag[position][digit])
+        addDigit(position, digit);
+    finish(position);
+}
+
+void PickModel::selagan(int position, int command)
+{
+    if (position < 1 || position > 7)
+        return;
+    const int p = position;
+    const int lo = m_rules.digitBase == 1 ? 1 : 0;
+    const int firstTop = m_rules.firstPositionMax == 9 ? 9 : 6;
+    switch (command) {
+    case Invert: {
+        const int hi = p == 1 ? firstTop : 9;
+        for (int d = lo; d <= hi; ++d) {
+            if (m_flag[p][d])
+                removeDigit(p, d);
+            else
+                addDigit(p, d);
+        }
+        break;
+    }
+    case Clear:
+        m_count[p] = 0;
+        for (int d = 0; d <= 9; ++d) {
+            m_flag[p][d] = false;
+            m_slot[p][d] = 0;
+        }
+        break;
+    case SelectAll: {
+        const int hi = p == 1 ? firstTop : (p == 7 ? m_rules.specialMax : 9);
+        // Picks outside the range (possible through the bars or other pickers)
+        // stay picked and follow the range, so the list never loses a flagged digit.
+        QVector<int> outside;
+        for (int d : picks(p))
+            if (d < lo || d > hi)
+                outside.append(d);
+        m_count[p] = 0;
+        for (int d = 0; d <= 9; ++d) {
+            m_flag[p][d] = false;
+            m_slot[p][d] = 0;
+        }
+        for (int d = lo; d <= hi && d <= 9; ++d)
+            addDigit(p, d);
+        for (int d : outside)
+            addDigit(p, d);
+        break;
+    }
+    default:
+        break;
+    }
+    finish(p);
+}
+
+void PickModel::setRules(const GameRules& rules)
+{
+    m_rules = rules;
+    const bool ready = launchReady();
+    if (ready != m_launchReady) {
+        m_launchReady = ready;
+        emit launchReadyChanged(ready);
+    }
+}
+
+bool PickModel::launchReady() const
+{
+    const int n = qBound(1, m_rules.positionCount, 7);
+    for (int q = 1; q <= n; ++q)
+        if (m_count[q] < 1)
+            return false;
+    return true;
+}
