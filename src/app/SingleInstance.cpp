@@ -39,16 +39,8 @@ bool SingleInstance::claim()
     // socket only carries the request to come to the front.
     auto lock = std::make_unique<QLockFile>(lockPath(m_key));
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
-        QLocalSocket socket;
-        socket.connectToServer(m_key);
-        if (socket.waitForConnected(1000)) {
-            socket.write("raise\n");
-            socket.waitForBytesWritten(1000);
-            socket.disconnectFromServer();
-        }
+    if (!lock->tryLock(0))
         return false;
-    }
     m_lock = std::move(lock);
     QLocalServer::removeServer(m_key); // a socket left by a crashed run
     m_server = new QLocalServer(this);
@@ -56,6 +48,18 @@ bool SingleInstance::claim()
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onConnection);
     m_server->listen(m_key);
     return true;
+}
+
+bool SingleInstance::activateRunning()
+{
+    QLocalSocket socket;
+    socket.connectToServer(m_key);
+    if (!socket.waitForConnected(1000))
+        return false;
+    socket.write("raise\n");
+    const bool sent = socket.waitForBytesWritten(1000);
+    socket.disconnectFromServer();
+    return sent;
 }
 
 void SingleInstance::onConnection()

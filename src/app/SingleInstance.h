@@ -18,9 +18,10 @@ public:
     explicit SingleInstance(const QString& key = defaultKey(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // True when this process is now the running instance. False when another one
-    // runs; it has then been asked to come to the front.
+    // True when this process is now the running instance, false when another one runs.
     bool claim();
+    // Asks the running instance to come to the front (after claim() said false).
+    bool activateRunning();
 
     static QString defaultKey();
 

@@ -1,17 +1,70 @@
 #include <QApplication>
-#include <QLabel>
+#include <QWidget>
 
+#include "AppState.h"
+#include "Frmmain.h"
+#include "Frmpre.h"
+#include "SingleInstance.h"
+#include "Texts.h"
+#include "UserRegistry.h"
+#include "platform/Prompter.h"
 #include "platform/QtPrompter.h"
 #include "platform/Templates.h"
+
+namespace {
+void bringToFront()
+{
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w)
+        w = QApplication::activeWindow();
+    if (!w) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->isVisible()) {
+                w = top;
+                break;
+            }
+        }
+    }
+    if (w) {
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        w->show();
+        w->raise();
+        w->activateWindow();
+    }
+}
+}
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvane"));
+    QApplication::setApplicationDisplayName(Texts::appTitle());
     QtPrompter prompter;
     Prompter::install(&prompter);
+
+    SingleInstance instance;
+    if (!instance.claim()) {
+        Prompter::instance().message(Texts::alreadyRunning(), Texts::appTitle(), Prompter::Buttons::Ok,
+                                     Prompter::Icon::Critical);
+        instance.activateRunning();
+        return 0;
+    }
+    QObject::connect(&instance, &SingleInstance::activationRequested, &bringToFront);
+
     Templates::ensureTemplates();
-    QLabel label(QStringLiteral("Skelmi-Orvane数字彩票助理"));
-    label.show();
+
+    AppState state;
+    UserRegistry registry;
+    {
+        Frmpre list(registry, state);
+        if (list.exec() != QDialog::Accepted)
+            return 0; // Esc or closing the list ends the program
+    }
+
+    Frmmain mainWindow(state, &registry);
+    QObject::connect(&mainWindow, &Frmmain::programEnd, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    if (!mainWindow.start())
+        return 1;
+    mainWindow.show();
     return app.exec();
 }

@@ -1,0 +1,424 @@
+#include "Frmmain.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+
+#include "AppState.h"
+#include "GameRulesReader.h"
+#include "Texts.h"
+#include "UserFiles.h"
+#include "UserQuestions.h"
+#include "UserRegistry.h"
+#include "UserSession.h"
+#include "platform/BusyCursor.h"
+#include "platform/Prompter.h"
+
+namespace {
+struct Item {
+    const char* name; // nullptr: a separator line
+    const char* caption;
+};
+
+// The commands that follow the held draws rather than their wiring.
+const QStringList& historyCommands()
+{
+    static const QStringList names{QStringLiteral("mnuSy"), QStringLiteral("mnuDelast")};
+    return names;
+}
+
+// Button of the row → the menu command it runs (or is enabled together with).
+struct ButtonDef {
+    const char* name;
+    const char* caption;
+    const char* tip;
+    const char* action;
+};
+const ButtonDef kButtons[] = {
+    {"CmdSupLst", "超级排列(&I)", "超级排列列表过滤", "mnuSuplst"},
+    {"Command53", "历史更新(&W)", "在线更新历史号码数据库", "mnuNewol"},
+    {"CmdDellst", "删除上次(&D)", "删除上次输入的历史号码组", "mnuDelast"},
+    {"cmdRead", "读取历史(&E)", "从历史号码文本文件中读取历史号", "mnuRed"},
+    {"CmdHtyals", "历史分析(&S)", "提供多种历史分析图表供参考", "mnuSy"},
+};
+
+QString u(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+// Designed places, in twips: left, top, width, height.
+struct Place {
+    int x, y, w, h;
+};
+constexpr int kPickPanelTop = 1380; // below the history grid
+}
+
+Frmmain::Frmmain(AppState& state, UserRegistry* registry, QWidget* parent)
+    : QMainWindow(parent)
+    , m_state(state)
+    , m_registry(registry)
+{
+    setObjectName(QStringLiteral("Frmmain"));
+    setWindowTitle(Texts::mainCaption());
+    buildMenus();
+    buildControls();
+    resize(qRound(kDesignWidth / kTwipsPerPixel), qRound(kDesignHeight / kTwipsPerPixel));
+    placeControls();
+    if (m_registry)
+        wire(QStringLiteral("mnuName"), [this] { mnuName_Click(); });
+}
+
+Frmmain::~Frmmain()
+{
+    if (!m_ended)
+        UserSession::close(m_state);
+}
+
+QAction* Frmmain::addCommand(QMenu* menu, const QString& name, const QString& caption)
+{
+    auto* a = menu->addAction(caption);
+    a->setObjectName(name);
+    a->setEnabled(false);
+    m_actions.insert(name, a);
+    return a;
+}
+
+QMenu* Frmmain::addSubmenu(QMenu* parent, const QString& name, const QString& caption)
+{
+    QMenu* m = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+    m->setObjectName(name);
+    m->menuAction()->setObjectName(name);
+    m_actions.insert(name, m->menuAction());
+    return m;
+}
+
+void Frmmain::buildMenus()
+{
+    const auto fill = [this](QMenu* menu, std::initializer_list<Item> items) {
+        for (const Item& it : items) {
+            if (!it.name)
+                menu->addSeparator();
+            else
+                addCommand(menu, u(it.name), u(it.caption));
+        }
+    };
+    const Item sep{nullptr, nullptr};
+
+    QMenu* sel = addSubmenu(nullptr, QStringLiteral("mnuSelect"), u("选号管理(&T)"));
+    fill(sel, {{"mnuCall", "调用历史选号号码(&C)"}, {"mnuSave", "保存该次选号号码(&S)"},
+               {"mnuCallAdd", "添加历史选号号码(&A)"}, sep, {"mnuYHigh", "选择遗漏高次号码(&I)"},
+               {"mnuYLow", "选择遗漏低次号码(&W)"}, sep});
+    const char* accel[] = {"O", "W", "T", "F", "V", "X", "S"};
+    QMenu* high = addSubmenu(sel, QStringLiteral("mnuHihg"), u("选择多个高频号码(&H)"));
+    addCommand(high, QStringLiteral("Gaoge"), u("各位高频号码选择(&A)"));
+    for (int p = 1; p <= 7; ++p)
+        addCommand(high, QStringLiteral("Gao%1").arg(p), QStringLiteral(" %1位高频号码选择(&%2)").arg(p).arg(QLatin1String(accel[p - 1])));
+    QMenu* low = addSubmenu(sel, QStringLiteral("mnuLow"), u("选择多个低频号码(&L)"));
+    addCommand(low, QStringLiteral("Dige"), u("各位低频号码选择(&A)"));
+    for (int p = 1; p <= 7; ++p)
+        addCommand(low, QStringLiteral("Di%1").arg(p), QStringLiteral(" %1位低频号码选择(&%2)").arg(p).arg(QLatin1String(accel[p - 1])));
+    sel->addSeparator();
+    addCommand(sel, QStringLiteral("mnusltmoban"), u("选号模板设置功能(&M)"));
+
+    fill(addSubmenu(nullptr, QStringLiteral("meuWid"), u("功能窗口(&D)")),
+         {{"mnuSy", "历史分析(&S)"}, sep, {"mnuSuplst", "超级排列(&T)"}, sep, {"meuYk", "盈亏报告(&R)"}, sep,
+          {"mnuzhInq", "超级中奖查询(&I)"}, {"mnuMbInq", "模板中奖查询(&M)"}, sep,
+          {"mnuCallfd", "调用上次超级排列(&L)"}, sep, {"mnuCallZhmb", "调用组号模板功能A(&A)"},
+          {"mnuCallZhmbB", "调用组号模板功能B(&B)"}, sep, {"mnuRdtxt", "读取组号文本过滤(&E)"},
+          {"mnuCatxt", "调用已读文本过滤(&A)"}, sep, {"mnuRdExl", "读取EXCEL组合过滤(&X)"}});
+
+    fill(addSubmenu(nullptr, QStringLiteral("mnuHolmag"), u("历史管理(&H)")),
+         {{"mnuNew", "历史号码文本下载更新(&N)"}, {"mnuNewol", "历史号码网上在线更新(&L)"}, sep,
+          {"mnuLsApp", "手工追加最新历史号码(&A)"}, {"mnuRed", "整体读取历史号码文本(&R)"},
+          {"mnuRead", "追加读取历史号码文本(&D)"}, {"mnuEdit", "选择修改历史号码文本(&E)"}, sep,
+          {"mnuDelast", "删除上次历史号码(&D)"}, {"meuCln", "清空历史号码列表(&C)"}});
+
+    QMenu* rules = addSubmenu(nullptr, QStringLiteral("meuT"), u("选号规则(&R)"));
+    fill(rules, {{"mnubit7", "7位数[6+1](&S)"}, {"mnubit6", "6位数[5+1](&X)"}, {"mnubit5", "5位数[4+1](&V)"},
+                 {"mnubit4", "选4[篮彩](&U)"}, {"mnubit3", "天天彩选3(&T)"}, sep, {"Jbmeu09", "基本号0~9(&Z)"},
+                 {"Jbmeu19", "基本号1~9(&O)"}, sep, {"mnuF09", "首位0~9(&N)"}, {"mnuF06", "首位0~6(&I)"}, sep});
+    for (int k = 1; k <= 9; ++k)
+        addCommand(rules, QStringLiteral("meu0%1").arg(k), QStringLiteral("特别号0~%1(&%1)").arg(k));
+    rules->addSeparator();
+    addCommand(rules, QStringLiteral("meuFls"), u("无特别号(&F)"));
+    for (QAction* a : rules->actions()) {
+        if (!a->isSeparator())
+            a->setCheckable(true);
+    }
+
+    fill(addSubmenu(nullptr, QStringLiteral("mnuUserset"), u("用户设置(&S)")),
+         {{"mnuName", "用户名设置(&N)"}, sep, {"meuReg", "中奖规则(&P)"}, sep, {"mnuPtset", "打印设置(&R)"}});
+
+    QMenu* tools = addSubmenu(nullptr, QStringLiteral("mnuBoun"), u("附赠工具(&B)"));
+    addCommand(tools, QStringLiteral("mnuYsfx"), u("运势分析(&P)"));
+    tools->addSeparator();
+    QMenu* series = addSubmenu(tools, QStringLiteral("mnuSerpdt"), u("系列产品(&S)"));
+    for (int i = 1; i <= 3; ++i)
+        addCommand(series, QStringLiteral("mnuDown(%1)").arg(i), QStringLiteral("软件下载站点%1").arg(i));
+
+    fill(addSubmenu(nullptr, QStringLiteral("meuHlp"), u("帮助说明(&H)")),
+         {{"meuHelp", "帮助文档(&H)"}, {"meuDtl", "使用说明(&T)"}, {"meuAbt", "关于软件(&B)"}, sep,
+          {"mnuCont", "联系作者(&C)"}, {"mnuMsg", "给我留言(&L)"}, {"mnuPage", "软件服务网站(&P)"},
+          {"mnuDmodn", "演示教程下载(&D)"}});
+}
+
+void Frmmain::buildControls()
+{
+    m_central = new QWidget(this);
+    m_central->setObjectName(QStringLiteral("central"));
+    setCentralWidget(m_central);
+
+    for (const ButtonDef& b : kButtons) {
+        auto* btn = new QPushButton(u(b.caption), m_central);
+        btn->setObjectName(u(b.name));
+        btn->setToolTip(u(b.tip));
+        QAction* a = m_actions.value(u(b.action));
+        btn->setEnabled(a->isEnabled());
+        connect(btn, &QPushButton::clicked, a, &QAction::trigger);
+        connect(a, &QAction::changed, btn, [btn, a] { btn->setEnabled(a->isEnabled()); });
+        m_buttons.insert(btn->objectName(), btn);
+        m_placed.insert(btn->objectName(), btn);
+    }
+
+    m_entryPrompt = new QLabel(Texts::entryPrompt(1), m_central);
+    m_entryPrompt->setObjectName(QStringLiteral("Label12(1)"));
+    m_entryPrompt->setWordWrap(true);
+    m_placed.insert(m_entryPrompt->objectName(), m_entryPrompt);
+
+    for (int i = 1; i <= 7; ++i) {
+        auto* box = new QLineEdit(m_central);
+        box->setObjectName(QStringLiteral("MaskEdBox1(%1)").arg(i));
+        box->setMaxLength(1);
+        box->setAlignment(Qt::AlignCenter);
+        m_placed.insert(box->objectName(), box);
+    }
+
+    m_specialNote = new QLabel(Texts::specialNote(), m_central);
+    m_specialNote->setObjectName(QStringLiteral("Label11(0)"));
+    m_specialNote->setWordWrap(true);
+    m_specialNote->setVisible(false);
+    m_placed.insert(m_specialNote->objectName(), m_specialNote);
+
+    MSFlexGrid1 = new QTableWidget(m_central);
+    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    MSFlexGrid1->verticalHeader()->setVisible(false); // column 0 holds the row numbers
+    MSFlexGrid1->verticalHeader()->setDefaultSectionSize(20);
+    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MSFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_placed.insert(MSFlexGrid1->objectName(), MSFlexGrid1);
+
+    m_pickPanelArea = new QWidget(m_central);
+    m_pickPanelArea->setObjectName(QStringLiteral("pickPanelArea"));
+}
+
+void Frmmain::placeControls()
+{
+    const auto place = [this](const QString& name, Place p) {
+        if (QWidget* w = m_placed.value(name)) {
+            const double kx = ScaleX / kTwipsPerPixel, ky = ScaleY / kTwipsPerPixel;
+            w->setGeometry(qRound(p.x * kx), qRound(p.y * ky), qRound(p.w * kx), qRound(p.h * ky));
+        }
+    };
+    int x = 120;
+    for (const ButtonDef& b : kButtons) {
+        place(u(b.name), {x, 720, 1125, 495});
+        x += 1200;
+    }
+    place(QStringLiteral("Label12(1)"), {240, 240, 1485, 375});
+    for (int i = 1; i <= 7; ++i)
+        place(QStringLiteral("MaskEdBox1(%1)").arg(i), {1680 + 480 * (i - 1), 120, 330, 555});
+    place(QStringLiteral("Label11(0)"), {4920, 240, 1215, 495});
+    place(QStringLiteral("MSFlexGrid1"), {6120, 0, 5655, 1335});
+    const int top = qRound(kPickPanelTop * ScaleY / kTwipsPerPixel);
+    m_pickPanelArea->setGeometry(0, top, m_central->width(), std::max(0, m_central->height() - top));
+}
+
+void Frmmain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    // The pick panel follows the window; the rest keeps the places of the load.
+    const int top = qRound(kPickPanelTop * ScaleY / kTwipsPerPixel);
+    m_pickPanelArea->setGeometry(0, top, m_central->width(), std::max(0, m_central->height() - top));
+}
+
+QAction* Frmmain::action(const QString& name) const
+{
+    if (QAction* a = m_actions.value(name))
+        return a;
+    for (const ButtonDef& b : kButtons) {
+        if (name == QLatin1String(b.name))
+            return m_actions.value(u(b.action));
+    }
+    return nullptr;
+}
+
+QAbstractButton* Frmmain::button(const QString& name) const
+{
+    return m_buttons.value(name);
+}
+
+QStringList Frmmain::actionNames() const
+{
+    return m_actions.keys();
+}
+
+bool Frmmain::wire(const QString& name, std::function<void()> handler)
+{
+    QAction* a = action(name);
+    if (!a || !handler)
+        return false;
+    connect(a, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+    if (historyCommands().contains(a->objectName()))
+        updateHistoryCommands();
+    else
+        a->setEnabled(true);
+    return true;
+}
+
+void Frmmain::updateHistoryCommands()
+{
+    const bool held = m_state.history.drawCount() >= 1;
+    for (const QString& n : historyCommands())
+        m_actions.value(n)->setEnabled(held);
+}
+
+void Frmmain::fitToScreen()
+{
+    QRect area;
+    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+        area = s->availableGeometry();
+    if (area.isEmpty())
+        area = QRect(QPoint(0, 0), size());
+    // The first load fits the designed window; a later one the window as it is then.
+    const QSize window = m_fitted ? size()
+                                  : QSize(qRound(kDesignWidth / kTwipsPerPixel), qRound(kDesignHeight / kTwipsPerPixel));
+    ScaleX = double(area.width()) / window.width();
+    ScaleY = double(area.height()) / window.height();
+    setGeometry(area);
+    m_fitted = true;
+}
+
+bool Frmmain::Form_Initialize()
+{
+    if (m_ended)
+        return false;
+    m_state.rules = readGameRules(m_state.UserName);
+    if (UserSession::initialize(m_state) == UserSession::Result::Fatal) {
+        m_ended = true;
+        emit programEnd();
+        return false;
+    }
+    return true;
+}
+
+void Frmmain::Form_Load()
+{
+    m_state.rules = readGameRules(m_state.UserName);
+    m_state.history.setRules(m_state.rules);
+    fitToScreen();
+    placeControls();
+
+    HistoryStore& h = m_state.history;
+    if (h.drawCount() < 1) {
+        for (int p = 1; p <= 7; ++p)
+            for (int d = 0; d <= 9; ++d)
+                h.setOmission(d, p, 1);
+    }
+    updateHistoryCommands();
+
+    const bool full = m_state.rules.firstPositionMax == 9;
+    m_actions.value(QStringLiteral("mnuF09"))->setChecked(full);
+    m_actions.value(QStringLiteral("mnuF06"))->setChecked(!full);
+
+    for (int i = 1; i <= 7; ++i)
+        m_placed.value(QStringLiteral("MaskEdBox1(%1)").arg(i))->setVisible(i <= m_state.rules.positionCount);
+    m_specialNote->setVisible(m_state.rules.specialExists);
+
+    fillHistoryGrid();
+    emit loaded();
+}
+
+bool Frmmain::start()
+{
+    if (!Form_Initialize())
+        return false;
+    Form_Load();
+    return true;
+}
+
+void Frmmain::fillHistoryGrid()
+{
+    const HistoryStore& h = m_state.history;
+    const int n = m_state.rules.positionCount;
+    const int rows = h.drawCount();
+    m_entryPrompt->setText(Texts::entryPrompt(static_cast<long long>(h.period(rows)) + 1));
+
+    MSFlexGrid1->setUpdatesEnabled(false);
+    MSFlexGrid1->clear();
+    MSFlexGrid1->setColumnCount(n + 2);
+    MSFlexGrid1->setRowCount(rows);
+    QStringList headers{QStringLiteral("序数"), QStringLiteral("期号")};
+    for (int c = 1; c <= n; ++c)
+        headers << QString::number(c) + QStringLiteral("位");
+    MSFlexGrid1->setHorizontalHeaderLabels(headers);
+    const auto cell = [](long long v) {
+        auto* it = new QTableWidgetItem(QString::number(v));
+        it->setTextAlignment(Qt::AlignCenter);
+        return it;
+    };
+    for (int i = 1; i <= rows; ++i) {
+        MSFlexGrid1->setItem(i - 1, 0, cell(i));
+        MSFlexGrid1->setItem(i - 1, 1, cell(h.period(i)));
+        for (int c = 1; c <= n; ++c)
+            MSFlexGrid1->setItem(i - 1, c + 1, cell(h.digit(i, c)));
+    }
+    // Widths in twips as designed, scaled with the window.
+    const auto px = [this](int twips) { return qRound(qRound(twips * ScaleX) / kTwipsPerPixel); };
+    MSFlexGrid1->setColumnWidth(0, px(800));
+    MSFlexGrid1->setColumnWidth(1, px(800));
+    for (int c = 2; c <= n + 1; ++c)
+        MSFlexGrid1->setColumnWidth(c, px(500));
+    MSFlexGrid1->setUpdatesEnabled(true);
+    if (rows > 0)
+        MSFlexGrid1->scrollToItem(MSFlexGrid1->item(rows - 1, 0), QAbstractItemView::PositionAtTop);
+}
+
+void Frmmain::mnuName_Click()
+{
+    if (!m_registry)
+        return;
+    Prompter& p = Prompter::instance();
+    const int slot = m_state.userIndex;
+    const std::optional<QString> name = UserQuestions::askName(
+        m_state.UserName, [this, slot](const QString& n) { return m_registry->isTaken(n, slot); });
+    if (!name)
+        return;
+    const QString password = UserQuestions::askNewPassword();
+    UserRegistry::Status st;
+    {
+        BusyCursor busy;
+        st = m_registry->rename(slot, *name, password);
+    }
+    if (st == UserRegistry::Status::FolderFailed)
+        p.message(Texts::folderNotCreated(UserFiles::folder(*name)), Texts::appTitle(), Prompter::Buttons::Ok,
+                  Prompter::Icon::Warning);
+}
+
+void Frmmain::closeEvent(QCloseEvent* event)
+{
+    if (!m_ended) {
+        m_ended = true;
+        UserSession::close(m_state);
+        emit programEnd();
+    }
+    event->accept();
+}

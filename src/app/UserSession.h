@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+struct AppState;
+
+// Opening the entered user's three databases. A missing folder or file is made
+// again from the templates; any other failure tells the person and reports Fatal,
+// after which the program ends.
+namespace UserSession {
+enum class Result { Ok, Fatal };
+
+// Opens HistoryDb (the user's main database), CandDb (filnum.mdb) and dbSave
+// (numsave.mdb), reads the omission counts of the last `Ylqs` row and loads the
+// history when it is not loaded. Uses state.UserName and state.rules; sets
+// UserDbRelPath when empty, and HistoryDbPath.
+Result initialize(AppState& state);
+// Releases the three databases (the history keeps its rows).
+void close(AppState& state);
+}
