@@ -47,3 +47,330 @@ TEST_F(Store, AppendIntoEmptyHistoryStoresEveryTableAndReloadsTheSame)
     EXPECT_EQ(q.value(0).toInt(), 0);
     EXPECT_TRUE(prompter.messages().isEmpty());
 }
+
+namespace {
+// Statistics of a history recomputed from scratch, starting from uniform counts.
+std::vector<StatRow> recomputed(const std::vector<DrawDigits>& draws, const GameRules& rules, int start)
+{
+    std::vector<StatRow> out;
+    OmissionTable om{};
+    for (auto& r : om)
+        r.fill(start);
+    for (size_t i = 0; i < draws.size(); ++i) {
+        out.push_back(computeDrawStatistics(draws[i], i ? &draws[i - 1] : nullptr, om, rules, StatRow{}));
+        advanceOmission(om, draws[i], rules.positionCount);
+    }
+    return out;
+}
+
+std::vector<DrawDigits> held(const HistoryStore& s)
+{
+    std::vector<DrawDigits> out;
+    for (int r = 1; r <= s.drawCount(); ++r)
+        out.push_back(s.draw(r));
+    return out;
+}
+} // namespace
+
+TEST_F(Store, AppendingStopsAtTheLimit)
+{
+    HistoryStore s;
+    loadStore(s);
+    ASSERT_EQ(s.appendDraws(someDraws(4095, 1000001)), HistoryStore::AppendResult::Appended);
+    int appended = 0;
+    ASSERT_EQ(s.appendDraws(someDraws(3, 2000001), &appended), HistoryStore::AppendResult::Appended);
+    EXPECT_EQ(appended, 1);
+    EXPECT_EQ(s.drawCount(), 4096);
+    EXPECT_EQ(s.period(4096), 2000001);
+    EXPECT_EQ(count(hist(), QStringLiteral("fig")), 4096);
+    EXPECT_EQ(count(cand(), QStringLiteral("fig")), 4096);
+    EXPECT_TRUE(prompter.messages().isEmpty());
+
+    // Full: nothing is stored and the input-error message is shown.
+    EXPECT_EQ(s.appendDraws(someDraws(1, 3000001), &appended), HistoryStore::AppendResult::Full);
+    EXPECT_EQ(appended, 0);
+    EXPECT_EQ(count(hist(), QStringLiteral("fig")), 4096);
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_EQ(prompter.messages().first(), HistoryStore::appendRefusedMessage(7));
+    EXPECT_EQ(prompter.calls().back().title, QStringLiteral("输入错误"));
+    EXPECT_FALSE(s.appendTypedDraw(draw(0, {1, 1, 1, 1, 1, 1, 1})));
+    EXPECT_EQ(s.drawCount(), 4096);
+    expectAgreement(s);
+}
+
+TEST_F(Store, TableWithMoreThanTheLimitLoadsItsNewestDraws)
+{
+    {
+        QSqlQuery q(hist());
+        hist().transaction();
+        q.prepare(QStringLiteral("INSERT INTO fig (idx, fig0, fig1, Sumnum) VALUES (?, ?, ?, ?)"));
+        for (int i = 1; i <= 5000; ++i) {
+            q.addBindValue(i);
+            q.addBindValue(1000000 + i);
+            q.addBindValue(i % 10);
+            q.addBindValue(i % 60);
+            ASSERT_TRUE(q.exec());
+        }
+        hist().commit();
+    }
+    HistoryStore s;
+    QString notice;
+    ASSERT_TRUE(s.load(hist(), rules, &notice));
+    EXPECT_EQ(s.drawCount(), 4096);
+    EXPECT_EQ(s.period(1), 1000905);
+    EXPECT_EQ(s.period(4096), 1005000);
+    EXPECT_EQ(s.stat(4096, QStringLiteral("Sumnum")), 5000 % 60);
+    EXPECT_FALSE(notice.isEmpty());
+    EXPECT_TRUE(notice.contains(QStringLiteral("5000")));
+}
+
+TEST_F(Store, EmptyAndUnreadableFieldsKeepWhatMemoryHeld)
+{
+    HistoryStore s;
+    loadStore(s);
+    ASSERT_EQ(s.appendDraws({draw(11, {1, 2, 3, 4, 5, 6, 7})}), HistoryStore::AppendResult::Appended);
+    const double lcz3 = s.stat(1, QStringLiteral("Lcz3"));
+    QSqlQuery q(hist());
+    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE fig SET Lcz3=NULL, Sumnum=99")));
+    ASSERT_TRUE(s.load(hist(), rules));
+    EXPECT_EQ(s.stat(1, QStringLiteral("Lcz3")), lcz3);
+    EXPECT_EQ(s.stat(1, QStringLiteral("Sumnum")), 99);
+}
+
+TEST_F(Store, DeletingTheOnlyDrawLeavesAnEmptyHistory)
+{
+    HistoryStore s;
+    loadStore(s);
+    ASSERT_EQ(s.appendDraws({draw(2004001, {1, 2, 3, 4, 5, 6, 7})}), HistoryStore::AppendResult::Appended);
+    s.setAnalysisValid(true);
+    ASSERT_TRUE(s.deleteLatest());
+    EXPECT_EQ(s.drawCount(), 0);
+    EXPECT_FALSE(s.analysisValid());
+    EXPECT_EQ(count(hist(), QStringLiteral("fig")), 0);
+    EXPECT_EQ(count(hist(), QStringLiteral("Ylqs")), 0);
+    for (int p = 1; p <= 7; ++p)
+        for (int v = 0; v <= 9; ++v) {
+            ASSERT_EQ(s.omission(v, p), 1);
+            ASSERT_EQ(s.probability(p, v), 0.0);
+        }
+    EXPECT_EQ(s.nextPeriod(), 1);
+    expectAgreement(s);
+    EXPECT_FALSE(s.deleteLatest()); // nothing left to delete
+}
+
+TEST_F(Store, DeletingTakesOmissionCountsFromThePreviousDraw)
+{
+    HistoryStore s;
+    loadStore(s);
+    ASSERT_EQ(s.appendDraws(someDraws(5, 100)), HistoryStore::AppendResult::Appended);
+    ASSERT_TRUE(s.deleteLatest());
+    EXPECT_EQ(s.drawCount(), 4);
+    expectAgreement(s);
+    OmissionTable afterDelete{};
+    for (int v = 0; v <= 9; ++v)
+        for (int p = 1; p <= 7; ++p)
+            afterDelete[v][p] = s.omission(v, p);
+
+    // The same four draws appended to an empty history give the same counts.
+    const auto draws = held(s);
+    ASSERT_TRUE(s.clear());
+    ASSERT_EQ(s.appendDraws(draws), HistoryStore::AppendResult::Appended);
+    for (int v = 0; v <= 9; ++v)
+        for (int p = 1; p <= 7; ++p)
+            ASSERT_EQ(s.omission(v, p), afterDelete[v][p]) << v << " " << p;
+}
+
+TEST_F(Store, ClearingThenTypingShowsFullPercentagesAtTheDigits)
+{
+    HistoryStore s;
+    loadStore(s);
+    ASSERT_EQ(s.appendDraws(someDraws(20, 500)), HistoryStore::AppendResult::Appended);
+    ASSERT_TRUE(s.clear());
+    EXPECT_EQ(s.drawCount(), 0);
+    EXPECT_EQ(s.omission(3, 3), 1);
+    QSqlQuery g(hist());
+    ASSERT_TRUE(g.exec(QStringLiteral("SELECT SUM(Gailv1+Gailv2+Gailv3+Gailv4+Gailv5+Gailv6+Gailv7), SUM(Number5), COUNT(*) FROM Gailv")) && g.next());
+    EXPECT_EQ(g.value(0).toDouble(), 0.0);
+    EXPECT_EQ(g.value(1).toInt(), 45); // the digits stay
+    EXPECT_EQ(g.value(2).toInt(), 10);
+    expectAgreement(s);
+
+    ASSERT_TRUE(s.appendTypedDraw(draw(0, {3, 1, 4, 1, 5, 9, 2})));
+    EXPECT_EQ(s.drawCount(), 1);
+    EXPECT_EQ(s.period(1), 1);
+    EXPECT_EQ(s.nextPeriod(), 2);
+    EXPECT_DOUBLE_EQ(s.probability(1, 3), 100.0);
+    EXPECT_DOUBLE_EQ(s.probability(6, 9), 100.0);
+    EXPECT_DOUBLE_EQ(s.probability(6, 8), 0.0);
+    EXPECT_EQ(s.stat(1, QStringLiteral("Equlnum")), 0);
+    expectAgreement(s);
+}
+
+TEST_F(Store, GailvColumnsBeyondTheGameAreLeftAlone)
+{
+    rules.positionCount = 5;
+    HistoryStore s;
+    loadStore(s);
+    QSqlQuery q(hist());
+    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE Gailv SET Gailv6=12.5, Gailv7=7.25, Number7=8")));
+    ASSERT_EQ(s.appendDraws(someDraws(3, 1)), HistoryStore::AppendResult::Appended);
+    ASSERT_TRUE(s.appendTypedDraw(draw(0, {1, 2, 3, 4, 5})));
+    ASSERT_TRUE(s.deleteLatest());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT MIN(Gailv6), MAX(Gailv6), MIN(Gailv7), MIN(Number7), MAX(Number7) FROM Gailv")) && q.next());
+    EXPECT_EQ(q.value(0).toDouble(), 12.5);
+    EXPECT_EQ(q.value(1).toDouble(), 12.5);
+    EXPECT_EQ(q.value(2).toDouble(), 7.25);
+    EXPECT_EQ(q.value(3).toInt(), 8);
+    EXPECT_EQ(q.value(4).toInt(), 8);
+    expectAgreement(s);
+}
+
+// Whatever part of a change fails, memory and both databases stay as they were.
+TEST_F(Store, FailedWritesChangeNothing)
+{
+    struct Breakage {
+        const char* name;
+        bool inCandidate;
+        const char* table;
+    };
+    const std::vector<Breakage> breakages = {
+        {"Ylqs refuses changes", false, "Ylqs"},
+        {"Gailv refuses changes", false, "Gailv"},
+        {"short copy refuses changes", true, "fig"},
+    };
+    for (const Breakage& b : breakages) {
+        SCOPED_TRACE(b.name);
+        TearDown();
+        SetUp();
+        HistoryStore s;
+        loadStore(s);
+        ASSERT_EQ(s.appendDraws(someDraws(4, 10)), HistoryStore::AppendResult::Appended);
+        const auto before = held(s);
+        const double gailv = s.probability(1, s.digit(1, 1));
+        QSqlQuery q(b.inCandidate ? cand() : hist());
+        for (const char* when : {"INSERT", "UPDATE", "DELETE"})
+            ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER nope_%1 BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'no'); END")
+                                   .arg(QLatin1String(when), QLatin1String(b.table))));
+        prompter.clear();
+
+        EXPECT_EQ(s.appendDraws(someDraws(2, 20)), HistoryStore::AppendResult::Failed);
+        EXPECT_FALSE(s.appendTypedDraw(draw(0, {1, 2, 3, 4, 5, 6, 7})));
+        const bool deleted = s.deleteLatest();
+        const bool cleared = s.clear();
+        const bool replaced = s.replaceDraw(2, 11, draw(0, {9, 9, 9, 9, 9, 9, 9}));
+        const bool renumbered = s.renumberPeriods(2, 50);
+        const bool replacedAll = s.replaceAll(someDraws(3, 70));
+        EXPECT_FALSE(deleted);
+        EXPECT_FALSE(cleared);
+        EXPECT_FALSE(replaced);
+        EXPECT_FALSE(renumbered);
+        EXPECT_FALSE(replacedAll);
+        EXPECT_EQ(held(s), before);
+        EXPECT_DOUBLE_EQ(s.probability(1, s.digit(1, 1)), gailv);
+        EXPECT_FALSE(prompter.messages().isEmpty());
+        for (const char* when : {"INSERT", "UPDATE", "DELETE"})
+            ASSERT_TRUE(q.exec(QStringLiteral("DROP TRIGGER nope_%1").arg(QLatin1String(when))));
+        expectAgreement(s);
+    }
+}
+
+TEST_F(Store, EditingADrawRecomputesEverythingThatFollowsFromIt)
+{
+    HistoryStore s;
+    loadStore(s);
+    ASSERT_EQ(s.appendDraws(someDraws(8, 300)), HistoryStore::AppendResult::Appended);
+    s.setAnalysisValid(true);
+    for (int row : {1, 4, 8}) {
+        SCOPED_TRACE(row);
+        DrawDigits edited = s.draw(row);
+        edited[2] = (edited[2] + 3) % 10;
+        edited[5] = edited[4];
+        ASSERT_TRUE(s.replaceDraw(row, s.period(row), edited));
+        EXPECT_FALSE(s.analysisValid());
+        EXPECT_EQ(s.digit(row, 2), edited[2]);
+        const auto expected = recomputed(held(s), rules, 1);
+        for (int r = 1; r <= s.drawCount(); ++r)
+            for (int c = 0; c < Stat::Count; ++c)
+                ASSERT_DOUBLE_EQ(s.stat(r, Stat::Column(c)), expected[r - 1][c])
+                    << "row " << r << " " << Stat::nameOf(c).toStdString();
+        expectAgreement(s);
+    }
+    EXPECT_FALSE(s.replaceDraw(9, 1, draw(0, {1, 1, 1, 1, 1, 1, 1})));
+    EXPECT_FALSE(s.replaceDraw(2, 1, draw(0, {1, 10, 1, 1, 1, 1, 1})));
+}
+
+TEST_F(Store, EditingTheFirstDrawOfAWholeFileReadingCountsFromZero)
+{
+    HistoryStore s;
+    loadStore(s);
+    ASSERT_TRUE(s.replaceAll(someDraws(5, 300)));
+    DrawDigits edited = s.draw(1);
+    edited[1] = (edited[1] + 1) % 10;
+    ASSERT_TRUE(s.replaceDraw(1, s.period(1), edited));
+    const auto expected = recomputed(held(s), rules, 0);
+    for (int r = 1; r <= 5; ++r)
+        EXPECT_EQ(s.stat(r, Stat::ZnumY), expected[r - 1][Stat::ZnumY]) << r;
+    expectAgreement(s);
+}
+
+TEST_F(Store, RenumberingPeriodsRewritesTheRowsFromTheEditedOne)
+{
+    HistoryStore s;
+    loadStore(s);
+    ASSERT_EQ(s.appendDraws(someDraws(10, 2004001)), HistoryStore::AppendResult::Appended);
+    ASSERT_TRUE(s.renumberPeriods(3, 2005001));
+    EXPECT_EQ(s.period(2), 2004002);
+    EXPECT_EQ(s.period(3), 2005001);
+    EXPECT_EQ(s.period(10), 2005008);
+    QSqlQuery q(hist());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT qihao FROM Ylqs ORDER BY rowid")));
+    std::vector<int> qihao;
+    while (q.next())
+        qihao.push_back(q.value(0).toInt());
+    ASSERT_EQ(qihao.size(), 10u);
+    EXPECT_EQ(qihao[1], 2004002);
+    EXPECT_EQ(qihao[9], 2005008);
+    expectAgreement(s);
+}
+
+TEST_F(Store, ParacountRecomputesOneStoredDrawOnly)
+{
+    HistoryStore s;
+    loadStore(s);
+    ASSERT_TRUE(s.appendDraws({draw(1, {1, 2, 3, 4, 5, 6, 7}), draw(2, {1, 2, 3, 0, 0, 0, 0}),
+                               draw(3, {1, 2, 3, 0, 0, 0, 0})})
+                == HistoryStore::AppendResult::Appended);
+    ASSERT_EQ(s.stat(2, Stat::HiEqulnum), 3);
+    const double znumY = s.stat(2, Stat::ZnumY);
+    const double nextEqul = s.stat(3, Stat::Equlnum);
+    QSqlQuery q(hist());
+    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE fig SET fig2=9 WHERE idx=2")));
+    ASSERT_TRUE(s.paracount(2));
+    EXPECT_EQ(s.digit(2, 2), 9);
+    EXPECT_EQ(s.stat(2, Stat::HiEqulnum), 1); // a lower value replaces the old one
+    EXPECT_EQ(s.stat(2, Stat::Equlnum), 2);
+    EXPECT_EQ(s.stat(2, Stat::ZnumY), znumY);
+    EXPECT_EQ(s.stat(3, Stat::Equlnum), nextEqul); // the next draw is not touched
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT HiEqulnum, ZnumY FROM fig WHERE idx=2")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_EQ(q.value(1).toInt(), int(znumY));
+
+    // An empty stored digit stops it before anything is written.
+    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE fig SET fig3=NULL WHERE idx=3")));
+    EXPECT_FALSE(s.paracount(3));
+    EXPECT_EQ(s.digit(3, 3), 3);
+    EXPECT_FALSE(s.paracount(0));
+    EXPECT_FALSE(s.paracount(4));
+}
+
+TEST_F(Store, ShortCopyWithoutIdxIsRebuiltWithItsNineColumns)
+{
+    QSqlQuery q(cand());
+    ASSERT_TRUE(q.exec(QStringLiteral("DROP TABLE fig")));
+    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE fig (fig0 INTEGER, fig1 INTEGER, fig2 INTEGER, fig3 INTEGER, fig4 INTEGER, fig5 INTEGER, fig6 INTEGER, fig7 INTEGER)")));
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO fig VALUES (1,1,1,1,1,1,1,1)")));
+    HistoryStore s;
+    loadStore(s);
+    ASSERT_EQ(s.appendDraws(someDraws(3, 40)), HistoryStore::AppendResult::Appended);
+    expectAgreement(s);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "history/DrawStatistics.h"
+
+class HistoryStore;
+
+// The user's history text file: one draw a line, oldest first, CR LF line ends,
+// "PPPPPPP DDDDDDD" (seven-digit period, a blank, the digits) or the digits alone
+// when the period is 0. It lives in the folder "数字历史号码" of the data folder.
+//
+// The main window calls:
+//   write(store, user)          after a typed draw, deleting the newest draw, an
+//                               edited grid cell and the online update;
+//   readReplacing(store, user)  for "整体读取历史号码文本(&R)", the read button and the
+//                               text download;
+//   readAppending(store, user)  for "追加读取历史号码文本(&D)";
+// and refreshes its grid, labels, bars and prompt afterwards when the result says
+// the history changed. The readers take no cursor of their own: the window shows
+// the busy cursor around them.
+namespace HistoryText {
+
+// The folder "数字历史号码" in the data folder, created when missing.
+QString folder();
+// The history text file of a user ("{user} 数字号码.TXT" in folder()); empty for a
+// name that cannot be a file name.
+QString filePath(const QString& userName);
+// The lines the history gives (without line ends).
+QStringList lines(const HistoryStore& store);
+// Rewrites the user's history text file from the held history, atomically: on
+// failure the old file stays as it was. False when it could not be written.
+bool write(const HistoryStore& store, const QString& userName);
+
+// One line of a history text file.
+struct Line {
+    bool hasPeriod = false; // the line starts with a seven-digit period
+    int period = 0;         // the period read, or previousPeriod + 1
+    bool digitsOk = false;  // the digit part gave every position a digit
+    DrawDigits digits{};    // [0] period, [1..n] digits
+};
+// Reads one line. A line of 11 or more characters whose first seven characters
+// are digits carries a period (character 8 is passed over, the digits are
+// characters 9..17); any other line is digits alone with the period
+// previousPeriod + 1. The digit part must be 1 to 8 digits, at least
+// positionCount of them; position k takes the k-th.
+Line parseLine(const QString& line, int previousPeriod, int positionCount);
+
+// The draws of a whole file for the replacing reader: blank lines and lines
+// whose digits cannot be read are passed over (the latter counted in
+// *unreadable); at most 4096 draws.
+std::vector<DrawDigits> drawsOfFile(const QStringList& lines, int positionCount, int* unreadable);
+// The draws of a file newer than `newestPeriod` for the appending reader: only
+// lines whose first seven characters (the whole line when shorter) are a number
+// above newestPeriod, in file order (at most 4096).
+std::vector<DrawDigits> newerDrawsOfFile(const QStringList& lines, int newestPeriod, int positionCount,
+                                         int* unreadable);
+// The lines of a text file (CR, LF or CR LF ends), read as UTF-8, or as GB18030
+// when it is not valid UTF-8. False when the file cannot be opened.
+bool readFileLines(const QString& path, QStringList* out);
+
+// What a reading command did.
+struct ReadResult {
+    enum Status {
+        Cancelled,      // the question or the file dialog was cancelled, or the name is not a .txt
+        RenameConflict, // a file of the history name was in the way; nothing was read
+        CannotOpen,     // the file could not be read; nothing changed
+        Refused,        // the store refused the draws (full, or a database failure)
+        Read            // the draws were read and stored
+    };
+    Status status = Cancelled;
+    int drawsStored = 0; // draws added to the history
+    int unreadable = 0;  // lines passed over because their digits could not be read
+    QString file;        // the file that was read
+    bool historyChanged() const { return status == Read; }
+};
+
+// The replacing reader: asks, lets the person choose a .txt file, keeps a copy
+// "{file} By {user}.TXT" beside it, renames it to the user's history name in its
+// folder, then replaces the whole history by its draws. Marks the analysis stale.
+ReadResult readReplacing(HistoryStore& store, const QString& userName);
+// The appending reader: the same steps, then appends the file's draws newer than
+// the newest held period. Marks the analysis stale.
+ReadResult readAppending(HistoryStore& store, const QString& userName);
+
+} // namespace HistoryText
