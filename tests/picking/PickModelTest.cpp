@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "picking/PickModel.h"
+
+namespace {
+
+GameRules rules(int n, int base = 0, int firstMax = 9, int specialMax = 9, bool special = false)
+{
+    GameRules r;
+    r.positionCount = n;
+    r.digitBase = base;
+    r.firstPositionMax = firstMax;
+    r.specialMax = specialMax;
+    r.specialExists = special;
+    return r;
+}
+
+std::vector<int> picksOf(const PickModel& m, int p)
+{
+    const auto v = m.picks(p);
+    return std::vector<int>(v.begin(), v.end());
+}
+
+// Checks that flags, count, list, slots and text of every position agree.
+void expectConsistent(const PickModel& m, const char* step)
+{
+    for (int p = 1; p <= 7; ++p) {
+        int flagged = 0;
+        for (int d = 0; d <= 9; ++d)
+            flagged += m.pickFlag(p, d) ? 1 : 0;
+        ASSERT_EQ(m.pickCount(p), flagged) << step << " position " << p;
+        std::vector<bool> seen(10, false);
+        QString text;
+        for (int k = 1; k <= m.pickCount(p); ++k) {
+            const int d = m.pickList(p, k);
+            ASSERT_TRUE(d >= 0 && d <= 9) << step;
+            ASSERT_TRUE(m.pickFlag(p, d)) << step << " listed digit not flagged";
+            ASSERT_FALSE(seen[d]) << step << " digit listed twice";
+            seen[d] = true;
+            ASSERT_EQ(m.pickSlot(p, d), k) << step;
+            text += QStringLiteral(" %1 ").arg(d);
+        }
+        for (int d = 0; d <= 9; ++d) {
+            if (!m.pickFlag(p, d)) {
+                ASSERT_EQ(m.pickSlot(p, d), 0) << step << " unpicked digit keeps a slot";
+            }
+        }
+        ASSERT_EQ(m.pickText(p), text) << step;
+    }
+}
+
+} // namespace
+
+TEST(PickModel, RandomOperationsKeepTheModelConsistentAndInPickOrder)
+{
+    std::mt19937 rng(20260305);
+    for (int round = 0; round < 40; ++round) {
+        PickModel m;
+        std::uniform_int_distribution<int> pick(0, 99);
+        const GameRules r = rules(3 + round % 5, round % 2, round % 3 == 0 ? 6 : 9, 1 + round % 9,
+                                  round % 4 == 0);
+        m.setRules(r);
+        bool lastSignal = m.launchReady();
+        QObject::connect(&m, &PickModel::launchReadyChanged, [&](bool ready) { lastSignal = ready; });
+
+        // An independent picture of the lists, kept by the rules of each operation.
+        std::vector<std::vector<int>> ref(8);
+        const int lo = r.digitBase;
+        const int f = r.firstPositionMax == 9 ? 9 : 6;
+        for (int step = 0; step < 400; ++step) {
+            const int p = 1 + pick(rng) % 7;
+            const int d = pick(rng) % 10;
+            const int op = pick(rng) % 6;
+            auto& list = ref[p];
+            auto it = std::find(list.begin(), list.end(), d);
+            switch (op) {
+            case 0:
+            case 1:
+                m.clisksel(p, d);
+                if (it == list.end())
+                    list.push_back(d);
+                else
+                    list.erase(it);
+                break;
+            case 2:
+                m.cliskselAdd(p, d);
+                if (it == list.end())
+                    list.push_back(d);
+                break;
+            case 3: {
+                m.selagan(p, PickModel::Invert);
+                const int hi = p == 1 ? f : 9;
+                for (int x = lo; x <= hi; ++x) {
+                    auto at = std::find(list.begin(), list.end(), x);
+                    if (at == list.end())
+                        list.push_back(x);
+                    else
+                        list.erase(at);
+                }
+                break;
+            }
+            case 4:
+                m.selagan(p, PickModel::Clear);
+                list.clear();
+                break;
+            case 5: {
+                m.selagan(p, PickModel::SelectAll);
+                const int hi = p == 1 ? f : (p == 7 ? r.specialMax : 9);
+                std::vector<int> next;
+                for (int x = lo; x <= hi; ++x)
+                    next.push_back(x);
+                for (int x : list)
+                    if (x < lo || x > hi)
+                        next.push_back(x);
+                list = next;
+                break;
+            }
+            }
+            expectConsistent(m, "random step");
+            if (::testing::Test::HasFatalFailure())
+                return;
+            ASSERT_EQ(picksOf(m, p), list) << "operation " << op << " at position " << p;
+            bool ready = true;
+            for (int q = 1; q <= r.positionCount; ++q)
+                ready = ready && !ref[q].empty();
+            ASSERT_EQ(m.launchReady(), ready);
+            ASSERT_EQ(lastSignal, ready) << "launch signal out of step";
+        }
+    }
+}
+
+TEST(PickModel, ToggleAppendsAndRemovesInPickOrder)
+{
+    PickModel m;
+    m.clisksel(2, 3);
+    m.clisksel(2, 7);
+    m.clisksel(2, 0);
+    EXPECT_EQ(picksOf(m, 2), (std::vector<int>{3, 7, 0}));
+    EXPECT_EQ(m.pickSlot(2, 3), 1);
+    EXPECT_EQ(m.pickSlot(2, 7), 2);
+    EXPECT_EQ(m.pickSlot(2, 0), 3);
+    EXPECT_EQ(m.pickText(2), QStringLiteral(" 3  7  0 "));
+    EXPECT_EQ(m.pickText(2).size(), 9);
+
+    m.clisksel(2, 3);
+    EXPECT_EQ(picksOf(m, 2), (std::vector<int>{7, 0}));
+    EXPECT_EQ(m.pickSlot(2, 7), 1);
+    EXPECT_EQ(m.pickSlot(2, 0), 2);
+    EXPECT_EQ(m.pickSlot(2, 3), 0);
+    EXPECT_EQ(m.pickText(2), QStringLiteral(" 7  0 "));
+
+    m.clisksel(2, 3);
+    EXPECT_EQ(m.pickText(2), QStringLiteral(" 7  0  3 "));
+
+    // Adding a digit already picked changes neither order nor count.
+    m.cliskselAdd(2, 7);
+    EXPECT_EQ(picksOf(m, 2), (std::vector<int>{7, 0, 3}));
+
+    // All ten picked, then the first slot unpicked: the nine others move down.
+    PickModel full;
+    for (int d : {5, 1, 2, 3, 4, 0, 6, 7, 8, 9})
+        full.clisksel(1, d);
+    EXPECT_EQ(full.pickCount(1), 10);
+    EXPECT_EQ(full.pickList(1, 10), 9);
+    full.clisksel(1, 5);
+    EXPECT_EQ(picksOf(full, 1), (std::vector<int>{1, 2, 3, 4, 0, 6, 7, 8, 9}));
+}
+
+TEST(PickModel, LaunchRuleCountsOnlyThePositionsOfTheGame)
+{
+    PickModel m;
+    m.setRules(rules(3));
+    m.clisksel(5, 1);
+    EXPECT_FALSE(m.launchReady());
+    m.clisksel(1, 1);
+    m.clisksel(2, 1);
+    EXPECT_FALSE(m.launchReady());
+    m.clisksel(3, 1);
+    EXPECT_TRUE(m.launchReady());
+    // Emptying a position above the game's size changes nothing.
+    m.clisksel(5, 1);
+    EXPECT_TRUE(m.launchReady());
+    m.clisksel(3, 1);
+    EXPECT_FALSE(m.launchReady());
+    // A larger game needs its further positions too.
+    m.clisksel(3, 1);
+    m.setRules(rules(5));
+    EXPECT_FALSE(m.launchReady());
+}
+
+TEST(PickModel, InvertTwiceRestoresThePicksInAscendingOrder)
+{
+    PickModel m;
+    m.clisksel(3, 7);
+    m.clisksel(3, 3);
+    m.selagan(3, PickModel::Invert);
+    EXPECT_EQ(picksOf(m, 3), (std::vector<int>{0, 1, 2, 4, 5, 6, 8, 9}));
+    EXPECT_EQ(m.pickText(3), QStringLiteral(" 0  1  2  4  5  6  8  9 "));
+    m.selagan(3, PickModel::Invert);
+    EXPECT_EQ(picksOf(m, 3), (std::vector<int>{3, 7}));
+}
+
+TEST(PickModel, BulkCommandRangesFollowTheGameRules)
+{
+    struct Case {
+        const char* what;
+        GameRules r;
+        int position;
+        std::vector<int> commands;
+        std::vector<int> expected;
+    };
+    const std::vector<Case> cases = {
+        {"invert, first position 0~6", rules(7, 0, 6), 1, {PickModel::Invert}, {0, 1, 2, 3, 4, 5, 6}},
+        {"invert, first position 0~6 under 1~9", rules(7, 1, 6), 1, {PickModel::Invert}, {1, 2, 3, 4, 5, 6}},
+        {"invert at 7 ignores the special range", rules(7, 0, 9, 4, true), 7, {PickModel::Invert},
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"select all at 7, special 0~4", rules(7, 0, 9, 4, true), 7, {PickModel::SelectAll}, {0, 1, 2, 3, 4}},
+        {"select all at 7, special 1~4", rules(7, 1, 9, 4, true), 7, {PickModel::SelectAll}, {1, 2, 3, 4}},
+        {"select all then invert at 7", rules(7, 0, 9, 4, true), 7,
+         {PickModel::SelectAll, PickModel::Invert}, {5, 6, 7, 8, 9}},
+        {"select all at 1 under 1~9, 0~6", rules(7, 1, 6), 1, {PickModel::SelectAll}, {1, 2, 3, 4, 5, 6}},
+        {"select all at 4 under 1~9", rules(7, 1, 6), 4, {PickModel::SelectAll}, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"select all at 7 in a 5-position game", rules(5, 0, 9, 4), 7, {PickModel::SelectAll}, {0, 1, 2, 3, 4}},
+        {"clear", rules(7), 2, {PickModel::SelectAll, PickModel::Clear}, {}},
+        {"unknown command", rules(7), 2, {13}, {}},
+    };
+    for (const Case& c : cases) {
+        PickModel m;
+        m.setRules(c.r);
+        for (int cmd : c.commands)
+            m.selagan(c.position, cmd);
+        EXPECT_EQ(picksOf(m, c.position), c.expected) << c.what;
+    }
+}
+
+TEST(PickModel, SelectAllKeepsPicksOutsideItsRangeAndRewritesTheOrder)
+{
+    PickModel m;
+    m.setRules(rules(7, 1, 6));
+    m.clisksel(1, 0); // digit 0 under 1~9, picked through its bar
+    m.clisksel(1, 8); // above the first position's range
+    m.clisksel(1, 3);
+    m.selagan(1, PickModel::SelectAll);
+    EXPECT_EQ(picksOf(m, 1), (std::vector<int>{1, 2, 3, 4, 5, 6, 0, 8}));
+    expectConsistent(m, "select all");
+
+    // Clear under 1~9 unpicks digit 0 as well.
+    m.selagan(1, PickModel::Clear);
+    EXPECT_FALSE(m.pickFlag(1, 0));
+    EXPECT_EQ(m.pickCount(1), 0);
+    EXPECT_EQ(m.pickText(1), QString());
+}

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "FakeHistory.h"
+#include "picking/PickModel.h"
+#include "picking/Pickers.h"
+#include "platform/Prompter.h"
+
+namespace {
+
+std::vector<int> picksOf(const PickModel& m, int p)
+{
+    const auto v = m.picks(p);
+    return std::vector<int>(v.begin(), v.end());
+}
+
+GameRules rules(int n, int specialMax = 9, bool special = false)
+{
+    GameRules r;
+    r.positionCount = n;
+    r.specialMax = specialMax;
+    r.specialExists = special;
+    return r;
+}
+
+// Percentages of one position sorted (descending) as 7, 3, 5, 1, 9, 0, 2, 4, 6, 8.
+const std::array<double, 10> kSorted = {5, 15, 4, 18, 3, 16, 2, 20, 1, 6};
+
+class PickersTest : public ::testing::Test {
+protected:
+    void SetUp() override { Prompter::install(&prompter); }
+    void TearDown() override { Prompter::install(nullptr); }
+
+    void runFrequency(PickModel& m, int position, bool high, const std::optional<QString>& answer,
+                      PeriodChoice choice = {})
+    {
+        prompter.queueInput(answer);
+        bool asked = false;
+        Pickers::runFrequencyCommand(m, history, position, high, [&] {
+            asked = true;
+            return choice;
+        });
+        EXPECT_TRUE(asked) << "the period dialog is shown whatever the count";
+    }
+
+    ScriptedPrompter prompter;
+    FakeHistory history;
+};
+
+} // namespace
+
+TEST_F(PickersTest, HighFrequencyPassesOverPickedDigitsAndAsksWithItsTexts)
+{
+    history.setProbability(1, kSorted);
+    PickModel m;
+    m.clisksel(1, 7);
+    m.clisksel(1, 3);
+    runFrequency(m, 1, true, QStringLiteral("2"));
+    EXPECT_EQ(picksOf(m, 1), (std::vector<int>{7, 3, 5, 1}));
+    ASSERT_EQ(prompter.callsOf(QStringLiteral("input")).size(), 1u);
+    const auto call = prompter.callsOf(QStringLiteral("input")).front();
+    EXPECT_EQ(call.title, QStringLiteral("高频选号"));
+    EXPECT_EQ(call.extra, QStringLiteral("2"));
+
+    PickModel low;
+    runFrequency(low, 1, false, QStringLiteral("3"));
+    EXPECT_EQ(picksOf(low, 1), (std::vector<int>{8, 6, 4}));
+    EXPECT_EQ(prompter.callsOf(QStringLiteral("input")).back().title, QStringLiteral("低频选号"));
+}
+
+TEST_F(PickersTest, CountAnswersConvertLikeTheInputBoxes)
+{
+    history.setProbability(2, kSorted);
+    struct Case {
+        std::optional<QString> answer;
+        int added;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral(" 3 "), 3}, {std::nullopt, 0},        {QStringLiteral("abc"), 0},
+        {QStringLiteral("-1"), 0},  {QStringLiteral("2.5"), 2}, {QStringLiteral("3.5"), 4},
+        {QStringLiteral("12"), 10}, {QStringLiteral("40000"), 0},
+    };
+    for (const Case& c : cases) {
+        PickModel m;
+        runFrequency(m, 2, true, c.answer);
+        EXPECT_EQ(m.pickCount(2), c.added) << (c.answer ? c.answer->toStdString() : "Cancel");
+    }
+}
+
+TEST_F(PickersTest, SpecialNumberTestOfTheOnePositionCommands)
+{
+    // Position 7 of a 7-position game with a special number 0~4: 5..9 never came out.
+    history.setProbability(7, {20, 30, 10, 25, 15, 0, 0, 0, 0, 0});
+    history.setProbability(6, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    PickModel m;
+    m.setRules(rules(7, 4, true));
+    runFrequency(m, 7, false, QStringLiteral("10"));
+    EXPECT_EQ(picksOf(m, 7), (std::vector<int>{2, 4, 0, 3, 1}));
+
+    // Every position at once applies no such test: the digits that never came out come first.
+    PickModel all;
+    all.setRules(rules(7, 4, true));
+    runFrequency(all, 0, false, QStringLiteral("5"));
+    EXPECT_EQ(picksOf(all, 7), (std::vector<int>{5, 6, 7, 8, 9}));
+
+    // Without a special number the maximum still limits positions 5 to 7.
+    PickModel plain;
+    plain.setRules(rules(7, 4, false));
+    runFrequency(plain, 6, true, QStringLiteral("10"));
+    EXPECT_EQ(picksOf(plain, 6), (std::vector<int>{4, 3, 2, 1, 0}));
+
+    // With the special number at position 7, position 5 of the same game has no test.
+    EXPECT_FALSE(Pickers::specialTestApplies(rules(7, 4, true), 5));
+    EXPECT_TRUE(Pickers::specialTestApplies(rules(7, 4, true), 7));
+    EXPECT_TRUE(Pickers::specialTestApplies(rules(5, 4, false), 5));
+    EXPECT_FALSE(Pickers::specialTestApplies(rules(7, 4, false), 4));
+}
+
+TEST_F(PickersTest, PeriodRangeAndLatestDrawsCountTheHeldDraws)
+{
+    // Periods 2024001..2024006; position 1 digits 1 1 2 2 2 3.
+    const std::vector<int> firsts = {1, 1, 2, 2, 2, 3};
+    for (int i = 0; i < 6; ++i)
+        history.add(2024001 + i, {firsts[i], 0, 0});
+
+    PeriodChoice range{PeriodChoice::PeriodRange, 2024001, 2024003, 0};
+    EXPECT_EQ(Pickers::frequencyOrder(history, 1, true, range).mid(0, 3), (QVector<int>{1, 2, 0}));
+
+    PeriodChoice latest{PeriodChoice::LatestDraws, 0, 0, 2};
+    EXPECT_EQ(Pickers::frequencyOrder(history, 1, true, latest).mid(0, 3), (QVector<int>{2, 3, 0}));
+
+    // At least as many as held: every draw counts; 0 counts none, so ties keep digit order.
+    PeriodChoice every{PeriodChoice::LatestDraws, 0, 0, 100};
+    EXPECT_EQ(Pickers::frequencyOrder(history, 1, true, every).mid(0, 3), (QVector<int>{2, 1, 3}));
+    PeriodChoice none{PeriodChoice::LatestDraws, 0, 0, 0};
+    EXPECT_EQ(Pickers::frequencyOrder(history, 1, true, none), (QVector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    PeriodChoice reversed{PeriodChoice::PeriodRange, 2024006, 2024001, 0};
+    EXPECT_EQ(Pickers::frequencyOrder(history, 1, false, reversed), (QVector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    // A count so large that DrawCount minus it would wrap in 32 bits still means every draw.
+    PeriodChoice huge{PeriodChoice::LatestDraws, 0, 0, INT32_MAX};
+    EXPECT_EQ(Pickers::frequencyOrder(history, 1, true, huge).front(), 2);
+}
+
+TEST_F(PickersTest, EveryPositionCommandCoversSevenPositionsOverAllDrawsAndTheGameOverASpan)
+{
+    history.add(1, {1, 2, 3});
+    PickModel overAll;
+    overAll.setRules(rules(3));
+    runFrequency(overAll, 0, true, QStringLiteral("1"));
+    for (int p = 1; p <= 7; ++p)
+        EXPECT_EQ(overAll.pickCount(p), 1) << p;
+
+    PickModel overSpan;
+    overSpan.setRules(rules(3));
+    runFrequency(overSpan, 0, true, QStringLiteral("1"), PeriodChoice{PeriodChoice::LatestDraws, 0, 0, 1});
+    EXPECT_EQ(picksOf(overSpan, 1), (std::vector<int>{1}));
+    EXPECT_EQ(picksOf(overSpan, 3), (std::vector<int>{3}));
+    for (int p = 4; p <= 7; ++p)
+        EXPECT_EQ(overSpan.pickCount(p), 0) << p;
+}
+
+TEST_F(PickersTest, OmissionPickingByBound)
+{
+    history.add(1, {4, 5, 6});
+    history.setOmission(1, {0, 9, 3, 7, 2, 6, 12, 1, 5, 8});
+    history.setOmission(2, {1, 2, 3, 4, 5, 0, 7, 8, 9, 10});
+    history.setOmission(3, {6, 6, 6, 6, 6, 6, 0, 6, 6, 6});
+    auto enabled = [](int p, int d) { return !(p == 1 && d == 9); };
+
+    struct Case {
+        const char* what;
+        bool high;
+        int bound;
+        std::vector<int> first, second, third;
+    };
+    const std::vector<Case> cases = {
+        {"high 6", true, 6, {1, 3, 5, 6}, {6, 7, 8, 9}, {0, 1, 2, 3, 4, 5, 7, 8, 9}},
+        {"high 0 takes every enabled digit", true, 0, {0, 1, 2, 3, 4, 5, 6, 7, 8},
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"low 0 takes the latest draw", false, 0, {0}, {5}, {6}},
+        {"low negative takes nothing", false, -1, {}, {}, {}},
+        {"high above every count", true, 100, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        PickModel m;
+        m.setRules(rules(3));
+        Pickers::pickByOmission(m, history, c.high, c.bound, enabled);
+        EXPECT_EQ(picksOf(m, 1), c.first) << c.what;
+        EXPECT_EQ(picksOf(m, 2), c.second) << c.what;
+        EXPECT_EQ(picksOf(m, 3), c.third) << c.what;
+        for (int p = 4; p <= 7; ++p)
+            EXPECT_EQ(m.pickCount(p), 0) << c.what;
+    }
+
+    // Earlier picks keep their place; the new ones follow in ascending order.
+    PickModel m;
+    m.setRules(rules(3));
+    m.clisksel(1, 6);
+    m.clisksel(1, 4);
+    Pickers::pickByOmission(m, history, true, 7, enabled);
+    EXPECT_EQ(picksOf(m, 1), (std::vector<int>{6, 4, 1, 3}));
+}
+
+TEST_F(PickersTest, OmissionCommandRoundsTheBoundAndPicksNothingWithoutHistory)
+{
+    history.add(1, {0, 0, 0});
+    history.setOmission(1, {6, 7, 8, 5, 5, 5, 5, 5, 5, 5});
+    struct Case {
+        std::optional<QString> answer;
+        std::vector<int> picks;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("6.5"), {0, 1, 2}},
+        {QStringLiteral("7.5"), {2}},
+        {QStringLiteral("x"), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {std::nullopt, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+    };
+    for (const Case& c : cases) {
+        PickModel m;
+        m.setRules(rules(3));
+        prompter.queueInput(c.answer);
+        Pickers::runOmissionCommand(m, history, true, {});
+        EXPECT_EQ(picksOf(m, 1), c.picks);
+    }
+    EXPECT_EQ(prompter.callsOf(QStringLiteral("input")).front().title, QStringLiteral("高次遗漏选号"));
+    EXPECT_EQ(prompter.callsOf(QStringLiteral("input")).front().extra, QStringLiteral("6"));
+
+    FakeHistory empty;
+    PickModel m;
+    m.setRules(rules(3));
+    Pickers::pickByOmission(m, empty, true, 0, {});
+    EXPECT_EQ(m.pickCount(1), 0);
+}

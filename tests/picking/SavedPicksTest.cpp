@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <vector>
+
+#include "TestEnv.h"
+#include "picking/PickModel.h"
+#include "picking/SavedPicks.h"
+#include "platform/Database.h"
+#include "platform/Prompter.h"
+#include "platform/Templates.h"
+
+namespace {
+
+std::vector<int> picksOf(const PickModel& m, int p)
+{
+    const auto v = m.picks(p);
+    return std::vector<int>(v.begin(), v.end());
+}
+
+GameRules rules(int n)
+{
+    GameRules r;
+    r.positionCount = n;
+    return r;
+}
+
+class SavedPicksTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString dir = TestEnv::useFreshFolders();
+        const QString file = dir + QStringLiteral("/numsave.mdb");
+        ASSERT_TRUE(Database::create(file, Templates::savedPicksSchema()));
+        ASSERT_EQ(Database::open(file, QStringLiteral("saved")), Database::OpenStatus::Ok);
+        db = Database::get(QStringLiteral("saved"));
+        Prompter::install(&prompter);
+        SavedPicks::setClock([] { return QDateTime(QDate(2026, 3, 5), QTime(9, 7, 2)); });
+    }
+    void TearDown() override
+    {
+        SavedPicks::setClock(nullptr);
+        Prompter::install(nullptr);
+        db = QSqlDatabase();
+        Database::close(QStringLiteral("saved"));
+    }
+
+    qint32 save(const PickModel& m, const QString& name)
+    {
+        return SavedPicks::Store(db).save(name, m, m.rules().positionCount).value_or(-1);
+    }
+
+    QStringList names()
+    {
+        QStringList out;
+        for (const SavedPick& s : SavedPicks::Store(db).all())
+            out << s.name;
+        return out;
+    }
+
+    ScriptedPrompter prompter;
+    QSqlDatabase db;
+};
+
+} // namespace
+
+TEST_F(SavedPicksTest, SuggestedNameUsesTheDatedPattern)
+{
+    EXPECT_EQ(SavedPicks::suggestedName(), QStringLiteral("选号保存于26-3-5日9.7.2秒"));
+    EXPECT_EQ(SavedPicks::datedSuffix(QDateTime(QDate(2009, 12, 31), QTime(23, 59, 59))),
+              QStringLiteral("09-12-31日23.59.59秒"));
+    EXPECT_EQ(SavedPicks::datedSuffix(QDateTime(QDate(2030, 1, 1), QTime(0, 0, 0))),
+              QStringLiteral("30-1-1日0.0.0秒"));
+}
+
+TEST_F(SavedPicksTest, SaveCommandAsksWithTheSuggestedNameAndStoresNothingOnCancel)
+{
+    PickModel m;
+    m.setRules(rules(3));
+    m.clisksel(1, 7);
+    prompter.queueInput(std::nullopt);
+    SavedPicks::runSave(m, db);
+    prompter.queueInput(QString());
+    SavedPicks::runSave(m, db);
+    EXPECT_TRUE(names().isEmpty());
+    const auto inputs = prompter.callsOf(QStringLiteral("input"));
+    ASSERT_EQ(inputs.size(), 2u);
+    EXPECT_EQ(inputs[0].text, QStringLiteral("请输入本次选号结果的名字："));
+    EXPECT_EQ(inputs[0].title, QStringLiteral("选号结果保存"));
+    EXPECT_EQ(inputs[0].extra, QStringLiteral("选号保存于26-3-5日9.7.2秒"));
+
+    prompter.queueInput(QStringLiteral(" mine "));
+    SavedPicks::runSave(m, db);
+    EXPECT_EQ(names(), QStringList{QStringLiteral(" mine ")}); // not trimmed
+    EXPECT_TRUE(prompter.messages().isEmpty());
+}
+
+TEST_F(SavedPicksTest, NumbersContinueAfterTheLargestAndSurviveDeletions)
+{
+    PickModel m;
+    EXPECT_EQ(save(m, QStringLiteral("a")), 1);
+    EXPECT_EQ(save(m, QStringLiteral("b")), 2);
+    EXPECT_EQ(save(m, QStringLiteral("c")), 3);
+    ASSERT_TRUE(SavedPicks::Store(db).deleteByName(QStringLiteral("b")));
+    EXPECT_EQ(save(m, QStringLiteral("d")), 4);
+    QVector<qint32> ids;
+    for (const SavedPick& s : SavedPicks::Store(db).all())
+        ids << s.idx;
+    EXPECT_EQ(ids, (QVector<qint32>{1, 3, 4}));
+}
+
+TEST_F(SavedPicksTest, TypedNamesAreStoredAndMatchedAsTyped)
+{
+    PickModel m;
+    const QStringList odd = {QStringLiteral("it's \"mine\""), QStringLiteral("x'; DROP TABLE SAVE; --"),
+                             QStringLiteral("Abc")};
+    for (const QString& n : odd)
+        save(m, n);
+    EXPECT_EQ(names(), odd);
+
+    // Renaming and deleting go by name, without regard to letter case, and touch every row of it.
+    save(m, QStringLiteral("abc"));
+    ASSERT_TRUE(SavedPicks::Store(db).rename(QStringLiteral("ABC"), QStringLiteral("x'; DROP TABLE SAVE; --")));
+    EXPECT_EQ(names().count(QStringLiteral("x'; DROP TABLE SAVE; --")), 3);
+    ASSERT_TRUE(SavedPicks::Store(db).deleteByName(QStringLiteral("X'; drop table save; --")));
+    EXPECT_EQ(names(), QStringList{QStringLiteral("it's \"mine\"")});
+}
+
+TEST_F(SavedPicksTest, LoadingReplacesAndAddingTogglesInStoredOrder)
+{
+    PickModel saved;
+    saved.setRules(rules(7));
+    for (int d : {7, 2, 5})
+        saved.clisksel(1, d);
+    for (int d : {3, 4})
+        saved.clisksel(2, d);
+    saved.clisksel(6, 1);
+    const qint32 idx = save(saved, QStringLiteral("s"));
+
+    PickModel m;
+    m.setRules(rules(7));
+    m.clisksel(2, 4);
+    m.clisksel(2, 8);
+    m.clisksel(3, 9);
+    SavedPicks::runCall(m, db, [&] { return idx; }, false);
+    EXPECT_EQ(picksOf(m, 1), (std::vector<int>{7, 2, 5}));
+    EXPECT_EQ(picksOf(m, 2), (std::vector<int>{8, 3})); // 4 was picked and is toggled off
+    EXPECT_EQ(picksOf(m, 3), (std::vector<int>{9}));
+
+    SavedPicks::runCall(m, db, [&] { return idx; }, true);
+    EXPECT_EQ(picksOf(m, 1), (std::vector<int>{7, 2, 5}));
+    EXPECT_EQ(m.pickText(1), QStringLiteral(" 7  2  5 "));
+    EXPECT_EQ(picksOf(m, 2), (std::vector<int>{3, 4}));
+    EXPECT_EQ(m.pickCount(3), 0);
+
+    // No choice in the finder leaves the picks alone.
+    SavedPicks::runCall(m, db, [] { return 0; }, true);
+    EXPECT_EQ(picksOf(m, 1), (std::vector<int>{7, 2, 5}));
+
+    // Loaded in a 5-position game: positions 6 and 7 are only cleared.
+    m.setRules(rules(5));
+    m.clisksel(7, 0);
+    SavedPicks::runCall(m, db, [&] { return idx; }, true);
+    EXPECT_EQ(m.pickCount(6), 0);
+    EXPECT_EQ(m.pickCount(7), 0);
+    EXPECT_EQ(picksOf(m, 2), (std::vector<int>{3, 4}));
+}
+
+TEST_F(SavedPicksTest, ASetSavedInASmallerGameLeavesTheFurtherPositionsEmpty)
+{
+    PickModel small;
+    small.setRules(rules(5));
+    for (int p = 1; p <= 7; ++p)
+        small.clisksel(p, p);
+    const qint32 idx = save(small, QStringLiteral("five"));
+    const auto row = SavedPicks::Store(db).load(idx);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->count[5], 1);
+    EXPECT_FALSE(row->count[6].has_value());
+
+    PickModel m;
+    m.setRules(rules(7));
+    SavedPicks::runCall(m, db, [&] { return idx; }, true);
+    EXPECT_EQ(picksOf(m, 5), (std::vector<int>{5}));
+    EXPECT_EQ(m.pickCount(6), 0);
+    EXPECT_EQ(m.pickCount(7), 0);
+
+    // A set saved with no picks: loading clears, adding changes nothing.
+    const qint32 empty = save(PickModel(), QStringLiteral("empty"));
+    SavedPicks::runCall(m, db, [&] { return empty; }, false);
+    EXPECT_EQ(picksOf(m, 5), (std::vector<int>{5}));
+    SavedPicks::runCall(m, db, [&] { return empty; }, true);
+    for (int p = 1; p <= 7; ++p)
+        EXPECT_EQ(m.pickCount(p), 0);
+}

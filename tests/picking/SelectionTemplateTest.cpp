@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <vector>
+
+#include "FakeHistory.h"
+#include "TestEnv.h"
+#include "picking/PickModel.h"
+#include "picking/SavedPicks.h"
+#include "picking/SelectionTemplate.h"
+#include "platform/Database.h"
+#include "platform/Prompter.h"
+#include "platform/Templates.h"
+
+using SelectionTemplate::Step;
+
+namespace {
+
+std::vector<int> picksOf(const PickModel& m, int p)
+{
+    const auto v = m.picks(p);
+    return std::vector<int>(v.begin(), v.end());
+}
+
+GameRules rules(int n)
+{
+    GameRules r;
+    r.positionCount = n;
+    return r;
+}
+
+// Descending 7, 3, 5, 1, 9, 0, 2, 4, 6, 8.
+const std::array<double, 10> kSorted = {5, 15, 4, 18, 3, 16, 2, 20, 1, 6};
+
+class SelectionTemplateTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString dir = TestEnv::useFreshFolders();
+        ASSERT_TRUE(Database::create(dir + QStringLiteral("/filnum.mdb"), Templates::candidateSchema()));
+        ASSERT_TRUE(Database::create(dir + QStringLiteral("/numsave.mdb"), Templates::savedPicksSchema()));
+        ASSERT_EQ(Database::open(dir + QStringLiteral("/filnum.mdb"), QStringLiteral("cand")), Database::OpenStatus::Ok);
+        ASSERT_EQ(Database::open(dir + QStringLiteral("/numsave.mdb"), QStringLiteral("saved")), Database::OpenStatus::Ok);
+        cand = Database::get(QStringLiteral("cand"));
+        saved = Database::get(QStringLiteral("saved"));
+        Prompter::install(&prompter);
+        SelectionTemplate::Editor::resetForTests();
+        for (int p = 1; p <= 7; ++p)
+            history.setProbability(p, kSorted);
+        history.add(1, {1, 2, 3, 4, 5});
+    }
+    void TearDown() override
+    {
+        Prompter::install(nullptr);
+        cand = saved = QSqlDatabase();
+        Database::close(QStringLiteral("cand"));
+        Database::close(QStringLiteral("saved"));
+    }
+
+    QVector<std::pair<int, int>> stored()
+    {
+        QVector<std::pair<int, int>> out;
+        for (const Step& s : SelectionTemplate::steps(cand))
+            out.append({s.cmd.value_or(-1), s.nmb.value_or(-1)});
+        return out;
+    }
+
+    ScriptedPrompter prompter;
+    FakeHistory history;
+    QSqlDatabase cand;
+    QSqlDatabase saved;
+};
+
+} // namespace
+
+TEST_F(SelectionTemplateTest, FrequencyStepsPassOverPickedDigitsAndContinueTheOrder)
+{
+    PickModel m;
+    m.setRules(rules(5));
+    m.clisksel(1, 5);
+    m.clisksel(1, 7);
+    SelectionTemplate::run(m, history, {Step{1, 5, 2}}, saved);
+    EXPECT_EQ(picksOf(m, 1), (std::vector<int>{5, 7, 3, 1}));
+
+    // The same step again takes the next digits of the same order.
+    SelectionTemplate::run(m, history, {Step{2, 5, 2}}, saved);
+    EXPECT_EQ(picksOf(m, 1), (std::vector<int>{5, 7, 3, 1, 9, 0}));
+
+    // Every position, also above the game's size; per-position kinds for 6 and 7 too.
+    PickModel all;
+    all.setRules(rules(5));
+    SelectionTemplate::run(all, history, {Step{1, 1, 1}, Step{2, 17, 10}}, saved);
+    for (int p = 1; p <= 6; ++p)
+        EXPECT_EQ(picksOf(all, p), (std::vector<int>{8})) << p;
+    EXPECT_EQ(all.pickCount(7), 10);
+}
+
+TEST_F(SelectionTemplateTest, OmissionAndSavedPickStepsAndSkippedSteps)
+{
+    // Latest draw 1 2 3 4 5: those digits have count 0, every other digit count 1.
+    PickModel m;
+    m.setRules(rules(3));
+    SelectionTemplate::run(m, history, {Step{1, 3, 0}}, saved);
+    EXPECT_EQ(picksOf(m, 1), (std::vector<int>{1}));
+    EXPECT_EQ(picksOf(m, 3), (std::vector<int>{3}));
+    EXPECT_EQ(m.pickCount(4), 0);
+    SelectionTemplate::run(m, history, {Step{1, 2, 0}}, saved);
+    EXPECT_EQ(m.pickCount(2), 10);
+    EXPECT_EQ(m.pickCount(4), 0);
+
+    // A saved set applied twice leaves the same digits picked, its own digits moved behind.
+    PickModel source;
+    source.setRules(rules(3));
+    source.clisksel(1, 4);
+    source.clisksel(1, 8);
+    const qint32 idx = SavedPicks::Store(saved).save(QStringLiteral("t"), source, 3).value();
+    PickModel t;
+    t.setRules(rules(3));
+    for (int d : {8, 2, 4, 6})
+        t.clisksel(1, d);
+    const QVector<Step> twice = {Step{1, 4, idx}, Step{2, 4, idx}};
+    SelectionTemplate::run(t, history, twice, saved);
+    EXPECT_EQ(picksOf(t, 1), (std::vector<int>{2, 6, 4, 8}));
+
+    // Codes outside 0..18, empty codes and parameters, a missing or no saved set: nothing.
+    PickModel none;
+    SelectionTemplate::run(none, history,
+                           {Step{1, 19, 3}, Step{2, std::nullopt, 3}, Step{3, 5, std::nullopt},
+                            Step{4, 4, 0}, Step{5, 4, 999}, Step{6, -1, 2}},
+                           saved);
+    for (int p = 1; p <= 7; ++p)
+        EXPECT_EQ(none.pickCount(p), 0);
+}
+
+TEST_F(SelectionTemplateTest, EditorAddsNumberedStepsAndKeepsTheLastParameterOnCancel)
+{
+    using SelectionTemplate::Editor;
+    // Cancel on the first prompt since start: parameter 0.
+    prompter.queueInput(std::nullopt);
+    ASSERT_TRUE(Editor::add(cand, 5, {}));
+    prompter.queueInput(QStringLiteral("4"));
+    ASSERT_TRUE(Editor::add(cand, 0, {}));
+    prompter.queueInput(QStringLiteral("abc"));
+    ASSERT_TRUE(Editor::add(cand, 2, {}));
+    ASSERT_TRUE(Editor::add(cand, 4, [] { return 0; }));
+    EXPECT_FALSE(Editor::add(cand, -1, {}));
+    EXPECT_EQ(stored(), (QVector<std::pair<int, int>>{{5, 0}, {0, 4}, {2, 4}, {4, 0}}));
+
+    const auto inputs = prompter.callsOf(QStringLiteral("input"));
+    ASSERT_EQ(inputs.size(), 3u);
+    EXPECT_EQ(inputs[0].text, QStringLiteral("请在下面填写1位需要选择的历史号码中高频（出现概率比较大）的号码的个数，软件将从高到底自动检索相应个数的号码并选号"));
+    EXPECT_EQ(inputs[0].title, QStringLiteral("高频选号"));
+    EXPECT_EQ(inputs[0].extra, QStringLiteral("10"));
+    EXPECT_EQ(inputs[2].title, QStringLiteral("高次遗漏选号"));
+    EXPECT_EQ(inputs[2].extra, QStringLiteral("6"));
+    EXPECT_EQ(SelectionTemplate::prompt(10),
+              QStringLiteral("请在下面填写3有位需要选择的历史号码中低频（出现概率比较小）的号码的个数，软件将从高到底自动检索相应个数的号码并选号"));
+
+    QVector<int> ids;
+    for (const Step& s : SelectionTemplate::steps(cand))
+        ids << s.idx.value_or(-1);
+    EXPECT_EQ(ids, (QVector<int>{1, 2, 3, 4}));
+
+    // Deleting the second step renumbers the rest in their order.
+    ASSERT_TRUE(SelectionTemplate::deleteStep(cand, 2));
+    ids.clear();
+    for (const Step& s : SelectionTemplate::steps(cand))
+        ids << s.idx.value_or(-1);
+    EXPECT_EQ(ids, (QVector<int>{1, 2, 3}));
+    EXPECT_EQ(stored(), (QVector<std::pair<int, int>>{{5, 0}, {2, 4}, {4, 0}}));
+    // A row number that names no step deletes nothing.
+    ASSERT_TRUE(SelectionTemplate::deleteStep(cand, 0));
+    EXPECT_EQ(stored().size(), 3);
+}
+
+TEST_F(SelectionTemplateTest, CaptionsOfTheKinds)
+{
+    EXPECT_EQ(SelectionTemplate::kindEntry(0), QStringLiteral("选择各位高频号码"));
+    EXPECT_EQ(SelectionTemplate::kindEntry(18), QStringLiteral("选择7位低频号码"));
+    EXPECT_EQ(SelectionTemplate::kindEntry(13), QStringLiteral("选择5位高频号码"));
+    EXPECT_EQ(SelectionTemplate::stepCaption(1), QStringLiteral("各位多个低频号码"));
+    EXPECT_EQ(SelectionTemplate::stepCaption(4), QStringLiteral("添加历史选号号码"));
+    EXPECT_EQ(SelectionTemplate::stepCaption(8), QStringLiteral("2位多个低频号码"));
+    EXPECT_EQ(SelectionTemplate::stepCaption(19), QString());
+}
