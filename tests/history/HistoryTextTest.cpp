@@ -1,0 +1,310 @@
+#include "HistoryFixture.h"
+
+#include <QDate>
+#include <QFileInfo>
+
+#include "history/HistoryText.h"
+
+namespace {
+const QString kUser = QStringLiteral("新用户1");
+
+QByteArray linesOf(std::initializer_list<const char*> ls)
+{
+    QByteArray out;
+    for (const char* l : ls)
+        out += QByteArray(l) + "\r\n";
+    return out;
+}
+
+QString digitsText(const DrawDigits& d, int n)
+{
+    QString s;
+    for (int k = 1; k <= n; ++k)
+        s += QString::number(d[k]);
+    return s;
+}
+} // namespace
+
+TEST(HistoryTextLine, ParsingTable)
+{
+    struct Case {
+        const char* line;
+        int previous;
+        int n;
+        bool hasPeriod;
+        int period;
+        bool ok;
+        const char* digits;
+    };
+    const Case cases[] = {
+        {"2004014 1234567", 0, 7, true, 2004014, true, "1234567"},
+        {"2004014,1234567", 0, 7, true, 2004014, true, "1234567"},   // character 8 is passed over
+        {"2004014 12345678", 0, 7, true, 2004014, true, "1234567"},  // an eighth digit is ignored
+        {"2004014 123456789", 0, 7, true, 2004014, false, ""},       // nine digits read as nothing
+        {"1234567", 2004014, 7, false, 2004015, true, "1234567"},    // digits alone follow the row before
+        {"123", 0, 3, false, 1, true, "123"},
+        {"  456  ", 1, 3, false, 2, true, "456"},
+        {"12345678901", 0, 3, true, 1234567, true, "901"},          // 11 characters, first seven digits
+        {"2004015 123", 0, 3, true, 2004015, true, "123"},
+        {"12", 0, 3, false, 1, false, ""},                          // fewer digits than positions
+        {"20a4014 1234567", 5, 7, false, 6, false, ""},             // garbled
+        {"2004014 12 4567", 0, 7, true, 2004014, false, ""},
+        {"", 3, 3, false, 4, false, ""},
+    };
+    for (const Case& c : cases) {
+        const HistoryText::Line l = HistoryText::parseLine(QString::fromUtf8(c.line), c.previous, c.n);
+        EXPECT_EQ(l.hasPeriod, c.hasPeriod) << c.line;
+        EXPECT_EQ(l.period, c.period) << c.line;
+        EXPECT_EQ(l.digitsOk, c.ok) << c.line;
+        if (c.ok) {
+            EXPECT_EQ(digitsText(l.digits, c.n), QString::fromLatin1(c.digits)) << c.line;
+        }
+    }
+}
+
+TEST(HistoryTextLine, FileDrawsSkipBlankAndUnreadableLines)
+{
+    const QStringList lines = {QStringLiteral("2004014 123"), QString(), QStringLiteral("456"),
+                               QStringLiteral("xyz"), QStringLiteral("   "), QStringLiteral("789")};
+    int unreadable = -1;
+    const auto draws = HistoryText::drawsOfFile(lines, 3, &unreadable);
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(unreadable, 1); // blank lines are not counted
+    EXPECT_EQ(draws[0][0], 2004014);
+    EXPECT_EQ(draws[1][0], 2004015);
+    EXPECT_EQ(draws[2][0], 2004016);
+    EXPECT_EQ(digitsText(draws[2], 3), QStringLiteral("789"));
+
+    // Only lines newer than the newest held period, in file order, duplicates kept.
+    const QStringList more = {QStringLiteral("2004013 111"), QStringLiteral("2004016 222"),
+                              QStringLiteral("2004015 333"), QStringLiteral("2004016 444"),
+                              QStringLiteral("abcdefg 555"), QString(), QStringLiteral("2004017 12")};
+    const auto newer = HistoryText::newerDrawsOfFile(more, 2004014, 3, &unreadable);
+    ASSERT_EQ(newer.size(), 3u);
+    EXPECT_EQ(newer[0][0], 2004016);
+    EXPECT_EQ(newer[1][0], 2004015);
+    EXPECT_EQ(newer[2][0], 2004016);
+    EXPECT_EQ(unreadable, 1);
+}
+
+using HistoryFile = HistoryFixture;
+
+TEST_F(HistoryFile, WriterGivesOneLinePerDrawOldestFirst)
+{
+    HistoryStore s;
+    loadStore(s);
+    ASSERT_EQ(s.appendDraws({draw(2004012, {1, 2, 3, 4, 5, 6, 7}), draw(2004013, {0, 0, 0, 0, 0, 0, 0}),
+                             draw(2004014, {9, 8, 7, 6, 5, 4, 3})}),
+              HistoryStore::AppendResult::Appended);
+    QDir(HistoryText::folder()).removeRecursively(); // the writer makes the folder again
+    ASSERT_TRUE(HistoryText::write(s, kUser));
+    const QString path = HistoryText::filePath(kUser);
+    EXPECT_TRUE(path.endsWith(QStringLiteral("/数字历史号码/新用户1 数字号码.TXT")));
+    EXPECT_EQ(TestEnv::readFile(path), linesOf({"2004012 1234567", "2004013 0000000", "2004014 9876543"}));
+
+    // A period of 0 writes the digits alone.
+    ASSERT_TRUE(s.appendTypedDraw(draw(0, {1, 1, 1, 1, 1, 1, 1})));
+    ASSERT_TRUE(s.renumberPeriods(4, 0));
+    ASSERT_TRUE(HistoryText::write(s, kUser));
+    EXPECT_TRUE(TestEnv::readFile(path).endsWith("2004014 9876543\r\n1111111\r\n"));
+
+    // Deleting every draw leaves an empty file.
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(s.deleteLatest());
+    ASSERT_TRUE(HistoryText::write(s, kUser));
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(TestEnv::readFile(path).isEmpty());
+    EXPECT_FALSE(HistoryText::write(s, QStringLiteral("../x")));
+}
+
+TEST_F(HistoryFile, ReplacingReaderReadsAWholeFile)
+{
+    rules.positionCount = 3;
+    HistoryStore s;
+    loadStore(s);
+    ASSERT_EQ(s.appendDraws(someDraws(5, 900)), HistoryStore::AppendResult::Appended);
+    const QString chosen = HistoryText::folder() + QStringLiteral("/abc.txt");
+    TestEnv::writeFile(chosen, "123\r\n\r\n456\nxx9\r\n789\r\n");
+    prompter.queueAnswer(Prompter::Answer::Ok);
+    prompter.queueFile(chosen);
+    s.setAnalysisValid(true);
+
+    const HistoryText::ReadResult r = HistoryText::readReplacing(s, kUser);
+    ASSERT_EQ(r.status, HistoryText::ReadResult::Read);
+    EXPECT_EQ(r.drawsStored, 3);
+    EXPECT_EQ(r.unreadable, 1);
+    EXPECT_FALSE(s.analysisValid());
+    EXPECT_EQ(s.drawCount(), 3);
+    EXPECT_EQ(s.period(1), 1);
+    EXPECT_EQ(s.period(3), 3);
+    EXPECT_EQ(s.digit(3, 1), 7);
+    EXPECT_EQ(s.stat(1, Stat::Equlnum), 0);
+    // A whole-file reading counts omissions from 0.
+    EXPECT_EQ(s.stat(1, Stat::ZnumY), 0);
+
+    // The chosen file now carries the history name; a copy keeps the original.
+    EXPECT_FALSE(QFileInfo::exists(chosen));
+    EXPECT_EQ(r.file, HistoryText::filePath(kUser));
+    EXPECT_TRUE(QFileInfo::exists(HistoryText::filePath(kUser)));
+    EXPECT_TRUE(QFileInfo::exists(chosen + QStringLiteral(" By 新用户1.TXT")));
+
+    const auto calls = prompter.calls();
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(calls[0].title, QStringLiteral("读入历史"));
+    EXPECT_TRUE(calls[0].text.endsWith(QStringLiteral("读取时可能要花费一段时间,请耐心等候！")));
+    EXPECT_TRUE(calls[0].text.startsWith(QStringLiteral("确实要读入历史号码吗？")));
+    EXPECT_EQ(calls[1].kind, QStringLiteral("open"));
+    EXPECT_TRUE(prompter.messages().last().contains(QStringLiteral("1行")));
+    expectAgreement(s);
+}
+
+TEST_F(HistoryFile, ReplacingReaderWithAnEmptyFileEmptiesTheHistory)
+{
+    HistoryStore s;
+    loadStore(s);
+    ASSERT_EQ(s.appendDraws(someDraws(3, 10)), HistoryStore::AppendResult::Appended);
+    const QString chosen = HistoryText::folder() + QStringLiteral("/empty.txt");
+    TestEnv::writeFile(chosen, "");
+    prompter.queueAnswer(Prompter::Answer::Ok);
+    prompter.queueFile(chosen);
+    ASSERT_EQ(HistoryText::readReplacing(s, kUser).status, HistoryText::ReadResult::Read);
+    EXPECT_EQ(s.drawCount(), 0);
+    EXPECT_EQ(count(hist(), QStringLiteral("fig")), 0);
+    EXPECT_EQ(count(hist(), QStringLiteral("Ylqs")), 0);
+    EXPECT_EQ(s.omission(4, 4), 1);
+    expectAgreement(s);
+}
+
+TEST_F(HistoryFile, ReplacingReaderStopsAtTheLimit)
+{
+    HistoryStore s;
+    loadStore(s);
+    QByteArray content;
+    for (int i = 1; i <= 5000; ++i)
+        content += QByteArray::number(1000000 + i) + ' ' + QByteArray::number(1000000 + i).right(7) + "\r\n";
+    const QString chosen = HistoryText::folder() + QStringLiteral("/big.TXT");
+    TestEnv::writeFile(chosen, content);
+    prompter.queueAnswer(Prompter::Answer::Ok);
+    prompter.queueFile(chosen);
+    const auto r = HistoryText::readReplacing(s, kUser);
+    ASSERT_EQ(r.status, HistoryText::ReadResult::Read);
+    EXPECT_EQ(s.drawCount(), 4096);
+    EXPECT_EQ(s.period(1), 1000001);
+    EXPECT_EQ(s.period(4096), 1004096);
+    EXPECT_EQ(count(hist(), QStringLiteral("fig")), 4096);
+    EXPECT_TRUE(prompter.messages().size() == 1); // only the question
+}
+
+TEST_F(HistoryFile, AppendingReaderTakesOnlyNewerDrawsOnce)
+{
+    HistoryStore s;
+    loadStore(s);
+    const int P = 2004010;
+    ASSERT_EQ(s.appendDraws(someDraws(4, P - 3)), HistoryStore::AppendResult::Appended);
+    QByteArray content;
+    for (int p = P - 3; p <= P + 3; ++p)
+        content += QByteArray::number(p) + " " + QByteArray::number(p).right(7) + "\r\n";
+    const QString chosen = HistoryText::folder() + QStringLiteral("/new.txt");
+    TestEnv::writeFile(chosen, content);
+
+    prompter.queueAnswer(Prompter::Answer::Ok);
+    prompter.queueFile(chosen);
+    auto r = HistoryText::readAppending(s, kUser);
+    ASSERT_EQ(r.status, HistoryText::ReadResult::Read);
+    EXPECT_EQ(r.drawsStored, 3);
+    EXPECT_EQ(s.drawCount(), 7);
+    EXPECT_EQ(s.period(5), P + 1);
+    EXPECT_EQ(s.period(7), P + 3);
+    EXPECT_EQ(s.digit(7, 7), (P + 3) % 10);
+    EXPECT_TRUE(prompter.calls()[0].text.startsWith(QStringLiteral("确实要读入追加历史号码吗？")));
+    expectAgreement(s);
+
+    // The second run reads the same file, now the history file itself: nothing new.
+    prompter.queueAnswer(Prompter::Answer::Ok);
+    prompter.queueFile(HistoryText::filePath(kUser));
+    r = HistoryText::readAppending(s, kUser);
+    ASSERT_EQ(r.status, HistoryText::ReadResult::Read);
+    EXPECT_EQ(r.drawsStored, 0);
+    EXPECT_EQ(s.drawCount(), 7);
+    expectAgreement(s);
+}
+
+TEST_F(HistoryFile, AppendingReaderIntoAFullHistoryIsRefused)
+{
+    HistoryStore s;
+    loadStore(s);
+    ASSERT_EQ(s.appendDraws(someDraws(4096, 1000001)), HistoryStore::AppendResult::Appended);
+    const QString chosen = HistoryText::folder() + QStringLiteral("/new.txt");
+    TestEnv::writeFile(chosen, "2000001 1234567\r\n");
+    prompter.queueAnswer(Prompter::Answer::Ok);
+    prompter.queueFile(chosen);
+    const auto r = HistoryText::readAppending(s, kUser);
+    EXPECT_EQ(r.status, HistoryText::ReadResult::Refused);
+    EXPECT_EQ(s.drawCount(), 4096);
+    EXPECT_EQ(prompter.messages().last(), HistoryStore::appendRefusedMessage(7));
+}
+
+TEST_F(HistoryFile, TakenHistoryNameIsMovedAsideAndNothingIsRead)
+{
+    HistoryStore s;
+    loadStore(s);
+    const QString target = HistoryText::filePath(kUser);
+    TestEnv::writeFile(target, "2004001 1234567\r\n");
+    const QString chosen = HistoryText::folder() + QStringLiteral("/other.txt");
+    TestEnv::writeFile(chosen, "2004001 7654321\r\n");
+    const QString dated = HistoryText::folder() + QStringLiteral("/新用户1 ")
+        + QDate::currentDate().toString(QStringLiteral("yyyy-M-d")) + QStringLiteral("日前 数字号码 .TXT");
+
+    // Cancel: nothing moves.
+    prompter.queueAnswer(Prompter::Answer::Ok);
+    prompter.queueFile(chosen);
+    prompter.queueAnswer(Prompter::Answer::Cancel);
+    auto r = HistoryText::readReplacing(s, kUser);
+    EXPECT_EQ(r.status, HistoryText::ReadResult::RenameConflict);
+    EXPECT_TRUE(QFileInfo::exists(target));
+    EXPECT_FALSE(QFileInfo::exists(dated));
+
+    // OK: the old history file takes the dated name; still nothing is read.
+    prompter.clear();
+    prompter.queueAnswer(Prompter::Answer::Ok);
+    prompter.queueFile(chosen);
+    prompter.queueAnswer(Prompter::Answer::Ok);
+    r = HistoryText::readReplacing(s, kUser);
+    EXPECT_EQ(r.status, HistoryText::ReadResult::RenameConflict);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(TestEnv::readFile(dated), QByteArray("2004001 1234567\r\n"));
+    EXPECT_TRUE(QFileInfo::exists(chosen));
+    EXPECT_EQ(s.drawCount(), 0);
+    const auto msg = prompter.calls()[2];
+    EXPECT_EQ(msg.title, QStringLiteral("Vantor数字型"));
+    EXPECT_TRUE(msg.text.startsWith(QStringLiteral("读取的历史号码将保存为名为: 新用户1 数字号码.TXT 的文本文件,")));
+
+    // The next try reads the chosen file.
+    prompter.queueAnswer(Prompter::Answer::Ok);
+    prompter.queueFile(chosen);
+    r = HistoryText::readReplacing(s, kUser);
+    EXPECT_EQ(r.status, HistoryText::ReadResult::Read);
+    EXPECT_EQ(s.digit(1, 1), 7);
+}
+
+TEST_F(HistoryFile, CancelledOrWrongChoicesChangeNothing)
+{
+    HistoryStore s;
+    loadStore(s);
+    ASSERT_EQ(s.appendDraws(someDraws(2, 10)), HistoryStore::AppendResult::Appended);
+    const QString notText = HistoryText::folder() + QStringLiteral("/draws.csv");
+    TestEnv::writeFile(notText, "123\r\n");
+    struct Step {
+        Prompter::Answer answer;
+        QString file;
+    };
+    for (const Step& step : {Step{Prompter::Answer::Cancel, QString()}, Step{Prompter::Answer::Ok, QString()},
+                             Step{Prompter::Answer::Ok, notText}}) {
+        prompter.queueAnswer(step.answer);
+        prompter.queueFile(step.file);
+        EXPECT_EQ(HistoryText::readReplacing(s, kUser).status, HistoryText::ReadResult::Cancelled);
+        EXPECT_EQ(s.drawCount(), 2);
+    }
+    EXPECT_TRUE(QFileInfo::exists(notText));
+    EXPECT_FALSE(QFileInfo::exists(notText + QStringLiteral(" By 新用户1.TXT")));
+}
