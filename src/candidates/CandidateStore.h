@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QString>
+
+#include "CandidateTable.h"
+
+// Keeps candidate tables in the candidate database (`filnum.mdb`): one blob per
+// column, plus the table's dictionary, in two tables of its own. Saving writes the
+// columns a step changed, all in one transaction, so that after a crash or a restart
+// a table reads back exactly as the last completed step left it.
+class CandidateStore {
+public:
+    CandidateStore();
+    ~CandidateStore();
+    CandidateStore(const CandidateStore&) = delete;
+    CandidateStore& operator=(const CandidateStore&) = delete;
+
+    // Opens an existing candidate database (never creates the file) and adds the
+    // store's tables when they are missing.
+    bool open(const QString& path, QString* error = nullptr);
+    void close();
+    bool isOpen() const;
+    QString connectionName() const { return m_connection; }
+
+    bool exists(CandidateTableName name) const;
+    // The stored table, or nothing when it is missing or cannot be read.
+    std::shared_ptr<CandidateTable> load(CandidateTableName name, QString* error = nullptr) const;
+    // Writes what changed since the table was loaded or last saved (the whole table
+    // when it is new or replaces another). False, with the stored table unchanged,
+    // on failure; the changes stay marked for the next attempt.
+    bool save(CandidateTableName name, CandidateTable& table, QString* error = nullptr);
+    bool drop(CandidateTableName name, QString* error = nullptr);
+
+    // Adds the kept rows of `source` (the table of the window that asks) to a pool
+    // (zuheMoban or zuheMobanB), all or nothing: the pool becomes the distinct
+    // digit rows of its rows and the added ones (empty digits equal), every row
+    // kept, every other column empty, extra columns gone, idx 1..n in order (the
+    // pool's rows first). Returns the new pool, or nothing on failure (pool as it was).
+    std::shared_ptr<CandidateTable> addToPool(CandidateTableName pool, CandidateTableName sourceName,
+                                              const CandidateTable& source, QString* error = nullptr);
+    // Empties a pool; nothing else is touched.
+    std::shared_ptr<CandidateTable> emptyPool(CandidateTableName pool, QString* error = nullptr);
+
+    // For tests: called after each column blob is written inside a save's
+    // transaction (the column name as stored).
+    static void setColumnWrittenHook(std::function<void(const QString& column)> hook);
+
+private:
+    QString m_connection;
+};

@@ -1,0 +1,560 @@
+#include "CandidateTable.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include <QRandomGenerator>
+
+namespace {
+const char* const kInvertAllPrefix = "全部反选-";
+const char* const kInvertLastPrefix = "上次反选-";
+const char* const kManualRemoval = "手工删除";
+
+uint64_t newUid()
+{
+    uint64_t v = 0;
+    while (v == 0)
+        v = QRandomGenerator::global()->generate64();
+    return v;
+}
+} // namespace
+
+QString tableNameText(CandidateTableName name)
+{
+    switch (name) {
+    case CandidateTableName::Zuhe: return QStringLiteral("zuhe");
+    case CandidateTableName::ZuheRead: return QStringLiteral("zuheRead");
+    case CandidateTableName::ZuheExl: return QStringLiteral("zuheExl");
+    case CandidateTableName::ZuheMoban: return QStringLiteral("zuheMoban");
+    case CandidateTableName::ZuheMobanB: return QStringLiteral("zuheMobanB");
+    }
+    return QString();
+}
+
+const std::array<CandidateTableName, 5>& allTableNames()
+{
+    static const std::array<CandidateTableName, 5> names{CandidateTableName::Zuhe, CandidateTableName::ZuheRead,
+                                                         CandidateTableName::ZuheExl, CandidateTableName::ZuheMoban,
+                                                         CandidateTableName::ZuheMobanB};
+    return names;
+}
+
+std::optional<CandidateTableName> tableNameFromText(const QString& text)
+{
+    for (CandidateTableName n : allTableNames())
+        if (tableNameText(n).compare(text, Qt::CaseInsensitive) == 0)
+            return n;
+    return std::nullopt;
+}
+
+bool IntColumn::operator==(const IntColumn& o) const
+{
+    if (allocated() && o.allocated())
+        return m_values == o.m_values;
+    const std::vector<int32_t>& v = allocated() ? m_values : o.m_values;
+    return std::all_of(v.begin(), v.end(), [](int32_t x) { return x == kEmpty; });
+}
+
+CandidateTable::CandidateTable(int digitColumns)
+    : m_digitColumns(std::clamp(digitColumns, 1, 7))
+    , m_uid(newUid())
+{
+}
+
+std::optional<CandidateTable> CandidateTable::build(const std::array<std::vector<int>, 7>& picks, int positions,
+                                                    const ProgressFn& progress)
+{
+    positions = std::clamp(positions, 1, 7);
+    uint64_t total = 1;
+    for (int p = 0; p < positions; ++p) {
+        total *= picks[size_t(p)].size();
+        if (total > kMaxRows)
+            return std::nullopt;
+    }
+    for (int p = 0; p < positions; ++p)
+        for (int d : picks[size_t(p)])
+            if (d < 0 || d > 9)
+                return std::nullopt;
+
+    CandidateTable t(7);
+    t.m_rows = size_t(total);
+    t.m_unslt.resize(t.m_rows);
+    t.m_preunslt.resize(t.m_rows);
+    t.m_tmpunslt.resize(t.m_rows);
+    t.m_gpslt.resize(t.m_rows);
+
+    // Row i holds, at position p, pick number (i / repeat_p) % count_p, where
+    // repeat_p is the product of the pick counts after p: the last position varies
+    // fastest. One period of each column is laid out once and then copied.
+    std::array<std::vector<uint8_t>, 7> periods;
+    for (int p = 0; p < 7; ++p) {
+        std::vector<uint8_t>& col = t.m_digits[size_t(p)];
+        col.resize(t.m_rows);
+        if (p >= positions) {
+            std::memset(col.data(), RowDigits::kEmpty, col.size());
+            continue;
+        }
+        uint64_t repeat = 1;
+        for (int q = p + 1; q < positions; ++q)
+            repeat *= picks[size_t(q)].size();
+        DigitPattern pat;
+        pat.repeat = repeat;
+        for (int d : picks[size_t(p)])
+            pat.values.push_back(uint8_t(d));
+        std::vector<uint8_t>& period = periods[size_t(p)];
+        period.resize(size_t(repeat * pat.values.size()));
+        for (size_t k = 0; k < pat.values.size(); ++k)
+            std::memset(period.data() + k * repeat, pat.values[k], size_t(repeat));
+        t.m_patterns[size_t(p)] = std::move(pat);
+    }
+
+    // Fill in chunks so that the progress can be told every total/64 rows.
+    const uint64_t step = total / 64 > 1 ? total / 64 : 1;
+    const uint64_t chunk = progress ? step : (total ? total : 1);
+    for (uint64_t start = 0; start < total; start += chunk) {
+        const uint64_t end = std::min(total, start + chunk);
+        for (int p = 0; p < positions; ++p) {
+            const std::vector<uint8_t>& period = periods[size_t(p)];
+            uint8_t* out = t.m_digits[size_t(p)].data();
+            uint64_t i = start;
+            while (i < end) {
+                const uint64_t off = i % period.size();
+                const uint64_t n = std::min<uint64_t>(end - i, period.size() - off);
+                std::memcpy(out + i, period.data() + off, size_t(n));
+                i += n;
+            }
+        }
+        if (progress && end % step == 0)
+            progress(int64_t(end), int64_t(total));
+    }
+    t.m_dirty = uint32_t(Col::All);
+    return t;
+}
+
+void CandidateTable::appendRow(const RowDigits& digits)
+{
+    for (int p = 0; p < m_digitColumns; ++p) {
+        m_digits[size_t(p)].push_back(digits.d[size_t(p)] <= 9 ? digits.d[size_t(p)] : RowDigits::kEmpty);
+        m_patterns[size_t(p)].reset();
+    }
+    if (!m_idx.empty())
+        m_idx.push_back(int32_t(m_rows + 1));
+    ++m_rows;
+    for (BitVector* b : {&m_unslt, &m_preunslt, &m_tmpunslt, &m_gpslt})
+        b->pushBack(false);
+    for (IntColumn* c : {&m_canshu, &m_errnum})
+        if (c->allocated())
+            c->values().push_back(IntColumn::kEmpty);
+    for (TextColumn* c : {&m_fliter, &m_numstring, &m_numstringArr})
+        if (c->allocated())
+            c->ids().push_back(StringDict::kEmpty);
+    for (auto& [name, col] : m_extras)
+        if (col.allocated())
+            col.values().push_back(IntColumn::kEmpty);
+    m_dirty = uint32_t(Col::All);
+}
+
+const uint8_t* CandidateTable::digitColumn(int position) const
+{
+    return hasDigitColumn(position) ? m_digits[size_t(position - 1)].data() : nullptr;
+}
+
+uint8_t CandidateTable::digit(size_t row, int position) const
+{
+    return hasDigitColumn(position) ? m_digits[size_t(position - 1)][row] : RowDigits::kEmpty;
+}
+
+RowDigits CandidateTable::rowDigits(size_t row) const
+{
+    RowDigits r;
+    for (int p = 0; p < m_digitColumns; ++p)
+        r.d[size_t(p)] = m_digits[size_t(p)][row];
+    return r;
+}
+
+std::optional<size_t> CandidateTable::rowOfIdx(int64_t idx) const
+{
+    if (m_idx.empty()) {
+        if (idx >= 1 && uint64_t(idx) <= m_rows)
+            return size_t(idx - 1);
+        return std::nullopt;
+    }
+    for (size_t i = 0; i < m_idx.size(); ++i)
+        if (m_idx[i] == idx)
+            return i;
+    return std::nullopt;
+}
+
+size_t CandidateTable::nextKept(size_t from) const
+{
+    if (from >= m_rows)
+        return m_rows;
+    const uint64_t* w = m_unslt.words();
+    size_t wi = from >> 6;
+    uint64_t keptBits = ~w[wi] & m_unslt.validMask(wi) & (~uint64_t(0) << (from & 63));
+    while (true) {
+        if (keptBits)
+            return wi * 64 + size_t(std::countr_zero(keptBits));
+        if (++wi >= m_unslt.wordCount())
+            return m_rows;
+        keptBits = ~w[wi] & m_unslt.validMask(wi);
+    }
+}
+
+void CandidateTable::computeValues(const std::function<NullableInt(const RowDigits&)>& f)
+{
+    computeValues([&f](const RowDigits& r) { return f(r); });
+}
+
+void CandidateTable::takeUndoCopy()
+{
+    m_preunslt = m_unslt;
+    markDirty(Col::Preunslt);
+}
+
+// Calls apply(row, reasonId) for every row (every kept row when keptOnly) whose
+// canshu fails the test. The test and the reason are worked out once per distinct
+// value, through a table over the range of values the column holds.
+template <class Apply>
+size_t CandidateTable::failingRows(const ValueTest& test, const ReasonFn& reason, bool keptOnly, Apply&& apply)
+{
+    if (!m_canshu.allocated() || m_rows == 0)
+        return 0; // every value empty: nothing is inside or outside
+    const int32_t* c = m_canshu.data();
+    int64_t lo = INT64_MAX, hi = INT64_MIN;
+    for (size_t i = 0; i < m_rows; ++i) {
+        if (c[i] == IntColumn::kEmpty)
+            continue;
+        lo = std::min<int64_t>(lo, c[i]);
+        hi = std::max<int64_t>(hi, c[i]);
+    }
+    if (lo > hi)
+        return 0;
+
+    std::unordered_map<int32_t, uint32_t> sparseReasons;
+    auto reasonOf = [&](int32_t v) -> uint32_t {
+        auto it = sparseReasons.find(v);
+        if (it != sparseReasons.end())
+            return it->second;
+        const uint32_t id = m_dict.intern(reason ? reason(NullableInt(v)) : QString());
+        sparseReasons.emplace(v, id);
+        return id;
+    };
+
+    const uint64_t* removedWords = m_unslt.words();
+    size_t count = 0;
+    const int64_t domain = hi - lo + 1;
+    if (domain <= (int64_t(1) << 20)) {
+        std::vector<uint8_t> fails(static_cast<size_t>(domain), 0);
+        for (int64_t v = lo; v <= hi; ++v)
+            fails[size_t(v - lo)] = test.fails(NullableInt(int(v))) ? 1 : 0;
+        std::vector<uint32_t> ids(static_cast<size_t>(domain), 0);
+        for (size_t wi = 0; wi < m_unslt.wordCount(); ++wi) {
+            const uint64_t candidates = keptOnly ? (~removedWords[wi] & m_unslt.validMask(wi)) : m_unslt.validMask(wi);
+            if (!candidates)
+                continue;
+            const size_t base = wi * 64;
+            const size_t end = std::min<size_t>(64, m_rows - base);
+            for (size_t j = 0; j < end; ++j) {
+                const int32_t v = c[base + j];
+                if (v == IntColumn::kEmpty || !((candidates >> j) & 1u))
+                    continue;
+                const size_t off = size_t(int64_t(v) - lo);
+                if (!fails[off])
+                    continue;
+                uint32_t& id = ids[off];
+                if (!id)
+                    id = reasonOf(v);
+                apply(base + j, id);
+                ++count;
+            }
+        }
+    } else {
+        for (size_t i = 0; i < m_rows; ++i) {
+            const int32_t v = c[i];
+            if (v == IntColumn::kEmpty || (keptOnly && m_unslt.get(i)) || !test.fails(NullableInt(v)))
+                continue;
+            apply(i, reasonOf(v));
+            ++count;
+        }
+    }
+    return count;
+}
+
+size_t CandidateTable::removeFailing(const ValueTest& test, const ReasonFn& reason)
+{
+    ensureFliter();
+    uint64_t* removed = m_unslt.words();
+    uint32_t* fl = m_fliter.data();
+    const size_t n = failingRows(test, reason, true, [&](size_t row, uint32_t id) {
+        removed[row >> 6] |= uint64_t(1) << (row & 63);
+        fl[row] = id;
+    });
+    if (n)
+        markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
+    return n;
+}
+
+size_t CandidateTable::countFailing(const ValueTest& test, const ReasonFn& reason)
+{
+    ensureFliter();
+    uint32_t* fl = m_fliter.data();
+    int32_t* err = m_errnum.allocated() ? m_errnum.data() : nullptr;
+    std::unordered_map<uint64_t, uint32_t> joined;
+    const size_t n = failingRows(test, reason, false, [&](size_t row, uint32_t id) {
+        if (err && err[row] != IntColumn::kEmpty)
+            ++err[row];
+        const uint64_t key = (uint64_t(fl[row]) << 32) | id;
+        auto it = joined.find(key);
+        if (it == joined.end())
+            it = joined.emplace(key, m_dict.join(fl[row], id)).first;
+        fl[row] = it->second;
+    });
+    if (n)
+        markDirty(Col(uint32_t(Col::Errnum) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
+    return n;
+}
+
+void CandidateTable::zeroErrnum()
+{
+    m_errnum.values().assign(m_rows, 0);
+    markDirty(Col::Errnum);
+}
+
+size_t CandidateTable::removeKeptWhere(const std::function<bool(size_t row)>& pred, const QString& reason)
+{
+    const uint32_t id = m_dict.intern(reason);
+    size_t n = 0;
+    ensureFliter();
+    for (size_t i = 0; i < m_rows; ++i) {
+        if (m_unslt.get(i) || !pred(i))
+            continue;
+        m_unslt.set(i, true);
+        m_fliter.data()[i] = id;
+        ++n;
+    }
+    if (n)
+        markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
+    return n;
+}
+
+void CandidateTable::resetAll()
+{
+    m_unslt.fill(false);
+    m_fliter.ids().assign(m_rows, m_dict.emptyText());
+    markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Fliter)));
+}
+
+void CandidateTable::undoLast()
+{
+    uint64_t* un = m_unslt.words();
+    const uint64_t* pre = m_preunslt.words();
+    bool any = false;
+    for (size_t wi = 0; wi < m_unslt.wordCount(); ++wi) {
+        uint64_t back = ~pre[wi] & un[wi];
+        if (!back)
+            continue;
+        if (!any)
+            ensureFliter();
+        any = true;
+        un[wi] &= ~back;
+        while (back) {
+            const int b = std::countr_zero(back);
+            back &= back - 1;
+            m_fliter.data()[wi * 64 + size_t(b)] = m_dict.emptyText();
+        }
+    }
+    if (any)
+        markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Fliter)));
+}
+
+uint32_t CandidateTable::prefixFliter(uint32_t prefix, uint32_t old, std::vector<uint32_t>& memo)
+{
+    if (old < memo.size()) {
+        if (!memo[old])
+            memo[old] = m_dict.join(prefix, old);
+        return memo[old];
+    }
+    return m_dict.join(prefix, old);
+}
+
+void CandidateTable::invertAll()
+{
+    m_preunslt = m_unslt;
+    m_unslt.invert();
+    ensureFliter();
+    const uint32_t prefix = m_dict.intern(QString::fromUtf8(kInvertAllPrefix));
+    std::vector<uint32_t> memo(m_dict.size(), 0);
+    uint32_t* fl = m_fliter.data();
+    for (size_t i = 0; i < m_rows; ++i)
+        fl[i] = prefixFliter(prefix, fl[i], memo);
+    markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Preunslt) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
+}
+
+void CandidateTable::invertLast()
+{
+    m_tmpunslt = m_preunslt;
+    m_preunslt = m_unslt;
+    ensureFliter();
+    const uint32_t prefix = m_dict.intern(QString::fromUtf8(kInvertLastPrefix));
+    std::vector<uint32_t> memo(m_dict.size(), 0);
+    uint64_t* un = m_unslt.words();
+    const uint64_t* tmp = m_tmpunslt.words();
+    uint32_t* fl = m_fliter.data();
+    for (size_t wi = 0; wi < m_unslt.wordCount(); ++wi) {
+        uint64_t flip = ~tmp[wi] & m_unslt.validMask(wi);
+        un[wi] ^= flip;
+        while (flip) {
+            const int b = std::countr_zero(flip);
+            flip &= flip - 1;
+            const size_t row = wi * 64 + size_t(b);
+            fl[row] = prefixFliter(prefix, fl[row], memo);
+        }
+    }
+    markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Preunslt) | uint32_t(Col::Tmpunslt) | uint32_t(Col::Fliter)
+                  | uint32_t(Col::Dict)));
+}
+
+bool CandidateTable::toggleRow(int64_t idx)
+{
+    takeUndoCopy();
+    const std::optional<size_t> row = rowOfIdx(idx);
+    if (!row)
+        return false;
+    ensureFliter();
+    if (m_unslt.get(*row)) {
+        m_unslt.set(*row, false);
+        m_fliter.data()[*row] = m_dict.emptyText();
+    } else {
+        m_unslt.set(*row, true);
+        m_fliter.data()[*row] = m_dict.intern(QString::fromUtf8(kManualRemoval));
+    }
+    markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
+    return true;
+}
+
+void CandidateTable::setNumstring(size_t row, uint32_t id)
+{
+    m_numstring.set(m_rows, row, id);
+    markDirty(Col(uint32_t(Col::Numstring) | uint32_t(Col::Dict)));
+}
+
+void CandidateTable::setNumstringArr(size_t row, uint32_t id)
+{
+    m_numstringArr.set(m_rows, row, id);
+    markDirty(Col(uint32_t(Col::NumstringArr) | uint32_t(Col::Dict)));
+}
+
+void CandidateTable::setFliter(size_t row, uint32_t id)
+{
+    m_fliter.set(m_rows, row, id);
+    markDirty(Col(uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
+}
+
+bool CandidateTable::hasExtra(const QString& name) const
+{
+    return m_extras.count(name.toLower()) > 0;
+}
+
+IntColumn& CandidateTable::addExtra(const QString& name)
+{
+    const QString key = name.toLower();
+    auto it = m_extras.find(key);
+    if (it == m_extras.end()) {
+        it = m_extras.emplace(key, IntColumn()).first;
+        m_extraNames[key] = name;
+        markDirty(Col::Extras);
+    }
+    return it->second;
+}
+
+IntColumn* CandidateTable::extra(const QString& name)
+{
+    auto it = m_extras.find(name.toLower());
+    return it == m_extras.end() ? nullptr : &it->second;
+}
+
+const IntColumn* CandidateTable::extra(const QString& name) const
+{
+    auto it = m_extras.find(name.toLower());
+    return it == m_extras.end() ? nullptr : &it->second;
+}
+
+void CandidateTable::dropExtra(const QString& name)
+{
+    const QString key = name.toLower();
+    if (m_extras.erase(key)) {
+        m_extraNames.erase(key);
+        m_dirtyExtras.removeAll(key);
+        markDirty(Col::Extras);
+    }
+}
+
+QStringList CandidateTable::extraNames() const
+{
+    QStringList names;
+    for (const auto& [key, name] : m_extraNames)
+        names << name;
+    return names;
+}
+
+void CandidateTable::touchExtra(const QString& name)
+{
+    const QString key = name.toLower();
+    if (m_extras.count(key) && !m_dirtyExtras.contains(key))
+        m_dirtyExtras << key;
+}
+
+void CandidateTable::clearDirty()
+{
+    m_dirty = 0;
+    m_dirtyExtras.clear();
+}
+
+size_t CandidateTable::memoryBytes() const
+{
+    size_t bytes = sizeof(*this) + m_idx.capacity() * 4;
+    for (const auto& d : m_digits)
+        bytes += d.capacity();
+    bytes += m_canshu.memoryBytes() + m_errnum.memoryBytes();
+    bytes += m_unslt.memoryBytes() + m_preunslt.memoryBytes() + m_tmpunslt.memoryBytes() + m_gpslt.memoryBytes();
+    bytes += m_fliter.memoryBytes() + m_numstring.memoryBytes() + m_numstringArr.memoryBytes();
+    bytes += m_dict.memoryBytes();
+    for (const auto& [name, col] : m_extras)
+        bytes += col.memoryBytes();
+    return bytes;
+}
+
+bool CandidateTable::sameContent(const CandidateTable& o) const
+{
+    if (m_rows != o.m_rows || m_digitColumns != o.m_digitColumns)
+        return false;
+    for (int p = 0; p < m_digitColumns; ++p)
+        if (m_digits[size_t(p)] != o.m_digits[size_t(p)])
+            return false;
+    for (size_t i = 0; i < m_rows; ++i)
+        if (idx(i) != o.idx(i))
+            return false;
+    if (!(m_canshu == o.m_canshu) || !(m_errnum == o.m_errnum))
+        return false;
+    if (!(m_unslt == o.m_unslt) || !(m_preunslt == o.m_preunslt) || !(m_tmpunslt == o.m_tmpunslt)
+        || !(m_gpslt == o.m_gpslt))
+        return false;
+    const int whole = 1 << 30;
+    for (size_t i = 0; i < m_rows; ++i) {
+        for (auto col : {&CandidateTable::fliterId, &CandidateTable::numstringId, &CandidateTable::numstringArrId}) {
+            const uint32_t a = (this->*col)(i), b = (o.*col)(i);
+            if ((a == StringDict::kEmpty) != (b == StringDict::kEmpty) || m_dict.text(a, whole) != o.m_dict.text(b, whole))
+                return false;
+        }
+    }
+    if (m_extras.size() != o.m_extras.size())
+        return false;
+    for (const auto& [key, col] : m_extras) {
+        auto it = o.m_extras.find(key);
+        if (it == o.m_extras.end() || !(col == it->second))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlQuery>
+
+#include "TestEnv.h"
+#include "candidates/CandidateStore.h"
+#include "platform/Database.h"
+
+namespace {
+
+using Picks = std::array<std::vector<int>, 7>;
+
+CandidateTable buildTable(const Picks& picks, int positions)
+{
+    auto t = CandidateTable::build(picks, positions);
+    EXPECT_TRUE(t);
+    return std::move(*t);
+}
+
+Picks threePositions()
+{
+    Picks p;
+    p[0] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    p[1] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+    p[2] = {1, 3, 5, 7, 9};
+    return p;
+}
+
+QString sumReason(NullableInt v)
+{
+    return QStringLiteral("各位数和大小:%1 保留").arg(v.isEmpty() ? QString() : QString::number(v.value()));
+}
+
+void digitSumStep(CandidateTable& t, double low, double high)
+{
+    t.computeValues([](const RowDigits& r) { return r.digit(1) + r.digit(2) + r.digit(3); });
+    t.takeUndoCopy();
+    t.removeFailing(ValueTest::range(true, low, high), sumReason);
+}
+
+QString keptDigits(const CandidateTable& t)
+{
+    QStringList s;
+    t.forEachKept([&](size_t row) {
+        QString d;
+        for (int p = 1; p <= 7; ++p)
+            d += t.digit(row, p) == RowDigits::kEmpty ? QChar('-') : QChar('0' + t.digit(row, p));
+        s << QString::number(t.idx(row)) + ':' + d;
+    });
+    return s.join(' ');
+}
+
+class CandidateStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestEnv::useFreshFolders();
+        m_path = QDir(TestEnv::dataDir()).filePath(QStringLiteral("filnum.mdb"));
+        ASSERT_TRUE(Database::create(m_path, {QStringLiteral("CREATE TABLE fig (idx INTEGER)")}));
+        ASSERT_TRUE(m_store.open(m_path));
+    }
+    QString m_path;
+    CandidateStore m_store;
+};
+
+} // namespace
+
+TEST_F(CandidateStoreTest, OpeningNeverCreatesTheFile)
+{
+    CandidateStore other;
+    const QString missing = QDir(TestEnv::dataDir()).filePath(QStringLiteral("none/filnum.mdb"));
+    QString error;
+    EXPECT_FALSE(other.open(missing, &error));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_FALSE(m_store.load(CandidateTableName::ZuheRead, &error));
+    EXPECT_FALSE(m_store.exists(CandidateTableName::ZuheRead));
+}
+
+TEST_F(CandidateStoreTest, ATableReadsBackExactlyAsLeftAfterEachStep)
+{
+    CandidateTable t = buildTable(threePositions(), 3);
+    ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, t));
+    EXPECT_EQ(t.dirty(), 0u);
+
+    // Steps of every kind, each stored on its own; the table is read back after
+    // every one in a fresh connection, as a restart would.
+    struct Step {
+        const char* name;
+        std::function<void(CandidateTable&)> run;
+    } steps[] = {
+        {"condition", [](CandidateTable& t) { digitSumStep(t, 8, 16); }},
+        {"integrated", [](CandidateTable& t) {
+             t.zeroErrnum();
+             t.computeValues([](const RowDigits& r) { return r.digit(3); });
+             t.countFailing(ValueTest::valueList(false, "1 9"), [](NullableInt v) { return QString("D%1;").arg(v.value()); });
+         }},
+        {"invert last", [](CandidateTable& t) { t.invertLast(); }},
+        {"toggle", [](CandidateTable& t) { t.toggleRow(17); }},
+        {"keys and extras", [](CandidateTable& t) {
+             for (size_t i = 0; i < t.rowCount(); i += 7)
+                 t.setNumstring(i, t.dict().intern(QString::number(i % 300))); // dictionary past 256 ids
+             IntColumn& sk = t.addExtra(QStringLiteral("SKnum"));
+             sk.set(t.rowCount(), 3, -70000);
+             t.touchExtra(QStringLiteral("SKnum"));
+         }},
+        {"undo", [](CandidateTable& t) { t.undoLast(); }},
+        {"invert all", [](CandidateTable& t) { t.invertAll(); }},
+        {"drop extra", [](CandidateTable& t) { t.dropExtra(QStringLiteral("sknum")); }},
+        {"reset", [](CandidateTable& t) { t.resetAll(); }},
+    };
+    for (const Step& s : steps) {
+        s.run(t);
+        QString error;
+        ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, t, &error)) << s.name << error.toStdString();
+        CandidateStore again;
+        ASSERT_TRUE(again.open(m_path));
+        auto back = again.load(CandidateTableName::Zuhe, &error);
+        ASSERT_TRUE(back) << s.name << error.toStdString();
+        EXPECT_TRUE(back->sameContent(t)) << s.name;
+        EXPECT_EQ(keptDigits(*back), keptDigits(t)) << s.name;
+        // Continue from what was read back, as the next window opening would.
+        t = std::move(*back);
+    }
+    // The reset leaves the empty text, not the empty value.
+    EXPECT_EQ(t.fliter(16), QString(""));
+    EXPECT_NE(t.fliterId(16), StringDict::kEmpty);
+}
+
+TEST_F(CandidateStoreTest, AnImportedTableKeepsItsDigitsAndMissingColumns)
+{
+    CandidateTable t(4); // a spreadsheet import with four digits a ticket
+    for (int i = 0; i < 1001; ++i) {
+        RowDigits r;
+        r.d = {uint8_t(i % 10), uint8_t(i / 10 % 10), uint8_t(i / 100 % 10), RowDigits::kEmpty, 5, 5, 5};
+        t.appendRow(r);
+    }
+    t.setNumstring(0, t.dict().intern(QStringLiteral("001")));
+    ASSERT_TRUE(m_store.save(CandidateTableName::ZuheExl, t));
+    auto back = m_store.load(CandidateTableName::ZuheExl);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->sameContent(t));
+    EXPECT_EQ(back->digitColumnCount(), 4);
+    EXPECT_EQ(back->digit(1000, 4), RowDigits::kEmpty);
+    EXPECT_EQ(back->digit(1000, 5), RowDigits::kEmpty); // the table lacks fig5
+    EXPECT_EQ(back->numstring(0), QStringLiteral("001"));
+}
+
+TEST_F(CandidateStoreTest, AStoreKilledMidStepLeavesTheLastCompletedStep)
+{
+    CandidateTable t = buildTable(threePositions(), 3);
+    digitSumStep(t, 5, 20);
+    ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, t));
+    m_store.close();
+
+    // The step the helper runs, worked out here for comparison.
+    CandidateTable second = t;
+    digitSumStep(second, 12, 20);
+    ASSERT_FALSE(second.sameContent(t));
+
+    QProcess killed;
+    killed.start(QStringLiteral(CRASH_HELPER_PATH), {m_path, QStringLiteral("kill")});
+    ASSERT_TRUE(killed.waitForFinished(30000));
+    EXPECT_EQ(killed.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(killed.readAllStandardOutput(), QByteArray("killing\n"));
+
+    ASSERT_TRUE(m_store.open(m_path));
+    auto back = m_store.load(CandidateTableName::Zuhe);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->sameContent(t));
+    QSqlQuery q(Database::get(m_store.connectionName()));
+    ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("ok"));
+    m_store.close();
+
+    // Left to finish, the same helper stores the step.
+    QProcess finished;
+    finished.start(QStringLiteral(CRASH_HELPER_PATH), {m_path, QStringLiteral("finish")});
+    ASSERT_TRUE(finished.waitForFinished(30000));
+    EXPECT_EQ(finished.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(finished.exitCode(), 0);
+    ASSERT_TRUE(m_store.open(m_path));
+    back = m_store.load(CandidateTableName::Zuhe);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->sameContent(second));
+}
+
+TEST_F(CandidateStoreTest, PoolsMergeDistinctRowsAllOrNothing)
+{
+    Picks p;
+    p[0] = {1, 2};
+    p[1] = {3, 4};
+    p[2] = {5};
+    CandidateTable zuhe = buildTable(p, 3); // 135 145 235 245
+    zuhe.takeUndoCopy();
+    zuhe.toggleRow(2); // 145 removed
+    ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, zuhe));
+
+    auto a = m_store.addToPool(CandidateTableName::ZuheMoban, CandidateTableName::Zuhe, zuhe);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(keptDigits(*a), QStringLiteral("1:135---- 2:235---- 3:245----"));
+
+    // Adding the same kept list again adds nothing and numbers 1..n again.
+    a = m_store.addToPool(CandidateTableName::ZuheMoban, CandidateTableName::Zuhe, zuhe);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(keptDigits(*a), QStringLiteral("1:135---- 2:235---- 3:245----"));
+
+    // Filtering in the pool, a key and an extra column are gone after the next add,
+    // and duplicates within the source enter once.
+    a->toggleRow(1);
+    a->addExtra(QStringLiteral("jiben")).set(a->rowCount(), 0, 3);
+    a->computeValues([](const RowDigits& r) { return r.digit(1); });
+    ASSERT_TRUE(m_store.save(CandidateTableName::ZuheMoban, *a));
+    CandidateTable read(7);
+    for (const auto& digits : {std::array<uint8_t, 7>{2, 4, 5, 255, 255, 255, 255},
+                               std::array<uint8_t, 7>{9, 9, 9, 255, 255, 255, 255},
+                               std::array<uint8_t, 7>{9, 9, 9, 255, 255, 255, 255}}) {
+        RowDigits r;
+        r.d = digits;
+        read.appendRow(r);
+    }
+    a = m_store.addToPool(CandidateTableName::ZuheMoban, CandidateTableName::ZuheRead, read);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(keptDigits(*a), QStringLiteral("1:135---- 2:235---- 3:245---- 4:999----"));
+    EXPECT_EQ(a->keptCount(), 4u);
+    EXPECT_FALSE(a->hasExtra(QStringLiteral("jiben")));
+    EXPECT_TRUE(a->canshu(0).isEmpty());
+    EXPECT_EQ(a->fliterId(0), StringDict::kEmpty);
+    auto stored = m_store.load(CandidateTableName::ZuheMoban);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->sameContent(*a));
+
+    // Pool A's window adds to pool B; no pool adds to itself.
+    auto b = m_store.addToPool(CandidateTableName::ZuheMobanB, CandidateTableName::ZuheMoban, *a);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->rowCount(), 4u);
+    EXPECT_FALSE(m_store.addToPool(CandidateTableName::ZuheMoban, CandidateTableName::ZuheMoban, *a));
+    EXPECT_FALSE(m_store.addToPool(CandidateTableName::Zuhe, CandidateTableName::ZuheRead, read));
+
+    // Emptying pool A touches neither pool B nor zuhe.
+    auto emptied = m_store.emptyPool(CandidateTableName::ZuheMoban);
+    ASSERT_TRUE(emptied);
+    EXPECT_EQ(m_store.load(CandidateTableName::ZuheMoban)->rowCount(), 0u);
+    EXPECT_TRUE(m_store.load(CandidateTableName::ZuheMobanB)->sameContent(*b));
+    EXPECT_TRUE(m_store.load(CandidateTableName::Zuhe)->sameContent(zuhe));
+
+    // An add with no kept row still renumbers and keeps every pool row.
+    CandidateTable none = zuhe;
+    none.invertAll();
+    none.toggleRow(2);
+    ASSERT_EQ(none.keptCount(), 0u);
+    b = m_store.addToPool(CandidateTableName::ZuheMobanB, CandidateTableName::Zuhe, none);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->keptCount(), 4u);
+}
+
+TEST_F(CandidateStoreTest, AFailedPoolAddLeavesThePoolAsItWas)
+{
+    CandidateTable zuhe = buildTable(threePositions(), 3);
+    auto a = m_store.addToPool(CandidateTableName::ZuheMoban, CandidateTableName::Zuhe, zuhe);
+    ASSERT_TRUE(a);
+    // Another connection holds a write lock: the add fails and the pool is unchanged.
+    CandidateStore other;
+    ASSERT_TRUE(other.open(m_path));
+    QSqlDatabase db = Database::get(other.connectionName());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA busy_timeout=0")));
+    QSqlQuery mine(Database::get(m_store.connectionName()));
+    ASSERT_TRUE(mine.exec(QStringLiteral("PRAGMA busy_timeout=0")));
+    ASSERT_TRUE(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    CandidateTable more(7);
+    RowDigits r;
+    r.d = {7, 7, 7, 7, 7, 7, 7};
+    more.appendRow(r);
+    EXPECT_FALSE(m_store.addToPool(CandidateTableName::ZuheMoban, CandidateTableName::ZuheRead, more));
+    ASSERT_TRUE(q.exec(QStringLiteral("ROLLBACK")));
+    auto stored = m_store.load(CandidateTableName::ZuheMoban);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->sameContent(*a));
+}
