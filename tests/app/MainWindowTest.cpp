@@ -1,0 +1,384 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTableWidget>
+
+#include "AppTestUtil.h"
+#include "app/AppState.h"
+#include "app/Frmmain.h"
+#include "app/GameRulesReader.h"
+#include "app/PasswordHash.h"
+#include "app/UserFiles.h"
+#include "app/UserRegistry.h"
+#include "platform/Database.h"
+#include "platform/Prompter.h"
+
+namespace {
+const QString kUser = QStringLiteral("王先生[3D]");
+const QString kFatal = QStringLiteral("数据库读写错误,程序即将退出!请您删除该用户名,然后新建用户进入.");
+
+QString ylqsInsert(int base)
+{
+    QStringList cols{QStringLiteral("qihao")}, vals{QStringLiteral("2024002")};
+    for (int p = 1; p <= 7; ++p)
+        for (int d = 0; d <= 9; ++d) {
+            cols << QStringLiteral("ylqs%1").arg(10 * p + d);
+            vals << QString::number(base + 10 * p + d);
+        }
+    return QStringLiteral("INSERT INTO Ylqs (%1) VALUES (%2)").arg(cols.join(QLatin1Char(',')), vals.join(QLatin1Char(',')));
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestEnv::useFreshFolders();
+        reg.load();
+        ASSERT_EQ(reg.create(kUser, QString()), UserRegistry::Status::Done);
+        state.UserName = kUser;
+        state.userIndex = 2;
+    }
+    QString file(const QString& name) const { return UserFiles::folder(kUser) + QLatin1Char('/') + name; }
+    QString mainDb() const { return UserFiles::mainDb(kUser); }
+    void addTwoDraws()
+    {
+        ASSERT_TRUE(AppTest::exec(mainDb(), {
+            QStringLiteral("INSERT INTO fig (idx, fig0, fig1, fig2, fig3) VALUES (1, 2024001, 1, 2, 3)"),
+            QStringLiteral("INSERT INTO fig (idx, fig0, fig1, fig2, fig3) VALUES (2, 2024002, 4, 5, 6)"),
+            ylqsInsert(100)}));
+    }
+    QString label(Frmmain& m, const QString& name) { return m.findChild<QLabel*>(name)->text(); }
+    QStringList headers(Frmmain& m)
+    {
+        QStringList out;
+        QTableWidget* g = m.historyGrid();
+        for (int c = 0; c < g->columnCount(); ++c)
+            out << g->horizontalHeaderItem(c)->text();
+        return out;
+    }
+    QString cell(Frmmain& m, int r, int c) { return m.historyGrid()->item(r, c)->text(); }
+
+    ScriptedPrompter sp;
+    UserRegistry reg{1000};
+    AppState state;
+};
+}
+
+TEST_F(MainWindowTest, AnEmptyHistoryLoadsWithTheHistoryCommandsDisabled)
+{
+    Frmmain m(state, &reg);
+    ASSERT_TRUE(m.start());
+    EXPECT_TRUE(sp.calls().empty());
+    EXPECT_EQ(m.windowTitle(), QStringLiteral("Skelmi.Orvane数字彩票助理"));
+    EXPECT_EQ(label(m, QStringLiteral("Label12(1)")), QStringLiteral("在右边输入1 期历史号码:"));
+    for (const char* n : {"CmdHtyals", "CmdDellst"})
+        EXPECT_FALSE(m.button(QString::fromLatin1(n))->isEnabled()) << n;
+    for (const char* n : {"mnuSy", "mnuDelast"})
+        EXPECT_FALSE(m.action(QString::fromLatin1(n))->isEnabled()) << n;
+    for (int p = 1; p <= 7; ++p)
+        for (int d = 0; d <= 9; ++d)
+            ASSERT_EQ(state.history.omission(d, p), 1) << p << d;
+    EXPECT_EQ(m.historyGrid()->rowCount(), 0);
+    EXPECT_EQ(headers(m), (QStringList{QStringLiteral("序数"), QStringLiteral("期号"), QStringLiteral("1位"),
+                                       QStringLiteral("2位"), QStringLiteral("3位"), QStringLiteral("4位"),
+                                       QStringLiteral("5位"), QStringLiteral("6位"), QStringLiteral("7位")}));
+    EXPECT_EQ(state.HistoryDbPath, mainDb());
+    EXPECT_NE(m.findChild<QWidget*>(QStringLiteral("pickPanelArea")), nullptr);
+}
+
+TEST_F(MainWindowTest, AThreePositionGameShowsItsDrawsAndTheLastOmissionRow)
+{
+    SettingsStore::save(UserFiles::settingsApp(kUser), QStringLiteral("Base"), QStringLiteral("Rulebit"), QStringLiteral("3"));
+    addTwoDraws();
+    Frmmain m(state, &reg);
+    ASSERT_TRUE(m.start());
+    EXPECT_EQ(headers(m), (QStringList{QStringLiteral("序数"), QStringLiteral("期号"), QStringLiteral("1位"),
+                                       QStringLiteral("2位"), QStringLiteral("3位")}));
+    ASSERT_EQ(m.historyGrid()->rowCount(), 2);
+    EXPECT_EQ((QStringList{cell(m, 1, 0), cell(m, 1, 1), cell(m, 1, 2), cell(m, 1, 3), cell(m, 1, 4)}),
+              (QStringList{QStringLiteral("2"), QStringLiteral("2024002"), QStringLiteral("4"), QStringLiteral("5"),
+                           QStringLiteral("6")}));
+    EXPECT_EQ(label(m, QStringLiteral("Label12(1)")), QStringLiteral("在右边输入2024003 期历史号码:"));
+    for (const char* n : {"CmdHtyals", "CmdDellst"})
+        EXPECT_TRUE(m.button(QString::fromLatin1(n))->isEnabled()) << n;
+    EXPECT_TRUE(m.action(QStringLiteral("mnuDelast"))->isEnabled());
+    // All seven positions come from the last row, whatever the game's size.
+    for (int p = 1; p <= 7; ++p)
+        for (int d = 0; d <= 9; ++d)
+            ASSERT_EQ(state.history.omission(d, p), 100 + 10 * p + d) << p << d;
+    EXPECT_EQ(state.history.frequency(1, 4), 1);
+    EXPECT_FALSE(m.findChild<QWidget*>(QStringLiteral("MaskEdBox1(4)"))->isVisibleTo(&m));
+}
+
+TEST_F(MainWindowTest, AMissingFolderIsRebuiltWithoutAMessage)
+{
+    ASSERT_TRUE(QDir(UserFiles::folder(kUser)).removeRecursively());
+    Frmmain m(state, &reg);
+    ASSERT_TRUE(m.start());
+    EXPECT_TRUE(sp.messages().isEmpty());
+    for (const QString& f : {kUser + QStringLiteral(".mdb"), QStringLiteral("filnum.mdb"), QStringLiteral("numsave.mdb")})
+        EXPECT_TRUE(QFileInfo::exists(file(f))) << f.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("Gailv.mdb"))));
+    EXPECT_EQ(state.history.drawCount(), 0);
+}
+
+TEST_F(MainWindowTest, OnlyTheMissingDatabaseIsCopiedAgain)
+{
+    addTwoDraws();
+    ASSERT_TRUE(AppTest::exec(file(QStringLiteral("filnum.mdb")), {QStringLiteral("INSERT INTO Xhmb VALUES (1, 2, 3)")}));
+    const QStringList all{kUser + QStringLiteral(".mdb"), QStringLiteral("filnum.mdb"), QStringLiteral("numsave.mdb")};
+    for (const QString& missing : all) {
+        SCOPED_TRACE(missing.toStdString());
+        ASSERT_TRUE(QFile::remove(file(missing)));
+        QHash<QString, QByteArray> kept;
+        for (const QString& f : all)
+            if (f != missing)
+                kept[f] = AppTest::fileHash(file(f));
+        AppState st;
+        st.UserName = kUser;
+        {
+            Frmmain m(st, &reg);
+            ASSERT_TRUE(m.start());
+            EXPECT_TRUE(sp.messages().isEmpty());
+            EXPECT_EQ(st.history.drawCount(), missing == all[0] ? 0 : 2);
+        }
+        EXPECT_TRUE(QFileInfo::exists(file(missing)));
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+            EXPECT_EQ(AppTest::fileHash(file(it.key())), it.value()) << it.key().toStdString();
+        if (missing == all[0])
+            addTwoDraws();
+    }
+}
+
+TEST_F(MainWindowTest, DatabasesThatCannotBeUsedEndTheProgramAndTouchNoFile)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+    };
+    const QString ylqsText = QStringLiteral("INSERT INTO Ylqs (qihao, ylqs10) VALUES (1, 'x')");
+    const Case cases[] = {
+        {"no Ylqs", [&] { AppTest::exec(mainDb(), {QStringLiteral("DROP TABLE Ylqs")}); }},
+        {"no Gailv", [&] { AppTest::exec(mainDb(), {QStringLiteral("DROP TABLE Gailv")}); }},
+        {"Ylqs value not a number", [&] { AppTest::exec(mainDb(), {ylqsInsert(0), ylqsText}); }},
+        {"main database is not one", [&] { TestEnv::writeFile(mainDb(), QByteArray(4096, 'z')); }},
+        {"filnum is not a database", [&] { TestEnv::writeFile(file(QStringLiteral("filnum.mdb")), "garbage"); }},
+        {"no SAVE table", [&] { AppTest::exec(file(QStringLiteral("numsave.mdb")), {QStringLiteral("DROP TABLE SAVE")}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestEnv::useFreshFolders();
+        UserRegistry r(1000);
+        r.load();
+        ASSERT_EQ(r.create(kUser, QString()), UserRegistry::Status::Done);
+        c.spoil();
+        if (QString::fromLatin1(c.what) != QLatin1String("no SAVE table"))
+            QFile::remove(file(QStringLiteral("numsave.mdb"))); // would be copied on a recovery
+        const QStringList files = AppTest::dataFiles();
+        const QByteArray mainHash = AppTest::fileHash(mainDb());
+        sp.clear();
+        AppState st;
+        st.UserName = kUser;
+        Frmmain m(st, &r);
+        QSignalSpy ended(&m, &Frmmain::programEnd);
+        EXPECT_FALSE(m.start());
+        EXPECT_EQ(ended.count(), 1);
+        ASSERT_EQ(sp.messages(), QStringList{kFatal});
+        EXPECT_EQ(sp.calls()[0].title, QStringLiteral("数据库错误"));
+        EXPECT_EQ(AppTest::dataFiles(), files);
+        EXPECT_EQ(AppTest::fileHash(mainDb()), mainHash);
+        EXPECT_FALSE(Database::get(AppState::historyConnection()).isValid());
+    }
+}
+
+TEST_F(MainWindowTest, AUserFolderThatCannotBeMadeEndsWithAClearMessage)
+{
+    ASSERT_TRUE(QDir(UserFiles::folder(kUser)).removeRecursively());
+    TestEnv::writeFile(UserFiles::folder(kUser), "a file where the folder belongs");
+    const QStringList files = AppTest::dataFiles();
+    Frmmain m(state, &reg);
+    QSignalSpy ended(&m, &Frmmain::programEnd);
+    EXPECT_FALSE(m.start());
+    EXPECT_EQ(ended.count(), 1);
+    ASSERT_EQ(sp.messages().size(), 1);
+    EXPECT_TRUE(sp.messages()[0].contains(UserFiles::folder(kUser)));
+    EXPECT_EQ(sp.calls()[0].title, QStringLiteral("数据库错误"));
+    EXPECT_EQ(AppTest::dataFiles(), files);
+    EXPECT_EQ(TestEnv::readFile(UserFiles::folder(kUser)), QByteArray("a file where the folder belongs"));
+}
+
+TEST(GameRulesReader, ValuesThatAreNoNumbersOrOutOfRangeReadAsDefaults)
+{
+    TestEnv::useFreshFolders();
+    const QString user = QStringLiteral("r");
+    const QString app = UserFiles::settingsApp(user);
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+        int GameRules::*field;
+        int expected;
+    };
+    const Case cases[] = {
+        {"setup", "dayin", "x", &GameRules::picksPerLine, 6},
+        {"setup", "dayin", "0", &GameRules::picksPerLine, 6},
+        {"setup", "dayin", "4", &GameRules::picksPerLine, 4},
+        {"Base", "Rulebit", "abc", &GameRules::positionCount, 7},
+        {"Base", "Rulebit", "12", &GameRules::positionCount, 7},
+        {"Base", "Rulebit", "5", &GameRules::positionCount, 5},
+        {"Special", "Rule", "九", &GameRules::specialMax, 9},
+        {"Special", "Rule", "3", &GameRules::specialMax, 3},
+        {"Base", "Rule", "?", &GameRules::digitBase, 0},
+        {"Base", "Rule", "1", &GameRules::digitBase, 1},
+        {"Base", "intFst", "zz", &GameRules::firstPositionMax, 9},
+        {"Base", "intFst", "6", &GameRules::firstPositionMax, 6},
+    };
+    for (const Case& c : cases) {
+        SettingsStore::save(app, QString::fromLatin1(c.section), QString::fromLatin1(c.key), QString::fromUtf8(c.value));
+        EXPECT_EQ(readGameRules(user).*c.field, c.expected) << c.section << "/" << c.key << "=" << c.value;
+    }
+    SettingsStore::save(app, QStringLiteral("EspeSL"), QStringLiteral("Exist"), QStringLiteral("maybe"));
+    EXPECT_FALSE(readGameRules(user).specialExists);
+    SettingsStore::save(app, QStringLiteral("EspeSL"), QStringLiteral("Exist"), QStringLiteral("True"));
+    EXPECT_TRUE(readGameRules(user).specialExists);
+}
+
+TEST_F(MainWindowTest, SettingsThatAreNoNumbersGiveTheDefaultGame)
+{
+    const QString app = UserFiles::settingsApp(kUser);
+    for (const char* key : {"Rulebit", "intFst", "Rule"})
+        SettingsStore::save(app, QStringLiteral("Base"), QString::fromLatin1(key), QStringLiteral("abc"));
+    SettingsStore::save(app, QStringLiteral("setup"), QStringLiteral("dayin"), QStringLiteral("six"));
+    Frmmain m(state, &reg);
+    ASSERT_TRUE(m.start());
+    EXPECT_EQ(m.historyGrid()->columnCount(), 9);
+    EXPECT_TRUE(m.action(QStringLiteral("mnuF09"))->isChecked());
+    EXPECT_FALSE(m.action(QStringLiteral("mnuF06"))->isChecked());
+    EXPECT_EQ(state.rules.picksPerLine, 6);
+    EXPECT_TRUE(sp.messages().isEmpty());
+}
+
+TEST_F(MainWindowTest, TheWindowFillsTheWorkAreaAndASecondLoadKeepsTheScale)
+{
+    Frmmain m(state, &reg);
+    ASSERT_TRUE(m.start());
+    const QRect area = m.screen()->availableGeometry();
+    EXPECT_EQ(m.geometry(), area);
+    EXPECT_DOUBLE_EQ(m.ScaleX, area.width() / 792.0);
+    EXPECT_DOUBLE_EQ(m.ScaleY, area.height() / 546.0);
+    m.Form_Load();
+    EXPECT_DOUBLE_EQ(m.ScaleX, 1.0);
+    EXPECT_DOUBLE_EQ(m.ScaleY, 1.0);
+    EXPECT_EQ(m.historyGrid()->columnWidth(2), 33); // 500 twips
+    EXPECT_EQ(m.historyGrid()->columnWidth(1), 53); // 800 twips
+}
+
+TEST_F(MainWindowTest, MenusAndButtonsCarryTheirNamesAndOnlyWiredCommandsAreEnabled)
+{
+    Frmmain m(state, &reg);
+    ASSERT_TRUE(m.start());
+    const QStringList names = QStringLiteral(
+        "mnuSelect mnuCall mnuSave mnuCallAdd mnuYHigh mnuYLow mnuHihg Gaoge Gao1 Gao7 mnuLow Dige Di1 Di7 mnusltmoban "
+        "meuWid mnuSy mnuSuplst meuYk mnuzhInq mnuMbInq mnuCallfd mnuCallZhmb mnuCallZhmbB mnuRdtxt mnuCatxt mnuRdExl "
+        "mnuHolmag mnuNew mnuNewol mnuLsApp mnuRed mnuRead mnuEdit mnuDelast meuCln "
+        "meuT mnubit7 mnubit6 mnubit5 mnubit4 mnubit3 Jbmeu09 Jbmeu19 mnuF09 mnuF06 meu01 meu09 meuFls "
+        "mnuUserset mnuName meuReg mnuPtset mnuBoun mnuYsfx mnuSerpdt mnuDown(1) mnuDown(3) "
+        "meuHlp meuHelp meuDtl meuAbt mnuCont mnuMsg mnuPage mnuDmodn").split(QLatin1Char(' '));
+    for (const QString& n : names) {
+        QAction* a = m.action(n);
+        ASSERT_NE(a, nullptr) << n.toStdString();
+        EXPECT_EQ(a->objectName(), n);
+    }
+    const std::pair<const char*, const char*> captions[] = {
+        {"mnuSelect", "选号管理(&T)"}, {"Gao1", " 1位高频号码选择(&O)"}, {"Di7", " 7位低频号码选择(&S)"},
+        {"mnuRdExl", "读取EXCEL组合过滤(&X)"}, {"mnubit4", "选4[篮彩](&U)"}, {"meu05", "特别号0~5(&5)"},
+        {"mnuF06", "首位0~6(&I)"}, {"mnuName", "用户名设置(&N)"}, {"mnuDmodn", "演示教程下载(&D)"}};
+    for (const auto& [n, c] : captions)
+        EXPECT_EQ(m.action(QString::fromLatin1(n))->text(), QString::fromUtf8(c)) << n;
+
+    const std::pair<const char*, const char*> buttons[] = {
+        {"CmdSupLst", "超级排列(&I)"}, {"Command53", "历史更新(&W)"}, {"CmdDellst", "删除上次(&D)"},
+        {"cmdRead", "读取历史(&E)"}, {"CmdHtyals", "历史分析(&S)"}};
+    for (const auto& [n, c] : buttons) {
+        QAbstractButton* b = m.button(QString::fromLatin1(n));
+        ASSERT_NE(b, nullptr) << n;
+        EXPECT_EQ(b->text(), QString::fromUtf8(c));
+        EXPECT_FALSE(b->toolTip().isEmpty());
+    }
+    EXPECT_EQ(m.button(QStringLiteral("cmdRead"))->toolTip(), QStringLiteral("从历史号码文本文件中读取历史号"));
+
+    // Nothing wired yet: later commands are disabled, the rename command is not.
+    EXPECT_FALSE(m.action(QStringLiteral("mnuRed"))->isEnabled());
+    EXPECT_FALSE(m.button(QStringLiteral("cmdRead"))->isEnabled());
+    EXPECT_TRUE(m.action(QStringLiteral("mnuName"))->isEnabled());
+
+    int reads = 0, analyses = 0;
+    ASSERT_TRUE(m.wire(QStringLiteral("mnuRed"), [&] { ++reads; }));
+    ASSERT_TRUE(m.wire(QStringLiteral("mnuSy"), [&] { ++analyses; }));
+    EXPECT_FALSE(m.wire(QStringLiteral("noSuchCommand"), [] {}));
+    EXPECT_TRUE(m.button(QStringLiteral("cmdRead"))->isEnabled());
+    m.button(QStringLiteral("cmdRead"))->click();
+    m.action(QStringLiteral("mnuRed"))->trigger();
+    EXPECT_EQ(reads, 2);
+    // The history commands follow the held draws, wired or not.
+    EXPECT_FALSE(m.action(QStringLiteral("mnuSy"))->isEnabled());
+    EXPECT_FALSE(m.button(QStringLiteral("CmdHtyals"))->isEnabled());
+    EXPECT_EQ(analyses, 0);
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowEndsTheProgramAndReleasesTheDatabases)
+{
+    Frmmain m(state, &reg);
+    ASSERT_TRUE(m.start());
+    EXPECT_TRUE(Database::get(AppState::candidateConnection()).isOpen());
+    QSignalSpy ended(&m, &Frmmain::programEnd);
+    m.show();
+    m.close();
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_FALSE(Database::get(AppState::historyConnection()).isValid());
+    EXPECT_FALSE(Database::get(AppState::savedPicksConnection()).isValid());
+}
+
+TEST_F(MainWindowTest, RenamingTheUserWritesOnlyItsSlot)
+{
+    Frmmain m(state, &reg);
+    ASSERT_TRUE(m.start());
+    const QString listApp = QStringLiteral("NLMOVDX");
+
+    // Another user's name is refused and asked again; Cancel then changes nothing.
+    sp.queueInput(QStringLiteral("新用户1"));
+    sp.queueInput(std::nullopt);
+    m.mnuName_Click();
+    EXPECT_EQ(sp.messages(), QStringList{QStringLiteral("此用户名已经被注册，请换用其他的名字")});
+    EXPECT_EQ(sp.callsOf(QStringLiteral("input"))[0].extra, kUser);
+    EXPECT_EQ(SettingsStore::get(listApp, QStringLiteral("Username2"), QStringLiteral("Name")), kUser);
+
+    // Its own name again: only the password changes, nothing is created.
+    const QStringList files = AppTest::dataFiles();
+    sp.clear();
+    sp.queueInput(kUser);
+    sp.queueInput(QStringLiteral("neu"));
+    sp.queueInput(QStringLiteral("neu"));
+    m.mnuName_Click();
+    EXPECT_TRUE(sp.messages().isEmpty());
+    EXPECT_EQ(AppTest::dataFiles(), files);
+    EXPECT_TRUE(PasswordHash::verify(QStringLiteral("neu"),
+                                     SettingsStore::get(listApp, QStringLiteral("Username2"), QStringLiteral("Password"))));
+
+    // A new name gets its own folder; the running session keeps the old one.
+    sp.queueInput(QStringLiteral("李四"));
+    m.mnuName_Click();
+    EXPECT_EQ(SettingsStore::get(listApp, QStringLiteral("Username2"), QStringLiteral("Name")), QStringLiteral("李四"));
+    EXPECT_EQ(SettingsStore::get(listApp, QStringLiteral("Username2"), QStringLiteral("Password")), QString());
+    EXPECT_TRUE(QFileInfo::exists(UserFiles::mainDb(QStringLiteral("李四"))));
+    EXPECT_EQ(state.UserName, kUser);
+    EXPECT_EQ(state.HistoryDbPath, mainDb());
+}
