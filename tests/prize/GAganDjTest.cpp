@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTableWidget>
+
+#include "TestEnv.h"
+#include "platform/Prompter.h"
+#include "prize/GAganDj.h"
+#include "prize/PrizeRecord.h"
+#include "prize/PrizeSources.h"
+
+namespace {
+
+const QString kUser = QStringLiteral("u");
+
+LatestDraw drawOf(const QString& digits, qint64 period)
+{
+    LatestDraw d;
+    d.period = period;
+    for (int i = 0; i < digits.size() && i < 7; ++i)
+        d.digits[i] = digits[i].digitValue();
+    return d;
+}
+
+GameRules fiveWithSpecial()
+{
+    GameRules g;
+    g.positionCount = 5;
+    g.specialExists = true;
+    return g;
+}
+
+class GAganDjTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestEnv::useFreshFolders();
+        rows.add("56789");
+        rows.add("12345");                  // level 5 "4等", 500
+        rows.add("12999");                  // level 10 "9等", 5
+        rows.add("12340", true, "跨度:4 保留5~9"); // removed level 6
+        rows.add("92345");                  // level 7 "6等", 50
+        GAganDj::setClock([] { return QDateTime(QDate(2024, 5, 6), QTime(9, 5, 7)); });
+    }
+    void TearDown() override { GAganDj::setClock(nullptr); }
+
+    static QString text(QWidget& w, const char* name) { return w.findChild<QLabel*>(QString::fromLatin1(name))->text(); }
+    static QString cell(QTableWidget* t, int r, int c) { return t->item(r, c) ? t->item(r, c)->text() : QString(); }
+
+    CandidateRows rows;
+    ScriptedPrompter prompter;
+};
+
+TEST_F(GAganDjTest, ShowsListsCountsAndMoneyOfTheCheck)
+{
+    GAganDj w(kUser, fiveWithSpecial(), rows, drawOf("12345", 2024050));
+    EXPECT_TRUE(prompter.messages().isEmpty());
+    EXPECT_EQ(text(w, "Label7(0)"), QStringLiteral("投注组合情况排列总表(合计：4注)"));
+    EXPECT_EQ(text(w, "Label7(1)"), QStringLiteral("投注组合情况排列总表(合计：1注)"));
+    auto* kept = w.findChild<QTableView*>(QStringLiteral("MSFlexGrid1"))->model();
+    ASSERT_EQ(kept->rowCount(), 4);
+    ASSERT_EQ(kept->columnCount(), 10);
+    EXPECT_EQ(kept->headerData(0, Qt::Horizontal).toString(), QStringLiteral("号码索引"));
+    EXPECT_EQ(kept->index(1, 8).data().toString(), QStringLiteral("4等"));
+    EXPECT_EQ(kept->index(1, 9).data().toLongLong(), 500);
+    EXPECT_FALSE(kept->index(0, 8).data().isValid());
+    auto* removed = w.findChild<QTableView*>(QStringLiteral("MSFlexGrid3"))->model();
+    ASSERT_EQ(removed->columnCount(), 11);
+    EXPECT_EQ(removed->index(0, 10).data().toString(), QStringLiteral("跨度:4 保留5~9"));
+
+    auto* counts = w.findChild<QTableWidget*>(QStringLiteral("MSFlexGrid2"));
+    EXPECT_EQ(cell(counts, 0, 0), QStringLiteral("中奖等级"));
+    EXPECT_EQ(cell(counts, 5, 0), QStringLiteral("4等"));
+    EXPECT_EQ(cell(counts, 5, 1), QStringLiteral("1"));
+    EXPECT_EQ(cell(counts, 10, 0), QStringLiteral("9等"));
+    EXPECT_EQ(cell(counts, 11, 0), QStringLiteral("被滤"));
+    EXPECT_EQ(cell(counts, 17, 0), QStringLiteral("5等"));
+    EXPECT_EQ(cell(counts, 17, 1), QStringLiteral("1"));
+
+    EXPECT_EQ(text(w, "Label6"), QStringLiteral("8元"));
+    EXPECT_EQ(text(w, "Label1"), QStringLiteral("555元"));
+    EXPECT_EQ(text(w, "Label8"), QStringLiteral("547元"));
+    EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("Label8"))->styleSheet().contains(QStringLiteral("0, 255, 0")));
+}
+
+TEST_F(GAganDjTest, PagingAndPrizeOrderDecideTheRecordedCandidates)
+{
+    GAganDj w(kUser, fiveWithSpecial(), rows, drawOf("12345", 2024050));
+    auto* keptPage = w.findChild<QLineEdit*>(QStringLiteral("Text1"));
+    auto* kept = w.findChild<QTableView*>(QStringLiteral("MSFlexGrid1"))->model();
+    keptPage->setText(QStringLiteral("2"));
+    w.Command111_Click();
+    EXPECT_EQ(kept->rowCount(), 0);
+    EXPECT_TRUE(w.ListRs().empty());
+    keptPage->setText(QStringLiteral("x")); // not a number: the list stays
+    w.Command111_Click();
+    EXPECT_EQ(kept->rowCount(), 0);
+
+    // A page of the removed list keeps its reason column.
+    w.Command2_Click();
+    auto* removed = w.findChild<QTableView*>(QStringLiteral("MSFlexGrid3"))->model();
+    EXPECT_EQ(removed->headerData(removed->columnCount() - 1, Qt::Horizontal).toString(), QStringLiteral("过滤缘故"));
+
+    // Prize order lists every kept row, best first, and the record follows it.
+    w.Command1_Click();
+    ASSERT_EQ(kept->rowCount(), 4);
+    EXPECT_EQ(kept->index(0, 0).data().toLongLong(), 2);
+    EXPECT_EQ(keptPage->text(), QStringLiteral("x")); // the page box keeps its text
+    w.cmdQut_Click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(QFileInfo(w.recordPath()).fileName(), QStringLiteral("24-5-6日9.5.7秒兑奖.txt"));
+    const QString record = QString::fromUtf8(TestEnv::readFile(w.recordPath()));
+    EXPECT_TRUE(record.contains(QStringLiteral("9等中出1注\r\n")));
+    EXPECT_TRUE(record.endsWith(QStringLiteral("    12345         92345         12999         56789     \r\n")));
+}
+
+TEST_F(GAganDjTest, CloseBoxWritesNoRecordAndNoDrawIsReported)
+{
+    {
+        GAganDj w(kUser, fiveWithSpecial(), rows, std::nullopt);
+        EXPECT_EQ(prompter.messages(), QStringList{PrizeCheck::noDrawMessage()});
+        EXPECT_EQ(text(w, "Label1"), QStringLiteral("0元"));
+        EXPECT_EQ(text(w, "Label8"), QStringLiteral("-8元"));
+        EXPECT_TRUE(w.findChild<QLabel*>(QStringLiteral("Label8"))->styleSheet().contains(QStringLiteral("255, 0, 0")));
+        w.reject();
+    }
+    EXPECT_TRUE(PrizeRecord::list(PrizeRecord::recordFolder(kUser)).empty());
+
+    GAganDj w(kUser, fiveWithSpecial(), rows, std::nullopt);
+    w.cmdQut_Click();
+    const QString record = QString::fromUtf8(TestEnv::readFile(w.recordPath()));
+    EXPECT_FALSE(record.contains(QStringLiteral("开奖")));
+    EXPECT_TRUE(record.contains(QStringLiteral("购买4注\r\n支出8圆\r\n收入0圆\r\n盈亏-8圆\r\n")));
+}
+
+TEST(PrizeSources, ChecksATableOfTheCandidateEngine)
+{
+    TestEnv::useFreshFolders();
+    CandidateTable table(5);
+    for (const char* digits : {"12345", "12340", "99999"}) {
+        RowDigits d;
+        for (int p = 0; p < 5; ++p)
+            d.d[size_t(p)] = uint8_t(digits[p] - '0');
+        table.appendRow(d);
+    }
+    table.setUnslt(1, true);
+    table.setFliter(1, table.dict().intern(QStringLiteral("手工删除")));
+    const CandidateTableRows rows(table);
+    PrizeRules rules;
+    rules.readSpecial(kUser);
+    const PrizeCheckResult r = PrizeCheck::check(rows, drawOf("12345", 1), fiveWithSpecial(), rules);
+    EXPECT_EQ(r.keptRows, (std::vector<std::uint32_t>{0, 2}));
+    EXPECT_EQ(r.level[0], 5);
+    EXPECT_EQ(r.level[1], 6);
+    EXPECT_EQ(rows.reason(1), QStringLiteral("手工删除"));
+    EXPECT_EQ(rows.digit(0, 6), -1); // a column the table lacks is empty
+
+    HistoryStore empty;
+    EXPECT_FALSE(latestDrawOf(empty).has_value());
+}
+
+} // namespace
