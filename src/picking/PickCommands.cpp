@@ -22,13 +22,34 @@ public:
     double probability(int, int) const override { return 0; }
     int omission(int, int) const override { return 1; }
 };
+
+// Forwards to the history the commands hold at each call.
+class CurrentHistory : public PickHistory {
+public:
+    explicit CurrentHistory(std::function<const PickHistory&()> get) : m_get(std::move(get)) {}
+    int drawCount() const override { return m_get().drawCount(); }
+    long long period(int row) const override { return m_get().period(row); }
+    int digit(int row, int position) const override { return m_get().digit(row, position); }
+    double probability(int position, int digit) const override { return m_get().probability(position, digit); }
+    int omission(int digit, int position) const override { return m_get().omission(digit, position); }
+
+private:
+    std::function<const PickHistory&()> m_get;
+};
 } // namespace
 
 PickCommands::PickCommands(PickModel& model, QWidget* window)
     : QObject(window)
     , m_model(model)
     , m_window(window)
+    , m_currentHistory(std::make_unique<CurrentHistory>([this]() -> const PickHistory& { return history(); }))
 {
+}
+
+PickCommands::~PickCommands()
+{
+    // The template window reads the model and the history through this object.
+    delete m_template.data();
 }
 
 void PickCommands::setDatabases(QSqlDatabase candDb, QSqlDatabase savedDb)
@@ -80,10 +101,7 @@ qint32 PickCommands::chooseSaved()
 
 void PickCommands::frequency(int position, bool high)
 {
-    Pickers::runFrequencyCommand(m_model, history(), position, high, [this] {
-        const PeriodChoice c = choosePeriod();
-        return c;
-    });
+    Pickers::runFrequencyCommand(m_model, history(), position, high, [this] { return choosePeriod(); });
 }
 
 void PickCommands::omission(bool high)
@@ -137,7 +155,7 @@ void PickCommands::mnusltmoban()
         m_template->activateWindow();
         return;
     }
-    m_template = new frmSltnum(m_model, history(), m_candDb, m_savedDb, m_window);
+    m_template = new frmSltnum(m_model, *m_currentHistory, m_candDb, m_savedDb, m_window);
     if (m_chooseSaved)
         m_template->setSavedPickChooser(m_chooseSaved);
     if (m_template->isUsable())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QObject>
 #include <QPointer>
@@ -21,6 +22,7 @@ class PickCommands : public QObject {
     Q_OBJECT
 public:
     PickCommands(PickModel& model, QWidget* window);
+    ~PickCommands() override;
 
     // The held history (nothing is picked by frequency or omission without one).
     void setHistory(const PickHistory* history) { m_history = history; }
@@ -78,4 +80,6 @@ private:
     std::function<PeriodChoice()> m_choosePeriod;
     std::function<qint32()> m_chooseSaved;
     QPointer<frmSltnum> m_template;
+    // Lets the template window read whichever history is set at the time it runs.
+    std::unique_ptr<PickHistory> m_currentHistory;
 };

@@ -252,3 +252,25 @@ TEST_F(TemplateWindowTest, MenuActionsConnectByName)
     EXPECT_EQ(model.picks(1), (QVector<int>{7, 8}));
     EXPECT_EQ(model.picks(7), (QVector<int>{8}));
 }
+
+TEST_F(TemplateWindowTest, TemplateWindowOpensOnceAndRunsOnTheCurrentHistory)
+{
+    PickModel model;
+    QWidget window;
+    PickCommands commands(model, &window);
+    commands.setDatabases(Database::get(QStringLiteral("cand")), Database::get(QStringLiteral("saved")));
+    commands.mnusltmoban();
+    frmSltnum* w = commands.templateWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    commands.mnusltmoban();
+    EXPECT_EQ(commands.templateWindow(), w);
+
+    w->List1->setCurrentRow(5);
+    prompter.queueInput(QStringLiteral("1"));
+    w->Command1_Click();
+    // The history set after the window opened is the one the run reads.
+    commands.setHistory(&history);
+    w->Command3_Click();
+    EXPECT_EQ(model.picks(1), QVector<int>{7});
+}
