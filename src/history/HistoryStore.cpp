@@ -1,6 +1,7 @@
 #include "HistoryStore.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -177,14 +178,43 @@ bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString*
         return false;
     const int total = count.value(0).toInt();
 
+    // Rows are held in idx order. The writers keep that equal to the stored order,
+    // which reads without a sort; only a table out of order is sorted.
+    bool inStoredOrder = true;
+    {
+        QSqlQuery order(historyDb);
+        order.setForwardOnly(true);
+        if (!order.exec(QStringLiteral("SELECT rowid FROM fig ORDER BY idx, rowid")))
+            return false;
+        qint64 last = std::numeric_limits<qint64>::min();
+        while (order.next()) {
+            const qint64 id = order.value(0).toLongLong();
+            if (id < last) {
+                inStoredOrder = false;
+                break;
+            }
+            last = id;
+        }
+    }
     QSqlQuery q(historyDb);
     q.setForwardOnly(true);
     QStringList cols{QStringLiteral("rowid")};
     for (int i = 0; i <= 7; ++i)
         cols << QStringLiteral("fig%1").arg(i);
     cols << Templates::figStatColumns();
-    if (!q.exec(QStringLiteral("SELECT %1 FROM fig ORDER BY idx, rowid").arg(cols.join(QLatin1Char(',')))))
+    if (!q.exec(QStringLiteral("SELECT %1 FROM fig ORDER BY %2")
+                    .arg(cols.join(QLatin1Char(',')),
+                         inStoredOrder ? QStringLiteral("rowid") : QStringLiteral("idx, rowid"))))
         return false;
+
+    enum Kind : char { Whole, Real, Flag };
+    std::array<Kind, Stat::Count> kinds{};
+    for (int c = 0; c < Stat::Count; ++c) {
+        const QString& name = Templates::figStatColumns()[c];
+        kinds[c] = Templates::isDoubleColumn(name) ? Real
+            : (name.startsWith(QLatin1String("Bit")) || name == QLatin1String("Sumjonum")) ? Flag
+                                                                                            : Whole;
+    }
 
     // The arrays are not cleared: values a row cannot supply stay as they were.
     Data next = m_d;
@@ -214,13 +244,7 @@ bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString*
             const double x = v.toDouble(&ok);
             if (!ok)
                 continue;
-            const QString& name = Templates::figStatColumns()[c];
-            if (Templates::isDoubleColumn(name))
-                s[c] = x;
-            else if (name.startsWith(QLatin1String("Bit")) || name == QLatin1String("Sumjonum"))
-                s[c] = x != 0 ? -1 : 0;
-            else
-                s[c] = double(qint64(x));
+            s[c] = kinds[c] == Real ? x : kinds[c] == Flag ? (x != 0 ? -1 : 0) : double(qint64(x));
         }
     }
     next.drawCount = std::min(row, int(kMaxDraws));

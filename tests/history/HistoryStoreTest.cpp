@@ -374,3 +374,30 @@ TEST_F(Store, ShortCopyWithoutIdxIsRebuiltWithItsNineColumns)
     ASSERT_EQ(s.appendDraws(someDraws(3, 40)), HistoryStore::AppendResult::Appended);
     expectAgreement(s);
 }
+
+TEST_F(Store, LoadFollowsIdxOrderAndFailsWithoutTheTable)
+{
+    QSqlQuery q(hist());
+    for (int idx : {2, 3, 1}) {
+        q.prepare(QStringLiteral("INSERT INTO fig (idx, fig0, fig1) VALUES (?, ?, ?)"));
+        q.addBindValue(idx);
+        q.addBindValue(100 + idx);
+        q.addBindValue(idx);
+        ASSERT_TRUE(q.exec());
+    }
+    HistoryStore s;
+    ASSERT_TRUE(s.load(hist(), rules));
+    ASSERT_EQ(s.drawCount(), 3);
+    EXPECT_EQ(s.period(1), 101);
+    EXPECT_EQ(s.period(2), 102);
+    EXPECT_EQ(s.period(3), 103);
+    EXPECT_EQ(s.frequency(1, 3), 1);
+
+    // A database without fig: nothing changes, the caller decides what to do.
+    ASSERT_TRUE(q.exec(QStringLiteral("DROP TABLE fig")));
+    s.setLoaded(false);
+    EXPECT_FALSE(s.load(hist(), rules));
+    EXPECT_FALSE(s.isLoaded());
+    EXPECT_EQ(s.drawCount(), 3);
+    EXPECT_EQ(s.period(3), 103);
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+class QTextStream;
+
+// Timings of the history store for the benchmark program: loading a 4096-draw
+// history into memory and recomputing the statistics of every draw, one
+// "name value" line each (milliseconds).
+void benchHistory(QTextStream& out);
