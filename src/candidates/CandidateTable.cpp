@@ -219,8 +219,31 @@ void CandidateTable::takeUndoCopy()
 template <class Apply>
 size_t CandidateTable::failingRows(const ValueTest& test, const ReasonFn& reason, bool keptOnly, Apply&& apply)
 {
-    if (!m_canshu.allocated() || m_rows == 0)
-        return 0; // every value empty: nothing is inside or outside
+    if (m_rows == 0)
+        return 0;
+    // An empty value is neither inside nor outside a range, but it is never in a
+    // list, so keeping a list drops it.
+    const bool emptyFails = test.fails(NullableInt());
+    uint32_t emptyId = 0;
+    auto emptyReason = [&]() {
+        if (!emptyId)
+            emptyId = m_dict.intern(reason ? reason(NullableInt()) : QString());
+        return emptyId;
+    };
+    auto allEmpty = [&]() -> size_t {
+        if (!emptyFails)
+            return 0;
+        size_t n = 0;
+        for (size_t i = 0; i < m_rows; ++i) {
+            if (keptOnly && m_unslt.get(i))
+                continue;
+            apply(i, emptyReason());
+            ++n;
+        }
+        return n;
+    };
+    if (!m_canshu.allocated())
+        return allEmpty();
     const int32_t* c = m_canshu.data();
     int64_t lo = INT64_MAX, hi = INT64_MIN;
     for (size_t i = 0; i < m_rows; ++i) {
@@ -230,7 +253,7 @@ size_t CandidateTable::failingRows(const ValueTest& test, const ReasonFn& reason
         hi = std::max<int64_t>(hi, c[i]);
     }
     if (lo > hi)
-        return 0;
+        return allEmpty();
 
     std::unordered_map<int32_t, uint32_t> sparseReasons;
     auto reasonOf = [&](int32_t v) -> uint32_t {
@@ -258,8 +281,15 @@ size_t CandidateTable::failingRows(const ValueTest& test, const ReasonFn& reason
             const size_t end = std::min<size_t>(64, m_rows - base);
             for (size_t j = 0; j < end; ++j) {
                 const int32_t v = c[base + j];
-                if (v == IntColumn::kEmpty || !((candidates >> j) & 1u))
+                if (!((candidates >> j) & 1u))
                     continue;
+                if (v == IntColumn::kEmpty) {
+                    if (emptyFails) {
+                        apply(base + j, emptyReason());
+                        ++count;
+                    }
+                    continue;
+                }
                 const size_t off = size_t(int64_t(v) - lo);
                 if (!fails[off])
                     continue;
@@ -273,9 +303,9 @@ size_t CandidateTable::failingRows(const ValueTest& test, const ReasonFn& reason
     } else {
         for (size_t i = 0; i < m_rows; ++i) {
             const int32_t v = c[i];
-            if (v == IntColumn::kEmpty || (keptOnly && m_unslt.get(i)) || !test.fails(NullableInt(v)))
+            if ((keptOnly && m_unslt.get(i)) || !test.fails(NullableInt::fromStored(v)))
                 continue;
-            apply(i, reasonOf(v));
+            apply(i, v == IntColumn::kEmpty ? emptyReason() : reasonOf(v));
             ++count;
         }
     }

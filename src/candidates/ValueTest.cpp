@@ -45,6 +45,7 @@ bool ValueTest::fails(NullableInt value) const
     if (m_kind == Kind::Range)
         inside = inRange(value, m_low, m_high);
     else
-        inside = value.isEmpty() ? Truth::Empty : truth(listed(value.value()));
+        // A row without a value is never in the list: keeping a list drops it.
+        inside = value.isEmpty() ? Truth::False : truth(listed(value.value()));
     return selects(m_keep ? operator_not(inside) : inside);
 }

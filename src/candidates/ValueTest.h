@@ -9,7 +9,8 @@
 // The test of a parameter condition on the value it computed for a row: a range
 // (low to high, both included) or a list of values separated by blanks, in keep
 // mode (rows outside the range or list fail) or exclude mode (rows inside fail).
-// An empty value never fails: it is neither inside nor outside.
+// An empty value is neither inside nor outside a range, and never in a list, so
+// only keeping a list drops it.
 class ValueTest {
 public:
     enum class Kind { Range, List };

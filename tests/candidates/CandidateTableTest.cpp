@@ -256,10 +256,10 @@ TEST(CandidateConditions, RemoveFailingKeepsOrExcludesRangesAndLists)
         {ValueTest::range(false, 20, 10), ""},
         {ValueTest::range(true, 2.5, 7.5), "2 4 5 6 7"},
         {ValueTest::range(true, 0, 0), "3 4 5 6 7"},
-        {ValueTest::valueList(true, "5 15"), "2 4 6 7"},
+        {ValueTest::valueList(true, "5 15"), "1 2 4 6 7"}, // no value is never in the list
         {ValueTest::valueList(false, " 5  15 "), "3 5"},
-        {ValueTest::valueList(true, "05 3,5"), "2 3 4 5 6 7"},
-        {ValueTest::valueList(true, ""), "2 3 4 5 6 7"},
+        {ValueTest::valueList(true, "05 3,5"), "1 2 3 4 5 6 7"},
+        {ValueTest::valueList(true, ""), "1 2 3 4 5 6 7"},
         {ValueTest::valueList(false, ""), ""},
         {ValueTest::valueList(false, "  "), ""}, // an empty value is never in a list
     };
@@ -323,8 +323,8 @@ TEST(CandidateConditions, IntegratedModeCountsAndAppendsWithoutRemoving)
 
 TEST(CandidateConditions, ValuesFromDigitsFollowTheEmptyRules)
 {
-    // A three-position table summed over four positions: every value empty, so
-    // neither a range nor a list test removes anything.
+    // A three-position table summed over four positions: every value empty, so a
+    // range test removes nothing, while keeping a list drops every row.
     Picks picks;
     picks[0] = {1, 2};
     picks[1] = {3};
@@ -336,7 +336,8 @@ TEST(CandidateConditions, ValuesFromDigitsFollowTheEmptyRules)
         EXPECT_TRUE(t.canshu(i).isEmpty());
     t.takeUndoCopy();
     EXPECT_EQ(t.removeFailing(ValueTest::range(true, 100, 200), sumReason), 0u);
-    EXPECT_EQ(t.removeFailing(ValueTest::valueList(true, ""), sumReason), 0u);
+    EXPECT_EQ(t.removeFailing(ValueTest::valueList(false, ""), sumReason), 0u);
+    EXPECT_EQ(t.removeFailing(ValueTest::valueList(true, ""), sumReason), 4u);
 
     auto sum3 = [](const RowDigits& r) { return r.digit(1) + r.digit(2) + r.digit(3); };
     t.computeValues(sum3);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include <QObject>
+#include <QString>
+
+#include "candidates/CandidateStore.h"
+
+// The candidate tables of the entered user, shared by the filter windows: one
+// in-memory table per name, read from the candidate database on first use and
+// stored back after every step. A window bound to a table that another window
+// replaces (a pool add) is told, so it never lists a stale table.
+class CandidateHub : public QObject {
+    Q_OBJECT
+public:
+    explicit CandidateHub(QObject* parent = nullptr);
+
+    // Opens the user's candidate database; false (with a reason) when it cannot.
+    bool open(const QString& candidateDbPath, QString* error = nullptr);
+    bool isOpen() const { return m_store.isOpen(); }
+    CandidateStore& store() { return m_store; }
+
+    // The table of that name; an empty table when none is stored yet.
+    std::shared_ptr<CandidateTable> table(CandidateTableName name);
+    // Makes `table` the table of that name and stores it whole.
+    bool replace(CandidateTableName name, std::shared_ptr<CandidateTable> table, QString* error = nullptr);
+    // Stores what the last step changed.
+    bool save(CandidateTableName name, QString* error = nullptr);
+    bool addToPool(CandidateTableName pool, CandidateTableName source, QString* error = nullptr);
+    bool emptyPool(CandidateTableName pool, QString* error = nullptr);
+
+signals:
+    void tableReplaced(CandidateTableName name);
+
+private:
+    CandidateStore m_store;
+    std::map<CandidateTableName, std::shared_ptr<CandidateTable>> m_tables;
+};

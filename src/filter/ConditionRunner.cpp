@@ -1,0 +1,60 @@
+#include "ConditionRunner.h"
+
+#include "platform/Numbers.h"
+
+namespace ConditionRunner {
+
+namespace {
+QString tail(const ConditionRun& run)
+{
+    const QString mode = run.keep ? QStringLiteral(" 保留") : QStringLiteral(" 排除");
+    if (run.listMode)
+        return mode + run.listText;
+    return mode + Numbers::format(Numbers::leadingNumber(run.lowText)) + QLatin1Char('~')
+        + Numbers::format(Numbers::leadingNumber(run.highText));
+}
+
+ValueTest testOf(const ConditionRun& run)
+{
+    if (run.listMode)
+        return ValueTest::valueList(run.keep, run.listText);
+    return ValueTest::range(run.keep, Numbers::leadingNumber(run.lowText), Numbers::leadingNumber(run.highText));
+}
+}
+
+QString reason(const ConditionRun& run, NullableInt value)
+{
+    return run.caption + QStringLiteral("大小:") + (value.isEmpty() ? QString() : QString::number(value.value()))
+        + tail(run);
+}
+
+ConditionOutcome runWith(CandidateTable& table, const ConditionValueFn& value, const ConditionRun& run)
+{
+    ConditionOutcome out;
+    out.computed = true;
+    table.computeValues(value);
+    const ValueTest test = testOf(run);
+    // The table makes each distinct reason text once.
+    auto reasonFn = [&run](NullableInt v) { return reason(run, v); };
+    if (run.mode == ConditionRun::Mode::Normal) {
+        table.takeUndoCopy();
+        out.failed = table.removeFailing(test, reasonFn);
+    } else {
+        out.failed = table.countFailing(test, reasonFn);
+    }
+    return out;
+}
+
+ConditionOutcome run(CandidateTable& table, int index, const ConditionContext& ctx, const ConditionRun& run)
+{
+    QString why;
+    const std::optional<ConditionValueFn> fn = Conditions::make(index, ctx, table, &why);
+    if (!fn) {
+        ConditionOutcome out;
+        out.why = why;
+        return out;
+    }
+    return runWith(table, *fn, run);
+}
+
+} // namespace ConditionRunner

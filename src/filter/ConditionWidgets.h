@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QRadioButton>
+
+// A condition's option button: a press with any mouse button runs the condition.
+// Choosing it with the keyboard only selects it.
+class ConditionButton : public QRadioButton {
+    Q_OBJECT
+public:
+    explicit ConditionButton(const QString& text, QWidget* parent = nullptr);
+
+signals:
+    void pressedWith(Qt::MouseButton button);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+};
+
+// A condition box. With the number rule it takes digits, the point, blanks and
+// Backspace only, and anything else typed is dropped with a beep; the page box
+// takes digits and Backspace only. Whole texts are never judged.
+class ConditionBox : public QLineEdit {
+    Q_OBJECT
+public:
+    enum class Rule { None, Number, Page };
+    explicit ConditionBox(Rule rule, QWidget* parent = nullptr);
+    Rule rule() const { return m_rule; }
+    // True when `text` (one typed character) is accepted by `rule`.
+    static bool accepts(Rule rule, const QString& text);
+
+signals:
+    void focusLost();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    Rule m_rule;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+
+#include <QString>
+
+#include "candidates/CandidateTable.h"
+#include "history/GameRules.h"
+
+// What a condition's value depends on besides the candidate's digits.
+struct ConditionContext {
+    GameRules rules;
+    // Positions whose box is ticked (index 1..7).
+    std::array<bool, 8> ticked{};
+    // The latest draw's digits (index 1..7), when a draw is held.
+    std::optional<std::array<int, 8>> latest;
+};
+
+using ConditionValueFn = std::function<NullableInt(const RowDigits&)>;
+
+// The parameter conditions by their index in the filter window (0..31).
+namespace Conditions {
+// True when the condition of that parameter is available.
+bool available(int index);
+// The value function of a condition for a table, or empty with the reason it
+// cannot be computed (positions the table lacks, a game size outside 3..7, no draw
+// held where one is needed).
+std::optional<ConditionValueFn> make(int index, const ConditionContext& ctx, const CandidateTable& table,
+                                     QString* why);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+
+class QPrinter;
+class QTextEdit;
+
+// The program's own print preview of the candidate list: shows Print.txt, prints
+// the selection or everything, changes font and colour, copies all the text.
+class frmPrint : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmPrint(const QString& text, QWidget* parent = nullptr);
+    QString text() const;
+    // Prints the selection when there is one, else everything.
+    void printTo(QPrinter* printer) const;
+    void copyAll() const;
+    void applyFont(const QFont& font, const QColor& color);
+
+private:
+    void printCommand();
+    void fontCommand();
+    QTextEdit* m_edit;
+    QFont m_lastFont;
+    bool m_fontChosen = false;
+};
