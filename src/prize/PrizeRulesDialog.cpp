@@ -21,6 +21,13 @@ QRect tw(int left, int top, int width, int height)
     return QRect(left / 15, top / 15, width / 15, height / 15);
 }
 
+void setPointSize(QWidget* w, double size)
+{
+    QFont f = w->font();
+    f.setPointSizeF(size);
+    w->setFont(f);
+}
+
 QString indexed(const char* name, int i)
 {
     return QString::fromLatin1(name) + QLatin1Char('(') + QString::number(i) + QLatin1Char(')');
@@ -105,9 +112,11 @@ PrizeRulesDialog::PrizeRulesDialog(bool special, const QString& userName, PrizeR
         auto* label3 = new QLabel(QStringLiteral("奖项等级设定:"), panel);
         label3->setObjectName(indexed("Label3", i));
         label3->setGeometry(tw(4560, 960, 1695, 495));
+        setPointSize(label3, 12);
         auto* combo = new QComboBox(panel);
         combo->setObjectName(indexed("Combo1", i));
         combo->setGeometry(tw(4560, 1560, 1695, 360));
+        setPointSize(combo, 12);
         combo->setEditable(true); // shows names that are not entries of the list
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->addItems(names);
@@ -116,12 +125,11 @@ PrizeRulesDialog::PrizeRulesDialog(bool special, const QString& userName, PrizeR
         auto* label1 = new QLabel(QStringLiteral("单注中奖金额:"), panel);
         label1->setObjectName(indexed("Label1", i));
         label1->setGeometry(tw(4560, 2160, 1695, 375));
+        setPointSize(label1, 12);
         auto* amount = new AmountBox(panel);
         amount->setObjectName(indexed("MaskEdBox1", i));
         amount->setGeometry(tw(4560, 2640, 1695, 615));
-        QFont f = amount->font();
-        f.setPointSizeF(21.75);
-        amount->setFont(f);
+        setPointSize(amount, 21.75);
         connect(amount, &AmountBox::entryChanged, this, [this, i] { amountEntryChanged(i); });
         m_amounts.push_back(amount);
     }
@@ -138,6 +146,7 @@ PrizeRulesDialog::PrizeRulesDialog(bool special, const QString& userName, PrizeR
     notes->setGeometry(tw(240, 5280, 5895, 855));
     notes->setStyleSheet(QStringLiteral("color: #000080;"));
     notes->setWordWrap(true);
+    setPointSize(notes, 10.5);
     notes->setText(QStringLiteral("说明:(1)如果本地奖项少于9种,请将剩余的几种奖金设置为0.\n"
                                   "(2)中奖金额修改时必须输入是7位,不足须用0补齐.\n"
                                   "(3)\u201c特别号选中\u201d选项打勾表示\u201c是\u201d,不打勾表示\u201c非\u201d."));
@@ -145,6 +154,7 @@ PrizeRulesDialog::PrizeRulesDialog(bool special, const QString& userName, PrizeR
     auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setGeometry(special ? tw(5880, 5520, 1335, 495) : tw(6000, 5640, 1335, 495));
+    setPointSize(ok, 10.5);
     connect(ok, &QPushButton::clicked, this, &PrizeRulesDialog::cmdOK_Click);
 
     Form_Load();
