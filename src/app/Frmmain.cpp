@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "AppState.h"
 #include "GameRulesReader.h"
@@ -388,8 +389,9 @@ void Frmmain::fillHistoryGrid()
     for (int c = 2; c <= n + 1; ++c)
         MSFlexGrid1->setColumnWidth(c, px(500));
     MSFlexGrid1->setUpdatesEnabled(true);
-    if (rows > 0)
-        MSFlexGrid1->scrollToItem(MSFlexGrid1->item(rows - 1, 0), QAbstractItemView::PositionAtTop);
+    // The latest draw shows; the view settles its scroll range only once laid out.
+    MSFlexGrid1->scrollToBottom();
+    QTimer::singleShot(0, MSFlexGrid1, [g = MSFlexGrid1] { g->scrollToBottom(); });
 }
 
 void Frmmain::mnuName_Click()

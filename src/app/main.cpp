@@ -38,7 +38,6 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvane"));
-    QApplication::setApplicationDisplayName(Texts::appTitle());
     QtPrompter prompter;
     Prompter::install(&prompter);
 
