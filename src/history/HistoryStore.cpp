@@ -348,9 +348,13 @@ bool HistoryStore::insertRows(Data& d, int from, int to, OmissionTable om, QStri
 bool HistoryStore::writeGailv(const Data& d, bool zeroAll)
 {
     const int n = zeroAll ? 7 : std::clamp(m_rules.positionCount, 1, 7);
+    // Clearing empties the percentages of every position and keeps the digits.
     QStringList sets;
-    for (int p = 1; p <= n; ++p)
-        sets << QStringLiteral("Number%1=?").arg(p) << QStringLiteral("Gailv%1=?").arg(p);
+    for (int p = 1; p <= n; ++p) {
+        if (!zeroAll)
+            sets << QStringLiteral("Number%1=?").arg(p);
+        sets << QStringLiteral("Gailv%1=?").arg(p);
+    }
     QSqlQuery ids(m_historyDb);
     if (!ids.exec(QStringLiteral("SELECT rowid FROM Gailv ORDER BY rowid LIMIT 10")))
         return false;
@@ -363,14 +367,9 @@ bool HistoryStore::writeGailv(const Data& d, bool zeroAll)
     for (int k = 0; k < int(rows.size()); ++k) {
         int i = 0;
         for (int p = 1; p <= n; ++p) {
-            if (zeroAll) {
-                // Clearing keeps the digits of every row and empties the percentages.
+            if (!zeroAll)
                 up.bindValue(i++, k);
-                up.bindValue(i++, 0.0);
-            } else {
-                up.bindValue(i++, k);
-                up.bindValue(i++, d.probability[p][k]);
-            }
+            up.bindValue(i++, zeroAll ? 0.0 : d.probability[p][k]);
         }
         up.bindValue(i++, rows[k]);
         if (!up.exec())
@@ -454,29 +453,27 @@ void HistoryStore::reportFailure() const
 
 // ---------------------------------------------------------------- changes
 
-HistoryStore::AppendResult HistoryStore::appendDraws(const std::vector<DrawDigits>& draws, int* appended)
+bool HistoryStore::appendRows(const std::vector<DrawDigits>& draws, int take)
 {
-    if (appended)
-        *appended = 0;
     const int start = m_d.drawCount;
-    const int room = kMaxDraws - start;
-    const int take = std::min<int>(int(draws.size()), room);
-    if (!draws.empty() && take <= 0) {
-        Prompter::instance().message(appendRefusedMessage(m_rules.positionCount), QStringLiteral("输入错误"),
-                                     Prompter::Buttons::Ok, Prompter::Icon::Critical);
-        return AppendResult::Full;
-    }
     Data next = m_d;
     for (int i = 0; i < take; ++i)
         next.digits[start + 1 + i] = draws[i];
     next.drawCount = start + take;
-    const bool ok = commit(next, [&](Data& d) {
-        return insertRows(d, start + 1, start + take, d.omission, nullptr);
-    });
-    if (!ok) {
+    return commit(next, [&](Data& d) { return insertRows(d, start + 1, start + take, d.omission, nullptr); });
+}
+
+HistoryStore::AppendResult HistoryStore::appendDraws(const std::vector<DrawDigits>& draws, int* appended)
+{
+    if (appended)
+        *appended = 0;
+    const int take = std::min<int>(int(draws.size()), kMaxDraws - m_d.drawCount);
+    const bool full = !draws.empty() && take <= 0;
+    const bool stored = !full && appendRows(draws, take);
+    if (!stored) {
         Prompter::instance().message(appendRefusedMessage(m_rules.positionCount), QStringLiteral("输入错误"),
                                      Prompter::Buttons::Ok, Prompter::Icon::Critical);
-        return AppendResult::Failed;
+        return full ? AppendResult::Full : AppendResult::Failed;
     }
     if (appended)
         *appended = take;
@@ -521,10 +518,10 @@ bool HistoryStore::appendTypedDraw(const DrawDigits& digits)
     }
     DrawDigits d = digits;
     d[0] = nextPeriod();
-    int appended = 0;
-    // appendDraws reports its own failure.
-    if (appendDraws({d}, &appended) != AppendResult::Appended || appended != 1)
+    if (!appendRows({d}, 1)) {
+        reportFailure();
         return false;
+    }
     m_analysisValid = false;
     return true;
 }

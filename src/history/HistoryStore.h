@@ -118,6 +118,7 @@ private:
     int idxOf(const Data& d, int row) const { return row + d.idxOffset; }
     void computeRow(Data& d, int row, OmissionTable& om) const;
     void recount(Data& d) const;
+    bool appendRows(const std::vector<DrawDigits>& draws, int take);
     bool insertRows(Data& d, int from, int to, OmissionTable om, QString* error);
     bool writeGailv(const Data& d, bool zeroAll);
     bool rebuildShortCopy(const Data& d);

@@ -194,6 +194,11 @@ TEST_F(Store, ClearingThenTypingShowsFullPercentagesAtTheDigits)
     EXPECT_EQ(g.value(1).toInt(), 45); // the digits stay
     EXPECT_EQ(g.value(2).toInt(), 10);
     expectAgreement(s);
+    // Clearing writes only the percentages.
+    ASSERT_TRUE(g.exec(QStringLiteral("UPDATE Gailv SET Number7=8")));
+    ASSERT_TRUE(s.clear());
+    ASSERT_TRUE(g.exec(QStringLiteral("SELECT SUM(Number7) FROM Gailv")) && g.next());
+    EXPECT_EQ(g.value(0).toInt(), 80);
 
     ASSERT_TRUE(s.appendTypedDraw(draw(0, {3, 1, 4, 1, 5, 9, 2})));
     EXPECT_EQ(s.drawCount(), 1);
