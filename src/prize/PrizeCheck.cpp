@@ -109,7 +109,7 @@ QString noDrawMessage()
 
 QString noSizeMessage()
 {
-    return QStringLiteral("带特别号的游戏须有5到7位号码才能对奖,本次未对奖!");
+    return QStringLiteral("当前游戏的号码位数无法对奖(带特别号的游戏须为5到7位),本次未对奖!");
 }
 
 QString messageTitle()
