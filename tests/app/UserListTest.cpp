@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QListWidget>
+#include <QTest>
 
 #include "AppTestUtil.h"
 #include "app/AppState.h"
@@ -76,6 +77,12 @@ TEST_F(UserListTest, EmptyListAndNoSelectionAreAnswered)
                                           QStringLiteral("请选择一个用户名然后再删除。")}));
     EXPECT_EQ(sp.calls()[0].title, QStringLiteral("用户名错误"));
     EXPECT_NE(f.result(), QDialog::Accepted);
+
+    // Esc leaves the list without a user, which ends the program.
+    f.show();
+    QTest::keyClick(&f, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.result(), QDialog::Rejected);
 }
 
 TEST_F(UserListTest, CreateAsksAgainForTakenOrUnusableNamesAndAcceptsOtherLetterCase)
