@@ -17,6 +17,14 @@
 // Every change is written to both databases before memory changes: a change that
 // cannot be written leaves memory and both databases as they were.
 //
+// Every change recounts the frequencies and percentages from the held draws,
+// rewrites `Gailv` for the game's positions and rebuilds the short copy. What the
+// main window redraws afterwards: the grid rows, the percentage labels and bars
+// and the next-period prompt ("在右输入" + nextPeriod() + " 期历史号码:", after
+// clear() "在右输入历史号码:" with blank labels); it rewrites the history text
+// file (HistoryText::write) after a typed draw, deleting the newest draw and an
+// edited draw, not after reading a file or clearing.
+//
 // Statistics are read by `fig` column name with stat(row, "Sumnum") or by number
 // with stat(row, Stat::Sumnum); flags read -1 (true) or 0, as they are stored.
 class HistoryStore {

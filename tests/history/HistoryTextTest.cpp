@@ -87,6 +87,24 @@ TEST(HistoryTextLine, FileDrawsSkipBlankAndUnreadableLines)
     EXPECT_EQ(unreadable, 1);
 }
 
+TEST(HistoryTextLine, FilesWithOtherLineEndsAndEncodingsRead)
+{
+    TestEnv::useFreshFolders();
+    const QString path = TestEnv::dataDir() + QStringLiteral("/mixed.txt");
+    // CR alone, LF alone and CR LF, and a byte sequence that is not UTF-8.
+    TestEnv::writeFile(path, QByteArray("2004001 123\r2004002 456\n\xb6\xc1\xc8\xeb\r\n2004003 789\r\n"));
+    QStringList lines;
+    ASSERT_TRUE(HistoryText::readFileLines(path, &lines));
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], QStringLiteral("2004001 123"));
+    EXPECT_EQ(lines[1], QStringLiteral("2004002 456"));
+    EXPECT_EQ(lines[3], QStringLiteral("2004003 789"));
+    int unreadable = 0;
+    EXPECT_EQ(HistoryText::drawsOfFile(lines, 3, &unreadable).size(), 3u);
+    EXPECT_EQ(unreadable, 1);
+    EXPECT_FALSE(HistoryText::readFileLines(path + QStringLiteral(".missing"), &lines));
+}
+
 using HistoryFile = HistoryFixture;
 
 TEST_F(HistoryFile, WriterGivesOneLinePerDrawOldestFirst)
@@ -156,6 +174,17 @@ TEST_F(HistoryFile, ReplacingReaderReadsAWholeFile)
     EXPECT_EQ(calls[1].kind, QStringLiteral("open"));
     EXPECT_TRUE(prompter.messages().last().contains(QStringLiteral("1行")));
     expectAgreement(s);
+
+    // Reading the history file again gives the same history.
+    std::vector<DrawDigits> first;
+    for (int i = 1; i <= s.drawCount(); ++i)
+        first.push_back(s.draw(i));
+    prompter.queueAnswer(Prompter::Answer::Ok);
+    prompter.queueFile(HistoryText::filePath(kUser));
+    ASSERT_EQ(HistoryText::readReplacing(s, kUser).status, HistoryText::ReadResult::Read);
+    ASSERT_EQ(s.drawCount(), 3);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(s.draw(i), first[i - 1]);
 }
 
 TEST_F(HistoryFile, ReplacingReaderWithAnEmptyFileEmptiesTheHistory)
