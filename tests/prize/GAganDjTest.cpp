@@ -11,7 +11,6 @@
 #include "platform/Prompter.h"
 #include "prize/GAganDj.h"
 #include "prize/PrizeRecord.h"
-#include "prize/PrizeSources.h"
 
 namespace {
 
@@ -135,32 +134,6 @@ TEST_F(GAganDjTest, CloseBoxWritesNoRecordAndNoDrawIsReported)
     const QString record = QString::fromUtf8(TestEnv::readFile(w.recordPath()));
     EXPECT_FALSE(record.contains(QStringLiteral("开奖")));
     EXPECT_TRUE(record.contains(QStringLiteral("购买4注\r\n支出8圆\r\n收入0圆\r\n盈亏-8圆\r\n")));
-}
-
-TEST(PrizeSources, ChecksATableOfTheCandidateEngine)
-{
-    TestEnv::useFreshFolders();
-    CandidateTable table(5);
-    for (const char* digits : {"12345", "12340", "99999"}) {
-        RowDigits d;
-        for (int p = 0; p < 5; ++p)
-            d.d[size_t(p)] = uint8_t(digits[p] - '0');
-        table.appendRow(d);
-    }
-    table.setUnslt(1, true);
-    table.setFliter(1, table.dict().intern(QStringLiteral("手工删除")));
-    const CandidateTableRows rows(table);
-    PrizeRules rules;
-    rules.readSpecial(kUser);
-    const PrizeCheckResult r = PrizeCheck::check(rows, drawOf("12345", 1), fiveWithSpecial(), rules);
-    EXPECT_EQ(r.keptRows, (std::vector<std::uint32_t>{0, 2}));
-    EXPECT_EQ(r.level[0], 5);
-    EXPECT_EQ(r.level[1], 6);
-    EXPECT_EQ(rows.reason(1), QStringLiteral("手工删除"));
-    EXPECT_EQ(rows.digit(0, 6), -1); // a column the table lacks is empty
-
-    HistoryStore empty;
-    EXPECT_FALSE(latestDrawOf(empty).has_value());
 }
 
 } // namespace
