@@ -82,6 +82,8 @@ DigitToggle::DigitToggle(const QString& text, QWidget* parent)
 {
     setCheckable(true);
     setFixedSize(22, 22);
+    // A click from code or from assistive tools acts like a release over the box.
+    connect(this, &QAbstractButton::clicked, this, &DigitToggle::digitReleased);
 }
 
 void DigitToggle::mousePressEvent(QMouseEvent* e)

@@ -58,6 +58,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void nextCheckState() override {}
 };
 
 // The pick panel of the main window: per position ten percentage labels, ten digit

@@ -107,6 +107,15 @@ TEST(PickPanel, ClickingTogglesSignalsTheLaunchExactlyWhenEveryPositionHasAPick)
     EXPECT_TRUE(panel.launchReady());
     EXPECT_EQ(spy.count(), 5);
 
+    // A click from code goes through the model too; the box never toggles on its own.
+    auto* box = child<QPushButton>(panel, QStringLiteral("Command4(4)"));
+    box->click();
+    EXPECT_TRUE(model.pickFlag(4, 4));
+    EXPECT_TRUE(box->isChecked());
+    box->click();
+    EXPECT_FALSE(model.pickFlag(4, 4));
+    EXPECT_FALSE(box->isChecked());
+
     // A disabled toggle passes no click on.
     panel.setDigitEnabled(1, 9, false);
     click(QStringLiteral("Command1(9)"));
