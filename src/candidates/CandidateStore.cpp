@@ -23,12 +23,17 @@ const char* const kCreateTables =
     "CREATE TABLE IF NOT EXISTS candidate_tables(name TEXT PRIMARY KEY, uid INTEGER NOT NULL, "
     "row_count INTEGER NOT NULL, digit_columns INTEGER NOT NULL)";
 const char* const kCreateColumns =
-    "CREATE TABLE IF NOT EXISTS candidate_columns(table_name TEXT NOT NULL, column_name TEXT NOT NULL, "
-    "data BLOB NOT NULL, PRIMARY KEY(table_name, column_name))";
+    "CREATE TABLE IF NOT EXISTS candidate_blobs(table_name TEXT NOT NULL, column_name TEXT NOT NULL, "
+    "enc INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(table_name, column_name))";
 const QString kExtraPrefix = QStringLiteral("x:");
 
-// Column encodings: the first byte tells how the rest is laid out.
-enum Enc : uint8_t { AllEmpty = 0, Width1 = 1, Width2 = 2, Nibbles = 3, Width4 = 4, Pattern = 5, Raw = 6 };
+// How a column's blob is laid out (the `enc` value stored beside it).
+enum Enc : int { AllEmpty = 0, Width1 = 1, Width2 = 2, Nibbles = 3, Width4 = 4, Pattern = 5, Raw = 6 };
+
+struct Blob {
+    int enc = AllEmpty;
+    QByteArray data;
+};
 
 template <class T> void appendRaw(QByteArray& out, const T& v)
 {
@@ -44,220 +49,88 @@ template <class T> bool readRaw(const QByteArray& in, qsizetype& pos, T& v)
     return true;
 }
 
-// Integers that can be empty, in the narrowest width that holds them.
-QByteArray encodeInts(const IntColumn& col, size_t rows)
+// Integer and id columns are stored in their width in memory, straight from the
+// table's memory (the blob is only bound for the write, never copied by us).
+Blob intBlob(const IntColumn& col)
 {
-    QByteArray out;
-    if (!col.allocated() || rows == 0) {
-        out.append(char(AllEmpty));
-        return out;
-    }
-    const int32_t* v = col.data();
-    int64_t lo = INT64_MAX, hi = INT64_MIN;
-    for (size_t i = 0; i < rows; ++i) {
-        if (v[i] == IntColumn::kEmpty)
-            continue;
-        lo = std::min<int64_t>(lo, v[i]);
-        hi = std::max<int64_t>(hi, v[i]);
-    }
-    if (lo > hi) {
-        out.append(char(AllEmpty));
-        return out;
-    }
-    if (lo > INT8_MIN && hi <= INT8_MAX) {
-        out.resize(qsizetype(1 + rows));
-        out[0] = char(Width1);
-        auto* o = reinterpret_cast<int8_t*>(out.data() + 1);
-        for (size_t i = 0; i < rows; ++i)
-            o[i] = v[i] == IntColumn::kEmpty ? int8_t(INT8_MIN) : int8_t(v[i]);
-    } else if (lo > INT16_MIN && hi <= INT16_MAX) {
-        out.resize(qsizetype(1 + rows * 2));
-        out[0] = char(Width2);
-        std::vector<int16_t> o(rows);
-        for (size_t i = 0; i < rows; ++i)
-            o[i] = v[i] == IntColumn::kEmpty ? int16_t(INT16_MIN) : int16_t(v[i]);
-        std::memcpy(out.data() + 1, o.data(), rows * 2);
-    } else {
-        out.resize(qsizetype(1 + rows * 4));
-        out[0] = char(Width4);
-        std::memcpy(out.data() + 1, v, rows * 4);
-    }
-    return out;
+    if (!col.allocated())
+        return {};
+    return {col.width(), QByteArray::fromRawData(col.rawData(), qsizetype(col.rawBytes()))};
 }
 
-bool decodeInts(const QByteArray& in, size_t rows, IntColumn& col)
+Blob idBlob(const TextColumn& col)
 {
-    if (in.isEmpty())
-        return false;
-    const auto enc = uint8_t(in[0]);
-    const char* p = in.constData() + 1;
-    const size_t n = size_t(in.size() - 1);
-    switch (enc) {
-    case AllEmpty: col.release(); return n == 0;
-    case Width1: {
-        if (n != rows)
-            return false;
-        col.allocate(rows);
-        const auto* s = reinterpret_cast<const int8_t*>(p);
-        for (size_t i = 0; i < rows; ++i)
-            col.data()[i] = s[i] == INT8_MIN ? IntColumn::kEmpty : s[i];
-        return true;
-    }
-    case Width2: {
-        if (n != rows * 2)
-            return false;
-        col.allocate(rows);
-        std::vector<int16_t> s(rows);
-        std::memcpy(s.data(), p, n);
-        for (size_t i = 0; i < rows; ++i)
-            col.data()[i] = s[i] == INT16_MIN ? IntColumn::kEmpty : s[i];
-        return true;
-    }
-    case Width4:
-        if (n != rows * 4)
-            return false;
-        col.allocate(rows);
-        std::memcpy(col.data(), p, n);
-        return true;
-    default: return false;
-    }
+    if (!col.allocated())
+        return {};
+    return {col.width(), QByteArray::fromRawData(col.rawData(), qsizetype(col.rawBytes()))};
 }
 
-// Dictionary ids in the width the dictionary's size needs.
-QByteArray encodeIds(const TextColumn& col, size_t rows, uint32_t dictSize)
+Blob bitsBlob(const BitVector& bits)
 {
-    QByteArray out;
-    if (!col.allocated() || rows == 0) {
-        out.append(char(AllEmpty));
-        return out;
-    }
-    const uint32_t* v = col.data();
-    if (dictSize <= 0x100) {
-        out.resize(qsizetype(1 + rows));
-        out[0] = char(Width1);
-        auto* o = reinterpret_cast<uint8_t*>(out.data() + 1);
-        for (size_t i = 0; i < rows; ++i)
-            o[i] = uint8_t(v[i]);
-    } else if (dictSize <= 0x10000) {
-        out.resize(qsizetype(1 + rows * 2));
-        out[0] = char(Width2);
-        std::vector<uint16_t> o(rows);
-        for (size_t i = 0; i < rows; ++i)
-            o[i] = uint16_t(v[i]);
-        std::memcpy(out.data() + 1, o.data(), rows * 2);
-    } else {
-        out.resize(qsizetype(1 + rows * 4));
-        out[0] = char(Width4);
-        std::memcpy(out.data() + 1, v, rows * 4);
-    }
-    return out;
+    if (!bits.any())
+        return {};
+    return {Raw, QByteArray::fromRawData(reinterpret_cast<const char*>(bits.words()), qsizetype(bits.wordCount() * 8))};
 }
 
-bool decodeIds(const QByteArray& in, size_t rows, uint32_t dictSize, TextColumn& col)
-{
-    if (in.isEmpty())
-        return false;
-    const auto enc = uint8_t(in[0]);
-    const char* p = in.constData() + 1;
-    const size_t n = size_t(in.size() - 1);
-    if (enc == AllEmpty) {
-        col.release();
-        return n == 0;
-    }
-    const size_t width = enc == Width1 ? 1 : enc == Width2 ? 2 : enc == Width4 ? 4 : 0;
-    if (!width || n != rows * width)
-        return false;
-    col.allocate(rows);
-    uint32_t* o = col.data();
-    for (size_t i = 0; i < rows; ++i) {
-        uint32_t v = 0;
-        if (width == 1)
-            v = uint8_t(p[i]);
-        else if (width == 2) {
-            uint16_t s;
-            std::memcpy(&s, p + i * 2, 2);
-            v = s;
-        } else
-            std::memcpy(&v, p + i * 4, 4);
-        if (v >= dictSize)
-            return false;
-        o[i] = v;
-    }
-    return true;
-}
-
-QByteArray encodeBits(const BitVector& bits)
-{
-    QByteArray out;
-    if (!bits.any()) {
-        out.append(char(AllEmpty));
-        return out;
-    }
-    out.resize(qsizetype(1 + bits.wordCount() * 8));
-    out[0] = char(Raw);
-    std::memcpy(out.data() + 1, bits.words(), bits.wordCount() * 8);
-    return out;
-}
-
-bool decodeBits(const QByteArray& in, size_t rows, BitVector& bits)
+bool decodeBits(int enc, const QByteArray& in, size_t rows, BitVector& bits)
 {
     bits.resize(rows);
-    if (in.isEmpty())
+    if (enc == AllEmpty)
+        return in.isEmpty();
+    if (enc != Raw || size_t(in.size()) != bits.wordCount() * 8)
         return false;
-    if (uint8_t(in[0]) == AllEmpty)
-        return in.size() == 1;
-    if (uint8_t(in[0]) != Raw || size_t(in.size() - 1) != bits.wordCount() * 8)
-        return false;
-    std::memcpy(bits.words(), in.constData() + 1, bits.wordCount() * 8);
+    std::memcpy(bits.words(), in.constData(), bits.wordCount() * 8);
     bits.clearTail();
     return true;
 }
 
 // A built column is kept as its picks; any other as two digits a byte.
-QByteArray encodeDigits(const std::vector<uint8_t>& col, const std::optional<CandidateTable::DigitPattern>& pattern)
+Blob digitsBlob(const std::vector<uint8_t>& col, const std::optional<CandidateTable::DigitPattern>& pattern)
 {
-    QByteArray out;
+    Blob b;
     if (pattern) {
-        out.append(char(Pattern));
-        appendRaw(out, uint64_t(pattern->repeat));
-        appendRaw(out, uint32_t(pattern->values.size()));
-        out.append(reinterpret_cast<const char*>(pattern->values.data()), qsizetype(pattern->values.size()));
-        return out;
+        b.enc = Pattern;
+        appendRaw(b.data, uint64_t(pattern->repeat));
+        appendRaw(b.data, uint32_t(pattern->values.size()));
+        b.data.append(reinterpret_cast<const char*>(pattern->values.data()), qsizetype(pattern->values.size()));
+        return b;
     }
     const size_t rows = col.size();
-    out.resize(qsizetype(1 + (rows + 1) / 2));
-    out[0] = char(Nibbles);
-    auto* o = reinterpret_cast<uint8_t*>(out.data() + 1);
+    b.enc = Nibbles;
+    b.data.resize(qsizetype((rows + 1) / 2));
+    auto* o = reinterpret_cast<uint8_t*>(b.data.data());
     for (size_t i = 0; i + 1 < rows; i += 2)
         o[i / 2] = uint8_t((col[i] & 0x0F) | ((col[i + 1] & 0x0F) << 4));
     if (rows % 2)
         o[rows / 2] = uint8_t(col[rows - 1] & 0x0F);
-    return out;
+    return b;
 }
 
-bool decodeDigits(const QByteArray& in, size_t rows, std::vector<uint8_t>& col,
+bool decodeDigits(int enc, const QByteArray& in, size_t rows, std::vector<uint8_t>& col,
                   std::optional<CandidateTable::DigitPattern>& pattern)
 {
     col.assign(rows, 0);
     pattern.reset();
-    if (in.isEmpty())
-        return false;
-    qsizetype pos = 1;
-    if (uint8_t(in[0]) == Pattern) {
+    if (enc == Pattern) {
+        qsizetype pos = 0;
         CandidateTable::DigitPattern pat;
         uint32_t count = 0;
         if (!readRaw(in, pos, pat.repeat) || !readRaw(in, pos, count) || pos + qsizetype(count) != in.size()
             || count == 0 || pat.repeat == 0)
             return false;
         pat.values.assign(in.constData() + pos, in.constData() + pos + count);
-        for (size_t i = 0; i < rows; ++i)
-            col[i] = pat.values[(i / pat.repeat) % count];
+        // Laid out a period at a time, as the build does.
+        std::vector<uint8_t> period(size_t(pat.repeat * count));
+        for (size_t k = 0; k < count; ++k)
+            std::memset(period.data() + k * pat.repeat, pat.values[k], size_t(pat.repeat));
+        for (size_t i = 0; i < rows; i += period.size())
+            std::memcpy(col.data() + i, period.data(), std::min(period.size(), rows - i));
         pattern = std::move(pat);
         return true;
     }
-    if (uint8_t(in[0]) != Nibbles || size_t(in.size() - 1) != (rows + 1) / 2)
+    if (enc != Nibbles || size_t(in.size()) != (rows + 1) / 2)
         return false;
-    const auto* s = reinterpret_cast<const uint8_t*>(in.constData() + 1);
+    const auto* s = reinterpret_cast<const uint8_t*>(in.constData());
     for (size_t i = 0; i < rows; ++i) {
         const uint8_t v = (i % 2) ? (s[i / 2] >> 4) : (s[i / 2] & 0x0F);
         col[i] = v == 0x0F ? RowDigits::kEmpty : v;
@@ -265,30 +138,22 @@ bool decodeDigits(const QByteArray& in, size_t rows, std::vector<uint8_t>& col,
     return true;
 }
 
-QByteArray encodeIdx(const std::vector<int32_t>& idx)
+Blob idxBlob(const std::vector<int32_t>& idx)
 {
-    QByteArray out;
-    if (idx.empty()) {
-        out.append(char(AllEmpty)); // 1..rows
-        return out;
-    }
-    out.resize(qsizetype(1 + idx.size() * 4));
-    out[0] = char(Width4);
-    std::memcpy(out.data() + 1, idx.data(), idx.size() * 4);
-    return out;
+    if (idx.empty())
+        return {}; // 1..rows
+    return {Width4, QByteArray::fromRawData(reinterpret_cast<const char*>(idx.data()), qsizetype(idx.size() * 4))};
 }
 
-bool decodeIdx(const QByteArray& in, size_t rows, std::vector<int32_t>& idx)
+bool decodeIdx(int enc, const QByteArray& in, size_t rows, std::vector<int32_t>& idx)
 {
     idx.clear();
-    if (in.isEmpty())
-        return false;
-    if (uint8_t(in[0]) == AllEmpty)
-        return in.size() == 1;
-    if (uint8_t(in[0]) != Width4 || size_t(in.size() - 1) != rows * 4)
+    if (enc == AllEmpty)
+        return in.isEmpty();
+    if (enc != Width4 || size_t(in.size()) != rows * 4)
         return false;
     idx.resize(rows);
-    std::memcpy(idx.data(), in.constData() + 1, rows * 4);
+    std::memcpy(idx.data(), in.constData(), rows * 4);
     return true;
 }
 
@@ -330,7 +195,7 @@ bool CandidateStore::open(const QString& path, QString* error)
     // Column blobs are megabytes: large pages keep their overflow chains short. The
     // page size of an existing file changes only by a rebuild, done once while the
     // file holds no candidate table yet (a fresh copy of the template is small).
-    if (!Database::hasTable(db, QStringLiteral("candidate_columns"))) {
+    if (!Database::hasTable(db, QStringLiteral("candidate_blobs"))) {
         if (q.exec(QStringLiteral("PRAGMA page_size")) && q.next() && q.value(0).toInt() < 65536) {
             q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
             q.exec(QStringLiteral("PRAGMA page_size=65536"));
@@ -393,7 +258,7 @@ std::shared_ptr<CandidateTable> CandidateStore::load(CandidateTableName name, QS
     for (int p = 0; p < digitColumns; ++p)
         t->m_digits[size_t(p)].assign(rows, RowDigits::kEmpty);
 
-    q.prepare(QStringLiteral("SELECT column_name, data FROM candidate_columns WHERE table_name = ?"));
+    q.prepare(QStringLiteral("SELECT column_name, enc, data FROM candidate_blobs WHERE table_name = ?"));
     q.addBindValue(tableNameText(name));
     q.setForwardOnly(true);
     if (!q.exec()) {
@@ -401,46 +266,47 @@ std::shared_ptr<CandidateTable> CandidateStore::load(CandidateTableName name, QS
         return nullptr;
     }
     // The dictionary is read first so that the text columns can be checked against it.
-    std::map<QString, QByteArray> blobs;
+    std::map<QString, std::pair<int, QByteArray>> blobs;
     while (q.next())
-        blobs[q.value(0).toString()] = q.value(1).toByteArray();
+        blobs[q.value(0).toString()] = {q.value(1).toInt(), q.value(2).toByteArray()};
     bool good = true;
     const auto dictIt = blobs.find(QStringLiteral("dict"));
     if (dictIt != blobs.end())
-        good = t->m_dict.deserialize(dictIt->second);
-    for (const auto& [col, data] : blobs) {
+        good = t->m_dict.deserialize(dictIt->second.second);
+    const uint32_t ids = t->m_dict.size();
+    for (const auto& [col, blob] : blobs) {
         if (!good)
             break;
+        const auto& [enc, data] = blob;
         if (col == QLatin1String("dict"))
             continue;
         if (col == QLatin1String("idx"))
-            good = decodeIdx(data, rows, t->m_idx);
+            good = decodeIdx(enc, data, rows, t->m_idx);
         else if (col.startsWith(QLatin1String("fig")) && col.size() == 4) {
             const int p = col.mid(3).toInt();
             good = p >= 1 && p <= digitColumns
-                   && decodeDigits(data, rows, t->m_digits[size_t(p - 1)], t->m_patterns[size_t(p - 1)]);
+                   && decodeDigits(enc, data, rows, t->m_digits[size_t(p - 1)], t->m_patterns[size_t(p - 1)]);
         } else if (col == QLatin1String("canshu"))
-            good = decodeInts(data, rows, t->m_canshu);
+            good = t->m_canshu.assignRaw(enc, data.constData(), size_t(data.size()), rows);
         else if (col == QLatin1String("Errnum"))
-            good = decodeInts(data, rows, t->m_errnum);
+            good = t->m_errnum.assignRaw(enc, data.constData(), size_t(data.size()), rows);
         else if (col == QLatin1String("unslt"))
-            good = decodeBits(data, rows, t->m_unslt);
+            good = decodeBits(enc, data, rows, t->m_unslt);
         else if (col == QLatin1String("preunslt"))
-            good = decodeBits(data, rows, t->m_preunslt);
+            good = decodeBits(enc, data, rows, t->m_preunslt);
         else if (col == QLatin1String("tmpunslt"))
-            good = decodeBits(data, rows, t->m_tmpunslt);
+            good = decodeBits(enc, data, rows, t->m_tmpunslt);
         else if (col == QLatin1String("Gpslt"))
-            good = decodeBits(data, rows, t->m_gpslt);
+            good = decodeBits(enc, data, rows, t->m_gpslt);
         else if (col == QLatin1String("Fliter"))
-            good = decodeIds(data, rows, t->m_dict.size(), t->m_fliter);
+            good = t->m_fliter.assignRaw(enc, data.constData(), size_t(data.size()), rows, ids);
         else if (col == QLatin1String("Numstring"))
-            good = decodeIds(data, rows, t->m_dict.size(), t->m_numstring);
+            good = t->m_numstring.assignRaw(enc, data.constData(), size_t(data.size()), rows, ids);
         else if (col == QLatin1String("NumstringArr"))
-            good = decodeIds(data, rows, t->m_dict.size(), t->m_numstringArr);
+            good = t->m_numstringArr.assignRaw(enc, data.constData(), size_t(data.size()), rows, ids);
         else if (col.startsWith(kExtraPrefix)) {
-            const QString extraName = col.mid(kExtraPrefix.size());
-            IntColumn& c = t->addExtra(extraName);
-            good = decodeInts(data, rows, c);
+            IntColumn& c = t->addExtra(col.mid(kExtraPrefix.size()));
+            good = c.assignRaw(enc, data.constData(), size_t(data.size()), rows);
         }
     }
     if (!good) {
@@ -473,14 +339,16 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
     auto has = [&](Col c) { return (dirty & uint32_t(c)) != 0; };
 
     QSqlQuery w(db);
-    w.prepare(QStringLiteral("INSERT OR REPLACE INTO candidate_columns(table_name, column_name, data) VALUES(?, ?, ?)"));
+    w.prepare(QStringLiteral("INSERT OR REPLACE INTO candidate_blobs(table_name, column_name, enc, data) "
+                             "VALUES(?, ?, ?, ?)"));
     QString failure;
-    auto put = [&](const QString& col, const QByteArray& data) {
+    auto put = [&](const QString& col, const Blob& blob) {
         if (!failure.isEmpty())
             return;
         w.bindValue(0, tableName);
         w.bindValue(1, col);
-        w.bindValue(2, data);
+        w.bindValue(2, blob.enc);
+        w.bindValue(3, blob.data.isNull() ? QByteArray("") : blob.data);
         if (!w.exec())
             failure = w.lastError().text();
         else if (columnHook())
@@ -497,45 +365,44 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
     };
 
     if (whole)
-        exec(QStringLiteral("DELETE FROM candidate_columns WHERE table_name = ?"), tableName);
+        exec(QStringLiteral("DELETE FROM candidate_blobs WHERE table_name = ?"), tableName);
     const size_t rows = t.m_rows;
     if (has(Col::Idx))
-        put(QStringLiteral("idx"), encodeIdx(t.m_idx));
+        put(QStringLiteral("idx"), idxBlob(t.m_idx));
     if (has(Col::Digits))
         for (int p = 1; p <= t.m_digitColumns; ++p)
-            put(QStringLiteral("fig%1").arg(p), encodeDigits(t.m_digits[size_t(p - 1)], t.m_patterns[size_t(p - 1)]));
+            put(QStringLiteral("fig%1").arg(p), digitsBlob(t.m_digits[size_t(p - 1)], t.m_patterns[size_t(p - 1)]));
     if (has(Col::Canshu))
-        put(QStringLiteral("canshu"), encodeInts(t.m_canshu, rows));
+        put(QStringLiteral("canshu"), intBlob(t.m_canshu));
     if (has(Col::Errnum))
-        put(QStringLiteral("Errnum"), encodeInts(t.m_errnum, rows));
+        put(QStringLiteral("Errnum"), intBlob(t.m_errnum));
     if (has(Col::Unslt))
-        put(QStringLiteral("unslt"), encodeBits(t.m_unslt));
+        put(QStringLiteral("unslt"), bitsBlob(t.m_unslt));
     if (has(Col::Preunslt))
-        put(QStringLiteral("preunslt"), encodeBits(t.m_preunslt));
+        put(QStringLiteral("preunslt"), bitsBlob(t.m_preunslt));
     if (has(Col::Tmpunslt))
-        put(QStringLiteral("tmpunslt"), encodeBits(t.m_tmpunslt));
+        put(QStringLiteral("tmpunslt"), bitsBlob(t.m_tmpunslt));
     if (has(Col::Gpslt))
-        put(QStringLiteral("Gpslt"), encodeBits(t.m_gpslt));
-    const uint32_t dictSize = t.m_dict.size();
+        put(QStringLiteral("Gpslt"), bitsBlob(t.m_gpslt));
     if (has(Col::Fliter))
-        put(QStringLiteral("Fliter"), encodeIds(t.m_fliter, rows, dictSize));
+        put(QStringLiteral("Fliter"), idBlob(t.m_fliter));
     if (has(Col::Numstring))
-        put(QStringLiteral("Numstring"), encodeIds(t.m_numstring, rows, dictSize));
+        put(QStringLiteral("Numstring"), idBlob(t.m_numstring));
     if (has(Col::NumstringArr))
-        put(QStringLiteral("NumstringArr"), encodeIds(t.m_numstringArr, rows, dictSize));
+        put(QStringLiteral("NumstringArr"), idBlob(t.m_numstringArr));
     // Ids already stored stay valid when the dictionary grows: it only appends.
     if (has(Col::Dict))
-        put(QStringLiteral("dict"), t.m_dict.serialize());
+        put(QStringLiteral("dict"), Blob{Raw, t.m_dict.serialize()});
     if (has(Col::Extras)) {
         if (!whole)
-            exec(QStringLiteral("DELETE FROM candidate_columns WHERE table_name = ? AND column_name LIKE 'x:%'"),
+            exec(QStringLiteral("DELETE FROM candidate_blobs WHERE table_name = ? AND column_name LIKE 'x:%'"),
                  tableName);
         for (const auto& [key, col] : t.m_extras)
-            put(kExtraPrefix + t.m_extraNames[key], encodeInts(col, rows));
+            put(kExtraPrefix + t.m_extraNames[key], intBlob(col));
     } else {
         for (const QString& key : t.m_dirtyExtras)
             if (const auto it = t.m_extras.find(key); it != t.m_extras.end())
-                put(kExtraPrefix + t.m_extraNames[key], encodeInts(it->second, rows));
+                put(kExtraPrefix + t.m_extraNames[key], intBlob(it->second));
     }
     if (failure.isEmpty()) {
         QSqlQuery m(db);
@@ -564,7 +431,7 @@ bool CandidateStore::drop(CandidateTableName name, QString* error)
     const QString quoted = QLatin1Char('\'') + n + QLatin1Char('\''); // from the fixed list
     QString err;
     const bool ok = Database::execAll(db,
-                                      {QStringLiteral("DELETE FROM candidate_columns WHERE table_name = ") + quoted,
+                                      {QStringLiteral("DELETE FROM candidate_blobs WHERE table_name = ") + quoted,
                                        QStringLiteral("DELETE FROM candidate_tables WHERE name = ") + quoted},
                                       &err);
     if (!ok)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <type_traits>
 #include <unordered_map>
 
 #include <QRandomGenerator>
@@ -48,12 +50,243 @@ std::optional<CandidateTableName> tableNameFromText(const QString& text)
     return std::nullopt;
 }
 
+namespace {
+template <class T> constexpr T emptyOf() { return std::numeric_limits<T>::min(); }
+
+int widthFor(int64_t lo, int64_t hi)
+{
+    if (lo > INT8_MIN && hi <= INT8_MAX)
+        return 1;
+    if (lo > INT16_MIN && hi <= INT16_MAX)
+        return 2;
+    return 4;
+}
+
+template <class To, class From> std::vector<To> widened(const std::vector<From>& from)
+{
+    std::vector<To> to(from.size());
+    for (size_t i = 0; i < from.size(); ++i)
+        to[i] = from[i] == emptyOf<From>() ? emptyOf<To>() : To(from[i]);
+    return to;
+}
+
+template <class To, class From> std::vector<To> widenedIds(const std::vector<From>& from)
+{
+    return std::vector<To>(from.begin(), from.end());
+}
+} // namespace
+
+void IntColumn::release()
+{
+    m_width = 0;
+    std::vector<int8_t>().swap(m8);
+    std::vector<int16_t>().swap(m16);
+    std::vector<int32_t>().swap(m32);
+}
+
+void IntColumn::fill(size_t rows, NullableInt v)
+{
+    if (v.isEmpty()) {
+        release();
+        return;
+    }
+    const int w = widthFor(v.value(), v.value());
+    if (w != m_width || rowsHeld() != rows) {
+        release();
+        m_width = w;
+    }
+    if (w == 1)
+        m8.assign(rows, int8_t(v.value()));
+    else if (w == 2)
+        m16.assign(rows, int16_t(v.value()));
+    else
+        m32.assign(rows, v.value());
+}
+
+void IntColumn::ensureFits(size_t rows, int64_t lo, int64_t hi)
+{
+    const int need = widthFor(lo, hi);
+    if (!m_width) {
+        m_width = need;
+        if (need == 1)
+            m8.assign(rows, emptyOf<int8_t>());
+        else if (need == 2)
+            m16.assign(rows, emptyOf<int16_t>());
+        else
+            m32.assign(rows, kEmpty);
+        return;
+    }
+    if (need <= m_width)
+        return;
+    if (need == 2) {
+        m16 = widened<int16_t>(m8);
+        std::vector<int8_t>().swap(m8);
+    } else {
+        m32 = m_width == 1 ? widened<int32_t>(m8) : widened<int32_t>(m16);
+        std::vector<int8_t>().swap(m8);
+        std::vector<int16_t>().swap(m16);
+    }
+    m_width = need;
+}
+
+void IntColumn::storeRange(size_t first, size_t n, const int32_t* values)
+{
+    if (m_width == 4) {
+        std::memcpy(m32.data() + first, values, n * 4);
+        return;
+    }
+    for (size_t j = 0; j < n; ++j)
+        store(first + j, values[j]);
+}
+
+void IntColumn::pushBack(NullableInt v)
+{
+    if (!m_width)
+        return;
+    if (v.hasValue())
+        ensureFits(rowsHeld(), v.value(), v.value());
+    const int32_t s = v.toStored();
+    if (m_width == 1)
+        m8.push_back(s == kEmpty ? emptyOf<int8_t>() : int8_t(s));
+    else if (m_width == 2)
+        m16.push_back(s == kEmpty ? emptyOf<int16_t>() : int16_t(s));
+    else
+        m32.push_back(s);
+}
+
+const char* IntColumn::rawData() const
+{
+    if (m_width == 1)
+        return reinterpret_cast<const char*>(m8.data());
+    if (m_width == 2)
+        return reinterpret_cast<const char*>(m16.data());
+    return reinterpret_cast<const char*>(m32.data());
+}
+
+bool IntColumn::assignRaw(int width, const char* data, size_t bytes, size_t rows)
+{
+    release();
+    if (width == 0)
+        return bytes == 0;
+    if ((width != 1 && width != 2 && width != 4) || bytes != rows * size_t(width))
+        return false;
+    m_width = width;
+    if (width == 1) {
+        m8.resize(rows);
+        std::memcpy(m8.data(), data, bytes);
+    } else if (width == 2) {
+        m16.resize(rows);
+        std::memcpy(m16.data(), data, bytes);
+    } else {
+        m32.resize(rows);
+        std::memcpy(m32.data(), data, bytes);
+    }
+    return true;
+}
+
 bool IntColumn::operator==(const IntColumn& o) const
 {
-    if (allocated() && o.allocated())
-        return m_values == o.m_values;
-    const std::vector<int32_t>& v = allocated() ? m_values : o.m_values;
-    return std::all_of(v.begin(), v.end(), [](int32_t x) { return x == kEmpty; });
+    const size_t n = std::max(rowsHeld(), o.rowsHeld());
+    for (size_t i = 0; i < n; ++i)
+        if (!(get(i) == o.get(i)))
+            return false;
+    return true;
+}
+
+void TextColumn::release()
+{
+    m_width = 0;
+    std::vector<uint8_t>().swap(m8);
+    std::vector<uint16_t>().swap(m16);
+    std::vector<uint32_t>().swap(m32);
+}
+
+void TextColumn::ensureFits(size_t rows, uint32_t id)
+{
+    const int need = id <= 0xFF ? 1 : id <= 0xFFFF ? 2 : 4;
+    if (!m_width) {
+        m_width = need;
+        if (need == 1)
+            m8.assign(rows, 0);
+        else if (need == 2)
+            m16.assign(rows, 0);
+        else
+            m32.assign(rows, 0);
+        return;
+    }
+    if (need <= m_width)
+        return;
+    if (need == 2) {
+        m16 = widenedIds<uint16_t>(m8);
+        std::vector<uint8_t>().swap(m8);
+    } else {
+        m32 = m_width == 1 ? widenedIds<uint32_t>(m8) : widenedIds<uint32_t>(m16);
+        std::vector<uint8_t>().swap(m8);
+        std::vector<uint16_t>().swap(m16);
+    }
+    m_width = need;
+}
+
+void TextColumn::fill(size_t rows, uint32_t id)
+{
+    if (id == StringDict::kEmpty) {
+        release();
+        return;
+    }
+    ensureFits(rows, id);
+    if (m_width == 1)
+        m8.assign(rows, uint8_t(id));
+    else if (m_width == 2)
+        m16.assign(rows, uint16_t(id));
+    else
+        m32.assign(rows, id);
+}
+
+void TextColumn::pushBack(uint32_t id)
+{
+    if (!m_width)
+        return;
+    const size_t rows = m_width == 1 ? m8.size() : m_width == 2 ? m16.size() : m32.size();
+    ensureFits(rows, id);
+    if (m_width == 1)
+        m8.push_back(uint8_t(id));
+    else if (m_width == 2)
+        m16.push_back(uint16_t(id));
+    else
+        m32.push_back(id);
+}
+
+const char* TextColumn::rawData() const
+{
+    if (m_width == 1)
+        return reinterpret_cast<const char*>(m8.data());
+    if (m_width == 2)
+        return reinterpret_cast<const char*>(m16.data());
+    return reinterpret_cast<const char*>(m32.data());
+}
+
+bool TextColumn::assignRaw(int width, const char* data, size_t bytes, size_t rows, uint32_t idLimit)
+{
+    release();
+    if (width == 0)
+        return bytes == 0;
+    if ((width != 1 && width != 2 && width != 4) || bytes != rows * size_t(width))
+        return false;
+    m_width = width;
+    if (width == 1) {
+        m8.resize(rows);
+        std::memcpy(m8.data(), data, bytes);
+    } else if (width == 2) {
+        m16.resize(rows);
+        std::memcpy(m16.data(), data, bytes);
+    } else {
+        m32.resize(rows);
+        std::memcpy(m32.data(), data, bytes);
+    }
+    for (size_t i = 0; i < rows; ++i)
+        if (get(i) >= idLimit)
+            return false;
+    return true;
 }
 
 CandidateTable::CandidateTable(int digitColumns)
@@ -144,14 +377,11 @@ void CandidateTable::appendRow(const RowDigits& digits)
     for (BitVector* b : {&m_unslt, &m_preunslt, &m_tmpunslt, &m_gpslt})
         b->pushBack(false);
     for (IntColumn* c : {&m_canshu, &m_errnum})
-        if (c->allocated())
-            c->values().push_back(IntColumn::kEmpty);
+        c->pushBack(NullableInt());
     for (TextColumn* c : {&m_fliter, &m_numstring, &m_numstringArr})
-        if (c->allocated())
-            c->ids().push_back(StringDict::kEmpty);
+        c->pushBack(StringDict::kEmpty);
     for (auto& [name, col] : m_extras)
-        if (col.allocated())
-            col.values().push_back(IntColumn::kEmpty);
+        col.pushBack(NullableInt());
     m_dirty = uint32_t(Col::All);
 }
 
@@ -230,31 +460,6 @@ size_t CandidateTable::failingRows(const ValueTest& test, const ReasonFn& reason
             emptyId = m_dict.intern(reason ? reason(NullableInt()) : QString());
         return emptyId;
     };
-    auto allEmpty = [&]() -> size_t {
-        if (!emptyFails)
-            return 0;
-        size_t n = 0;
-        for (size_t i = 0; i < m_rows; ++i) {
-            if (keptOnly && m_unslt.get(i))
-                continue;
-            apply(i, emptyReason());
-            ++n;
-        }
-        return n;
-    };
-    if (!m_canshu.allocated())
-        return allEmpty();
-    const int32_t* c = m_canshu.data();
-    int64_t lo = INT64_MAX, hi = INT64_MIN;
-    for (size_t i = 0; i < m_rows; ++i) {
-        if (c[i] == IntColumn::kEmpty)
-            continue;
-        lo = std::min<int64_t>(lo, c[i]);
-        hi = std::max<int64_t>(hi, c[i]);
-    }
-    if (lo > hi)
-        return allEmpty();
-
     std::unordered_map<int32_t, uint32_t> sparseReasons;
     auto reasonOf = [&](int32_t v) -> uint32_t {
         auto it = sparseReasons.find(v);
@@ -264,62 +469,86 @@ size_t CandidateTable::failingRows(const ValueTest& test, const ReasonFn& reason
         sparseReasons.emplace(v, id);
         return id;
     };
-
     const uint64_t* removedWords = m_unslt.words();
+    auto candidatesOf = [&](size_t wi) {
+        return keptOnly ? (~removedWords[wi] & m_unslt.validMask(wi)) : m_unslt.validMask(wi);
+    };
+
     size_t count = 0;
-    const int64_t domain = hi - lo + 1;
-    if (domain <= (int64_t(1) << 20)) {
-        std::vector<uint8_t> fails(static_cast<size_t>(domain), 0);
-        for (int64_t v = lo; v <= hi; ++v)
-            fails[size_t(v - lo)] = test.fails(NullableInt(int(v))) ? 1 : 0;
-        std::vector<uint32_t> ids(static_cast<size_t>(domain), 0);
+    if (!m_canshu.allocated()) {
+        if (!emptyFails)
+            return 0;
         for (size_t wi = 0; wi < m_unslt.wordCount(); ++wi) {
-            const uint64_t candidates = keptOnly ? (~removedWords[wi] & m_unslt.validMask(wi)) : m_unslt.validMask(wi);
+            uint64_t bits = candidatesOf(wi);
+            while (bits) {
+                const int b = std::countr_zero(bits);
+                bits &= bits - 1;
+                apply(wi * 64 + size_t(b), emptyReason());
+                ++count;
+            }
+        }
+        return count;
+    }
+
+    m_canshu.visit([&](const auto* c) {
+        using T = std::remove_cv_t<std::remove_pointer_t<decltype(c)>>;
+        constexpr T empty = std::numeric_limits<T>::min();
+        int64_t lo = INT64_MAX, hi = INT64_MIN;
+        for (size_t i = 0; i < m_rows; ++i) {
+            if (c[i] == empty)
+                continue;
+            lo = std::min<int64_t>(lo, c[i]);
+            hi = std::max<int64_t>(hi, c[i]);
+        }
+        const int64_t domain = lo <= hi ? hi - lo + 1 : 0;
+        const bool table = domain <= (int64_t(1) << 20);
+        std::vector<uint8_t> fails(static_cast<size_t>(table ? domain : 0), 0);
+        std::vector<uint32_t> ids(fails.size(), 0);
+        for (int64_t v = lo; table && v <= hi; ++v)
+            fails[size_t(v - lo)] = test.fails(NullableInt(int(v))) ? 1 : 0;
+        for (size_t wi = 0; wi < m_unslt.wordCount(); ++wi) {
+            const uint64_t candidates = candidatesOf(wi);
             if (!candidates)
                 continue;
             const size_t base = wi * 64;
             const size_t end = std::min<size_t>(64, m_rows - base);
             for (size_t j = 0; j < end; ++j) {
-                const int32_t v = c[base + j];
                 if (!((candidates >> j) & 1u))
                     continue;
-                if (v == IntColumn::kEmpty) {
+                const T v = c[base + j];
+                if (v == empty) {
                     if (emptyFails) {
                         apply(base + j, emptyReason());
                         ++count;
                     }
                     continue;
                 }
-                const size_t off = size_t(int64_t(v) - lo);
-                if (!fails[off])
-                    continue;
-                uint32_t& id = ids[off];
-                if (!id)
-                    id = reasonOf(v);
-                apply(base + j, id);
+                if (table) {
+                    const size_t off = size_t(int64_t(v) - lo);
+                    if (!fails[off])
+                        continue;
+                    uint32_t& id = ids[off];
+                    if (!id)
+                        id = reasonOf(v);
+                    apply(base + j, id);
+                } else {
+                    if (!test.fails(NullableInt(int(v))))
+                        continue;
+                    apply(base + j, reasonOf(v));
+                }
                 ++count;
             }
         }
-    } else {
-        for (size_t i = 0; i < m_rows; ++i) {
-            const int32_t v = c[i];
-            if ((keptOnly && m_unslt.get(i)) || !test.fails(NullableInt::fromStored(v)))
-                continue;
-            apply(i, v == IntColumn::kEmpty ? emptyReason() : reasonOf(v));
-            ++count;
-        }
-    }
+    });
     return count;
 }
 
 size_t CandidateTable::removeFailing(const ValueTest& test, const ReasonFn& reason)
 {
-    ensureFliter();
     uint64_t* removed = m_unslt.words();
-    uint32_t* fl = m_fliter.data();
     const size_t n = failingRows(test, reason, true, [&](size_t row, uint32_t id) {
         removed[row >> 6] |= uint64_t(1) << (row & 63);
-        fl[row] = id;
+        m_fliter.set(m_rows, row, id);
     });
     if (n)
         markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
@@ -328,18 +557,17 @@ size_t CandidateTable::removeFailing(const ValueTest& test, const ReasonFn& reas
 
 size_t CandidateTable::countFailing(const ValueTest& test, const ReasonFn& reason)
 {
-    ensureFliter();
-    uint32_t* fl = m_fliter.data();
-    int32_t* err = m_errnum.allocated() ? m_errnum.data() : nullptr;
     std::unordered_map<uint64_t, uint32_t> joined;
     const size_t n = failingRows(test, reason, false, [&](size_t row, uint32_t id) {
-        if (err && err[row] != IntColumn::kEmpty)
-            ++err[row];
-        const uint64_t key = (uint64_t(fl[row]) << 32) | id;
+        const NullableInt err = m_errnum.get(row);
+        if (err.hasValue())
+            m_errnum.set(m_rows, row, err + 1);
+        const uint32_t old = m_fliter.get(row);
+        const uint64_t key = (uint64_t(old) << 32) | id;
         auto it = joined.find(key);
         if (it == joined.end())
-            it = joined.emplace(key, m_dict.join(fl[row], id)).first;
-        fl[row] = it->second;
+            it = joined.emplace(key, m_dict.join(old, id)).first;
+        m_fliter.set(m_rows, row, it->second);
     });
     if (n)
         markDirty(Col(uint32_t(Col::Errnum) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
@@ -348,7 +576,7 @@ size_t CandidateTable::countFailing(const ValueTest& test, const ReasonFn& reaso
 
 void CandidateTable::zeroErrnum()
 {
-    m_errnum.values().assign(m_rows, 0);
+    m_errnum.fill(m_rows, 0);
     markDirty(Col::Errnum);
 }
 
@@ -356,12 +584,11 @@ size_t CandidateTable::removeKeptWhere(const std::function<bool(size_t row)>& pr
 {
     const uint32_t id = m_dict.intern(reason);
     size_t n = 0;
-    ensureFliter();
     for (size_t i = 0; i < m_rows; ++i) {
         if (m_unslt.get(i) || !pred(i))
             continue;
         m_unslt.set(i, true);
-        m_fliter.data()[i] = id;
+        m_fliter.set(m_rows, i, id);
         ++n;
     }
     if (n)
@@ -372,7 +599,7 @@ size_t CandidateTable::removeKeptWhere(const std::function<bool(size_t row)>& pr
 void CandidateTable::resetAll()
 {
     m_unslt.fill(false);
-    m_fliter.ids().assign(m_rows, m_dict.emptyText());
+    m_fliter.fill(m_rows, m_dict.emptyText());
     markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Fliter)));
 }
 
@@ -381,18 +608,17 @@ void CandidateTable::undoLast()
     uint64_t* un = m_unslt.words();
     const uint64_t* pre = m_preunslt.words();
     bool any = false;
+    const uint32_t emptyText = m_dict.emptyText();
     for (size_t wi = 0; wi < m_unslt.wordCount(); ++wi) {
         uint64_t back = ~pre[wi] & un[wi];
         if (!back)
             continue;
-        if (!any)
-            ensureFliter();
         any = true;
         un[wi] &= ~back;
         while (back) {
             const int b = std::countr_zero(back);
             back &= back - 1;
-            m_fliter.data()[wi * 64 + size_t(b)] = m_dict.emptyText();
+            m_fliter.set(m_rows, wi * 64 + size_t(b), emptyText);
         }
     }
     if (any)
@@ -413,12 +639,10 @@ void CandidateTable::invertAll()
 {
     m_preunslt = m_unslt;
     m_unslt.invert();
-    ensureFliter();
     const uint32_t prefix = m_dict.intern(QString::fromUtf8(kInvertAllPrefix));
     std::vector<uint32_t> memo(m_dict.size(), 0);
-    uint32_t* fl = m_fliter.data();
     for (size_t i = 0; i < m_rows; ++i)
-        fl[i] = prefixFliter(prefix, fl[i], memo);
+        m_fliter.set(m_rows, i, prefixFliter(prefix, m_fliter.get(i), memo));
     markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Preunslt) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
 }
 
@@ -426,12 +650,10 @@ void CandidateTable::invertLast()
 {
     m_tmpunslt = m_preunslt;
     m_preunslt = m_unslt;
-    ensureFliter();
     const uint32_t prefix = m_dict.intern(QString::fromUtf8(kInvertLastPrefix));
     std::vector<uint32_t> memo(m_dict.size(), 0);
     uint64_t* un = m_unslt.words();
     const uint64_t* tmp = m_tmpunslt.words();
-    uint32_t* fl = m_fliter.data();
     for (size_t wi = 0; wi < m_unslt.wordCount(); ++wi) {
         uint64_t flip = ~tmp[wi] & m_unslt.validMask(wi);
         un[wi] ^= flip;
@@ -439,7 +661,7 @@ void CandidateTable::invertLast()
             const int b = std::countr_zero(flip);
             flip &= flip - 1;
             const size_t row = wi * 64 + size_t(b);
-            fl[row] = prefixFliter(prefix, fl[row], memo);
+            m_fliter.set(m_rows, row, prefixFliter(prefix, m_fliter.get(row), memo));
         }
     }
     markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Preunslt) | uint32_t(Col::Tmpunslt) | uint32_t(Col::Fliter)
@@ -452,13 +674,12 @@ bool CandidateTable::toggleRow(int64_t idx)
     const std::optional<size_t> row = rowOfIdx(idx);
     if (!row)
         return false;
-    ensureFliter();
     if (m_unslt.get(*row)) {
         m_unslt.set(*row, false);
-        m_fliter.data()[*row] = m_dict.emptyText();
+        m_fliter.set(m_rows, *row, m_dict.emptyText());
     } else {
         m_unslt.set(*row, true);
-        m_fliter.data()[*row] = m_dict.intern(QString::fromUtf8(kManualRemoval));
+        m_fliter.set(m_rows, *row, m_dict.intern(QString::fromUtf8(kManualRemoval)));
     }
     markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
     return true;

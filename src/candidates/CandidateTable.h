@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -36,63 +37,118 @@ struct RowDigits {
     }
 };
 
-// A 32-bit integer column whose values can be empty. It takes no memory while
-// every value is empty (a fresh `canshu` or `Errnum`).
+// An integer column whose values can be empty, held in the narrowest width (one,
+// two or four bytes a row) that its values need, the smallest number of the width
+// standing for empty. It takes no memory while every value is empty (a fresh
+// `canshu` or `Errnum`), and widens when a wider value is written.
 class IntColumn {
 public:
     static constexpr int32_t kEmpty = NullableInt::kStoredEmpty;
-    bool allocated() const { return !m_values.empty(); }
-    void allocate(size_t rows) { m_values.assign(rows, kEmpty); }
-    void release() { std::vector<int32_t>().swap(m_values); }
+
+    int width() const { return m_width; }
+    bool allocated() const { return m_width != 0; }
     NullableInt get(size_t row) const
     {
-        return m_values.empty() ? NullableInt() : NullableInt::fromStored(m_values[row]);
+        switch (m_width) {
+        case 1: return m8[row] == INT8_MIN ? NullableInt() : NullableInt(m8[row]);
+        case 2: return m16[row] == INT16_MIN ? NullableInt() : NullableInt(m16[row]);
+        case 4: return NullableInt::fromStored(m32[row]);
+        default: return NullableInt();
+        }
     }
     void set(size_t rows, size_t row, NullableInt v)
     {
-        if (m_values.empty()) {
-            if (v.isEmpty())
+        if (v.isEmpty()) {
+            if (!m_width)
                 return;
-            allocate(rows);
+        } else {
+            ensureFits(rows, v.value(), v.value());
         }
-        m_values[row] = v.toStored();
+        store(row, v.toStored());
     }
-    int32_t* data() { return m_values.data(); }
-    const int32_t* data() const { return m_values.data(); }
-    std::vector<int32_t>& values() { return m_values; }
-    const std::vector<int32_t>& values() const { return m_values; }
-    size_t memoryBytes() const { return m_values.capacity() * 4; }
+    // Every row the same value (empty releases the memory).
+    void fill(size_t rows, NullableInt v);
+    void release();
+    // Makes room for values from lo to hi (allocating every row empty, or widening).
+    void ensureFits(size_t rows, int64_t lo, int64_t hi);
+    // Writes n values given as stored 32-bit values (kEmpty for empty) from row `first`;
+    // they must fit the width.
+    void storeRange(size_t first, size_t n, const int32_t* values);
+    void pushBack(NullableInt v);
+    // Calls f with the typed row array (int8_t*, int16_t* or int32_t*) when allocated.
+    template <class F> void visit(F&& f) const
+    {
+        if (m_width == 1)
+            f(m8.data());
+        else if (m_width == 2)
+            f(m16.data());
+        else if (m_width == 4)
+            f(m32.data());
+    }
+    const char* rawData() const;
+    size_t rawBytes() const { return size_t(m_width) * rowsHeld(); }
+    // Takes stored rows of the given width; false when the size does not match.
+    bool assignRaw(int width, const char* data, size_t bytes, size_t rows);
+    size_t memoryBytes() const { return m8.capacity() + m16.capacity() * 2 + m32.capacity() * 4; }
     bool operator==(const IntColumn& o) const;
 
 private:
-    std::vector<int32_t> m_values;
+    size_t rowsHeld() const { return m_width == 1 ? m8.size() : m_width == 2 ? m16.size() : m32.size(); }
+    void store(size_t row, int32_t stored)
+    {
+        switch (m_width) {
+        case 1: m8[row] = stored == kEmpty ? int8_t(INT8_MIN) : int8_t(stored); break;
+        case 2: m16[row] = stored == kEmpty ? int16_t(INT16_MIN) : int16_t(stored); break;
+        case 4: m32[row] = stored; break;
+        default: break;
+        }
+    }
+    int m_width = 0;
+    std::vector<int8_t> m8;
+    std::vector<int16_t> m16;
+    std::vector<int32_t> m32;
 };
 
-// A text column as ids into the table's dictionary (0 = empty). No memory while
-// every value is empty.
+// A text column as ids into the table's dictionary (0 = empty), in one, two or four
+// bytes a row as the largest id needs. No memory while every value is empty.
 class TextColumn {
 public:
-    bool allocated() const { return !m_ids.empty(); }
-    void allocate(size_t rows) { m_ids.assign(rows, StringDict::kEmpty); }
-    void release() { std::vector<uint32_t>().swap(m_ids); }
-    uint32_t get(size_t row) const { return m_ids.empty() ? StringDict::kEmpty : m_ids[row]; }
+    int width() const { return m_width; }
+    bool allocated() const { return m_width != 0; }
+    uint32_t get(size_t row) const
+    {
+        switch (m_width) {
+        case 1: return m8[row];
+        case 2: return m16[row];
+        case 4: return m32[row];
+        default: return StringDict::kEmpty;
+        }
+    }
     void set(size_t rows, size_t row, uint32_t id)
     {
-        if (m_ids.empty()) {
-            if (id == StringDict::kEmpty)
-                return;
-            allocate(rows);
+        if (id == StringDict::kEmpty && !m_width)
+            return;
+        ensureFits(rows, id);
+        switch (m_width) {
+        case 1: m8[row] = uint8_t(id); break;
+        case 2: m16[row] = uint16_t(id); break;
+        default: m32[row] = id; break;
         }
-        m_ids[row] = id;
     }
-    uint32_t* data() { return m_ids.data(); }
-    const uint32_t* data() const { return m_ids.data(); }
-    std::vector<uint32_t>& ids() { return m_ids; }
-    const std::vector<uint32_t>& ids() const { return m_ids; }
-    size_t memoryBytes() const { return m_ids.capacity() * 4; }
+    void fill(size_t rows, uint32_t id);
+    void release();
+    void ensureFits(size_t rows, uint32_t id);
+    void pushBack(uint32_t id);
+    const char* rawData() const;
+    size_t rawBytes() const { return size_t(m_width) * (m_width == 1 ? m8.size() : m_width == 2 ? m16.size() : m32.size()); }
+    bool assignRaw(int width, const char* data, size_t bytes, size_t rows, uint32_t idLimit);
+    size_t memoryBytes() const { return m8.capacity() + m16.capacity() * 2 + m32.capacity() * 4; }
 
 private:
-    std::vector<uint32_t> m_ids;
+    int m_width = 0;
+    std::vector<uint8_t> m8;
+    std::vector<uint16_t> m16;
+    std::vector<uint32_t> m32;
 };
 
 // Columns a step can change; the store writes the changed ones only.
@@ -274,8 +330,7 @@ private:
     friend class CandidateStore;
 
     template <class Apply> size_t failingRows(const ValueTest& test, const ReasonFn& reason, bool keptOnly, Apply&& apply);
-    void ensureFliter() { if (!m_fliter.allocated()) m_fliter.allocate(m_rows); }
-    uint32_t prefixFliter(uint32_t prefix, uint32_t old, std::vector<uint32_t>& memo);
+        uint32_t prefixFliter(uint32_t prefix, uint32_t old, std::vector<uint32_t>& memo);
 
     size_t m_rows = 0;
     int m_digitColumns = 7;
@@ -310,18 +365,33 @@ template <class F> void CandidateTable::forEachKept(F&& f) const
 
 template <class F> void CandidateTable::computeValues(F&& f)
 {
-    if (!m_canshu.allocated())
-        m_canshu.allocate(m_rows);
-    int32_t* out = m_canshu.data();
+    // Values are worked out a block at a time into a small buffer, then stored in
+    // the width they need: a digit sum takes one byte a row.
+    constexpr size_t kBlock = 8192;
+    int32_t block[kBlock];
     std::array<const uint8_t*, 7> cols{};
     for (int p = 0; p < m_digitColumns; ++p)
         cols[size_t(p)] = m_digits[size_t(p)].data();
     RowDigits r;
     const int k = m_digitColumns;
-    for (size_t i = 0; i < m_rows; ++i) {
-        for (int p = 0; p < k; ++p)
-            r.d[size_t(p)] = cols[size_t(p)][i];
-        out[i] = NullableInt(f(r)).toStored();
+    for (size_t start = 0; start < m_rows; start += kBlock) {
+        const size_t n = std::min(kBlock, m_rows - start);
+        int64_t lo = INT64_MAX, hi = INT64_MIN;
+        for (size_t j = 0; j < n; ++j) {
+            for (int p = 0; p < k; ++p)
+                r.d[size_t(p)] = cols[size_t(p)][start + j];
+            const NullableInt v = f(r);
+            block[j] = v.toStored();
+            if (v.hasValue()) {
+                lo = std::min<int64_t>(lo, v.value());
+                hi = std::max<int64_t>(hi, v.value());
+            }
+        }
+        if (lo <= hi)
+            m_canshu.ensureFits(m_rows, lo, hi);
+        else if (!m_canshu.allocated())
+            continue; // still every value empty
+        m_canshu.storeRange(start, n, block);
     }
     markDirty(Col::Canshu);
 }

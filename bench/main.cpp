@@ -1,0 +1,203 @@
+// Measures the candidate engine: prints one figure a line, its name and its value.
+#include <chrono>
+#include <cstdio>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include "candidates/CandidateListModel.h"
+#include "candidates/CandidateStore.h"
+#include "platform/Database.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Picks = std::array<std::vector<int>, 7>;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void print(const char* name, double value)
+{
+    std::printf("%s %.4f\n", name, value);
+    std::fflush(stdout);
+}
+
+[[noreturn]] void fail(const QString& what)
+{
+    std::fprintf(stderr, "orvane_bench: %s\n", qPrintable(what));
+    std::exit(1);
+}
+
+const double kLow = 25, kHigh = 38;
+
+QString reasonFor(NullableInt v)
+{
+    return QStringLiteral("各位数和大小:%1 保留25~38").arg(v.isEmpty() ? QString() : QString::number(v.value()));
+}
+
+NullableInt digitSum(const RowDigits& r)
+{
+    NullableInt s = 0;
+    for (int p = 1; p <= 7; ++p)
+        s = s + r.digit(p);
+    return s;
+}
+
+Picks picksFor(int fullPositions)
+{
+    Picks p;
+    for (int i = 0; i < 7; ++i)
+        p[size_t(i)] = i < fullPositions ? std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} : std::vector<int>{0};
+    return p;
+}
+
+QString newCandidateFile(const QTemporaryDir& dir, const QString& name)
+{
+    const QString path = QDir(dir.path()).filePath(name);
+    // As a user's copy of the template: a small database with tables of its own.
+    if (!Database::create(path, {QStringLiteral("CREATE TABLE fig (idx INTEGER, fig0 INTEGER)"),
+                                 QStringLiteral("CREATE TABLE Xhmb (idx INTEGER, cmd INTEGER, nmb INTEGER)")}))
+        fail(QStringLiteral("cannot create ") + path);
+    return path;
+}
+
+struct EngineTimes {
+    double build = 0;
+    double condition = 0;
+};
+
+// Build and store, then one condition step and store, through the engine.
+EngineTimes runEngine(const QString& path, int fullPositions, std::shared_ptr<CandidateTable>* keep = nullptr)
+{
+    CandidateStore store;
+    QString error;
+    if (!store.open(path, &error))
+        fail(error);
+    EngineTimes times;
+    auto start = Clock::now();
+    auto built = CandidateTable::build(picksFor(fullPositions), 7);
+    if (!built)
+        fail(QStringLiteral("build"));
+    auto t = std::make_shared<CandidateTable>(std::move(*built));
+    if (!store.save(CandidateTableName::Zuhe, *t, &error))
+        fail(error);
+    times.build = secondsSince(start);
+
+    start = Clock::now();
+    t->computeValues(digitSum);
+    t->takeUndoCopy();
+    t->removeFailing(ValueTest::range(true, kLow, kHigh), reasonFor);
+    if (!store.save(CandidateTableName::Zuhe, *t, &error))
+        fail(error);
+    times.condition = secondsSince(start);
+    if (keep)
+        *keep = t;
+    return times;
+}
+
+// The same build and condition as SQL statements on a table of the classic layout.
+EngineTimes runSql(const QString& path, int fullPositions)
+{
+    const QString conn = QStringLiteral("bench-sql");
+    EngineTimes times;
+    {
+        if (Database::open(path, conn) != Database::OpenStatus::Ok)
+            fail(QStringLiteral("open ") + path);
+        QSqlDatabase db = Database::get(conn);
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        auto run = [&](const QString& sql) {
+            if (!q.exec(sql))
+                fail(q.lastError().text() + QStringLiteral(" [") + sql + QLatin1Char(']'));
+        };
+        auto start = Clock::now();
+        run(QStringLiteral("CREATE TABLE zuhe(idx integer, fig1 integer, fig2 integer, fig3 integer, fig4 integer, "
+                           "fig5 integer, fig6 integer, fig7 integer, canshu integer, Numstring text, "
+                           "NumstringArr text, Fliter text, unslt boolean NOT NULL DEFAULT 0, "
+                           "preunslt boolean NOT NULL DEFAULT 0, tmpunslt boolean NOT NULL DEFAULT 0, "
+                           "Gpslt boolean NOT NULL DEFAULT 0, Errnum integer)"));
+        if (!db.transaction())
+            fail(db.lastError().text());
+        QSqlQuery ins(db);
+        ins.prepare(QStringLiteral("INSERT INTO zuhe(idx, fig1, fig2, fig3, fig4, fig5, fig6, fig7) "
+                                   "VALUES(?, ?, ?, ?, ?, ?, ?, ?)"));
+        const Picks picks = picksFor(fullPositions);
+        std::array<size_t, 7> slot{};
+        int idx = 0;
+        while (true) {
+            ins.bindValue(0, ++idx);
+            for (int p = 0; p < 7; ++p)
+                ins.bindValue(p + 1, picks[size_t(p)][slot[size_t(p)]]);
+            if (!ins.exec())
+                fail(ins.lastError().text());
+            int p = 6;
+            while (p >= 0 && ++slot[size_t(p)] == picks[size_t(p)].size())
+                slot[size_t(p--)] = 0;
+            if (p < 0)
+                break;
+        }
+        if (!db.commit())
+            fail(db.lastError().text());
+        times.build = secondsSince(start);
+
+        start = Clock::now();
+        run(QStringLiteral("UPDATE zuhe SET canshu = fig1 + fig2 + fig3 + fig4 + fig5 + fig6 + fig7"));
+        run(QStringLiteral("UPDATE zuhe SET preunslt = unslt"));
+        run(QStringLiteral("UPDATE zuhe SET unslt = -1, Fliter = '各位数和大小:' || canshu || ' 保留25~38' "
+                           "WHERE unslt = 0 AND (canshu < 25 OR canshu > 38)"));
+        times.condition = secondsSince(start);
+    }
+    Database::close(conn);
+    return times;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        fail(QStringLiteral("no temporary folder"));
+
+    // Ten million candidates: every digit at seven positions.
+    std::shared_ptr<CandidateTable> table;
+    const EngineTimes big = runEngine(newCandidateFile(dir, QStringLiteral("filnum.mdb")), 7, &table);
+    print("build_10M_s", big.build);
+    print("condition_10M_s", big.condition);
+
+    auto start = Clock::now();
+    CandidateListModel model;
+    model.setPositions(7);
+    model.setShowCanshu(true);
+    model.setTable(table);
+    qlonglong checksum = 0;
+    for (int r = 0; r < model.rowCount(); ++r)
+        for (int c = 0; c < model.columnCount(); ++c)
+            checksum += model.data(model.index(r, c)).toLongLong();
+    print("first_page_ms", secondsSince(start) * 1000.0);
+    if (checksum == 0)
+        fail(QStringLiteral("empty first page"));
+    print("bytes_per_row", double(table->memoryBytes()) / double(table->rowCount()));
+    table.reset();
+
+    // One million, the engine and SQL statements side by side.
+    const EngineTimes sql = runSql(newCandidateFile(dir, QStringLiteral("sql.mdb")), 6);
+    const EngineTimes engine = runEngine(newCandidateFile(dir, QStringLiteral("engine.mdb")), 6);
+    print("sqlite_build_1M_s", sql.build);
+    print("sqlite_condition_1M_s", sql.condition);
+    print("engine_build_1M_s", engine.build);
+    print("engine_condition_1M_s", engine.condition);
+    print("sqlite_over_engine_build_1M", sql.build / engine.build);
+    print("sqlite_over_engine_condition_1M", sql.condition / engine.condition);
+    return 0;
+}
