@@ -280,3 +280,47 @@ TEST_F(CandidateStoreTest, AFailedPoolAddLeavesThePoolAsItWas)
     ASSERT_TRUE(stored);
     EXPECT_TRUE(stored->sameContent(*a));
 }
+
+TEST_F(CandidateStoreTest, WideValuesAndManyReasonsSurviveTheirNarrowStart)
+{
+    // 10000 rows whose value is idx - 1: the first block fits a byte, later ones
+    // need two bytes, then four; every value is its own reason (ids past 255).
+    Picks p;
+    for (int i = 0; i < 4; ++i)
+        p[size_t(i)] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    CandidateTable t = buildTable(p, 4);
+    auto number = [](const RowDigits& r) {
+        return r.digit(1) * 1000 + r.digit(2) * 100 + r.digit(3) * 10 + r.digit(4);
+    };
+    t.computeValues(number);
+    for (size_t i : {size_t(0), size_t(127), size_t(128), size_t(9999)})
+        EXPECT_EQ(t.canshu(i), NullableInt(int(i)));
+    t.takeUndoCopy();
+    auto own = [](NullableInt v) { return QStringLiteral("v%1").arg(v.value()); };
+    EXPECT_EQ(t.removeFailing(ValueTest::range(false, 100, 9000), own), 8901u);
+    EXPECT_EQ(t.fliter(100), QStringLiteral("v100"));
+    EXPECT_EQ(t.fliter(9000), QStringLiteral("v9000"));
+    EXPECT_EQ(t.fliterId(99), StringDict::kEmpty);
+    t.computeValues([&](const RowDigits& r) { return number(r) * 100000; });
+    EXPECT_EQ(t.canshu(9999), NullableInt(999900000));
+    t.setErrnum(5, -1);
+    ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, t));
+    auto back = m_store.load(CandidateTableName::Zuhe);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->sameContent(t));
+
+    // A new build replaces the stored table whole: nothing of the old one stays.
+    Picks small;
+    small[0] = {1};
+    small[1] = {2};
+    small[2] = {3};
+    CandidateTable fresh = buildTable(small, 3);
+    ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, fresh));
+    back = m_store.load(CandidateTableName::Zuhe);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->rowCount(), 1u);
+    EXPECT_TRUE(back->canshu(0).isEmpty());
+    EXPECT_TRUE(back->errnum(0).isEmpty());
+    EXPECT_EQ(back->fliterId(0), StringDict::kEmpty);
+    EXPECT_TRUE(back->sameContent(fresh));
+}
