@@ -24,7 +24,11 @@ const char* const kCreateTables =
     "row_count INTEGER NOT NULL, digit_columns INTEGER NOT NULL)";
 const char* const kCreateColumns =
     "CREATE TABLE IF NOT EXISTS candidate_blobs(table_name TEXT NOT NULL, column_name TEXT NOT NULL, "
-    "enc INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(table_name, column_name))";
+    "part INTEGER NOT NULL, enc INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(table_name, column_name, part))";
+// A column is written in parts of at most this many bytes: the database copies
+// each blob whole in memory before it writes its pages, and small parts keep
+// those copies small and reused.
+constexpr qsizetype kPartBytes = 1 << 20;
 const QString kExtraPrefix = QStringLiteral("x:");
 
 // How a column's blob is laid out (the `enc` value stored beside it).
@@ -258,7 +262,8 @@ std::shared_ptr<CandidateTable> CandidateStore::load(CandidateTableName name, QS
     for (int p = 0; p < digitColumns; ++p)
         t->m_digits[size_t(p)].assign(rows, RowDigits::kEmpty);
 
-    q.prepare(QStringLiteral("SELECT column_name, enc, data FROM candidate_blobs WHERE table_name = ?"));
+    q.prepare(QStringLiteral("SELECT column_name, enc, data FROM candidate_blobs WHERE table_name = ? "
+                             "ORDER BY column_name, part"));
     q.addBindValue(tableNameText(name));
     q.setForwardOnly(true);
     if (!q.exec()) {
@@ -267,9 +272,13 @@ std::shared_ptr<CandidateTable> CandidateStore::load(CandidateTableName name, QS
     }
     // The dictionary is read first so that the text columns can be checked against it.
     std::map<QString, std::pair<int, QByteArray>> blobs;
-    while (q.next())
-        blobs[q.value(0).toString()] = {q.value(1).toInt(), q.value(2).toByteArray()};
-    bool good = true;
+    bool mixed = false;
+    while (q.next()) {
+        auto [it, added] = blobs.try_emplace(q.value(0).toString(), q.value(1).toInt(), QByteArray());
+        mixed = mixed || it->second.first != q.value(1).toInt();
+        it->second.second += q.value(2).toByteArray();
+    }
+    bool good = !mixed;
     const auto dictIt = blobs.find(QStringLiteral("dict"));
     if (dictIt != blobs.end())
         good = t->m_dict.deserialize(dictIt->second.second);
@@ -339,19 +348,36 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
     auto has = [&](Col c) { return (dirty & uint32_t(c)) != 0; };
 
     QSqlQuery w(db);
-    w.prepare(QStringLiteral("INSERT OR REPLACE INTO candidate_blobs(table_name, column_name, enc, data) "
-                             "VALUES(?, ?, ?, ?)"));
+    w.prepare(QStringLiteral("INSERT INTO candidate_blobs(table_name, column_name, part, enc, data) "
+                             "VALUES(?, ?, ?, ?, ?)"));
+    QSqlQuery del(db);
+    del.prepare(QStringLiteral("DELETE FROM candidate_blobs WHERE table_name = ? AND column_name = ?"));
     QString failure;
     auto put = [&](const QString& col, const Blob& blob) {
         if (!failure.isEmpty())
             return;
-        w.bindValue(0, tableName);
-        w.bindValue(1, col);
-        w.bindValue(2, blob.enc);
-        w.bindValue(3, blob.data.isNull() ? QByteArray("") : blob.data);
-        if (!w.exec())
-            failure = w.lastError().text();
-        else if (columnHook())
+        if (!whole) {
+            del.bindValue(0, tableName);
+            del.bindValue(1, col);
+            if (!del.exec()) {
+                failure = del.lastError().text();
+                return;
+            }
+        }
+        const qsizetype size = blob.data.size();
+        for (qsizetype off = 0, part = 0; off < size || part == 0; off += kPartBytes, ++part) {
+            const qsizetype n = std::min(kPartBytes, size - off);
+            w.bindValue(0, tableName);
+            w.bindValue(1, col);
+            w.bindValue(2, qlonglong(part));
+            w.bindValue(3, blob.enc);
+            w.bindValue(4, n > 0 ? QByteArray::fromRawData(blob.data.constData() + off, n) : QByteArray(""));
+            if (!w.exec()) {
+                failure = w.lastError().text();
+                return;
+            }
+        }
+        if (columnHook())
             columnHook()(col);
     };
     auto exec = [&](const QString& sql, const QString& arg) {

@@ -324,3 +324,26 @@ TEST_F(CandidateStoreTest, WideValuesAndManyReasonsSurviveTheirNarrowStart)
     EXPECT_EQ(back->fliterId(0), StringDict::kEmpty);
     EXPECT_TRUE(back->sameContent(fresh));
 }
+
+TEST_F(CandidateStoreTest, ColumnsLargerThanOnePartReadBackWhole)
+{
+    Picks p;
+    for (int i = 0; i < 6; ++i)
+        p[size_t(i)] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    CandidateTable t = buildTable(p, 6); // a million rows: four-byte values take 4 MB
+    t.computeValues([](const RowDigits& r) {
+        NullableInt v = 0;
+        for (int q = 1; q <= 6; ++q)
+            v = v * 10 + r.digit(q);
+        return v;
+    });
+    t.takeUndoCopy();
+    t.removeFailing(ValueTest::range(true, 1000, 998999), [](NullableInt) { return QStringLiteral("out"); });
+    ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, t));
+    auto back = m_store.load(CandidateTableName::Zuhe);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->canshu(999999), NullableInt(999999));
+    EXPECT_EQ(back->keptCount(), 998000u);
+    EXPECT_EQ(back->fliter(999999), QStringLiteral("out"));
+    EXPECT_TRUE(back->sameContent(t));
+}
