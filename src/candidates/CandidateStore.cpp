@@ -344,6 +344,8 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
     }
     const bool whole = !q.next() || q.value(0).toULongLong() != t.m_uid || size_t(q.value(1).toLongLong()) != t.m_rows;
     q.finish();
+    if (t.m_dirty & uint32_t(Col::Dict))
+        t.maybeCompactTexts();
     uint32_t dirty = whole ? uint32_t(Col::All) : t.m_dirty;
     auto has = [&](Col c) { return (dirty & uint32_t(c)) != 0; };
 

@@ -30,7 +30,9 @@ public:
     std::shared_ptr<CandidateTable> load(CandidateTableName name, QString* error = nullptr) const;
     // Writes what changed since the table was loaded or last saved (the whole table
     // when it is new or replaces another). False, with the stored table unchanged,
-    // on failure; the changes stay marked for the next attempt.
+    // on failure; the changes stay marked for the next attempt. Saving may drop the
+    // dictionary's unused texts and renumber the text ids: ids held from before a
+    // save are not valid after it.
     bool save(CandidateTableName name, CandidateTable& table, QString* error = nullptr);
     bool drop(CandidateTableName name, QString* error = nullptr);
 

@@ -777,6 +777,35 @@ size_t CandidateTable::memoryBytes() const
     return bytes;
 }
 
+bool CandidateTable::maybeCompactTexts()
+{
+    const uint32_t size = m_dict.size();
+    if (size <= 65536 || size <= 2 * m_dictSizeAfterCompaction)
+        return false;
+    compactTexts();
+    return true;
+}
+
+void CandidateTable::compactTexts()
+{
+    std::vector<uint8_t> live(m_dict.size(), 0);
+    for (const TextColumn* c : {&m_fliter, &m_numstring, &m_numstringArr})
+        if (c->allocated())
+            for (size_t i = 0; i < m_rows; ++i)
+                live[c->get(i)] = 1;
+    const std::vector<uint32_t> remap = m_dict.compact(std::move(live));
+    for (TextColumn* c : {&m_fliter, &m_numstring, &m_numstringArr}) {
+        if (!c->allocated())
+            continue;
+        TextColumn renumbered;
+        for (size_t i = 0; i < m_rows; ++i)
+            renumbered.set(m_rows, i, remap[c->get(i)]);
+        *c = std::move(renumbered);
+    }
+    m_dictSizeAfterCompaction = m_dict.size();
+    markDirty(Col(uint32_t(Col::Fliter) | uint32_t(Col::Numstring) | uint32_t(Col::NumstringArr) | uint32_t(Col::Dict)));
+}
+
 bool CandidateTable::sameContent(const CandidateTable& o) const
 {
     if (m_rows != o.m_rows || m_digitColumns != o.m_digitColumns)

@@ -323,6 +323,12 @@ public:
     };
     const std::optional<DigitPattern>& digitPattern(int position) const { return m_patterns[size_t(position - 1)]; }
 
+    // Drops the dictionary's texts that no row uses any more (after resets and
+    // integrated runs) once it has doubled since the last time; the store calls
+    // it before writing. Returns whether it compacted.
+    bool maybeCompactTexts();
+    void compactTexts();
+
     // Same rows and values in every column (dictionary ids compared by text).
     bool sameContent(const CandidateTable& other) const;
 
@@ -344,6 +350,7 @@ private:
     StringDict m_dict;
     std::map<QString, IntColumn> m_extras; // by lower-case name
     std::map<QString, QString> m_extraNames; // lower-case -> name as added
+    uint32_t m_dictSizeAfterCompaction = 0;
     uint64_t m_uid = 0;
     uint32_t m_dirty = uint32_t(Col::All);
     QStringList m_dirtyExtras;

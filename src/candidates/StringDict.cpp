@@ -76,6 +76,37 @@ size_t StringDict::memoryBytes() const
     return bytes;
 }
 
+std::vector<uint32_t> StringDict::compact(std::vector<uint8_t> live)
+{
+    live.resize(m_nodes.size(), 0);
+    live[0] = 1;
+    live[m_emptyText] = 1;
+    // A join only points to earlier ids, so one pass downwards marks what the live
+    // ids are made of.
+    for (size_t id = m_nodes.size(); id-- > 1;)
+        if (live[id] && m_nodes[id].left != kLeaf)
+            live[m_nodes[id].left] = live[m_nodes[id].right] = 1;
+    std::vector<uint32_t> remap(m_nodes.size(), 0);
+    std::vector<Node> nodes{m_nodes[0]};
+    std::vector<QString> leaves{QString()};
+    for (size_t id = 1; id < m_nodes.size(); ++id) {
+        if (!live[id])
+            continue;
+        const Node& n = m_nodes[id];
+        remap[id] = uint32_t(nodes.size());
+        if (n.left == kLeaf) {
+            nodes.push_back({kLeaf, uint32_t(leaves.size())});
+            leaves.push_back(m_leaves[n.right]);
+        } else {
+            nodes.push_back({remap[n.left], remap[n.right]});
+        }
+    }
+    m_nodes = std::move(nodes);
+    m_leaves = std::move(leaves);
+    rebuildIndex();
+    return remap;
+}
+
 namespace {
 void putU32(QByteArray& out, uint32_t v)
 {

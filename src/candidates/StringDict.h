@@ -37,6 +37,11 @@ public:
     uint32_t size() const { return uint32_t(m_nodes.size()); }
     size_t memoryBytes() const;
 
+    // Drops the ids not marked live (with what only they use) and renumbers the
+    // rest in the same order; returns the new id of every old id (0 when dropped).
+    // The empty text stays.
+    std::vector<uint32_t> compact(std::vector<uint8_t> live);
+
     QByteArray serialize() const;
     // Replaces the content; false (content unchanged) when the data is damaged.
     bool deserialize(const QByteArray& data);

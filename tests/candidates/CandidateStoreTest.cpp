@@ -347,3 +347,33 @@ TEST_F(CandidateStoreTest, ColumnsLargerThanOnePartReadBackWhole)
     EXPECT_EQ(back->fliter(999999), QStringLiteral("out"));
     EXPECT_TRUE(back->sameContent(t));
 }
+
+TEST_F(CandidateStoreTest, TextsNoRowUsesAreDroppedOnSaveOnceTheDictionaryDoubled)
+{
+    CandidateTable t(7);
+    for (int i = 0; i < 100; ++i) {
+        RowDigits r;
+        r.d[0] = uint8_t(i % 10);
+        t.appendRow(r);
+    }
+    // Seventy thousand keys written, of which the last hundred stay; reasons built by
+    // joining stay too.
+    for (int k = 0; k < 70000; ++k)
+        t.setNumstring(size_t(k % 100), t.dict().intern(QStringLiteral("key%1").arg(k)));
+    t.takeUndoCopy();
+    t.removeKeptWhere([](size_t row) { return row < 10; }, QStringLiteral("R"));
+    t.invertAll();
+    CandidateTable before = t;
+    ASSERT_GT(t.dict().size(), 70000u);
+    ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, t));
+    EXPECT_LT(t.dict().size(), 300u);
+    EXPECT_TRUE(t.sameContent(before));
+    EXPECT_EQ(t.numstring(99), QStringLiteral("key69999"));
+    EXPECT_EQ(t.fliter(3), QStringLiteral("全部反选-R"));
+    auto back = m_store.load(CandidateTableName::Zuhe);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->sameContent(before));
+    // Joining after the compaction still finds the same texts.
+    back->invertAll();
+    EXPECT_EQ(back->fliter(3), QStringLiteral("全部反选-全部反选-R"));
+}
