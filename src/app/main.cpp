@@ -4,6 +4,7 @@
 #include "AppState.h"
 #include "Frmmain.h"
 #include "Frmpre.h"
+#include "MainWiring.h"
 #include "SingleInstance.h"
 #include "Texts.h"
 #include "UserRegistry.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv)
     }
 
     Frmmain mainWindow(state, &registry);
+    MainWiring wiring(mainWindow, state);
     QObject::connect(&mainWindow, &Frmmain::programEnd, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     if (!mainWindow.start())
         return 1;

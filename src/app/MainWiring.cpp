@@ -1,0 +1,213 @@
+#include "MainWiring.h"
+
+#include <QAction>
+#include <QVBoxLayout>
+
+#include "AppState.h"
+#include "Frmmain.h"
+#include "filter/CandidateHub.h"
+#include "filter/FilterWindow.h"
+#include "picking/PickCommands.h"
+#include "picking/PickHistory.h"
+#include "picking/PickModel.h"
+#include "picking/PickPanel.h"
+#include "picking/frmSltnum.h"
+#include "platform/BusyCursor.h"
+#include "platform/Database.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "prize/GAganDj.h"
+#include "prize/PrizeRulesDialog.h"
+#include "prize/PrizeSources.h"
+#include "prize/frmYk.h"
+
+namespace {
+std::function<void(QWidget*)> g_modalRunner;
+
+void runModal(QDialog* d)
+{
+    if (g_modalRunner)
+        g_modalRunner(d);
+    else
+        d->exec();
+}
+}
+
+void MainWiring::setModalRunner(std::function<void(QWidget*)> runner)
+{
+    g_modalRunner = std::move(runner);
+}
+
+MainWiring::MainWiring(Frmmain& window, AppState& state)
+    : QObject(&window)
+    , m_window(window)
+    , m_state(state)
+    , m_picks(std::make_unique<PickModel>())
+    , m_historyView(std::make_unique<HistoryView<HistoryStore>>(state.history))
+{
+    QWidget* area = window.pickPanelArea();
+    m_panel = new PickPanel(*m_picks, area);
+    if (!area->layout()) {
+        auto* l = new QVBoxLayout(area);
+        l->setContentsMargins(0, 0, 0, 0);
+    }
+    area->layout()->addWidget(m_panel);
+    m_panel->setProbabilitySource([this](int p, int d) { return m_state.history.probability(p, d); });
+
+    m_commands = new PickCommands(*m_picks, &window);
+    m_commands->setPanel(m_panel);
+    m_commands->setHistory(m_historyView.get());
+    QList<QAction*> actions;
+    for (const QString& n : window.actionNames())
+        if (QAction* a = window.action(n))
+            actions << a;
+    m_commands->connectActions(actions);
+    // The pick commands, and the menus that hold them, are ready once connected.
+    const QMetaObject* meta = m_commands->metaObject();
+    for (QAction* a : actions) {
+        const QByteArray slot = a->objectName().toLatin1() + "()";
+        if (meta->indexOfSlot(slot.constData()) >= meta->methodOffset())
+            a->setEnabled(true);
+    }
+    for (const char* menu : {"mnuSelect", "mnuHihg", "mnuLow"})
+        if (QAction* a = window.action(QString::fromLatin1(menu)))
+            a->setEnabled(true);
+
+    // The super arrangement opens the building window while every position has a pick.
+    window.wire(QStringLiteral("mnuSuplst"), [this] { openFilterWindow(QStringLiteral("GAgan")); });
+    auto launch = [this](bool ready) {
+        if (QAction* a = m_window.action(QStringLiteral("mnuSuplst")))
+            a->setEnabled(ready);
+    };
+    connect(m_panel, &PickPanel::launchReadyChanged, this, launch);
+    launch(m_panel->launchReady());
+
+    window.wire(QStringLiteral("mnuCallfd"), [this] { openFilterWindow(QStringLiteral("GAganMb")); });
+    window.wire(QStringLiteral("mnuCallZhmb"), [this] { openFilterWindow(QStringLiteral("GAganZhMb")); });
+    window.wire(QStringLiteral("mnuCallZhmbB"), [this] { openFilterWindow(QStringLiteral("GAganZhMbB")); });
+    window.wire(QStringLiteral("mnuCatxt"), [this] { openFilterWindow(QStringLiteral("GAganRead")); });
+    window.wire(QStringLiteral("mnuzhInq"), [this] { openPrizeCheck(QStringLiteral("zuhe")); });
+    window.wire(QStringLiteral("mnuMbInq"), [this] { openPrizeCheck(QStringLiteral("zuheMoban")); });
+    window.wire(QStringLiteral("meuReg"), [this] {
+        if (m_state.rules.specialExists) {
+            frmPrize dlg(m_state.UserName, PrizeRules::shared(), &m_window);
+            runModal(&dlg);
+        } else {
+            frmPrize1 dlg(m_state.UserName, PrizeRules::shared(), &m_window);
+            runModal(&dlg);
+        }
+    });
+    window.wire(QStringLiteral("meuYk"), [this] {
+        // The viewer is one window for the run: shown again, not made again.
+        if (!m_viewer) {
+            m_viewer = new frmYk(m_state.UserName, &m_window);
+            m_viewer->setWindowFlag(Qt::Window);
+            m_viewer->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        m_viewer->show();
+        m_viewer->raise();
+    });
+
+    connect(&window, &Frmmain::loaded, this, &MainWiring::onLoaded);
+    if (window.metaObject()->indexOfSignal("historyChanged()") >= 0)
+        connect(&window, SIGNAL(historyChanged()), this, SLOT(onHistoryChanged()));
+    if (window.metaObject()->indexOfSignal("rulesChanged()") >= 0)
+        connect(&window, SIGNAL(rulesChanged()), this, SLOT(applyRules()));
+}
+
+MainWiring::~MainWiring() = default;
+
+void MainWiring::onLoaded()
+{
+    m_commands->setDatabases(Database::get(AppState::candidateConnection()),
+                             Database::get(AppState::savedPicksConnection()));
+    applyRules();
+    onHistoryChanged();
+}
+
+void MainWiring::onHistoryChanged()
+{
+    m_panel->refreshProbabilities();
+    m_panel->FormPL();
+}
+
+void MainWiring::applyRules()
+{
+    m_picks->setRules(m_state.rules);
+    m_panel->FormPL();
+}
+
+bool MainWiring::ensureHub()
+{
+    if (!m_hub) {
+        m_hub = std::make_unique<CandidateHub>();
+    }
+    if (m_hubOpen)
+        return true;
+    const QString path = Paths::beside(QStringLiteral("%1/filnum.mdb").arg(m_state.UserName));
+    QString error;
+    m_hubOpen = m_hub->open(path, &error);
+    if (!m_hubOpen)
+        Prompter::instance().message(QStringLiteral("数据库读写错误,程序即将退出!"), QStringLiteral("数据库错误"),
+                                     Prompter::Buttons::Ok, Prompter::Icon::Critical);
+    return m_hubOpen;
+}
+
+CandidateHub& MainWiring::hub()
+{
+    ensureHub();
+    return *m_hub;
+}
+
+FilterWindow* MainWiring::filterWindow(const QString& name)
+{
+    if (!ensureHub())
+        return nullptr;
+    auto it = m_filters.find(name);
+    if (it != m_filters.end() && it->second)
+        return it->second;
+    FilterEnvironment env;
+    env.rules = &m_state.rules;
+    env.history = &m_state.history;
+    env.hub = m_hub.get();
+    env.userFolder = Paths::beside(m_state.UserName);
+    env.picks = [this] {
+        std::array<std::vector<int>, 7> out;
+        for (int p = 1; p <= 7; ++p)
+            for (int d : m_picks->picks(p))
+                out[size_t(p - 1)].push_back(d);
+        return out;
+    };
+    auto* w = new FilterWindow(FilterWindowConfig::forInstance(name), env, &m_window);
+    m_filters[name] = w;
+    return w;
+}
+
+void MainWiring::openFilterWindow(const QString& name)
+{
+    FilterWindow* w = filterWindow(name);
+    if (!w)
+        return;
+    if (w->config().modal && g_modalRunner) {
+        w->load();
+        g_modalRunner(w);
+        return;
+    }
+    w->showWindow();
+}
+
+void MainWiring::openPrizeCheck(const QString& checkTable)
+{
+    m_state.CheckTable = checkTable;
+    if (!ensureHub())
+        return;
+    const CandidateTableName name = tableNameFromText(checkTable).value_or(CandidateTableName::Zuhe);
+    std::shared_ptr<CandidateTable> table;
+    {
+        BusyCursor busy;
+        table = m_hub->table(name);
+    }
+    CandidateTableRows rows(*table);
+    GAganDj dlg(m_state.UserName, m_state.rules, rows, latestDrawOf(m_state.history), &m_window);
+    runModal(&dlg);
+}

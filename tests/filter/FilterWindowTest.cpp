@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+
+#include "TestEnv.h"
+#include "filter/ConditionWidgets.h"
+#include "filter/FilterWindow.h"
+#include "filter/frmPrint.h"
+#include "history/HistoryStore.h"
+#include "platform/Database.h"
+#include "platform/Prompter.h"
+#include "platform/Templates.h"
+
+namespace {
+
+using Picks = std::array<std::vector<int>, 7>;
+
+class FilterWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestEnv::useFreshFolders();
+        ASSERT_TRUE(Templates::ensureTemplates());
+        userDir = TestEnv::dataDir() + QStringLiteral("/甲");
+        QDir().mkpath(userDir);
+        ASSERT_TRUE(QFile::copy(Templates::path(Templates::kHistory), userDir + "/甲.mdb"));
+        ASSERT_TRUE(QFile::copy(Templates::path(Templates::kCandidates), userDir + "/filnum.mdb"));
+        ASSERT_EQ(Database::open(userDir + "/甲.mdb", "fw-hist"), Database::OpenStatus::Ok);
+        ASSERT_EQ(Database::open(userDir + "/filnum.mdb", "fw-cand"), Database::OpenStatus::Ok);
+        rules.positionCount = 3;
+        ASSERT_TRUE(history.load(Database::get("fw-hist"), rules));
+        history.setCandidateDatabase(Database::get("fw-cand"));
+        ASSERT_TRUE(hub.open(userDir + "/filnum.mdb"));
+        env.rules = &rules;
+        env.history = &history;
+        env.hub = &hub;
+        env.userFolder = userDir;
+        env.picks = [this] { return picks; };
+    }
+    void TearDown() override
+    {
+        hub.store().close();
+        Database::close("fw-hist");
+        Database::close("fw-cand");
+    }
+
+    void addDraws(std::initializer_list<std::array<int, 3>> draws)
+    {
+        std::vector<DrawDigits> v;
+        int period = 2026001 + history.drawCount();
+        for (const auto& d : draws)
+            v.push_back(DrawDigits{period++, d[0], d[1], d[2], 0, 0, 0, 0});
+        ASSERT_EQ(history.appendDraws(v), HistoryStore::AppendResult::Appended);
+    }
+
+    std::unique_ptr<FilterWindow> window(const QString& name)
+    {
+        return std::make_unique<FilterWindow>(FilterWindowConfig::forInstance(name), env);
+    }
+
+    template <class T> static T* find(QWidget* w, const QString& name)
+    {
+        T* c = w->findChild<T*>(name);
+        EXPECT_NE(c, nullptr) << name.toStdString();
+        return c;
+    }
+
+    static QString cell(FilterWindow& w, int row, int col)
+    {
+        return w.listing()->data(w.listing()->index(row, col)).toString();
+    }
+    static QString header(FilterWindow& w, int col)
+    {
+        return w.listing()->headerData(col, Qt::Horizontal).toString();
+    }
+
+    QString userDir;
+    GameRules rules;
+    HistoryStore history;
+    CandidateHub hub;
+    FilterEnvironment env;
+    Picks picks;
+    ScriptedPrompter prompter;
+};
+
+TEST_F(FilterWindowTest, BuildsEveryCombinationInPickOrder)
+{
+    picks[0] = {1, 2};
+    picks[1] = {3};
+    picks[2] = {4, 5, 6};
+    auto w = window("GAgan");
+    w->load();
+    ASSERT_EQ(w->listing()->rowCount(), 6);
+    const char* expected[] = {"134", "135", "136", "234", "235", "236"};
+    for (int r = 0; r < 6; ++r) {
+        EXPECT_EQ(cell(*w, r, 0), QString::number(r + 1));
+        EXPECT_EQ(cell(*w, r, 1) + cell(*w, r, 2) + cell(*w, r, 3), QString::fromLatin1(expected[r]));
+    }
+    EXPECT_EQ(header(*w, 0), "号码索引");
+    EXPECT_EQ(header(*w, 1), "1位");
+    EXPECT_EQ(w->windowTitle(), "复选组合情况排列总表（双击任意注可删除）   合计：6注（每页至多显示10000注）：");
+
+    // Picks entered 9 then 0 list the 9s first.
+    picks[0] = {9, 0};
+    w->load();
+    EXPECT_EQ(cell(*w, 0, 1), "9");
+    EXPECT_EQ(cell(*w, 3, 1), "0");
+}
+
+TEST_F(FilterWindowTest, PositionsBeyondTheGameAreDisabledAndReopeningRestoresTheDesign)
+{
+    rules.positionCount = 5;
+    picks = {std::vector<int>{1}, {2}, {3}, {4}, {5}};
+    auto w = window("GAganMb");
+    w->load();
+    for (const char* name : {"ChkBt(6)", "ChkBt(7)"}) {
+        auto* c = find<QCheckBox>(w.get(), name);
+        EXPECT_FALSE(c->isEnabled());
+        EXPECT_FALSE(c->isChecked());
+    }
+    EXPECT_FALSE(find<QRadioButton>(w.get(), "OptW(5)")->isEnabled());
+    EXPECT_FALSE(find<QRadioButton>(w.get(), "OptW(6)")->isEnabled());
+    EXPECT_FALSE(find<QCheckBox>(w.get(), "Check1(11)")->isEnabled());
+    EXPECT_FALSE(find<QCheckBox>(w.get(), "Check1(12)")->isEnabled());
+    EXPECT_TRUE(find<QCheckBox>(w.get(), "Check1(10)")->isEnabled());
+    EXPECT_EQ(header(*w, 1), "第一位");
+
+    find<QRadioButton>(w.get(), "Option1(1)")->setChecked(true);
+    find<QCheckBox>(w.get(), "ChkBt(2)")->setChecked(false);
+    find<QScrollBar>(w.get(), "HScroll1")->setValue(1);
+    EXPECT_FALSE(w->keepMode());
+    w->load();
+    EXPECT_TRUE(w->keepMode());
+    EXPECT_TRUE(find<QRadioButton>(w.get(), "Option1(0)")->isChecked());
+    EXPECT_EQ(find<QScrollBar>(w.get(), "HScroll1")->value(), 1);
+    for (int p = 1; p <= 5; ++p)
+        EXPECT_TRUE(find<QCheckBox>(w.get(), QStringLiteral("ChkBt(%1)").arg(p))->isChecked());
+}
+
+TEST_F(FilterWindowTest, LargeTablesListAPageAtATime)
+{
+    rules.positionCount = 5;
+    picks = {std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+             {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1}};
+    auto built = window("GAgan");
+    built->load();
+    EXPECT_EQ(built->listing()->rowCount(), 10000);
+    EXPECT_TRUE(built->windowTitle().contains("合计：10000注"));
+
+    auto w = window("GAganMb");
+    w->load();
+    EXPECT_EQ(w->listing()->totalRows(), 20000u);
+    EXPECT_EQ(w->listing()->rowCount(), 10000);
+    EXPECT_TRUE(w->windowTitle().contains("合计：20000注"));
+    // Page 2 by the page box: idx 10001 to 20000, always seven digit columns.
+    find<ConditionBox>(w.get(), "Text1")->setText("2");
+    w->turnPage();
+    EXPECT_EQ(w->listing()->rowCount(), 10000);
+    EXPECT_EQ(cell(*w, 0, 0), "10001");
+    EXPECT_EQ(w->listing()->columnCount(), 8);
+    EXPECT_EQ(header(*w, 7), "7位");
+    find<ConditionBox>(w.get(), "Text1")->setText("3");
+    w->turnPage();
+    EXPECT_EQ(w->listing()->rowCount(), 0);
+}
+
+TEST_F(FilterWindowTest, ClickingARowRemovesItAndClickingAgainRestoresIt)
+{
+    picks[0] = {1, 2};
+    picks[1] = {3};
+    picks[2] = {4};
+    auto w = window("GAgan");
+    w->load();
+    w->toggleListedRow(0);
+    auto t = w->table();
+    EXPECT_TRUE(t->unslt(0));
+    EXPECT_EQ(t->fliter(0), "手工删除");
+    EXPECT_TRUE(w->windowTitle().endsWith("合计：1注"));
+    w->toggleListedRow(0);
+    EXPECT_FALSE(t->unslt(0));
+    EXPECT_EQ(t->fliter(0), "");
+
+    // A double click acts once.
+    w->show();
+    auto* grid = find<QTableView>(w.get(), "MSFlexGrid1");
+    const QPoint at = grid->visualRect(w->listing()->index(1, 1)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(t->unslt(1));
+    EXPECT_EQ(t->fliter(1), "手工删除");
+}
+
+TEST_F(FilterWindowTest, AConditionPressedWithAnyButtonFiltersStoresAndTitlesItsColumn)
+{
+    addDraws({{1, 2, 3}, {4, 5, 6}, {1, 1, 1}});
+    picks = {std::vector<int>{0, 5, 9}, {0, 5, 9}, {0, 5, 9}};
+    auto w = window("GAgan");
+    w->load();
+    // Suggestions from the history: sums 6, 15 and 3.
+    EXPECT_EQ(find<ConditionBox>(w.get(), "txtSh(0)")->text(), "3");
+    EXPECT_EQ(find<ConditionBox>(w.get(), "txtSh(1)")->text(), "15");
+    EXPECT_EQ(find<QComboBox>(w.get(), "Combo1(0)")->count(), 26);
+
+    find<ConditionBox>(w.get(), "txtSh(0)")->setText("10");
+    find<ConditionBox>(w.get(), "txtSh(1)")->setText("14");
+    auto* opt = find<ConditionButton>(w.get(), "OptSh");
+    w->show();
+    QTest::mousePress(opt, Qt::RightButton);
+    auto t = w->table();
+    size_t kept = 0;
+    for (size_t r = 0; r < t->rowCount(); ++r) {
+        const int sum = t->digit(r, 1) + t->digit(r, 2) + t->digit(r, 3);
+        EXPECT_EQ(t->kept(r), sum >= 10 && sum <= 14) << r;
+        kept += t->kept(r);
+        if (!t->kept(r)) {
+            EXPECT_EQ(t->fliter(r), QStringLiteral("各位数和大小:%1 保留10~14").arg(sum));
+        }
+    }
+    EXPECT_EQ(w->listing()->rowCount(), int(kept));
+    EXPECT_EQ(header(*w, 4), "各位数和");
+    EXPECT_TRUE(opt->styleSheet().contains("0,0,255"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("合计：%1注（每页至多显示10000注）：").arg(kept));
+
+    // Stored at once: a new session reads the same table.
+    hub.store().close();
+    CandidateHub again;
+    ASSERT_TRUE(again.open(userDir + "/filnum.mdb"));
+    EXPECT_TRUE(again.table(CandidateTableName::Zuhe)->sameContent(*t));
+
+    ASSERT_TRUE(hub.open(userDir + "/filnum.mdb"));
+}
+
+TEST_F(FilterWindowTest, AConditionThatCannotBeComputedChangesNothingAndSaysSo)
+{
+    picks = {std::vector<int>{1, 2}, {3}, {4}};
+    auto w = window("GAgan");
+    w->load();
+    const size_t before = w->table()->keptCount();
+    const ConditionOutcome out = w->runCondition(26); // parity against the latest draw, none held
+    EXPECT_FALSE(out.computed);
+    EXPECT_EQ(w->table()->keptCount(), before);
+    EXPECT_EQ(prompter.messages().size(), 1);
+
+    // A workbook table with fewer digit columns than the game.
+    auto narrow = std::make_shared<CandidateTable>(2);
+    RowDigits r;
+    r.d[0] = 1;
+    r.d[1] = 2;
+    narrow->appendRow(r);
+    ASSERT_TRUE(hub.replace(CandidateTableName::ZuheExl, narrow));
+    auto exl = window("GAganExl");
+    exl->load();
+    EXPECT_FALSE(exl->runCondition(0).computed);
+    EXPECT_FALSE(narrow->unslt(0));
+    EXPECT_TRUE(narrow->fliter(0).isEmpty());
+    EXPECT_EQ(prompter.messages().size(), 2);
+}
+
+TEST_F(FilterWindowTest, PoolsCollectKeptRowsOnce)
+{
+    picks = {std::vector<int>{1, 2}, {3}, {4}};
+    auto w = window("GAgan");
+    w->load();
+    w->toggleListedRow(1); // 234 removed
+    w->poolButton(FilterWindowConfig::PoolButton::AddToA);
+    w->poolButton(FilterWindowConfig::PoolButton::AddToA);
+    EXPECT_EQ(hub.table(CandidateTableName::ZuheMoban)->rowCount(), 1u);
+    // Cancel changes nothing.
+    prompter.queueAnswer(Prompter::Answer::Cancel);
+    w->poolButton(FilterWindowConfig::PoolButton::AddToB);
+    EXPECT_EQ(hub.table(CandidateTableName::ZuheMobanB)->rowCount(), 0u);
+
+    // The workbook window's second pool button adds to pool B.
+    auto exl = window("GAganExl");
+    EXPECT_EQ(exl->findChild<QWidget*>("Command8")->property("text").toString(), "添加到组号模板B");
+    auto src = std::make_shared<CandidateTable>(3);
+    RowDigits r;
+    r.d = {7, 8, 9, RowDigits::kEmpty, RowDigits::kEmpty, RowDigits::kEmpty, RowDigits::kEmpty};
+    src->appendRow(r);
+    ASSERT_TRUE(hub.replace(CandidateTableName::ZuheExl, src));
+    exl->load();
+    QTest::mouseClick(exl->findChild<QWidget*>("Command8"), Qt::LeftButton);
+    EXPECT_EQ(hub.table(CandidateTableName::ZuheMobanB)->rowCount(), 1u);
+
+    // Emptying pool A in its own window leaves the other tables alone.
+    auto poolA = window("GAganZhMb");
+    poolA->load();
+    EXPECT_EQ(poolA->listing()->rowCount(), 1);
+    poolA->poolButton(FilterWindowConfig::PoolButton::EmptyA);
+    EXPECT_EQ(hub.table(CandidateTableName::ZuheMoban)->rowCount(), 0u);
+    EXPECT_EQ(poolA->listing()->rowCount(), 0);
+    EXPECT_EQ(hub.table(CandidateTableName::ZuheMobanB)->rowCount(), 1u);
+    EXPECT_EQ(hub.table(CandidateTableName::Zuhe)->rowCount(), 2u);
+}
+
+TEST_F(FilterWindowTest, SelectionCommandsRelistTheKeptRows)
+{
+    picks = {std::vector<int>{1, 2, 3}, {3}, {4}};
+    auto w = window("GAgan");
+    w->load();
+    w->toggleListedRow(0);
+    w->toggleListedRow(1);
+    w->undoLast();
+    auto t = w->table();
+    EXPECT_TRUE(t->unslt(0));
+    EXPECT_FALSE(t->unslt(1));
+    EXPECT_EQ(w->listing()->rowCount(), 2);
+    w->invertAll();
+    EXPECT_EQ(w->listing()->rowCount(), 1);
+    EXPECT_EQ(t->fliter(0), "全部反选-手工删除");
+    w->resetAll();
+    EXPECT_EQ(w->listing()->rowCount(), 3);
+}
+
+TEST_F(FilterWindowTest, PrintingWritesTheListAndFallsBackToThePreview)
+{
+    addDraws({{1, 2, 3}});
+    rules.picksPerLine = 6;
+    auto w = window("GAganMb");
+    w->load();
+    // Thirteen candidates at six a line.
+    auto t = std::make_shared<CandidateTable>(7);
+    for (int i = 0; i < 13; ++i) {
+        RowDigits r;
+        r.d[0] = uint8_t(i % 10);
+        r.d[1] = 1;
+        r.d[2] = 2;
+        t->appendRow(r);
+    }
+    ASSERT_TRUE(hub.replace(CandidateTableName::Zuhe, t));
+    w->Xianshijb();
+    w->printCandidates();
+    const QStringList lines = w->lastPrintText().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1 + 3 + 1);
+    EXPECT_EQ(lines[0], "购买期数:2026002");
+    EXPECT_TRUE(lines[1].startsWith("<01>0 1 2   <02>1 1 2   "));
+    EXPECT_TRUE(lines[4].startsWith("打印时间:"));
+    const QByteArray file = TestEnv::readFile(userDir + "/Print.txt");
+    EXPECT_TRUE(file.startsWith("购买期数:2026002\r\n<01>0 1 2"));
+    ASSERT_FALSE(prompter.callsOf("url").empty());
+    EXPECT_TRUE(prompter.callsOf("url").back().extra.endsWith("Print.odt"));
+
+    // Neither the word processor nor the editor starts: the program's own preview shows the text.
+    prompter.setLaunchResult(false);
+    w->printCandidates();
+    auto* preview = w->findChild<frmPrint*>("frmPrint");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->text().contains("<13>2 1 2"));
+    const QString pdf = userDir + "/preview.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    preview->printTo(&printer);
+    EXPECT_GT(QFile(pdf).size(), 1000);
+    preview->close();
+
+    // Candidates per line below 1 are refused before anything is written.
+    QFile::remove(userDir + "/Print.txt");
+    rules.picksPerLine = 0;
+    w->printCandidates();
+    EXPECT_TRUE(w->lastPrintText().isEmpty());
+    EXPECT_FALSE(QFile::exists(userDir + "/Print.txt"));
+    EXPECT_TRUE(prompter.messages().last().contains("至少为1"));
+}
+
+TEST_F(FilterWindowTest, TicksRecountTheTolerance)
+{
+    auto w = window("GAganRead");
+    w->load();
+    find<ConditionBox>(w.get(), "TxtRc(1)")->setText("50");
+    find<QCheckBox>(w.get(), "Check1(31)")->setChecked(true);
+    EXPECT_EQ(w->checkedCount(), 1);
+    EXPECT_EQ(find<ConditionBox>(w.get(), "TxtRc(0)")->text(), "1");
+    find<QCheckBox>(w.get(), "Check4")->setChecked(true);
+    EXPECT_TRUE(w->consecOnly());
+}
+
+} // namespace
