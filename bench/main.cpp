@@ -188,6 +188,28 @@ int main(int argc, char** argv)
     if (checksum == 0)
         fail(QStringLiteral("empty first page"));
     print("bytes_per_row", double(table->memoryBytes()) / double(table->rowCount()));
+
+    // Opening a window reads its table back.
+    {
+        CandidateStore store;
+        if (!store.open(QDir(dir.path()).filePath(QStringLiteral("filnum.mdb"))))
+            fail(QStringLiteral("reopen"));
+        start = Clock::now();
+        auto back = store.load(CandidateTableName::Zuhe);
+        if (!back || back->keptCount() != table->keptCount())
+            fail(QStringLiteral("load"));
+        print("load_10M_s", secondsSince(start));
+
+        // A built table keeps its digits as the picks; an imported or merged one
+        // stores them, two a byte.
+        CandidateTable plain(7);
+        for (size_t i = 0; i < table->rowCount(); ++i)
+            plain.appendRow(table->rowDigits(i));
+        start = Clock::now();
+        if (!store.save(CandidateTableName::ZuheRead, plain))
+            fail(QStringLiteral("store plain digits"));
+        print("store_10M_plain_digits_s", secondsSince(start));
+    }
     table.reset();
 
     // One million, the engine and SQL statements side by side.

@@ -89,7 +89,7 @@ bool decodeBits(int enc, const QByteArray& in, size_t rows, BitVector& bits)
 }
 
 // A built column is kept as its picks; any other as two digits a byte.
-Blob digitsBlob(const std::vector<uint8_t>& col, const std::optional<CandidateTable::DigitPattern>& pattern)
+Blob digitsBlob(const ColumnVector<uint8_t>& col, const std::optional<CandidateTable::DigitPattern>& pattern)
 {
     Blob b;
     if (pattern) {
@@ -110,7 +110,7 @@ Blob digitsBlob(const std::vector<uint8_t>& col, const std::optional<CandidateTa
     return b;
 }
 
-bool decodeDigits(int enc, const QByteArray& in, size_t rows, std::vector<uint8_t>& col,
+bool decodeDigits(int enc, const QByteArray& in, size_t rows, ColumnVector<uint8_t>& col,
                   std::optional<CandidateTable::DigitPattern>& pattern)
 {
     col.assign(rows, 0);
@@ -124,7 +124,7 @@ bool decodeDigits(int enc, const QByteArray& in, size_t rows, std::vector<uint8_
             return false;
         pat.values.assign(in.constData() + pos, in.constData() + pos + count);
         // Laid out a period at a time, as the build does.
-        std::vector<uint8_t> period(size_t(pat.repeat * count));
+        ColumnVector<uint8_t> period(size_t(pat.repeat * count));
         for (size_t k = 0; k < count; ++k)
             std::memset(period.data() + k * pat.repeat, pat.values[k], size_t(pat.repeat));
         for (size_t i = 0; i < rows; i += period.size())
@@ -142,14 +142,14 @@ bool decodeDigits(int enc, const QByteArray& in, size_t rows, std::vector<uint8_
     return true;
 }
 
-Blob idxBlob(const std::vector<int32_t>& idx)
+Blob idxBlob(const ColumnVector<int32_t>& idx)
 {
     if (idx.empty())
         return {}; // 1..rows
     return {Width4, QByteArray::fromRawData(reinterpret_cast<const char*>(idx.data()), qsizetype(idx.size() * 4))};
 }
 
-bool decodeIdx(int enc, const QByteArray& in, size_t rows, std::vector<int32_t>& idx)
+bool decodeIdx(int enc, const QByteArray& in, size_t rows, ColumnVector<int32_t>& idx)
 {
     idx.clear();
     if (enc == AllEmpty)

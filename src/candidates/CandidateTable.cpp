@@ -62,26 +62,26 @@ int widthFor(int64_t lo, int64_t hi)
     return 4;
 }
 
-template <class To, class From> std::vector<To> widened(const std::vector<From>& from)
+template <class To, class From> ColumnVector<To> widened(const ColumnVector<From>& from)
 {
-    std::vector<To> to(from.size());
+    ColumnVector<To> to(from.size());
     for (size_t i = 0; i < from.size(); ++i)
         to[i] = from[i] == emptyOf<From>() ? emptyOf<To>() : To(from[i]);
     return to;
 }
 
-template <class To, class From> std::vector<To> widenedIds(const std::vector<From>& from)
+template <class To, class From> ColumnVector<To> widenedIds(const ColumnVector<From>& from)
 {
-    return std::vector<To>(from.begin(), from.end());
+    return ColumnVector<To>(from.begin(), from.end());
 }
 } // namespace
 
 void IntColumn::release()
 {
     m_width = 0;
-    std::vector<int8_t>().swap(m8);
-    std::vector<int16_t>().swap(m16);
-    std::vector<int32_t>().swap(m32);
+    ColumnVector<int8_t>().swap(m8);
+    ColumnVector<int16_t>().swap(m16);
+    ColumnVector<int32_t>().swap(m32);
 }
 
 void IntColumn::fill(size_t rows, NullableInt v)
@@ -120,11 +120,11 @@ void IntColumn::ensureFits(size_t rows, int64_t lo, int64_t hi)
         return;
     if (need == 2) {
         m16 = widened<int16_t>(m8);
-        std::vector<int8_t>().swap(m8);
+        ColumnVector<int8_t>().swap(m8);
     } else {
         m32 = m_width == 1 ? widened<int32_t>(m8) : widened<int32_t>(m16);
-        std::vector<int8_t>().swap(m8);
-        std::vector<int16_t>().swap(m16);
+        ColumnVector<int8_t>().swap(m8);
+        ColumnVector<int16_t>().swap(m16);
     }
     m_width = need;
 }
@@ -196,9 +196,9 @@ bool IntColumn::operator==(const IntColumn& o) const
 void TextColumn::release()
 {
     m_width = 0;
-    std::vector<uint8_t>().swap(m8);
-    std::vector<uint16_t>().swap(m16);
-    std::vector<uint32_t>().swap(m32);
+    ColumnVector<uint8_t>().swap(m8);
+    ColumnVector<uint16_t>().swap(m16);
+    ColumnVector<uint32_t>().swap(m32);
 }
 
 void TextColumn::ensureFits(size_t rows, uint32_t id)
@@ -218,11 +218,11 @@ void TextColumn::ensureFits(size_t rows, uint32_t id)
         return;
     if (need == 2) {
         m16 = widenedIds<uint16_t>(m8);
-        std::vector<uint8_t>().swap(m8);
+        ColumnVector<uint8_t>().swap(m8);
     } else {
         m32 = m_width == 1 ? widenedIds<uint32_t>(m8) : widenedIds<uint32_t>(m16);
-        std::vector<uint8_t>().swap(m8);
-        std::vector<uint16_t>().swap(m16);
+        ColumnVector<uint8_t>().swap(m8);
+        ColumnVector<uint16_t>().swap(m16);
     }
     m_width = need;
 }
@@ -320,9 +320,9 @@ std::optional<CandidateTable> CandidateTable::build(const std::array<std::vector
     // Row i holds, at position p, pick number (i / repeat_p) % count_p, where
     // repeat_p is the product of the pick counts after p: the last position varies
     // fastest. One period of each column is laid out once and then copied.
-    std::array<std::vector<uint8_t>, 7> periods;
+    std::array<ColumnVector<uint8_t>, 7> periods;
     for (int p = 0; p < 7; ++p) {
-        std::vector<uint8_t>& col = t.m_digits[size_t(p)];
+        ColumnVector<uint8_t>& col = t.m_digits[size_t(p)];
         col.resize(t.m_rows);
         if (p >= positions) {
             std::memset(col.data(), RowDigits::kEmpty, col.size());
@@ -335,7 +335,7 @@ std::optional<CandidateTable> CandidateTable::build(const std::array<std::vector
         pat.repeat = repeat;
         for (int d : picks[size_t(p)])
             pat.values.push_back(uint8_t(d));
-        std::vector<uint8_t>& period = periods[size_t(p)];
+        ColumnVector<uint8_t>& period = periods[size_t(p)];
         period.resize(size_t(repeat * pat.values.size()));
         for (size_t k = 0; k < pat.values.size(); ++k)
             std::memset(period.data() + k * repeat, pat.values[k], size_t(repeat));
@@ -348,7 +348,7 @@ std::optional<CandidateTable> CandidateTable::build(const std::array<std::vector
     for (uint64_t start = 0; start < total; start += chunk) {
         const uint64_t end = std::min(total, start + chunk);
         for (int p = 0; p < positions; ++p) {
-            const std::vector<uint8_t>& period = periods[size_t(p)];
+            const ColumnVector<uint8_t>& period = periods[size_t(p)];
             uint8_t* out = t.m_digits[size_t(p)].data();
             uint64_t i = start;
             while (i < end) {

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "BitVector.h"
+#include "ColumnVector.h"
 #include "NullableInt.h"
 #include "StringDict.h"
 #include "ValueTest.h"
@@ -104,9 +105,9 @@ private:
         }
     }
     int m_width = 0;
-    std::vector<int8_t> m8;
-    std::vector<int16_t> m16;
-    std::vector<int32_t> m32;
+    ColumnVector<int8_t> m8;
+    ColumnVector<int16_t> m16;
+    ColumnVector<int32_t> m32;
 };
 
 // A text column as ids into the table's dictionary (0 = empty), in one, two or four
@@ -146,9 +147,9 @@ public:
 
 private:
     int m_width = 0;
-    std::vector<uint8_t> m8;
-    std::vector<uint16_t> m16;
-    std::vector<uint32_t> m32;
+    ColumnVector<uint8_t> m8;
+    ColumnVector<uint16_t> m16;
+    ColumnVector<uint32_t> m32;
 };
 
 // Columns a step can change; the store writes the changed ones only.
@@ -340,9 +341,9 @@ private:
 
     size_t m_rows = 0;
     int m_digitColumns = 7;
-    std::array<std::vector<uint8_t>, 7> m_digits;
+    std::array<ColumnVector<uint8_t>, 7> m_digits;
     std::array<std::optional<DigitPattern>, 7> m_patterns;
-    std::vector<int32_t> m_idx; // empty: idx is row + 1
+    ColumnVector<int32_t> m_idx; // empty: idx is row + 1
     IntColumn m_canshu;
     IntColumn m_errnum;
     BitVector m_unslt, m_preunslt, m_tmpunslt, m_gpslt;
