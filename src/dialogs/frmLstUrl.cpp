@@ -1,0 +1,43 @@
+#include "dialogs/frmLstUrl.h"
+
+#include <QListWidget>
+#include <QVBoxLayout>
+
+QString frmLstUrl::strPubLst;
+qint16 frmLstUrl::intPublst = 0;
+
+frmLstUrl::frmLstUrl(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmLstUrl"));
+    setWindowTitle(QStringLiteral("历史号码系统文件列表(双击选中)"));
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setSortingEnabled(false);
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    List1->addItems(HistoryDownload::historyFileNames());
+    layout->addWidget(List1);
+    resize(260, 380);
+    // Only a selection chooses: the list may take a current row when it gets the
+    // focus, and that must not count as a choice.
+    connect(List1, &QListWidget::itemSelectionChanged, this, &frmLstUrl::List1_Click);
+}
+
+void frmLstUrl::List1_Click()
+{
+    const QList<QListWidgetItem*> sel = List1->selectedItems();
+    if (sel.isEmpty())
+        return;
+    strPubLst = sel.first()->text();
+    intPublst = qint16(List1->row(sel.first()));
+    accept();
+}
+
+HistoryDownload::Choice frmLstUrl::choose(QWidget* parent)
+{
+    frmLstUrl dlg(parent);
+    dlg.exec();
+    return {strPubLst, intPublst};
+}

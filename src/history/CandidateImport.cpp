@@ -1,0 +1,253 @@
+#include "history/CandidateImport.h"
+
+#include <cmath>
+
+#include <QDir>
+#include <QHash>
+#include <QFileInfo>
+
+#include "history/HistoryText.h"
+#include "platform/Numbers.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "platform/Workbook.h"
+
+namespace CandidateImport {
+
+namespace {
+
+QString appTitle()
+{
+    return QStringLiteral("Vantor数字型");
+}
+
+void tell(const QString& text)
+{
+    Prompter::instance().message(text, appTitle(), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+}
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString limitMessage(size_t ignored)
+{
+    return QStringLiteral("候选号码超过%1注，其余%2注未读入。")
+        .arg(qulonglong(CandidateTable::kMaxRows))
+        .arg(qulonglong(ignored));
+}
+
+// The 16-bit number of a workbook question; empty when the answer is empty,
+// cancelled, not a number, out of range or 0.
+std::optional<int> askNumber(const QString& prompt, const QString& title, const QString& def)
+{
+    const std::optional<QString> a = Prompter::instance().input(prompt, title, def);
+    if (!a || !Numbers::isNumber(*a))
+        return std::nullopt;
+    const std::optional<int> v = Numbers::roundToInt16(a->trimmed().toDouble());
+    if (!v || *v == 0)
+        return std::nullopt;
+    return v;
+}
+
+// A chosen workbook: empty name (the dialog was cancelled) reads as no workbook.
+// False when a chosen file cannot be read; the person has been told why.
+bool openChosen(const QString& path, std::optional<Workbook>* out)
+{
+    if (path.isEmpty())
+        return true;
+    QString why;
+    *out = Workbook::open(path, &why);
+    if (!*out) {
+        tell(QStringLiteral("无法读取工作簿“%1”：%2").arg(shown(path), why));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<CandidateTable> tableFromLines(const QStringList& lines, int startChar, int positionCount,
+                                             size_t* ignored)
+{
+    if (ignored)
+        *ignored = 0;
+    if (startChar < 1 || positionCount < 1 || positionCount > 7)
+        return std::nullopt;
+    std::optional<CandidateTable> table;
+    for (const QString& line : lines) {
+        if (line.size() - startChar + 1 < positionCount)
+            continue;
+        RowDigits row;
+        int taken = 0;
+        for (qsizetype i = startChar - 1; i < line.size() && taken < positionCount; ++i) {
+            const QChar c = line[i];
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                row.d[size_t(taken++)] = uint8_t(c.unicode() - '0');
+        }
+        if (taken < positionCount)
+            continue;
+        if (!table)
+            table.emplace(7);
+        if (table->rowCount() >= CandidateTable::kMaxRows) {
+            if (ignored)
+                ++*ignored;
+            continue;
+        }
+        table->appendRow(row);
+    }
+    return table;
+}
+
+Result readTextCommand(int positionCount)
+{
+    Result result;
+    Prompter& p = Prompter::instance();
+    const QString path = p.openFileName(QString(), Paths::dataRoot(), QStringLiteral("Text(*.txt)"));
+    if (path.isEmpty())
+        return result;
+    const std::optional<QString> answer = p.input(
+        QStringLiteral("该功能每行读取一注，该文本文件每行从第几个字符开始读取。（如果每注前面有序号，应该避免将序号作为号码读入，"
+                       "如果没有序号可以从第一个字符也就是顶格读取）"),
+        QStringLiteral("读取设置"), QStringLiteral("1"));
+    if (!answer || !Numbers::isNumber(*answer))
+        return result;
+    const double s = answer->trimmed().toDouble();
+    if (s < 1 || s != std::floor(s) || s > 1e9)
+        return result;
+
+    QStringList lines;
+    if (!HistoryText::readFileLines(path, &lines)) {
+        tell(QStringLiteral("无法打开文件：") + shown(path));
+        return result;
+    }
+    size_t ignored = 0;
+    result.table = tableFromLines(lines, int(s), positionCount, &ignored);
+    result.status = result.table ? Result::NewTable : Result::KeptPrevious;
+    if (ignored)
+        tell(limitMessage(ignored));
+    return result;
+}
+
+QStringList readColumn(const Workbook& book, int sheet, int firstRow, int column)
+{
+    QStringList out;
+    if (sheet < 0 || firstRow < 1 || column < 1)
+        return out;
+    const int last = book.lastRow(sheet);
+    for (int r = firstRow; r <= last; ++r) {
+        const Workbook::Cell c = book.cell(sheet, r, column);
+        if (c.isEmpty())
+            break;
+        if (c.isNumeric())
+            out << c.text;
+    }
+    return out;
+}
+
+CandidateTable tableFromLists(const QStringList& first, const QStringList& second, int digits)
+{
+    struct Entry {
+        QString text;
+        bool fromFirst;
+        bool removed = false;
+    };
+    std::vector<Entry> rows;
+    rows.reserve(size_t(first.size() + second.size()));
+    QHash<QString, std::vector<size_t>> held; // rows of the first list still held, by text
+    for (const QString& t : first) {
+        held[t].push_back(rows.size());
+        rows.push_back({t, true});
+    }
+    for (const QString& t : second) {
+        const auto it = held.find(t);
+        if (it != held.end() && !it->empty()) {
+            for (size_t i : *it)
+                rows[i].removed = true;
+            it->clear();
+        } else {
+            rows.push_back({t, false});
+        }
+    }
+
+    CandidateTable table(digits);
+    for (const Entry& e : rows) {
+        if (e.removed)
+            continue;
+        if (table.rowCount() >= CandidateTable::kMaxRows)
+            break;
+        RowDigits d;
+        for (int k = 0; k < digits && k < e.text.size(); ++k) {
+            const QChar c = e.text[k];
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                d.d[size_t(k)] = uint8_t(c.unicode() - '0');
+        }
+        table.appendRow(d);
+        if (e.fromFirst)
+            table.setNumstring(table.rowCount() - 1, table.dict().intern(e.text));
+    }
+    return table;
+}
+
+Result readWorkbookCommand()
+{
+    Result result;
+    Prompter& p = Prompter::instance();
+    const QString filter = QStringLiteral("Excel(*.xlsx *.xls)");
+    const QString sheetTitle = QStringLiteral("在此输入表名");
+
+    std::optional<Workbook> book1, book2;
+    if (!openChosen(p.openFileName(QString(), Paths::dataRoot(), filter), &book1))
+        return result;
+    const std::optional<QString> sheet1 =
+        p.input(QStringLiteral("请输入要读取的第一个EXCEL文件表的名称。"), sheetTitle, QStringLiteral("sheet1"));
+    if (!sheet1 || sheet1->isEmpty())
+        return result;
+    if (!openChosen(p.openFileName(QString(), Paths::dataRoot(), filter), &book2))
+        return result;
+    const std::optional<QString> sheet2 =
+        p.input(QStringLiteral("请输入要读取的第二个EXCEL文件表的名称。"), sheetTitle, QStringLiteral("sheet1"));
+    if (!sheet2 || sheet2->isEmpty())
+        return result;
+    const std::optional<int> firstRow = askNumber(QStringLiteral("请输入EXCEL表中要开始读取的第一行的行数。"),
+                                                  QStringLiteral("在此输入初始行"), QStringLiteral("2"));
+    if (!firstRow)
+        return result;
+    const std::optional<int> column = askNumber(QStringLiteral("请输入EXCEL表中要开始读取的号码的列数。"),
+                                                QStringLiteral("在此输入初始列"), QStringLiteral("2"));
+    if (!column)
+        return result;
+    const std::optional<int> digits = askNumber(QStringLiteral("请输入EXCEL表中每一注的位数。"),
+                                                QStringLiteral("在此输入初始列"), QStringLiteral("7"));
+    if (!digits)
+        return result;
+    if (*digits < 2 || *digits > 7) {
+        tell(QStringLiteral("每一注的位数应在2到7之间。"));
+        return result;
+    }
+
+    // A sheet name that the workbook lacks would silently read as an empty list.
+    int index1 = -1, index2 = -1;
+    if (book1) {
+        index1 = book1->sheetIndex(*sheet1);
+        if (index1 < 0) {
+            tell(QStringLiteral("工作簿中没有名为“%1”的工作表。").arg(*sheet1));
+            return result;
+        }
+    }
+    if (book2) {
+        index2 = book2->sheetIndex(*sheet2);
+        if (index2 < 0) {
+            tell(QStringLiteral("工作簿中没有名为“%1”的工作表。").arg(*sheet2));
+            return result;
+        }
+    }
+    const QStringList list1 = book1 ? readColumn(*book1, index1, *firstRow, *column) : QStringList();
+    const QStringList list2 = book2 ? readColumn(*book2, index2, *firstRow, *column) : QStringList();
+    result.table = tableFromLists(list1, list2, *digits);
+    result.status = Result::NewTable;
+    return result;
+}
+
+} // namespace CandidateImport

@@ -1,0 +1,448 @@
+#include "history/HistoryDownload.h"
+
+#include <cmath>
+#include <filesystem>
+#include <optional>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "history/HistoryStore.h"
+#include "history/HistoryText.h"
+#include "platform/Database.h"
+#include "platform/Prompter.h"
+#include "platform/SettingsStore.h"
+#include "platform/Templates.h"
+
+namespace HistoryDownload {
+
+namespace {
+
+const QString kQuestionTitle = QStringLiteral("历史更新");
+
+QString appTitle()
+{
+    return QStringLiteral("Vantor数字型");
+}
+
+void showFailure()
+{
+    Prompter::instance().message(failureMessage(), failureTitle(), Prompter::Buttons::Ok);
+}
+
+bool ask(const QString& text)
+{
+    return Prompter::instance().message(text, kQuestionTitle, Prompter::Buttons::OkCancel, Prompter::Icon::Question)
+        == Prompter::Answer::Ok;
+}
+
+// Checks the base address before anything is asked; tells the person what to set.
+bool addressUsable()
+{
+    QString problem;
+    if (Download::serviceUrl(QStringLiteral("/"), &problem).isEmpty()) {
+        Prompter::instance().message(problem, appTitle(), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+        return false;
+    }
+    return true;
+}
+
+// Puts `from` in the place of `to` in one step: `to` stands either as it was or
+// as the new file, never missing and never half written.
+bool replaceFile(const QString& from, const QString& to)
+{
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
+                            std::filesystem::path(QFile::encodeName(to).toStdString()), ec);
+    return !ec;
+}
+
+// Writes the whole download; an earlier file of that name is replaced only once
+// every byte is on disk.
+bool saveBytes(const QString& path, const QByteArray& data)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(data) != data.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+// The columns of a table in the template main database (lower case).
+QSet<QString> templateColumns(const QString& table)
+{
+    static const QHash<QString, QSet<QString>> columns = [] {
+        QHash<QString, QSet<QString>> out;
+        const QString conn = QStringLiteral("HistoryDownloadSchema");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+            db.setDatabaseName(QStringLiteral(":memory:"));
+            if (db.open()) {
+                QSqlQuery q(db);
+                for (const QString& s : Templates::historySchema())
+                    q.exec(s);
+                for (const QString& t : {QStringLiteral("fig"), QStringLiteral("Ylqs"), QStringLiteral("Gailv")}) {
+                    const QSqlRecord rec = db.record(t);
+                    QSet<QString> names;
+                    for (int i = 0; i < rec.count(); ++i)
+                        names.insert(rec.fieldName(i).toLower());
+                    out.insert(t.toLower(), names);
+                }
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(conn);
+        return out;
+    }();
+    return columns.value(table.toLower());
+}
+
+bool hasColumns(const QSqlDatabase& db, const QString& table, QString* why)
+{
+    if (!Database::hasTable(db, table)) {
+        if (why)
+            *why = QStringLiteral("no table ") + table;
+        return false;
+    }
+    QSqlQuery q(db);
+    // Table names come from the fixed list above, never from the file.
+    if (!q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table))) {
+        if (why)
+            *why = QStringLiteral("cannot read the columns of ") + table;
+        return false;
+    }
+    QSet<QString> have;
+    while (q.next())
+        have.insert(q.value(1).toString().toLower());
+    const QSet<QString> need = templateColumns(table);
+    if (need.isEmpty())
+        return true;
+    for (const QString& c : need) {
+        if (!have.contains(c)) {
+            if (why)
+                *why = QStringLiteral("table %1 lacks column %2").arg(table, c);
+            return false;
+        }
+    }
+    return true;
+}
+
+// A stored period as a 32-bit whole number; empty when it is not a number.
+std::optional<int> periodValue(const QVariant& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double d = v.toString().trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    const double r = std::nearbyint(d);
+    if (r < -2147483648.0 || r > 2147483647.0)
+        return std::nullopt;
+    return int(r);
+}
+
+// Rebuilds the short copy of `fig` in the candidate database from the main
+// database's `fig`, in stored order, in one transaction.
+bool rebuildShortCopy(const QString& mainDbPath, const QString& candidateDbPath)
+{
+    const QString mainConn = QStringLiteral("HistoryDownloadMain");
+    const QString candConn = QStringLiteral("HistoryDownloadCand");
+    bool ok = false;
+    if (Database::open(mainDbPath, mainConn) == Database::OpenStatus::Ok
+        && Database::open(candidateDbPath, candConn) == Database::OpenStatus::Ok) {
+        QSqlDatabase main = Database::get(mainConn);
+        QSqlDatabase cand = Database::get(candConn);
+        Database::Transaction t(cand);
+        QSqlQuery w(cand);
+        QSqlQuery r(main);
+        r.setForwardOnly(true);
+        ok = t.ok() && w.exec(QStringLiteral("DROP TABLE IF EXISTS [fig]"))
+            && w.exec(QStringLiteral("CREATE TABLE [fig]([idx] integer,[fig0] integer,[fig1] integer,[fig2] integer,"
+                                     "[fig3] integer,[fig4] integer,[fig5] integer,[fig6] integer,[fig7] integer)"))
+            && w.prepare(QStringLiteral("INSERT INTO [fig](idx, fig0, fig1, fig2, fig3, fig4, fig5, fig6, fig7) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"))
+            && r.exec(QStringLiteral("SELECT idx, fig0, fig1, fig2, fig3, fig4, fig5, fig6, fig7 FROM fig ORDER BY rowid"));
+        while (ok && r.next()) {
+            for (int i = 0; i < 9; ++i)
+                w.bindValue(i, r.value(i));
+            ok = w.exec();
+        }
+        r.finish();
+        w.finish();
+        ok = ok && t.commit();
+    }
+    Database::close(mainConn);
+    Database::close(candConn);
+    return ok;
+}
+
+// Turns the busy pointer on for as long as it lives.
+class BusyScope {
+public:
+    explicit BusyScope(const std::function<void(bool)>& f) : m_f(f)
+    {
+        if (m_f)
+            m_f(true);
+    }
+    ~BusyScope() { end(); }
+    void end()
+    {
+        if (m_f && !m_ended)
+            m_f(false);
+        m_ended = true;
+    }
+
+private:
+    const std::function<void(bool)>& m_f;
+    bool m_ended = false;
+};
+
+} // namespace
+
+const QStringList& historyFileNames()
+{
+    static const QStringList names = {
+        QStringLiteral("安徽风采数字5"),     QStringLiteral("安徽体育10选3"),   QStringLiteral("安徽体育快乐5"),
+        QStringLiteral("北京体育数字7"),     QStringLiteral("楚天风采排列五"),  QStringLiteral("广东幸运七星"),
+        QStringLiteral("贵州体育数字7"),     QStringLiteral("海南体育数字7"),   QStringLiteral("海南体育4+1"),
+        QStringLiteral("河北体育数字7"),     QStringLiteral("河南体育数字7"),   QStringLiteral("河南体育快乐5"),
+        QStringLiteral("湖北体育快乐5"),     QStringLiteral("吉林风采传统型"),  QStringLiteral("吉林体育数字7"),
+        QStringLiteral("江苏风采传统型"),    QStringLiteral("江苏体育数字7"),   QStringLiteral("江苏体育5+1"),
+        QStringLiteral("江西体育6+1"),       QStringLiteral("龙江风采传统型"),  QStringLiteral("龙江体育数字7"),
+        QStringLiteral("七星彩电脑体育彩票"), QStringLiteral("山东体育6+1"),     QStringLiteral("上海天天彩选三"),
+        QStringLiteral("上海天天彩选四"),    QStringLiteral("四川体育数字7"),   QStringLiteral("体育全国联网篮球彩票"),
+        QStringLiteral("体育全国联网排列3"), QStringLiteral("体育全国联网排列5"), QStringLiteral("天津体育数字7"),
+        QStringLiteral("天津体育6+1"),       QStringLiteral("燕赵风采传统型"),  QStringLiteral("燕赵风采排列五"),
+        QStringLiteral("云南奥运数字7"),     QStringLiteral("浙江风采5+1"),     QStringLiteral("浙江体育数字7"),
+        QStringLiteral("中原风采6+1"),       QStringLiteral("中国福利彩票3D"),
+    };
+    return names;
+}
+
+int listIndex(const QString& name)
+{
+    return int(historyFileNames().indexOf(name));
+}
+
+QString textPath(const QString& base)
+{
+    return QStringLiteral("/download/lshm/TXT/") + base + QStringLiteral("历史开奖号码.Txt");
+}
+
+QString databasePath(const QString& base)
+{
+    return QStringLiteral("/download/lshm/") + base + QStringLiteral(".mdb");
+}
+
+QString secondDatabasePath(int index)
+{
+    return QStringLiteral("/download/lshm/Sz") + QString::number(index) + QStringLiteral(".mdb");
+}
+
+QString failureMessage()
+{
+    return QStringLiteral("操作失败，可能您的计算机未能连上internet或者服务站点下载繁忙，或者计算机读写出错。");
+}
+
+QString failureTitle()
+{
+    return appTitle();
+}
+
+QString backupPath(const QString& mainDbPath)
+{
+    return mainDbPath + QStringLiteral(".bak");
+}
+
+TextResult downloadHistoryText(const TextContext& ctx)
+{
+    TextResult result;
+    if (!addressUsable()) {
+        result.status = TextResult::NoAddress;
+        return result;
+    }
+    if (!ask(QStringLiteral("您将可以从我们网站直接下载最新的全国各地历史号码数据文件（可以用文本编辑器手工编辑），可能需要花费一段时间！")))
+        return result;
+
+    const Choice choice = ctx.choose ? ctx.choose() : Choice{};
+    // Only a listed name becomes part of an address or a file name.
+    if (listIndex(choice.name) < 0)
+        return result;
+    const QString base = choice.name;
+
+    const QString folder = ctx.historyFolder.isEmpty() ? HistoryText::folder() : ctx.historyFolder;
+    const QString temp = QDir(folder).filePath(base + QStringLiteral(".tmp"));
+    const QString target = QDir(folder).filePath(base + QStringLiteral(".Txt"));
+
+    const QUrl url = Download::serviceUrl(textPath(base));
+    const Download::Result got = Download::fetch(url, ctx.options);
+    bool saved = false;
+    if (got.ok() && !folder.isEmpty()) {
+        QFile f(temp);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            saved = f.write(got.data) == got.data.size() && f.flush();
+            f.close();
+            saved = saved && replaceFile(temp, target);
+        }
+        if (!saved)
+            QFile::remove(temp);
+    }
+    if (!saved) {
+        result.status = TextResult::Failed;
+        showFailure();
+        return result;
+    }
+    result.file = target;
+    if (ctx.store)
+        ctx.store->setLoaded(false);
+    result.status = ask(QStringLiteral("您已经成功下载所需要的历史号码文本文件，是否将该文件读取到软件中生成相应历史号码数据库？"
+                                       "读取后软件的历史号码将采用刚刚下载的历史号码文本。"))
+        ? TextResult::ReadRequested
+        : TextResult::Saved;
+    return result;
+}
+
+bool checkHistoryDatabase(const QString& path, int* firstPeriod, int* lastPeriod, QString* why)
+{
+    const QString conn = QStringLiteral("HistoryDownloadCheck");
+    bool ok = false;
+    if (Database::open(path, conn) != Database::OpenStatus::Ok) {
+        if (why)
+            *why = QStringLiteral("not a database");
+    } else {
+        QSqlDatabase db = Database::get(conn);
+        if (hasColumns(db, QStringLiteral("fig"), why) && hasColumns(db, QStringLiteral("Ylqs"), why)
+            && hasColumns(db, QStringLiteral("Gailv"), why)) {
+            QSqlQuery q(db);
+            std::optional<int> first, last;
+            if (q.exec(QStringLiteral("SELECT fig0 FROM fig ORDER BY rowid LIMIT 1")) && q.next())
+                first = periodValue(q.value(0));
+            q.finish();
+            if (q.exec(QStringLiteral("SELECT fig0 FROM fig ORDER BY rowid DESC LIMIT 1")) && q.next())
+                last = periodValue(q.value(0));
+            q.finish();
+            if (first && last) {
+                if (firstPeriod)
+                    *firstPeriod = *first;
+                if (lastPeriod)
+                    *lastPeriod = *last;
+                ok = true;
+            } else if (why) {
+                *why = QStringLiteral("fig is empty or fig0 is not a number");
+            }
+        }
+    }
+    Database::close(conn);
+    return ok;
+}
+
+DatabaseResult downloadHistoryDatabase(const DatabaseContext& ctx)
+{
+    DatabaseResult result;
+    if (!addressUsable()) {
+        result.status = DatabaseResult::NoAddress;
+        return result;
+    }
+    if (!ask(QStringLiteral("您将可以从我们网站直接下载最新的全国各地历史号码，可能需要花费一段时间！")))
+        return result;
+
+    BusyScope busy(ctx.setBusy);
+    const QString section = QStringLiteral("Initial");
+    const QString stored = SettingsStore::get(ctx.settingsApp, section, QStringLiteral("SelectHst"), QString());
+    const int storedIndex = SettingsStore::getInt(ctx.settingsApp, section, QStringLiteral("Selectint"), 5);
+
+    QString base;
+    int index = 0;
+    // A stored name is offered only when it is one of the list: the settings file
+    // can be edited by hand, and the name becomes an address and a file name.
+    if (listIndex(stored) >= 0 && ask(QStringLiteral("您将更新的历史号码文件：") + stored)) {
+        base = stored;
+        index = storedIndex >= 0 && storedIndex < historyFileNames().size() ? storedIndex : listIndex(stored);
+    } else {
+        const Choice choice = ctx.choose ? ctx.choose() : Choice{};
+        if (listIndex(choice.name) < 0)
+            return result;
+        base = choice.name;
+        index = choice.index;
+        SettingsStore::save(ctx.settingsApp, section, QStringLiteral("SelectHst"), base);
+        SettingsStore::save(ctx.settingsApp, section, QStringLiteral("Selectint"), QString::number(index));
+    }
+    result.base = base;
+    result.index = index;
+
+    // The download never lands on the main database itself, even when the list
+    // name is the user's name.
+    QString saved = QDir(ctx.userFolder).filePath(base + QStringLiteral(".mdb"));
+    if (QFileInfo(saved).absoluteFilePath() == QFileInfo(ctx.mainDbPath).absoluteFilePath())
+        saved = QDir(ctx.userFolder).filePath(base + QStringLiteral("(下载).mdb"));
+    result.downloadedFile = saved;
+
+    const auto attempt = [&](const QString& path) {
+        const Download::Result got = Download::fetch(Download::serviceUrl(path), ctx.options);
+        return got.ok() && saveBytes(saved, got.data)
+            && checkHistoryDatabase(saved, &result.firstPeriod, &result.lastPeriod);
+    };
+    if (!attempt(databasePath(base)) && !attempt(secondDatabasePath(index))) {
+        busy.end();
+        result.status = DatabaseResult::Failed;
+        showFailure();
+        return result;
+    }
+
+    if (!ask(QStringLiteral("您下载的是：") + base + QLatin1Char(' ') + QString::number(result.firstPeriod)
+             + QStringLiteral(" 至 ") + QString::number(result.lastPeriod)
+             + QStringLiteral("期，是否确认为当前历史号码？"))) {
+        busy.end();
+        result.status = DatabaseResult::Declined;
+        return result;
+    }
+
+    if (ctx.closeDatabases)
+        ctx.closeDatabases();
+
+    // Keep the replaced database, then put the download in its place in one step.
+    const QString backup = backupPath(ctx.mainDbPath);
+    bool swapped = false;
+    if (QFileInfo::exists(ctx.mainDbPath)) {
+        const QString backupTemp = backup + QStringLiteral(".tmp");
+        QFile::remove(backupTemp);
+        swapped = QFile::copy(ctx.mainDbPath, backupTemp) && replaceFile(backupTemp, backup);
+        if (!swapped)
+            QFile::remove(backupTemp);
+    } else {
+        swapped = true;
+    }
+    swapped = swapped && replaceFile(saved, ctx.mainDbPath);
+    if (!swapped) {
+        busy.end();
+        result.status = DatabaseResult::ReplaceFailed;
+        showFailure();
+        return result;
+    }
+    result.backupFile = QFileInfo::exists(backup) ? backup : QString();
+
+    // A short copy that cannot be rebuilt is passed over, as the other steps
+    // after the confirmation are.
+    if (!ctx.candidateDbPath.isEmpty())
+        rebuildShortCopy(ctx.mainDbPath, ctx.candidateDbPath);
+
+    if (ctx.store) {
+        ctx.store->setLoaded(false);
+        ctx.store->setAnalysisValid(false);
+    }
+    busy.end();
+    result.status = DatabaseResult::Replaced;
+    return result;
+}
+
+} // namespace HistoryDownload

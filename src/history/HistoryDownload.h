@@ -1,0 +1,118 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+#include <QStringList>
+
+#include "platform/Download.h"
+
+class HistoryStore;
+
+// The two download commands of the history menu: "历史号码文本下载更新(&N)"
+// (mnuNew_Click) fetches a lottery's history text file into the history folder,
+// "历史号码网上在线更新(&L)" (mnuNewol_Click, also the button Command53) fetches a
+// whole main database and makes it the user's main database.
+//
+// The service's base address is the setting Download::baseUrl(); with none set,
+// both commands say where to set it and do nothing else. Every question and
+// message goes through Prompter::instance().
+namespace HistoryDownload {
+
+// The history files the service offers, in the order of the list window; a
+// name's position is its index on the service ("Sz" + index + ".mdb").
+const QStringList& historyFileNames();
+// Position of a name in that list; -1 for a name that is not listed.
+int listIndex(const QString& name);
+
+// The service paths.
+QString textPath(const QString& base);           // "/download/lshm/TXT/" + base + "历史开奖号码.Txt"
+QString databasePath(const QString& base);       // "/download/lshm/" + base + ".mdb"
+QString secondDatabasePath(int index);           // "/download/lshm/Sz" + index + ".mdb"
+
+// The one failure message of both commands, with its title.
+QString failureMessage();
+QString failureTitle();
+
+// The list window's answer as its members stand after it has closed: the text
+// and position of the entry chosen last in this run (empty and 0 before any).
+struct Choice {
+    QString name;
+    int index = 0;
+};
+using ChooseFn = std::function<Choice()>;
+
+// ---- "历史号码文本下载更新(&N)" ----
+struct TextContext {
+    ChooseFn choose;              // shows the history-file list modally
+    QString historyFolder;        // empty: HistoryText::folder()
+    HistoryStore* store = nullptr; // marked not loaded once the file is in place
+    Download::Options options;
+};
+struct TextResult {
+    enum Status {
+        NoAddress,     // no usable base address; the person was told what to set
+        Cancelled,     // the first question was cancelled, or the list gave no name
+        Failed,        // the transfer or the saving failed; the failure message was shown
+        Saved,         // the file is in the history folder; the person declined reading it
+        ReadRequested  // the file is in place and the person wants it read: the caller
+                       // runs the replacing reader (HistoryText::readReplacing) and
+                       // redraws as after that command
+    };
+    Status status = Cancelled;
+    QString file; // base + ".Txt" in the history folder, once saved
+};
+TextResult downloadHistoryText(const TextContext& ctx);
+
+// ---- "历史号码网上在线更新(&L)" ----
+struct DatabaseContext {
+    ChooseFn choose;
+    QString userName;
+    QString userFolder;       // where the download is saved (base + ".mdb")
+    QString mainDbPath;       // the user's main database, replaced on success
+    QString candidateDbPath;  // its short copy of `fig` is rebuilt from the download
+    QString settingsApp;      // "OV" + user: "Initial"/"SelectHst" and "Initial"/"Selectint"
+    HistoryStore* store = nullptr; // marked not loaded and its analysis stale after a swap
+    // Closes every connection to the user's databases before the swap (the main
+    // window closes HistoryDb, CandDb and dbSave and drops the store's handles).
+    std::function<void()> closeDatabases;
+    // The busy pointer, on from the first answer to every way out.
+    std::function<void(bool busy)> setBusy;
+    Download::Options options;
+};
+struct DatabaseResult {
+    enum Status {
+        NoAddress,     // no usable base address; the person was told what to set
+        Cancelled,     // the first question was cancelled, or the list gave no name
+        Failed,        // both attempts failed (transfer, saving or the checks); message shown
+        Declined,      // the person did not confirm; the download stays in the user folder
+        ReplaceFailed, // the databases were closed but the file could not be swapped in:
+                       // the previous main database is still in place; message shown
+        Replaced       // the download is the user's main database now
+    };
+    Status status = Cancelled;
+    QString base;
+    int index = 0;
+    int firstPeriod = 0;
+    int lastPeriod = 0;
+    QString downloadedFile; // the saved download (before the swap)
+    QString backupFile;     // the replaced main database, kept (Replaced only)
+
+    // After Replaced and ReplaceFailed the databases are closed: the main window
+    // runs Form_Initialize and Form_Load again (which reopen them and, the history
+    // being marked not loaded, reload it), and after Replaced also rewrites the
+    // history text file (HistoryText::write). A failure there shows failureMessage().
+    bool needsReinitialise() const { return status == Replaced || status == ReplaceFailed; }
+};
+DatabaseResult downloadHistoryDatabase(const DatabaseContext& ctx);
+
+// The checks a downloaded main database must pass before it may replace the
+// user's: it opens as a database; `fig`, `Ylqs` and `Gailv` exist with the
+// columns the program reads; `fig` has rows; `fig0` of its first and last row
+// (stored order) are whole numbers. Gives those two periods.
+bool checkHistoryDatabase(const QString& path, int* firstPeriod, int* lastPeriod, QString* why = nullptr);
+
+// Name of the kept copy of a replaced main database.
+QString backupPath(const QString& mainDbPath);
+
+} // namespace HistoryDownload

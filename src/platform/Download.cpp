@@ -1,0 +1,177 @@
+#include "platform/Download.h"
+
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+
+#include "platform/SettingsStore.h"
+
+namespace Download {
+
+namespace {
+
+bool isWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !url.host().isEmpty();
+}
+
+bool isLoopback(const QString& host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress a(host);
+    return !a.isNull() && a.isLoopback();
+}
+
+} // namespace
+
+Result fetch(const QUrl& url, const Options& options)
+{
+    Result r;
+    if (!isWebAddress(url)) {
+        r.status = Result::BadAddress;
+        r.error = QStringLiteral("not an http or https address: ") + url.toString();
+        return r;
+    }
+
+    QNetworkAccessManager manager;
+    // A proxy from the environment must not stand between the program and a
+    // service on this machine.
+    if (isLoopback(url.host()))
+        manager.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    QNetworkRequest request(url);
+    // Redirects stay on http(s) and never step down from https to http.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(5);
+
+    QPointer<QNetworkReply> reply = manager.get(request);
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    bool timedOut = false;
+    bool tooLarge = false;
+    QByteArray data;
+
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        if (reply)
+            reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        const QVariant len = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (len.isValid() && len.toLongLong() > options.maxBytes) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        if (tooLarge)
+            return;
+        data += reply->readAll();
+        if (data.size() > options.maxBytes) {
+            tooLarge = true;
+            data.clear();
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+
+    timer.start(std::max(1, options.timeoutMs));
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    timer.stop();
+
+    if (!tooLarge && !timedOut) {
+        data += reply->readAll();
+        if (data.size() > options.maxBytes)
+            tooLarge = true;
+    }
+    r.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QNetworkReply::NetworkError err = reply->error();
+    const QString errText = reply->errorString();
+    reply->deleteLater();
+
+    if (timedOut) {
+        r.status = Result::Timeout;
+        r.error = QStringLiteral("no answer within %1 ms").arg(options.timeoutMs);
+    } else if (tooLarge) {
+        r.status = Result::TooLarge;
+        r.error = QStringLiteral("file larger than %1 bytes").arg(options.maxBytes);
+    } else if (r.httpStatus != 0 && (r.httpStatus < 200 || r.httpStatus > 299)) {
+        r.status = Result::HttpError;
+        r.error = QStringLiteral("HTTP status %1").arg(r.httpStatus);
+    } else if (err != QNetworkReply::NoError) {
+        r.status = Result::NetworkError;
+        r.error = errText;
+    } else {
+        r.status = Result::Ok;
+        r.data = std::move(data);
+    }
+    return r;
+}
+
+QString settingsApp() { return QStringLiteral("NLMOVDX"); }
+QString settingsSection() { return QStringLiteral("Download"); }
+QString settingsKey() { return QStringLiteral("BaseUrl"); }
+
+QString baseUrl()
+{
+    return SettingsStore::get(settingsApp(), settingsSection(), settingsKey(), QString()).trimmed();
+}
+
+bool setBaseUrl(const QString& url)
+{
+    return SettingsStore::save(settingsApp(), settingsSection(), settingsKey(), url);
+}
+
+QUrl serviceUrl(const QString& base, const QString& path, QString* problem)
+{
+    const QString b = base.trimmed();
+    if (b.isEmpty()) {
+        if (problem)
+            *problem = missingAddressMessage();
+        return {};
+    }
+    QUrl url(b, QUrl::StrictMode);
+    if (!isWebAddress(url) || url.hasQuery() || url.hasFragment()) {
+        if (problem)
+            *problem = badAddressMessage(b);
+        return {};
+    }
+    QString prefix = url.path(QUrl::FullyDecoded);
+    while (prefix.endsWith(QLatin1Char('/')))
+        prefix.chop(1);
+    url.setPath(prefix + path, QUrl::DecodedMode);
+    if (!url.isValid()) {
+        if (problem)
+            *problem = badAddressMessage(b);
+        return {};
+    }
+    return url;
+}
+
+QUrl serviceUrl(const QString& path, QString* problem)
+{
+    return serviceUrl(baseUrl(), path, problem);
+}
+
+QString missingAddressMessage()
+{
+    return QStringLiteral("尚未设置历史号码下载服务的地址。请在设置文件“%1”的[%2]节中设置%3，例如：%3=https://下载服务器地址")
+        .arg(SettingsStore::fileFor(settingsApp()), settingsSection(), settingsKey());
+}
+
+QString badAddressMessage(const QString& base)
+{
+    return QStringLiteral("历史号码下载服务的地址“%1”无效。请在设置文件“%2”的[%3]节中将%4设置为以http://或https://开头的网址。")
+        .arg(base, SettingsStore::fileFor(settingsApp()), settingsSection(), settingsKey());
+}
+
+} // namespace Download

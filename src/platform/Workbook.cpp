@@ -1,0 +1,518 @@
+#include "platform/Workbook.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <freexl.h>
+#include <quazip.h>
+#include <quazipfile.h>
+#include <xlsxwriter.h>
+
+#include "platform/Numbers.h"
+
+namespace {
+
+// Parts of a package larger than this are not read (a damaged or hostile file
+// must not take all memory).
+constexpr qint64 kMaxPartBytes = 512LL * 1024 * 1024;
+
+const QString kRelNs = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+// One part of the package, or empty when it is missing or cannot be read.
+std::optional<QByteArray> readPart(QuaZip& zip, const QString& name)
+{
+    QString partName = name;
+    if (partName.startsWith(QLatin1Char('/')))
+        partName.remove(0, 1);
+    if (!zip.setCurrentFile(partName, QuaZip::csInsensitive))
+        return std::nullopt;
+    QuaZipFileInfo64 info;
+    if (zip.getCurrentFileInfo(&info) && qint64(info.uncompressedSize) > kMaxPartBytes)
+        return std::nullopt;
+    QuaZipFile file(&zip);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray data;
+    char buf[65536];
+    while (true) {
+        const qint64 n = file.read(buf, sizeof buf);
+        if (n < 0) {
+            file.close();
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        data.append(buf, n);
+        if (data.size() > kMaxPartBytes) {
+            file.close();
+            return std::nullopt;
+        }
+    }
+    const bool ok = file.getZipError() == UNZ_OK;
+    file.close();
+    if (!ok || file.getZipError() != UNZ_OK)
+        return std::nullopt;
+    return data;
+}
+
+struct Relationship {
+    QString type;
+    QString target;
+};
+
+// Relationships of a part: id -> (type, target resolved against `baseFolder`).
+bool readRelationships(const QByteArray& xml, const QString& baseFolder, QHash<QString, Relationship>* out)
+{
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("Relationship")) {
+            const auto a = r.attributes();
+            if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
+                continue;
+            QString target = a.value(QLatin1String("Target")).toString();
+            if (target.startsWith(QLatin1Char('/')))
+                target.remove(0, 1);
+            else
+                target = baseFolder + target;
+            // Resolve "../" steps.
+            QStringList parts;
+            for (const QString& p : target.split(QLatin1Char('/'))) {
+                if (p == QLatin1String(".."))
+                    parts.isEmpty() ? void() : parts.removeLast();
+                else if (!p.isEmpty() && p != QLatin1String("."))
+                    parts << p;
+            }
+            out->insert(a.value(QLatin1String("Id")).toString(),
+                        {a.value(QLatin1String("Type")).toString(), parts.join(QLatin1Char('/'))});
+        }
+    }
+    return !r.hasError();
+}
+
+// The text of an <si> or <is> element: its <t> elements, phonetic runs left out.
+QString readStringItem(QXmlStreamReader& r)
+{
+    QString text;
+    const QString end = r.name().toString();
+    int phonetic = 0;
+    while (!r.atEnd()) {
+        const auto t = r.readNext();
+        if (t == QXmlStreamReader::StartElement) {
+            if (r.name() == QLatin1String("rPh"))
+                ++phonetic;
+            else if (r.name() == QLatin1String("t") && phonetic == 0)
+                text += r.readElementText();
+        } else if (t == QXmlStreamReader::EndElement) {
+            if (r.name() == QLatin1String("rPh"))
+                --phonetic;
+            else if (r.name() == end)
+                break;
+        }
+    }
+    return text;
+}
+
+// "B12" -> (12, 2); (0, 0) when the reference cannot be read.
+std::pair<int, int> parseReference(QStringView ref)
+{
+    int col = 0;
+    qsizetype i = 0;
+    while (i < ref.size() && ref[i].isLetter()) {
+        const int v = ref[i].toUpper().unicode() - 'A' + 1;
+        if (v < 1 || v > 26 || col > 100000)
+            return {0, 0};
+        col = col * 26 + v;
+        ++i;
+    }
+    bool ok = false;
+    const int row = ref.mid(i).toInt(&ok);
+    if (!ok || row < 1 || col < 1)
+        return {0, 0};
+    return {row, col};
+}
+
+Workbook::Cell numberCell(double v)
+{
+    Workbook::Cell c;
+    c.type = Workbook::Cell::Number;
+    c.number = v;
+    c.text = Numbers::format(v);
+    return c;
+}
+
+Workbook::Cell textCell(const QString& s)
+{
+    Workbook::Cell c;
+    c.type = Workbook::Cell::Text;
+    c.text = s;
+    return c;
+}
+
+} // namespace
+
+bool Workbook::Cell::isNumeric() const
+{
+    if (type == Number)
+        return true;
+    if (type != Text)
+        return false;
+    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
+    return re.match(text).hasMatch();
+}
+
+std::optional<Workbook> Workbook::open(const QString& path, QString* error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("无法打开文件"));
+        return std::nullopt;
+    }
+    const QByteArray head = f.read(8);
+    f.close();
+    if (head.startsWith("PK\x03\x04"))
+        return openXlsx(path, error);
+    if (head.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")))
+        return openXls(path, error);
+    setError(error, QStringLiteral("不是工作簿文件"));
+    return std::nullopt;
+}
+
+std::optional<Workbook> Workbook::openXlsx(const QString& path, QString* error)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip)) {
+        setError(error, QStringLiteral("工作簿文件已损坏，无法解压"));
+        return std::nullopt;
+    }
+    const auto damaged = [&](const QString& what) {
+        setError(error, QStringLiteral("工作簿文件已损坏：") + what);
+        zip.close();
+        return std::nullopt;
+    };
+
+    // The workbook part, as the package's relationships name it.
+    QString workbookPart = QStringLiteral("xl/workbook.xml");
+    if (const auto rels = readPart(zip, QStringLiteral("_rels/.rels"))) {
+        QHash<QString, Relationship> map;
+        if (readRelationships(*rels, QString(), &map)) {
+            for (const Relationship& rel : std::as_const(map))
+                if (rel.type.endsWith(QLatin1String("/officeDocument")))
+                    workbookPart = rel.target;
+        }
+    }
+    const auto wbXml = readPart(zip, workbookPart);
+    if (!wbXml)
+        return damaged(workbookPart);
+    const QString wbFolder = workbookPart.left(workbookPart.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString wbRelsPart = wbFolder + QStringLiteral("_rels/")
+        + workbookPart.mid(workbookPart.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral(".rels");
+    QHash<QString, Relationship> wbRels;
+    if (const auto x = readPart(zip, wbRelsPart)) {
+        if (!readRelationships(*x, wbFolder, &wbRels))
+            return damaged(wbRelsPart);
+    } else {
+        return damaged(wbRelsPart);
+    }
+
+    // Sheet names and the parts that hold them.
+    std::vector<std::pair<QString, QString>> sheetParts;
+    {
+        QXmlStreamReader r(*wbXml);
+        while (!r.atEnd()) {
+            if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("sheet")) {
+                const auto a = r.attributes();
+                QString id = a.value(kRelNs, QLatin1String("id")).toString();
+                if (id.isEmpty())
+                    for (const auto& at : a)
+                        if (at.name() == QLatin1String("id"))
+                            id = at.value().toString();
+                const auto it = wbRels.constFind(id);
+                if (it == wbRels.cend())
+                    continue; // a chart sheet or a broken reference: no cells to read
+                sheetParts.emplace_back(a.value(QLatin1String("name")).toString(), it->target);
+            }
+        }
+        if (r.hasError())
+            return damaged(workbookPart);
+    }
+
+    std::vector<QString> shared;
+    QString sharedPart;
+    for (const Relationship& rel : std::as_const(wbRels))
+        if (rel.type.endsWith(QLatin1String("/sharedStrings")))
+            sharedPart = rel.target;
+    if (!sharedPart.isEmpty()) {
+        const auto x = readPart(zip, sharedPart);
+        if (!x)
+            return damaged(sharedPart);
+        QXmlStreamReader r(*x);
+        while (!r.atEnd()) {
+            if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("si"))
+                shared.push_back(readStringItem(r));
+        }
+        if (r.hasError())
+            return damaged(sharedPart);
+    }
+
+    Workbook wb;
+    for (const auto& [name, part] : sheetParts) {
+        const auto x = readPart(zip, part);
+        if (!x)
+            return damaged(part);
+        Sheet sheet;
+        sheet.name = name;
+        QXmlStreamReader r(*x);
+        int row = 0;
+        int col = 0;
+        while (!r.atEnd()) {
+            const auto t = r.readNext();
+            if (t != QXmlStreamReader::StartElement)
+                continue;
+            if (r.name() == QLatin1String("row")) {
+                bool ok = false;
+                const int n = r.attributes().value(QLatin1String("r")).toInt(&ok);
+                row = ok && n > 0 ? n : row + 1;
+                col = 0;
+            } else if (r.name() == QLatin1String("c")) {
+                const auto a = r.attributes();
+                const QString type = a.value(QLatin1String("t")).toString();
+                const auto ref = parseReference(a.value(QLatin1String("r")));
+                if (ref.first > 0) {
+                    row = ref.first;
+                    col = ref.second;
+                } else {
+                    col += 1;
+                }
+                QString value;
+                bool haveValue = false;
+                QString inlineText;
+                bool haveInline = false;
+                while (!r.atEnd()) {
+                    const auto ct = r.readNext();
+                    if (ct == QXmlStreamReader::StartElement) {
+                        if (r.name() == QLatin1String("v")) {
+                            value = r.readElementText();
+                            haveValue = true;
+                        } else if (r.name() == QLatin1String("is")) {
+                            inlineText = readStringItem(r);
+                            haveInline = true;
+                        }
+                    } else if (ct == QXmlStreamReader::EndElement && r.name() == QLatin1String("c")) {
+                        break;
+                    }
+                }
+                if (row < 1 || col < 1)
+                    continue;
+                Cell c;
+                if (type == QLatin1String("s")) {
+                    bool ok = false;
+                    const qulonglong i = value.trimmed().toULongLong(&ok);
+                    if (!haveValue || !ok || i >= shared.size())
+                        return damaged(part);
+                    c = textCell(shared[size_t(i)]);
+                } else if (type == QLatin1String("inlineStr")) {
+                    c = textCell(inlineText);
+                } else if (type == QLatin1String("str") || type == QLatin1String("d")) {
+                    if (!haveValue)
+                        continue;
+                    c = textCell(value);
+                } else if (type == QLatin1String("b")) {
+                    if (!haveValue)
+                        continue;
+                    c.type = Cell::Boolean;
+                    c.number = value.trimmed() == QLatin1String("1") ? 1 : 0;
+                    c.text = c.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+                } else if (type == QLatin1String("e")) {
+                    c.type = Cell::Error;
+                    c.text = value;
+                } else {
+                    if (!haveValue && !haveInline)
+                        continue; // a formatted but empty cell
+                    bool ok = false;
+                    const double v = value.trimmed().toDouble(&ok);
+                    if (!ok || !std::isfinite(v))
+                        return damaged(part);
+                    c = numberCell(v);
+                }
+                sheet.cells[{row, col}] = c;
+                sheet.lastRow = std::max(sheet.lastRow, row);
+            }
+        }
+        if (r.hasError())
+            return damaged(part);
+        wb.m_sheets.push_back(std::move(sheet));
+    }
+    zip.close();
+    return wb;
+}
+
+std::optional<Workbook> Workbook::openXls(const QString& path, QString* error)
+{
+    const void* handle = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    if (freexl_open(name.constData(), &handle) != FREEXL_OK) {
+        if (handle)
+            freexl_close(handle);
+        setError(error, QStringLiteral("工作簿文件已损坏或格式不受支持"));
+        return std::nullopt;
+    }
+    struct Closer {
+        const void* h;
+        ~Closer() { freexl_close(h); }
+    } closer{handle};
+
+    unsigned int count = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) {
+        setError(error, QStringLiteral("工作簿文件已损坏：无法读取工作表"));
+        return std::nullopt;
+    }
+    Workbook wb;
+    for (unsigned int s = 0; s < count && s < 65535; ++s) {
+        const unsigned short idx = static_cast<unsigned short>(s);
+        const char* sheetName = nullptr;
+        unsigned int rows = 0;
+        unsigned short cols = 0;
+        if (freexl_get_worksheet_name(handle, idx, &sheetName) != FREEXL_OK
+            || freexl_select_active_worksheet(handle, idx) != FREEXL_OK
+            || freexl_worksheet_dimensions(handle, &rows, &cols) != FREEXL_OK) {
+            setError(error, QStringLiteral("工作簿文件已损坏：无法读取工作表"));
+            return std::nullopt;
+        }
+        Sheet sheet;
+        sheet.name = QString::fromUtf8(sheetName ? sheetName : "");
+        for (unsigned int r = 0; r < rows; ++r) {
+            for (unsigned short c = 0; c < cols; ++c) {
+                FreeXL_CellValue v;
+                if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)
+                    continue;
+                Cell cell;
+                switch (v.type) {
+                case FREEXL_CELL_INT: cell = numberCell(v.value.int_value); break;
+                case FREEXL_CELL_DOUBLE: cell = numberCell(v.value.double_value); break;
+                case FREEXL_CELL_TEXT:
+                case FREEXL_CELL_SST_TEXT:
+                case FREEXL_CELL_DATE:
+                case FREEXL_CELL_DATETIME:
+                case FREEXL_CELL_TIME:
+                    cell = textCell(QString::fromUtf8(v.value.text_value ? v.value.text_value : ""));
+                    break;
+                default: continue;
+                }
+                sheet.cells[{int(r) + 1, int(c) + 1}] = cell;
+                sheet.lastRow = std::max(sheet.lastRow, int(r) + 1);
+            }
+        }
+        wb.m_sheets.push_back(std::move(sheet));
+    }
+    return wb;
+}
+
+QStringList Workbook::sheetNames() const
+{
+    QStringList out;
+    for (const Sheet& s : m_sheets)
+        out << s.name;
+    return out;
+}
+
+int Workbook::sheetIndex(const QString& name) const
+{
+    for (size_t i = 0; i < m_sheets.size(); ++i)
+        if (m_sheets[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+Workbook::Cell Workbook::cell(int sheet, int row, int column) const
+{
+    if (sheet < 0 || size_t(sheet) >= m_sheets.size())
+        return {};
+    const auto& cells = m_sheets[size_t(sheet)].cells;
+    const auto it = cells.find({row, column});
+    return it == cells.end() ? Cell{} : it->second;
+}
+
+int Workbook::lastRow(int sheet) const
+{
+    if (sheet < 0 || size_t(sheet) >= m_sheets.size())
+        return 0;
+    return m_sheets[size_t(sheet)].lastRow;
+}
+
+bool Workbook::writeXlsx(const QString& path, const std::vector<SheetData>& sheets, QString* error)
+{
+    // Written beside the target and renamed over it, so that a failure leaves an
+    // older file as it was.
+    const QString temp = path + QStringLiteral(".part");
+    const QByteArray tempName = QFile::encodeName(temp);
+    QFile::remove(temp);
+    lxw_workbook* wb = workbook_new(tempName.constData());
+    if (!wb) {
+        setError(error, QStringLiteral("无法创建工作簿文件"));
+        return false;
+    }
+    bool ok = true;
+    for (const SheetData& sd : sheets) {
+        const QByteArray sheetName = sd.name.toUtf8();
+        lxw_worksheet* ws = workbook_add_worksheet(wb, sd.name.isEmpty() ? nullptr : sheetName.constData());
+        if (!ws) {
+            setError(error, QStringLiteral("工作表名称无效：") + sd.name);
+            ok = false;
+            break;
+        }
+        for (size_t r = 0; r < sd.rows.size() && ok; ++r) {
+            for (size_t c = 0; c < sd.rows[r].size(); ++c) {
+                const QVariant& v = sd.rows[r][c];
+                if (v.isNull())
+                    continue;
+                lxw_error e;
+                const auto row = lxw_row_t(r);
+                const auto col = lxw_col_t(c);
+                const int t = v.typeId();
+                if (t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double
+                    || t == QMetaType::UInt || t == QMetaType::ULongLong || t == QMetaType::Float) {
+                    e = worksheet_write_number(ws, row, col, v.toDouble(), nullptr);
+                } else {
+                    const QByteArray s = v.toString().toUtf8();
+                    e = worksheet_write_string(ws, row, col, s.constData(), nullptr);
+                }
+                if (e != LXW_NO_ERROR) {
+                    setError(error, QString::fromUtf8(lxw_strerror(e)));
+                    ok = false;
+                    break;
+                }
+            }
+        }
+        if (!ok)
+            break;
+    }
+    const lxw_error closed = workbook_close(wb);
+    if (ok && closed != LXW_NO_ERROR) {
+        setError(error, QString::fromUtf8(lxw_strerror(closed)));
+        ok = false;
+    }
+    if (!ok) {
+        QFile::remove(temp);
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(tempName.toStdString()),
+                            std::filesystem::path(QFile::encodeName(path).toStdString()), ec);
+    if (ec) {
+        QFile::remove(temp);
+        setError(error, QStringLiteral("无法写入工作簿文件"));
+        return false;
+    }
+    return true;
+}
