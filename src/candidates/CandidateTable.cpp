@@ -316,6 +316,8 @@ std::optional<CandidateTable> CandidateTable::build(const std::array<std::vector
     t.m_preunslt.resize(t.m_rows);
     t.m_tmpunslt.resize(t.m_rows);
     t.m_gpslt.resize(t.m_rows);
+    if (total == 0)
+        return t; // a position without picks: no rows
 
     // Row i holds, at position p, pick number (i / repeat_p) % count_p, where
     // repeat_p is the product of the pick counts after p: the last position varies
