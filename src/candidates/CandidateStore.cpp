@@ -246,7 +246,7 @@ std::shared_ptr<CandidateTable> CandidateStore::load(CandidateTableName name, QS
         setError(error, QStringLiteral("no table ") + tableNameText(name));
         return nullptr;
     }
-    const uint64_t uid = q.value(0).toULongLong();
+    const uint64_t uid = uint64_t(q.value(0).toLongLong());
     const qlonglong rowCount = q.value(1).toLongLong();
     const int digitColumns = q.value(2).toInt();
     if (rowCount < 0 || size_t(rowCount) > CandidateTable::kMaxRows || digitColumns < 1 || digitColumns > 7) {
@@ -342,7 +342,9 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
         setError(error, q.lastError().text());
         return false;
     }
-    const bool whole = !q.next() || q.value(0).toULongLong() != t.m_uid || size_t(q.value(1).toLongLong()) != t.m_rows;
+    // The table stored is this one (not one it replaces) when the ids match.
+    const bool whole = !q.next() || uint64_t(q.value(0).toLongLong()) != t.m_uid
+                       || size_t(q.value(1).toLongLong()) != t.m_rows;
     q.finish();
     if (t.m_dirty & uint32_t(Col::Dict))
         t.maybeCompactTexts();
@@ -437,7 +439,7 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
         m.prepare(QStringLiteral("INSERT OR REPLACE INTO candidate_tables(name, uid, row_count, digit_columns) "
                                  "VALUES(?, ?, ?, ?)"));
         m.addBindValue(tableName);
-        m.addBindValue(qulonglong(t.m_uid));
+        m.addBindValue(qlonglong(t.m_uid)); // the database's integers are signed
         m.addBindValue(qlonglong(rows));
         m.addBindValue(t.m_digitColumns);
         if (!m.exec())

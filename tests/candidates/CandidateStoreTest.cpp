@@ -377,3 +377,47 @@ TEST_F(CandidateStoreTest, TextsNoRowUsesAreDroppedOnSaveOnceTheDictionaryDouble
     back->invertAll();
     EXPECT_EQ(back->fliter(3), QStringLiteral("全部反选-全部反选-R"));
 }
+
+TEST_F(CandidateStoreTest, AStepWritesOnlyTheColumnsItChanged)
+{
+    QStringList written;
+    CandidateStore::setColumnWrittenHook([&](const QString& c) { written << c; });
+    CandidateTable t = buildTable(threePositions(), 3);
+    ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, t));
+    EXPECT_EQ(written.size(), 18) << written.join(' ').toStdString(); // a new table: every column
+
+    struct Case {
+        const char* name;
+        std::function<void(CandidateTable&)> run;
+        QStringList columns;
+    } cases[] = {
+        {"condition", [](CandidateTable& t) { digitSumStep(t, 8, 16); },
+         {"canshu", "unslt", "preunslt", "Fliter", "dict"}},
+        {"undo", [](CandidateTable& t) { t.undoLast(); }, {"unslt", "Fliter"}},
+        {"undo with nothing to undo", [](CandidateTable& t) { t.undoLast(); }, {}},
+        {"invert last", [](CandidateTable& t) { t.invertLast(); },
+         {"unslt", "preunslt", "tmpunslt", "Fliter", "dict"}},
+        {"integrated count", [](CandidateTable& t) {
+             t.zeroErrnum();
+             t.countFailing(ValueTest::range(true, 0, 0), [](NullableInt) { return QStringLiteral("e;"); });
+         }, {"Errnum", "Fliter", "dict"}},
+        {"an extra column", [](CandidateTable& t) {
+             t.addExtra(QStringLiteral("SKnum")).set(t.rowCount(), 0, 1);
+         }, {"x:SKnum"}},
+        {"writing into it", [](CandidateTable& t) {
+             t.extra(QStringLiteral("SKnum"))->set(t.rowCount(), 1, 2);
+             t.touchExtra(QStringLiteral("sknum"));
+         }, {"x:SKnum"}},
+        {"reset", [](CandidateTable& t) { t.resetAll(); }, {"unslt", "Fliter"}},
+    };
+    for (const Case& c : cases) {
+        c.run(t);
+        written.clear();
+        ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, t)) << c.name;
+        EXPECT_EQ(written, c.columns) << c.name;
+        auto back = m_store.load(CandidateTableName::Zuhe);
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(back->sameContent(t)) << c.name;
+    }
+    CandidateStore::setColumnWrittenHook({});
+}
