@@ -457,15 +457,19 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
 bool CandidateStore::drop(CandidateTableName name, QString* error)
 {
     QSqlDatabase db = Database::get(m_connection);
-    const QString n = tableNameText(name);
-    const QString quoted = QLatin1Char('\'') + n + QLatin1Char('\''); // from the fixed list
-    QString err;
-    const bool ok = Database::execAll(db,
-                                      {QStringLiteral("DELETE FROM candidate_blobs WHERE table_name = ") + quoted,
-                                       QStringLiteral("DELETE FROM candidate_tables WHERE name = ") + quoted},
-                                      &err);
+    Database::Transaction tx(db);
+    QSqlQuery q(db);
+    bool ok = tx.ok();
+    for (const char* sql : {"DELETE FROM candidate_blobs WHERE table_name = ?", "DELETE FROM candidate_tables WHERE name = ?"}) {
+        if (!ok)
+            break;
+        q.prepare(QString::fromLatin1(sql));
+        q.addBindValue(tableNameText(name));
+        ok = q.exec();
+    }
+    ok = ok && tx.commit();
     if (!ok)
-        setError(error, err);
+        setError(error, q.lastError().text().isEmpty() ? db.lastError().text() : q.lastError().text());
     return ok;
 }
 

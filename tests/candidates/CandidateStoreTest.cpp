@@ -421,3 +421,30 @@ TEST_F(CandidateStoreTest, AStepWritesOnlyTheColumnsItChanged)
     }
     CandidateStore::setColumnWrittenHook({});
 }
+
+TEST_F(CandidateStoreTest, DamagedOrDroppedTablesReadAsMissing)
+{
+    CandidateTable t = buildTable(threePositions(), 3);
+    digitSumStep(t, 8, 16);
+    ASSERT_TRUE(m_store.save(CandidateTableName::ZuheRead, t));
+    QSqlQuery q(Database::get(m_store.connectionName()));
+    struct Case {
+        const char* column;
+        const char* data;
+    } cases[] = {{"canshu", "x'0102'"}, {"Fliter", "x'FFFFFFFF'"}, {"fig2", "x'00'"}, {"dict", "x'01'"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, t));
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE candidate_blobs SET data = %1 WHERE table_name = 'zuhe' AND "
+                                          "column_name = '%2'")
+                               .arg(QString::fromLatin1(c.data), QString::fromLatin1(c.column))));
+        QString error;
+        EXPECT_FALSE(m_store.load(CandidateTableName::Zuhe, &error)) << c.column;
+        EXPECT_FALSE(error.isEmpty());
+        ASSERT_TRUE(m_store.drop(CandidateTableName::Zuhe));
+        EXPECT_FALSE(m_store.exists(CandidateTableName::Zuhe));
+    }
+    // The other table is untouched.
+    auto read = m_store.load(CandidateTableName::ZuheRead);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->sameContent(t));
+}
