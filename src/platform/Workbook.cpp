@@ -3,6 +3,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include <dlfcn.h>
+
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -22,6 +24,43 @@ namespace {
 constexpr qint64 kMaxPartBytes = 512LL * 1024 * 1024;
 
 const QString kRelNs = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+
+// libxlsxwriter, loaded on first use. It and QuaZip each carry the minizip
+// functions under the same names; linked together, one library's zip calls land
+// in the other's copy and crash. Loaded with RTLD_DEEPBIND, libxlsxwriter and its
+// minizip resolve their own symbols first, and QuaZip keeps its own.
+struct XlsxWriterApi {
+    decltype(&::workbook_new) workbookNew = nullptr;
+    decltype(&::workbook_add_worksheet) addWorksheet = nullptr;
+    decltype(&::worksheet_write_number) writeNumber = nullptr;
+    decltype(&::worksheet_write_string) writeString = nullptr;
+    decltype(&::workbook_close) close = nullptr;
+    decltype(&::lxw_strerror) strerror = nullptr;
+    bool ok = false;
+
+    static const XlsxWriterApi& get()
+    {
+        static const XlsxWriterApi api = [] {
+            XlsxWriterApi a;
+            void* h = nullptr;
+            for (const char* name : {ORVANE_XLSXWRITER_FILE, "libxlsxwriter.so.4", "libxlsxwriter.so"}) {
+                if (*name && (h = dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND)))
+                    break;
+            }
+            if (!h)
+                return a;
+            a.workbookNew = reinterpret_cast<decltype(a.workbookNew)>(dlsym(h, "workbook_new"));
+            a.addWorksheet = reinterpret_cast<decltype(a.addWorksheet)>(dlsym(h, "workbook_add_worksheet"));
+            a.writeNumber = reinterpret_cast<decltype(a.writeNumber)>(dlsym(h, "worksheet_write_number"));
+            a.writeString = reinterpret_cast<decltype(a.writeString)>(dlsym(h, "worksheet_write_string"));
+            a.close = reinterpret_cast<decltype(a.close)>(dlsym(h, "workbook_close"));
+            a.strerror = reinterpret_cast<decltype(a.strerror)>(dlsym(h, "lxw_strerror"));
+            a.ok = a.workbookNew && a.addWorksheet && a.writeNumber && a.writeString && a.close && a.strerror;
+            return a;
+        }();
+        return api;
+    }
+};
 
 void setError(QString* error, const QString& text)
 {
@@ -456,8 +495,13 @@ bool Workbook::writeXlsx(const QString& path, const std::vector<SheetData>& shee
     // older file as it was.
     const QString temp = path + QStringLiteral(".part");
     const QByteArray tempName = QFile::encodeName(temp);
+    const XlsxWriterApi& x = XlsxWriterApi::get();
+    if (!x.ok) {
+        setError(error, QStringLiteral("无法加载工作簿写入库 libxlsxwriter"));
+        return false;
+    }
     QFile::remove(temp);
-    lxw_workbook* wb = workbook_new(tempName.constData());
+    lxw_workbook* wb = x.workbookNew(tempName.constData());
     if (!wb) {
         setError(error, QStringLiteral("无法创建工作簿文件"));
         return false;
@@ -465,7 +509,7 @@ bool Workbook::writeXlsx(const QString& path, const std::vector<SheetData>& shee
     bool ok = true;
     for (const SheetData& sd : sheets) {
         const QByteArray sheetName = sd.name.toUtf8();
-        lxw_worksheet* ws = workbook_add_worksheet(wb, sd.name.isEmpty() ? nullptr : sheetName.constData());
+        lxw_worksheet* ws = x.addWorksheet(wb, sd.name.isEmpty() ? nullptr : sheetName.constData());
         if (!ws) {
             setError(error, QStringLiteral("工作表名称无效：") + sd.name);
             ok = false;
@@ -482,13 +526,13 @@ bool Workbook::writeXlsx(const QString& path, const std::vector<SheetData>& shee
                 const int t = v.typeId();
                 if (t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double
                     || t == QMetaType::UInt || t == QMetaType::ULongLong || t == QMetaType::Float) {
-                    e = worksheet_write_number(ws, row, col, v.toDouble(), nullptr);
+                    e = x.writeNumber(ws, row, col, v.toDouble(), nullptr);
                 } else {
                     const QByteArray s = v.toString().toUtf8();
-                    e = worksheet_write_string(ws, row, col, s.constData(), nullptr);
+                    e = x.writeString(ws, row, col, s.constData(), nullptr);
                 }
                 if (e != LXW_NO_ERROR) {
-                    setError(error, QString::fromUtf8(lxw_strerror(e)));
+                    setError(error, QString::fromUtf8(x.strerror(e)));
                     ok = false;
                     break;
                 }
@@ -497,9 +541,9 @@ bool Workbook::writeXlsx(const QString& path, const std::vector<SheetData>& shee
         if (!ok)
             break;
     }
-    const lxw_error closed = workbook_close(wb);
+    const lxw_error closed = x.close(wb);
     if (ok && closed != LXW_NO_ERROR) {
-        setError(error, QString::fromUtf8(lxw_strerror(closed)));
+        setError(error, QString::fromUtf8(x.strerror(closed)));
         ok = false;
     }
     if (!ok) {
