@@ -1,5 +1,6 @@
 #include "CandidateStore.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_set>
 
@@ -123,6 +124,8 @@ bool decodeDigits(int enc, const QByteArray& in, size_t rows, ColumnVector<uint8
             || count == 0 || pat.repeat == 0)
             return false;
         pat.values.assign(in.constData() + pos, in.constData() + pos + count);
+        if (std::any_of(pat.values.begin(), pat.values.end(), [](uint8_t d) { return d > 9; }))
+            return false;
         // Laid out a period at a time, as the build does.
         ColumnVector<uint8_t> period(size_t(pat.repeat * count));
         for (size_t k = 0; k < count; ++k)
@@ -137,6 +140,8 @@ bool decodeDigits(int enc, const QByteArray& in, size_t rows, ColumnVector<uint8
     const auto* s = reinterpret_cast<const uint8_t*>(in.constData());
     for (size_t i = 0; i < rows; ++i) {
         const uint8_t v = (i % 2) ? (s[i / 2] >> 4) : (s[i / 2] & 0x0F);
+        if (v > 9 && v != 0x0F)
+            return false;
         col[i] = v == 0x0F ? RowDigits::kEmpty : v;
     }
     return true;
