@@ -759,6 +759,18 @@ void CandidateTable::touchExtra(const QString& name)
         m_dirtyExtras << key;
 }
 
+void CandidateTable::setExtra(const QString& name, size_t row, NullableInt v)
+{
+    addExtra(name).set(m_rows, row, v);
+    touchExtra(name);
+}
+
+NullableInt CandidateTable::extraValue(const QString& name, size_t row) const
+{
+    const IntColumn* c = extra(name);
+    return c ? c->get(row) : NullableInt();
+}
+
 void CandidateTable::clearDirty()
 {
     m_dirty = 0;

@@ -304,8 +304,13 @@ public:
     const IntColumn* extra(const QString& name) const;
     void dropExtra(const QString& name);
     QStringList extraNames() const;
-    // Marks an extra column as changed after writing into it.
+    // Marks an extra column as changed after writing into it through extra().
     void touchExtra(const QString& name);
+    // Writes one value of an extra column (adding the column when it is missing)
+    // and marks it changed.
+    void setExtra(const QString& name, size_t row, NullableInt v);
+    // A value of an extra column; empty when the table lacks the column.
+    NullableInt extraValue(const QString& name, size_t row) const;
 
     // --- storage support
     // An id that changes whenever the table is made anew (build, import, merge).

@@ -383,4 +383,10 @@ TEST(CandidateTableBasics, NamesAndExtraColumnsInAnyLetterCase)
     EXPECT_TRUE(t.extra(QStringLiteral("sknum"))->get(0).isEmpty());
     t.dropExtra(QStringLiteral("skNum"));
     EXPECT_FALSE(t.hasExtra(QStringLiteral("SKnum")));
+    t.clearDirty();
+    t.setExtra(QStringLiteral("jing"), 2, 70000);
+    EXPECT_EQ(t.extraValue(QStringLiteral("JING"), 2), NullableInt(70000));
+    EXPECT_TRUE(t.extraValue(QStringLiteral("jing"), 0).isEmpty());
+    EXPECT_TRUE(t.extraValue(QStringLiteral("temp"), 0).isEmpty());
+    EXPECT_EQ(t.dirtyExtras(), QStringList{"jing"});
 }
