@@ -22,7 +22,7 @@ std::function<void(const QString&)>& columnHook()
 
 const char* const kCreateTables =
     "CREATE TABLE IF NOT EXISTS candidate_tables(name TEXT PRIMARY KEY, uid INTEGER NOT NULL, "
-    "row_count INTEGER NOT NULL, digit_columns INTEGER NOT NULL)";
+    "row_count INTEGER NOT NULL, digit_columns INTEGER NOT NULL, version INTEGER NOT NULL DEFAULT 0)";
 const char* const kCreateColumns =
     "CREATE TABLE IF NOT EXISTS candidate_blobs(table_name TEXT NOT NULL, column_name TEXT NOT NULL, "
     "part INTEGER NOT NULL, enc INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(table_name, column_name, part))";
@@ -215,7 +215,10 @@ bool CandidateStore::open(const QString& path, QString* error)
     // crash of the program and costs one write of the changed pages.
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    if (!q.exec(QString::fromUtf8(kCreateTables)) || !q.exec(QString::fromUtf8(kCreateColumns))) {
+    bool created = q.exec(QString::fromUtf8(kCreateTables)) && q.exec(QString::fromUtf8(kCreateColumns));
+    if (created && !q.exec(QStringLiteral("SELECT version FROM candidate_tables LIMIT 0")))
+        created = q.exec(QStringLiteral("ALTER TABLE candidate_tables ADD COLUMN version INTEGER NOT NULL DEFAULT 0"));
+    if (!created) {
         setError(error, q.lastError().text());
         close();
         return false;
@@ -245,7 +248,7 @@ std::shared_ptr<CandidateTable> CandidateStore::load(CandidateTableName name, QS
 {
     QSqlDatabase db = Database::get(m_connection);
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT uid, row_count, digit_columns FROM candidate_tables WHERE name = ?"));
+    q.prepare(QStringLiteral("SELECT uid, row_count, digit_columns, version FROM candidate_tables WHERE name = ?"));
     q.addBindValue(tableNameText(name));
     if (!q.exec() || !q.next()) {
         setError(error, QStringLiteral("no table ") + tableNameText(name));
@@ -254,6 +257,7 @@ std::shared_ptr<CandidateTable> CandidateStore::load(CandidateTableName name, QS
     const uint64_t uid = uint64_t(q.value(0).toLongLong());
     const qlonglong rowCount = q.value(1).toLongLong();
     const int digitColumns = q.value(2).toInt();
+    const qlonglong version = q.value(3).toLongLong();
     if (rowCount < 0 || size_t(rowCount) > CandidateTable::kMaxRows || digitColumns < 1 || digitColumns > 7) {
         setError(error, QStringLiteral("damaged table ") + tableNameText(name));
         return nullptr;
@@ -262,6 +266,7 @@ std::shared_ptr<CandidateTable> CandidateStore::load(CandidateTableName name, QS
     auto t = std::make_shared<CandidateTable>(digitColumns);
     t->m_rows = rows;
     t->m_uid = uid;
+    t->m_storedVersion = version;
     for (BitVector* b : {&t->m_unslt, &t->m_preunslt, &t->m_tmpunslt, &t->m_gpslt})
         b->resize(rows);
     for (int p = 0; p < digitColumns; ++p)
@@ -341,15 +346,20 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
     }
     const QString tableName = tableNameText(name);
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT uid, row_count FROM candidate_tables WHERE name = ?"));
+    q.prepare(QStringLiteral("SELECT uid, row_count, version FROM candidate_tables WHERE name = ?"));
     q.addBindValue(tableName);
     if (!q.exec()) {
         setError(error, q.lastError().text());
         return false;
     }
-    // The table stored is this one (not one it replaces) when the ids match.
-    const bool whole = !q.next() || uint64_t(q.value(0).toLongLong()) != t.m_uid
-                       || size_t(q.value(1).toLongLong()) != t.m_rows;
+    // Only the changed columns are written when the stored table is this one as
+    // this copy last read or wrote it; otherwise (a new table, or another copy
+    // saved in between) the whole table, so that columns of two states never mix.
+    const bool stored = q.next();
+    const qlonglong storedVersion = stored ? q.value(2).toLongLong() : 0;
+    const bool whole = !stored || uint64_t(q.value(0).toLongLong()) != t.m_uid
+                       || size_t(q.value(1).toLongLong()) != t.m_rows || storedVersion != t.m_storedVersion;
+    const qlonglong newVersion = storedVersion + 1;
     q.finish();
     if (t.m_dirty & uint32_t(Col::Dict))
         t.maybeCompactTexts();
@@ -441,12 +451,13 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
     }
     if (failure.isEmpty()) {
         QSqlQuery m(db);
-        m.prepare(QStringLiteral("INSERT OR REPLACE INTO candidate_tables(name, uid, row_count, digit_columns) "
-                                 "VALUES(?, ?, ?, ?)"));
+        m.prepare(QStringLiteral("INSERT OR REPLACE INTO candidate_tables(name, uid, row_count, digit_columns, "
+                                 "version) VALUES(?, ?, ?, ?, ?)"));
         m.addBindValue(tableName);
         m.addBindValue(qlonglong(t.m_uid)); // the database's integers are signed
         m.addBindValue(qlonglong(rows));
         m.addBindValue(t.m_digitColumns);
+        m.addBindValue(newVersion);
         if (!m.exec())
             failure = m.lastError().text();
     }
@@ -456,6 +467,7 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
         return false;
     }
     t.clearDirty();
+    t.m_storedVersion = newVersion;
     return true;
 }
 

@@ -357,6 +357,7 @@ private:
     std::map<QString, IntColumn> m_extras; // by lower-case name
     std::map<QString, QString> m_extraNames; // lower-case -> name as added
     uint32_t m_dictSizeAfterCompaction = 0;
+    int64_t m_storedVersion = 0; // the store's version of this table when last read or written
     uint64_t m_uid = 0;
     uint32_t m_dirty = uint32_t(Col::All);
     QStringList m_dirtyExtras;

@@ -448,3 +448,20 @@ TEST_F(CandidateStoreTest, DamagedOrDroppedTablesReadAsMissing)
     ASSERT_TRUE(read);
     EXPECT_TRUE(read->sameContent(t));
 }
+
+TEST_F(CandidateStoreTest, TwoCopiesSavingInTurnNeverMixTheirColumns)
+{
+    CandidateTable t = buildTable(threePositions(), 3);
+    ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, t));
+    auto a = m_store.load(CandidateTableName::Zuhe);
+    auto b = m_store.load(CandidateTableName::Zuhe);
+    ASSERT_TRUE(a && b);
+    digitSumStep(*a, 8, 16); // writes canshu, flags and reasons
+    ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, *a));
+    b->toggleRow(5); // changes only flags and one reason
+    ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, *b));
+    auto stored = m_store.load(CandidateTableName::Zuhe);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->sameContent(*b)); // b's whole state, not b's flags over a's values
+    EXPECT_TRUE(stored->canshu(0).isEmpty());
+}
