@@ -1,0 +1,449 @@
+#include "HistoryFixture.h"
+
+#include <array>
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include "../platform/LoopbackServer.h"
+#include "history/HistoryDownload.h"
+#include "history/HistoryText.h"
+#include "platform/Download.h"
+#include "platform/Paths.h"
+#include "platform/SettingsStore.h"
+
+namespace {
+
+using Row = std::array<int, 8>; // fig0 (period), fig1..fig7
+const QString kUser = QStringLiteral("新用户1");
+const QString kApp = QStringLiteral("OV新用户1");
+
+// A main database file of the program's layout with these `fig` rows, as bytes.
+QByteArray historyDbBytes(const std::vector<Row>& rows, const QStringList& extra = {})
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("h.mdb"));
+    QStringList statements = Templates::historySchema();
+    int idx = 0;
+    for (const Row& r : rows) {
+        QStringList vals{QString::number(++idx)};
+        for (int v : r)
+            vals << QString::number(v);
+        statements << QStringLiteral("INSERT INTO fig (idx, fig0, fig1, fig2, fig3, fig4, fig5, fig6, fig7) VALUES (%1)")
+                          .arg(vals.join(QLatin1Char(',')));
+    }
+    statements << extra;
+    EXPECT_TRUE(Database::create(path, statements));
+    return TestEnv::readFile(path);
+}
+
+quint16 closedPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = s.serverPort();
+    s.close();
+    return port;
+}
+
+std::vector<std::array<int, 9>> shortCopy(QSqlDatabase db)
+{
+    std::vector<std::array<int, 9>> out;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SELECT idx, fig0, fig1, fig2, fig3, fig4, fig5, fig6, fig7 FROM fig ORDER BY rowid"));
+    while (q.next()) {
+        std::array<int, 9> r{};
+        for (int i = 0; i < 9; ++i)
+            r[size_t(i)] = q.value(i).toInt();
+        out.push_back(r);
+    }
+    return out;
+}
+
+} // namespace
+
+class HistoryDownloadTest : public HistoryFixture {
+protected:
+    void SetUp() override
+    {
+        HistoryFixture::SetUp();
+        ASSERT_TRUE(server.listening());
+        ASSERT_TRUE(Download::setBaseUrl(server.baseUrl()));
+        // The user's present history: one draw, so that a swap shows.
+        QSqlQuery q(hist());
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO fig (idx, fig0, fig1, fig2, fig3, fig4, fig5, fig6, fig7) "
+                                          "VALUES (1, 1999001, 9, 9, 9, 9, 9, 9, 9)")));
+        Database::close(QStringLiteral("hist"));
+        oldMain = TestEnv::readFile(histPath);
+        ASSERT_EQ(Database::open(histPath, QStringLiteral("hist")), Database::OpenStatus::Ok);
+        store.setLoaded(true);
+        store.setAnalysisValid(true);
+    }
+
+    HistoryDownload::DatabaseContext dbContext()
+    {
+        HistoryDownload::DatabaseContext c;
+        c.choose = [this] {
+            ++chooseCalls;
+            return choice;
+        };
+        c.userName = kUser;
+        c.userFolder = userDir;
+        c.mainDbPath = histPath;
+        c.candidateDbPath = candPath;
+        c.settingsApp = kApp;
+        c.store = &store;
+        c.closeDatabases = [this] {
+            ++closeCalls;
+            Database::close(QStringLiteral("hist"));
+            Database::close(QStringLiteral("cand"));
+        };
+        c.setBusy = [this](bool b) { busy.push_back(b); };
+        c.options.timeoutMs = 3000;
+        return c;
+    }
+    HistoryDownload::TextContext textContext()
+    {
+        HistoryDownload::TextContext c;
+        c.choose = [this] {
+            ++chooseCalls;
+            return choice;
+        };
+        c.store = &store;
+        c.options.timeoutMs = 3000;
+        return c;
+    }
+    QStringList questions() const
+    {
+        QStringList out;
+        for (const auto& c : prompter.callsOf(QStringLiteral("message")))
+            if (c.title == QStringLiteral("历史更新"))
+                out << c.text;
+        return out;
+    }
+    bool failureShown() const { return prompter.messages().contains(HistoryDownload::failureMessage()); }
+    void expectMainUntouched()
+    {
+        EXPECT_EQ(TestEnv::readFile(histPath), oldMain);
+        EXPECT_FALSE(QFile::exists(HistoryDownload::backupPath(histPath)));
+        EXPECT_EQ(closeCalls, 0);
+    }
+
+    LoopbackServer server;
+    HistoryStore store;
+    HistoryDownload::Choice choice{HistoryDownload::historyFileNames().at(0), 0};
+    int chooseCalls = 0;
+    int closeCalls = 0;
+    std::vector<bool> busy;
+    QByteArray oldMain;
+};
+
+TEST(HistoryDownloadList, NamesPathsAndPositions)
+{
+    const QStringList& names = HistoryDownload::historyFileNames();
+    ASSERT_EQ(names.size(), 38);
+    EXPECT_EQ(names.first(), QStringLiteral("安徽风采数字5"));
+    EXPECT_EQ(names.last(), QStringLiteral("中国福利彩票3D"));
+    EXPECT_EQ(HistoryDownload::listIndex(QStringLiteral("海南体育4+1")), 8);
+    EXPECT_EQ(HistoryDownload::listIndex(QStringLiteral("中国福利彩票3D")), 37);
+    for (const char* bad : {"", "../新用户1", "安徽风采数字5 ", "中国福利彩票3d"})
+        EXPECT_EQ(HistoryDownload::listIndex(QString::fromUtf8(bad)), -1) << bad;
+    for (const QString& n : names)
+        EXPECT_TRUE(Paths::isSafeName(n + QStringLiteral(".mdb"))) << n.toStdString();
+
+    EXPECT_EQ(HistoryDownload::textPath(QStringLiteral("安徽体育10选3")),
+              QStringLiteral("/download/lshm/TXT/安徽体育10选3历史开奖号码.Txt"));
+    EXPECT_EQ(HistoryDownload::databasePath(QStringLiteral("海南体育4+1")), QStringLiteral("/download/lshm/海南体育4+1.mdb"));
+    EXPECT_EQ(HistoryDownload::secondDatabasePath(0), QStringLiteral("/download/lshm/Sz0.mdb"));
+    EXPECT_EQ(HistoryDownload::secondDatabasePath(37), QStringLiteral("/download/lshm/Sz37.mdb"));
+}
+
+TEST_F(HistoryDownloadTest, TextFileIsDownloadedAndReadIntoTheHistory)
+{
+    const QString base = HistoryDownload::historyFileNames().at(8); // "海南体育4+1"
+    choice = {base, 8};
+    const QString target = HistoryText::folder() + QLatin1Char('/') + base + QStringLiteral(".Txt");
+    TestEnv::writeFile(target, "old file\r\n"); // an earlier download gives way
+    server.serve(HistoryDownload::textPath(base), "2004001 1234567\r\n2004002 7654321\r\n2004003 1112223\r\n");
+
+    const HistoryDownload::TextResult r = HistoryDownload::downloadHistoryText(textContext());
+    ASSERT_EQ(r.status, HistoryDownload::TextResult::ReadRequested);
+    EXPECT_EQ(server.requests(), QStringList{HistoryDownload::textPath(base)});
+    EXPECT_EQ(r.file, target);
+    EXPECT_EQ(TestEnv::readFile(target), QByteArray("2004001 1234567\r\n2004002 7654321\r\n2004003 1112223\r\n"));
+    EXPECT_FALSE(QFile::exists(HistoryText::folder() + QLatin1Char('/') + base + QStringLiteral(".tmp")));
+    EXPECT_FALSE(store.isLoaded());
+    ASSERT_EQ(questions().size(), 2);
+    EXPECT_TRUE(questions().at(1).startsWith(QStringLiteral("您已经成功下载所需要的历史号码文本文件")));
+
+    // The caller then runs the replacing reader on the downloaded file.
+    HistoryStore reader;
+    loadStore(reader);
+    prompter.queueAnswer(Prompter::Answer::Ok);
+    prompter.queueFile(r.file);
+    const HistoryText::ReadResult read = HistoryText::readReplacing(reader, kUser);
+    ASSERT_EQ(read.status, HistoryText::ReadResult::Read);
+    ASSERT_EQ(reader.drawCount(), 3);
+    EXPECT_EQ(reader.period(3), 2004003);
+    EXPECT_EQ(reader.digit(2, 1), 7);
+}
+
+TEST_F(HistoryDownloadTest, TextFileKeptWhenReadingIsDeclinedAndOldFileKeptOnFailure)
+{
+    const QString base = HistoryDownload::historyFileNames().at(1);
+    choice = {base, 1};
+    const QString target = HistoryText::folder() + QLatin1Char('/') + base + QStringLiteral(".Txt");
+    server.serve(HistoryDownload::textPath(base), "2004001 123\r\n");
+    prompter.queueAnswer(Prompter::Answer::Ok);
+    prompter.queueAnswer(Prompter::Answer::Cancel);
+    HistoryDownload::TextResult r = HistoryDownload::downloadHistoryText(textContext());
+    EXPECT_EQ(r.status, HistoryDownload::TextResult::Saved);
+    EXPECT_EQ(TestEnv::readFile(target), QByteArray("2004001 123\r\n"));
+    EXPECT_FALSE(store.isLoaded());
+
+    // The service fails now: the earlier file stays as it was.
+    server.set(HistoryDownload::textPath(base), {503, "busy"});
+    prompter.clear();
+    r = HistoryDownload::downloadHistoryText(textContext());
+    EXPECT_EQ(r.status, HistoryDownload::TextResult::Failed);
+    EXPECT_TRUE(failureShown());
+    EXPECT_EQ(TestEnv::readFile(target), QByteArray("2004001 123\r\n"));
+}
+
+TEST_F(HistoryDownloadTest, DatabaseIsCheckedSwappedInAndTheOldOneKept)
+{
+    const QString base = HistoryDownload::historyFileNames().at(37);
+    choice = {base, 37};
+    // Periods out of order: the first and last rows in stored order are shown.
+    const std::vector<Row> rows = {{2004003, 1, 2, 3, 4, 5, 6, 7}, {2004001, 0, 0, 0, 0, 0, 0, 0}, {2004002, 9, 8, 7, 6, 5, 4, 3}};
+    server.serve(HistoryDownload::databasePath(base), historyDbBytes(rows));
+
+    const HistoryDownload::DatabaseResult r = HistoryDownload::downloadHistoryDatabase(dbContext());
+    ASSERT_EQ(r.status, HistoryDownload::DatabaseResult::Replaced);
+    EXPECT_TRUE(r.needsReinitialise());
+    EXPECT_EQ(chooseCalls, 1);
+    EXPECT_EQ(closeCalls, 1);
+    EXPECT_EQ(server.requests(), QStringList{HistoryDownload::databasePath(base)});
+    EXPECT_EQ(SettingsStore::get(kApp, QStringLiteral("Initial"), QStringLiteral("SelectHst")), base);
+    EXPECT_EQ(SettingsStore::get(kApp, QStringLiteral("Initial"), QStringLiteral("Selectint")), QStringLiteral("37"));
+    ASSERT_EQ(questions().size(), 2);
+    EXPECT_EQ(questions().at(1), QStringLiteral("您下载的是：中国福利彩票3D 2004003 至 2004002期，是否确认为当前历史号码？"));
+    EXPECT_FALSE(store.isLoaded());
+    EXPECT_FALSE(store.analysisValid());
+    EXPECT_EQ(busy, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(prompter.messages().filter(HistoryDownload::failureMessage()).isEmpty());
+
+    // The old main database is kept; the new one holds the downloaded draws.
+    EXPECT_EQ(TestEnv::readFile(r.backupFile), oldMain);
+    EXPECT_EQ(r.backupFile, HistoryDownload::backupPath(histPath));
+    EXPECT_FALSE(QFile::exists(r.downloadedFile));
+    ASSERT_EQ(Database::open(histPath, QStringLiteral("hist")), Database::OpenStatus::Ok);
+    ASSERT_EQ(Database::open(candPath, QStringLiteral("cand")), Database::OpenStatus::Ok);
+    const auto mainRows = shortCopy(hist());
+    ASSERT_EQ(mainRows.size(), 3u);
+    EXPECT_EQ(mainRows[0][1], 2004003);
+    // The short copy holds exactly the downloaded rows, in their order.
+    EXPECT_EQ(shortCopy(cand()), mainRows);
+
+    // The new database loads as the user's history.
+    HistoryStore reloaded;
+    ASSERT_TRUE(reloaded.load(hist(), rules));
+    EXPECT_EQ(reloaded.drawCount(), 3);
+}
+
+TEST_F(HistoryDownloadTest, SecondPathServesWhenTheFirstFailsAndTheStoredChoiceIsUsed)
+{
+    // A stored choice whose stored position differs from its list position: the
+    // second path uses the stored position, the question and file use the name.
+    const QString base = HistoryDownload::historyFileNames().at(3);
+    SettingsStore::save(kApp, QStringLiteral("Initial"), QStringLiteral("SelectHst"), base);
+    SettingsStore::save(kApp, QStringLiteral("Initial"), QStringLiteral("Selectint"), QStringLiteral("7"));
+    server.serve(HistoryDownload::secondDatabasePath(7), historyDbBytes({{2005010, 1, 1, 1, 1, 1, 1, 1}}));
+
+    const HistoryDownload::DatabaseResult r = HistoryDownload::downloadHistoryDatabase(dbContext());
+    ASSERT_EQ(r.status, HistoryDownload::DatabaseResult::Replaced);
+    EXPECT_EQ(chooseCalls, 0);
+    EXPECT_EQ(server.requests(),
+              QStringList({HistoryDownload::databasePath(base), HistoryDownload::secondDatabasePath(7)}));
+    EXPECT_EQ(r.downloadedFile, userDir + QLatin1Char('/') + base + QStringLiteral(".mdb"));
+    ASSERT_EQ(questions().size(), 3);
+    EXPECT_EQ(questions().at(1), QStringLiteral("您将更新的历史号码文件：北京体育数字7"));
+    // One row: first and last are the same period.
+    EXPECT_EQ(questions().at(2), QStringLiteral("您下载的是：北京体育数字7 2005010 至 2005010期，是否确认为当前历史号码？"));
+}
+
+TEST_F(HistoryDownloadTest, FileThatIsNotAUsableDatabaseIsRefused)
+{
+    const QString base = HistoryDownload::historyFileNames().at(5);
+    choice = {base, 5};
+    server.serve(HistoryDownload::databasePath(base), "<html>busy</html>");
+    server.serve(HistoryDownload::secondDatabasePath(5), historyDbBytes({}));
+
+    const HistoryDownload::DatabaseResult r = HistoryDownload::downloadHistoryDatabase(dbContext());
+    EXPECT_EQ(r.status, HistoryDownload::DatabaseResult::Failed);
+    EXPECT_EQ(server.requests().size(), 2);
+    EXPECT_TRUE(failureShown());
+    EXPECT_EQ(questions().size(), 1); // no confirmation
+    EXPECT_EQ(busy, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(store.isLoaded());
+    expectMainUntouched();
+}
+
+TEST_F(HistoryDownloadTest, ChecksOfADownloadedDatabase)
+{
+    QTemporaryDir dir;
+    const std::vector<Row> one = {{2004001, 1, 2, 3, 4, 5, 6, 7}};
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool ok;
+    } cases[] = {
+        {"good", historyDbBytes(one), true},
+        {"text", QByteArray("2004001 1234567\r\n"), false},
+        {"empty file", QByteArray(), false},
+        {"empty fig", historyDbBytes({}), false},
+        {"no Ylqs", historyDbBytes(one, {QStringLiteral("DROP TABLE Ylqs")}), false},
+        {"no Gailv", historyDbBytes(one, {QStringLiteral("DROP TABLE Gailv")}), false},
+        {"period not a number", historyDbBytes(one, {QStringLiteral("UPDATE fig SET fig0 = 'abc'")}), false},
+        {"empty period", historyDbBytes(one, {QStringLiteral("UPDATE fig SET fig0 = NULL")}), false},
+        {"fig lacks a statistic", historyDbBytes(one, {QStringLiteral("ALTER TABLE fig DROP COLUMN Sumnum")}), false},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString::fromUtf8(c.name) + QStringLiteral(".mdb"));
+        TestEnv::writeFile(path, c.bytes);
+        int first = 0, last = 0;
+        QString why;
+        EXPECT_EQ(HistoryDownload::checkHistoryDatabase(path, &first, &last, &why), c.ok) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(first, 2004001);
+            EXPECT_EQ(last, 2004001);
+        } else {
+            EXPECT_FALSE(why.isEmpty()) << c.name;
+        }
+    }
+}
+
+TEST_F(HistoryDownloadTest, ServerThatDoesNotAnswerTimesOut)
+{
+    const QString base = HistoryDownload::historyFileNames().at(0);
+    server.set(HistoryDownload::databasePath(base), {200, {}, true});
+    server.set(HistoryDownload::secondDatabasePath(0), {200, {}, true});
+    auto ctx = dbContext();
+    ctx.options.timeoutMs = 300;
+    QElapsedTimer t;
+    t.start();
+    const HistoryDownload::DatabaseResult r = HistoryDownload::downloadHistoryDatabase(ctx);
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(r.status, HistoryDownload::DatabaseResult::Failed);
+    EXPECT_EQ(server.requests().size(), 2);
+    EXPECT_TRUE(failureShown());
+    expectMainUntouched();
+}
+
+TEST_F(HistoryDownloadTest, DeclinedConfirmationLeavesTheDownloadBesideTheUntouchedDatabase)
+{
+    const QString base = HistoryDownload::historyFileNames().at(2);
+    choice = {base, 2};
+    server.serve(HistoryDownload::databasePath(base), historyDbBytes({{2004001, 1, 2, 3, 4, 5, 6, 7}}));
+    prompter.queueAnswer(Prompter::Answer::Ok);
+    prompter.queueAnswer(Prompter::Answer::Cancel);
+    const HistoryDownload::DatabaseResult r = HistoryDownload::downloadHistoryDatabase(dbContext());
+    EXPECT_EQ(r.status, HistoryDownload::DatabaseResult::Declined);
+    EXPECT_FALSE(r.needsReinitialise());
+    EXPECT_TRUE(QFile::exists(userDir + QLatin1Char('/') + base + QStringLiteral(".mdb")));
+    EXPECT_EQ(busy, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(store.isLoaded());
+    expectMainUntouched();
+}
+
+TEST_F(HistoryDownloadTest, DownloadNamedLikeTheUserNeverLandsOnTheMainDatabase)
+{
+    const QString base = HistoryDownload::historyFileNames().at(0);
+    choice = {base, 0};
+    auto ctx = dbContext();
+    ctx.userName = base;
+    ctx.mainDbPath = userDir + QLatin1Char('/') + base + QStringLiteral(".mdb");
+    ASSERT_TRUE(QFile::copy(histPath, ctx.mainDbPath));
+    const QByteArray before = TestEnv::readFile(ctx.mainDbPath);
+    server.serve(HistoryDownload::databasePath(base), historyDbBytes({{2004001, 1, 2, 3, 4, 5, 6, 7}}));
+    prompter.queueAnswer(Prompter::Answer::Ok);
+    prompter.queueAnswer(Prompter::Answer::Cancel); // decline: the main database must be as it was
+    const HistoryDownload::DatabaseResult r = HistoryDownload::downloadHistoryDatabase(ctx);
+    EXPECT_EQ(r.status, HistoryDownload::DatabaseResult::Declined);
+    EXPECT_NE(r.downloadedFile, ctx.mainDbPath);
+    EXPECT_EQ(TestEnv::readFile(ctx.mainDbPath), before);
+}
+
+TEST_F(HistoryDownloadTest, StoredNameOutsideTheListIsNeverUsed)
+{
+    SettingsStore::save(kApp, QStringLiteral("Initial"), QStringLiteral("SelectHst"), QStringLiteral("../../新用户1"));
+    SettingsStore::save(kApp, QStringLiteral("Initial"), QStringLiteral("Selectint"), QStringLiteral("3"));
+    const QString base = HistoryDownload::historyFileNames().at(4);
+    choice = {base, 4};
+    const HistoryDownload::DatabaseResult r = HistoryDownload::downloadHistoryDatabase(dbContext());
+    EXPECT_EQ(chooseCalls, 1);
+    for (const QString& q : questions())
+        EXPECT_FALSE(q.contains(QStringLiteral("新用户1"))) << q.toStdString();
+    for (const QString& p : server.requests())
+        EXPECT_FALSE(p.contains(QStringLiteral(".."))) << p.toStdString();
+    EXPECT_EQ(server.requests().value(0), HistoryDownload::databasePath(base));
+    EXPECT_EQ(r.status, HistoryDownload::DatabaseResult::Failed); // the service has nothing for it
+    // The list's answer was stored before the transfer and stays.
+    EXPECT_EQ(SettingsStore::get(kApp, QStringLiteral("Initial"), QStringLiteral("SelectHst")), base);
+    EXPECT_EQ(SettingsStore::get(kApp, QStringLiteral("Initial"), QStringLiteral("Selectint")), QStringLiteral("4"));
+
+    // A list closed without any choice in the run gives no name: nothing is fetched or stored.
+    SettingsStore::save(kApp, QStringLiteral("Initial"), QStringLiteral("SelectHst"), QString());
+    choice = {};
+    const int requestsBefore = int(server.requests().size());
+    EXPECT_EQ(HistoryDownload::downloadHistoryDatabase(dbContext()).status, HistoryDownload::DatabaseResult::Cancelled);
+    EXPECT_EQ(HistoryDownload::downloadHistoryText(textContext()).status, HistoryDownload::TextResult::Cancelled);
+    EXPECT_EQ(server.requests().size(), requestsBefore);
+    EXPECT_TRUE(SettingsStore::get(kApp, QStringLiteral("Initial"), QStringLiteral("SelectHst")).isEmpty());
+}
+
+TEST_F(HistoryDownloadTest, CancelAtTheFirstQuestionChangesNothing)
+{
+    prompter.queueAnswer(Prompter::Answer::Cancel);
+    EXPECT_EQ(HistoryDownload::downloadHistoryDatabase(dbContext()).status, HistoryDownload::DatabaseResult::Cancelled);
+    prompter.queueAnswer(Prompter::Answer::Cancel);
+    EXPECT_EQ(HistoryDownload::downloadHistoryText(textContext()).status, HistoryDownload::TextResult::Cancelled);
+    EXPECT_EQ(chooseCalls, 0);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(busy.empty());
+    EXPECT_TRUE(SettingsStore::get(kApp, QStringLiteral("Initial"), QStringLiteral("SelectHst"), QStringLiteral("none"))
+                == QStringLiteral("none"));
+    expectMainUntouched();
+}
+
+// Tried as a new user would: nothing set up, then the network out of reach.
+TEST_F(HistoryDownloadTest, NewUserWithoutAddressOrNetworkIsToldAndNothingChanges)
+{
+    ASSERT_TRUE(Download::setBaseUrl(QString()));
+    EXPECT_EQ(HistoryDownload::downloadHistoryDatabase(dbContext()).status, HistoryDownload::DatabaseResult::NoAddress);
+    EXPECT_EQ(HistoryDownload::downloadHistoryText(textContext()).status, HistoryDownload::TextResult::NoAddress);
+    ASSERT_EQ(prompter.messages().size(), 2);
+    for (const QString& m : prompter.messages()) {
+        EXPECT_TRUE(m.contains(QStringLiteral("BaseUrl"))) << m.toStdString();
+        EXPECT_TRUE(m.contains(QStringLiteral("[Download]"))) << m.toStdString();
+    }
+    EXPECT_TRUE(questions().isEmpty());
+    EXPECT_EQ(chooseCalls, 0);
+
+    prompter.clear();
+    ASSERT_TRUE(Download::setBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(closedPort())));
+    const QString base = HistoryDownload::historyFileNames().at(6);
+    choice = {base, 6};
+    EXPECT_EQ(HistoryDownload::downloadHistoryText(textContext()).status, HistoryDownload::TextResult::Failed);
+    EXPECT_TRUE(failureShown());
+    EXPECT_FALSE(QFile::exists(HistoryText::folder() + QLatin1Char('/') + base + QStringLiteral(".Txt")));
+    EXPECT_FALSE(QFile::exists(HistoryText::folder() + QLatin1Char('/') + base + QStringLiteral(".tmp")));
+    EXPECT_TRUE(store.isLoaded());
+
+    prompter.clear();
+    EXPECT_EQ(HistoryDownload::downloadHistoryDatabase(dbContext()).status, HistoryDownload::DatabaseResult::Failed);
+    EXPECT_TRUE(failureShown());
+    expectMainUntouched();
+}
