@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "TestEnv.h"
+#include "history/CandidateImport.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "platform/Workbook.h"
+
+namespace {
+
+// The digits of a row as text, "_" for an empty digit: "12345__".
+std::string digitsOf(const CandidateTable& t, size_t row)
+{
+    std::string s;
+    for (int p = 1; p <= 7; ++p)
+        s += !t.hasDigitColumn(p) || t.digit(row, p) == RowDigits::kEmpty ? '_' : char('0' + t.digit(row, p));
+    return s;
+}
+
+std::vector<std::string> rowsOf(const CandidateTable& t)
+{
+    std::vector<std::string> out;
+    for (size_t r = 0; r < t.rowCount(); ++r)
+        out.push_back(digitsOf(t, r));
+    return out;
+}
+
+class ImportFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestEnv::useFreshFolders();
+        Prompter::install(&prompter);
+    }
+    void TearDown() override { Prompter::install(nullptr); }
+
+    QString file(const QString& name) { return Paths::dataRoot() + QLatin1Char('/') + name; }
+
+    ScriptedPrompter prompter;
+};
+
+} // namespace
+
+TEST(CandidateTextImport, LinesGiveTheirFirstDigitsFromTheStartCharacter)
+{
+    using Rows = std::vector<std::string>;
+    const struct {
+        const char* name;
+        QStringList lines;
+        int start;
+        int n;
+        Rows rows;
+    } cases[] = {
+        {"blanks are passed over", {QStringLiteral("1 2 3 4 5")}, 1, 5, {"12345__"}},
+        {"four digits with dashes give no row", {QStringLiteral("1-2-3-4")}, 1, 5, {}},
+        {"sequence number skipped from character 4", {QStringLiteral("0011234567"), QStringLiteral("0027654321")}, 4, 7,
+         {"1234567", "7654321"}},
+        {"sequence number read from character 1", {QStringLiteral("0011234567")}, 1, 7, {"0011234"}},
+        {"more digits than positions", {QStringLiteral("98765432101")}, 1, 3, {"987____"}},
+        {"every digit counts, whatever stands around it",
+         {QStringLiteral("第1注: 3,a5，7")}, 1, 3, {"135____"}},
+        {"too short from the start character", {QStringLiteral("12345")}, 3, 4, {}},
+        {"enough characters but too few digits", {QStringLiteral("12 ab")}, 1, 3, {}},
+        {"blank and short lines are passed over",
+         {QString(), QStringLiteral("123"), QStringLiteral("x"), QStringLiteral("456")}, 1, 3, {"123____", "456____"}},
+    };
+    for (const auto& c : cases) {
+        const std::optional<CandidateTable> t = CandidateImport::tableFromLines(c.lines, c.start, c.n);
+        if (c.rows.empty()) {
+            EXPECT_FALSE(t) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(t) << c.name;
+        EXPECT_EQ(t->digitColumnCount(), 7) << c.name;
+        EXPECT_EQ(rowsOf(*t), c.rows) << c.name;
+        for (size_t r = 0; r < t->rowCount(); ++r) {
+            // idx runs 1, 2, 3 without gaps; a new row is kept with nothing else set.
+            EXPECT_EQ(t->idx(r), int(r) + 1) << c.name;
+            EXPECT_TRUE(t->kept(r));
+            EXPECT_FALSE(t->preunslt(r) || t->tmpunslt(r) || t->gpslt(r));
+            EXPECT_TRUE(t->canshu(r).isEmpty() && t->errnum(r).isEmpty());
+            EXPECT_TRUE(t->numstring(r).isEmpty() && t->fliter(r).isEmpty());
+        }
+    }
+}
+
+TEST_F(ImportFixture, TextCommandAsksAndReadsTheChosenFile)
+{
+    const QString path = file(QStringLiteral("组号.txt"));
+    TestEnv::writeFile(path, "001 1 2 3 4 5\r\n002 1-2-3-4\r\n003 5 4 3 2 1 0\r\n");
+
+    prompter.queueFile(path);
+    prompter.queueInput(QStringLiteral("4"));
+    const CandidateImport::Result r = CandidateImport::readTextCommand(5);
+    ASSERT_EQ(r.status, CandidateImport::Result::NewTable);
+    ASSERT_TRUE(r.table);
+    EXPECT_EQ(rowsOf(*r.table), (std::vector<std::string>{"12345__", "54321__"}));
+    EXPECT_EQ(r.table->idx(1), 2);
+    const auto inputs = prompter.callsOf(QStringLiteral("input"));
+    ASSERT_EQ(inputs.size(), 1u);
+    EXPECT_EQ(inputs[0].title, QStringLiteral("读取设置"));
+    EXPECT_EQ(inputs[0].extra, QStringLiteral("1"));
+    const auto opens = prompter.callsOf(QStringLiteral("open"));
+    ASSERT_EQ(opens.size(), 1u);
+
+    // A file without a usable line keeps the table of the last import and still opens its window.
+    const QString none = file(QStringLiteral("空.txt"));
+    TestEnv::writeFile(none, "1-2\r\nabc\r\n");
+    prompter.queueFile(none);
+    prompter.queueInput(QStringLiteral("1"));
+    const CandidateImport::Result kept = CandidateImport::readTextCommand(5);
+    EXPECT_EQ(kept.status, CandidateImport::Result::KeptPrevious);
+    EXPECT_FALSE(kept.table);
+    EXPECT_TRUE(kept.showWindow());
+}
+
+TEST_F(ImportFixture, TextCommandEndsOnCancelOrABadStartCharacter)
+{
+    const QString path = file(QStringLiteral("a.txt"));
+    TestEnv::writeFile(path, "12345\r\n");
+    // The file dialog cancelled.
+    EXPECT_EQ(CandidateImport::readTextCommand(5).status, CandidateImport::Result::Cancelled);
+    EXPECT_TRUE(prompter.callsOf(QStringLiteral("input")).empty());
+    for (const std::optional<QString>& answer :
+         {std::optional<QString>(), std::optional<QString>(QString()), std::optional<QString>(QStringLiteral("0")),
+          std::optional<QString>(QStringLiteral("-2")), std::optional<QString>(QStringLiteral("1.5")),
+          std::optional<QString>(QStringLiteral("abc"))}) {
+        prompter.queueFile(path);
+        prompter.queueInput(answer);
+        const CandidateImport::Result r = CandidateImport::readTextCommand(5);
+        EXPECT_EQ(r.status, CandidateImport::Result::Cancelled) << answer.value_or(QStringLiteral("<cancel>")).toStdString();
+        EXPECT_FALSE(r.showWindow());
+    }
+    // A file that cannot be read is named in a message.
+    prompter.queueFile(file(QStringLiteral("gone.txt")));
+    prompter.queueInput(QStringLiteral("1"));
+    EXPECT_EQ(CandidateImport::readTextCommand(5).status, CandidateImport::Result::Cancelled);
+    ASSERT_FALSE(prompter.messages().isEmpty());
+    EXPECT_TRUE(prompter.messages().last().contains(QStringLiteral("gone.txt")));
+}
+
+TEST(CandidateWorkbookImport, ListsGiveTheNumbersInOnlyOneOfThem)
+{
+    const QString a = QStringLiteral("1234567"), b = QStringLiteral("2345678"), c = QStringLiteral("3456789");
+    const QString x = QStringLiteral("1111111");
+    const struct {
+        const char* name;
+        QStringList first, second;
+        std::vector<std::string> rows;
+        std::vector<bool> fromFirst; // Numstring holds the text
+    } cases[] = {
+        {"A, B against B, C", {a, b}, {b, c}, {"1234567", "3456789"}, {true, false}},
+        {"twice in the first list stays twice", {a, a, b}, {c}, {"1234567", "1234567", "2345678", "3456789"},
+         {true, true, true, false}},
+        {"once in the first, twice in the second: removed, then added again", {x, a}, {x, x},
+         {"1234567", "1111111"}, {true, false}},
+        {"twice in the second only: added twice", {}, {c, c}, {"3456789", "3456789"}, {false, false}},
+        {"second list empty", {a}, {}, {"1234567"}, {true}},
+    };
+    for (const auto& cs : cases) {
+        const CandidateTable t = CandidateImport::tableFromLists(cs.first, cs.second, 7);
+        EXPECT_EQ(rowsOf(t), cs.rows) << cs.name;
+        ASSERT_EQ(t.rowCount(), cs.fromFirst.size()) << cs.name;
+        for (size_t r = 0; r < t.rowCount(); ++r) {
+            EXPECT_EQ(t.idx(r), int(r) + 1) << cs.name;
+            EXPECT_EQ(t.numstring(r).isEmpty(), !cs.fromFirst[r]) << cs.name;
+            if (cs.fromFirst[r]) {
+                EXPECT_EQ(t.numstring(r).toStdString(), cs.rows[r]) << cs.name;
+            }
+        }
+    }
+
+    // Characters that are not digits, or missing ones, leave their column empty;
+    // the table has exactly the digit columns asked for.
+    const CandidateTable t = CandidateImport::tableFromLists({QStringLiteral("12"), QStringLiteral("1.5e3")}, {}, 4);
+    EXPECT_EQ(t.digitColumnCount(), 4);
+    EXPECT_EQ(rowsOf(t), (std::vector<std::string>{"12_____", "1_5____"}));
+}
+
+TEST_F(ImportFixture, WorkbookCommandReadsTwoSelfMadeWorkbooks)
+{
+    // Column 2 from row 2: a header, numbers, a text cell in the middle, a number
+    // kept as text, then an empty cell that ends the list.
+    std::vector<Workbook::SheetData> one(1), two(2);
+    one[0].name = QStringLiteral("Sheet1");
+    one[0].rows = {{QStringLiteral("序号"), QStringLiteral("号码")},
+                   {1, 1234567},
+                   {2, QStringLiteral("备注")},
+                   {3, 2345678},
+                   {4, QStringLiteral("0123456")},
+                   {5, QVariant()},
+                   {6, 9999999}};
+    two[0].name = QStringLiteral("其他");
+    two[0].rows = {{QStringLiteral("x")}};
+    two[1].name = QStringLiteral("Sheet1");
+    two[1].rows = {{QStringLiteral("号码"), QStringLiteral("号码")}, {1, 2345678}, {2, 3456789}};
+    const QString p1 = file(QStringLiteral("第一.xlsx")), p2 = file(QStringLiteral("第二.xlsx"));
+    ASSERT_TRUE(Workbook::writeXlsx(p1, one));
+    ASSERT_TRUE(Workbook::writeXlsx(p2, two));
+
+    prompter.queueFile(p1);
+    prompter.queueInput(QStringLiteral("sheet1")); // sheet names match in any letter case
+    prompter.queueFile(p2);
+    prompter.queueInput(QStringLiteral("SHEET1"));
+    prompter.queueInput(QStringLiteral("2"));
+    prompter.queueInput(QStringLiteral("2"));
+    prompter.queueInput(QStringLiteral("7"));
+    const CandidateImport::Result r = CandidateImport::readWorkbookCommand();
+    ASSERT_EQ(r.status, CandidateImport::Result::NewTable);
+    ASSERT_TRUE(r.table);
+    EXPECT_EQ(rowsOf(*r.table), (std::vector<std::string>{"1234567", "0123456", "3456789"}));
+    EXPECT_EQ(r.table->numstring(1), QStringLiteral("0123456"));
+    EXPECT_TRUE(r.table->numstring(2).isEmpty());
+    EXPECT_TRUE(prompter.messages().isEmpty());
+
+    const auto inputs = prompter.callsOf(QStringLiteral("input"));
+    ASSERT_EQ(inputs.size(), 5u);
+    const QStringList titles = {QStringLiteral("在此输入表名"), QStringLiteral("在此输入表名"), QStringLiteral("在此输入初始行"),
+                                QStringLiteral("在此输入初始列"), QStringLiteral("在此输入初始列")};
+    const QStringList defaults = {QStringLiteral("sheet1"), QStringLiteral("sheet1"), QStringLiteral("2"),
+                                  QStringLiteral("2"), QStringLiteral("7")};
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        EXPECT_EQ(inputs[i].title, titles[int(i)]);
+        EXPECT_EQ(inputs[i].extra, defaults[int(i)]);
+    }
+
+    // The second file dialog cancelled: the first list alone.
+    prompter.clear();
+    for (const QString& s : {p1, QStringLiteral("sheet1")})
+        s.endsWith(QStringLiteral(".xlsx")) ? prompter.queueFile(s) : prompter.queueInput(s);
+    prompter.queueFile(QString());
+    for (const char* s : {"sheet1", "2", "2", "3"})
+        prompter.queueInput(QString::fromLatin1(s));
+    const CandidateImport::Result single = CandidateImport::readWorkbookCommand();
+    ASSERT_TRUE(single.table);
+    EXPECT_EQ(rowsOf(*single.table), (std::vector<std::string>{"123____", "234____", "012____"}));
+}
+
+TEST_F(ImportFixture, DamagedWorkbookOrBadAnswersCreateNoTable)
+{
+    std::vector<Workbook::SheetData> one(1);
+    one[0].name = QStringLiteral("Sheet1");
+    one[0].rows = {{QVariant()}, {QVariant(), 1234567}};
+    const QString good = file(QStringLiteral("好.xlsx"));
+    ASSERT_TRUE(Workbook::writeXlsx(good, one));
+    const QString damaged = file(QStringLiteral("坏.xlsx"));
+    QByteArray bytes = TestEnv::readFile(good);
+    TestEnv::writeFile(damaged, bytes.left(bytes.size() / 3));
+
+    // A damaged first workbook: a message that names it, no further question.
+    prompter.queueFile(damaged);
+    CandidateImport::Result r = CandidateImport::readWorkbookCommand();
+    EXPECT_EQ(r.status, CandidateImport::Result::Cancelled);
+    EXPECT_FALSE(r.table);
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(prompter.messages().first().contains(QStringLiteral("坏.xlsx")));
+    EXPECT_TRUE(prompter.callsOf(QStringLiteral("input")).empty());
+
+    // Answers that end the command: an empty sheet name, a missing sheet, an
+    // empty, non-numeric or zero number, and digits per ticket outside 2 to 7.
+    const struct {
+        const char* name;
+        std::vector<std::optional<QString>> answers;
+        bool message;
+    } cases[] = {
+        {"empty first sheet", {QString()}, false},
+        {"cancelled second sheet", {QStringLiteral("sheet1"), std::nullopt}, false},
+        {"row zero", {QStringLiteral("sheet1"), QStringLiteral("sheet1"), QStringLiteral("0")}, false},
+        {"column not a number",
+         {QStringLiteral("sheet1"), QStringLiteral("sheet1"), QStringLiteral("2"), QStringLiteral("B")}, false},
+        {"digits cancelled",
+         {QStringLiteral("sheet1"), QStringLiteral("sheet1"), QStringLiteral("2"), QStringLiteral("2"), std::nullopt}, false},
+        {"eight digits",
+         {QStringLiteral("sheet1"), QStringLiteral("sheet1"), QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("8")}, true},
+        {"one digit",
+         {QStringLiteral("sheet1"), QStringLiteral("sheet1"), QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("1")}, true},
+        {"no such sheet",
+         {QStringLiteral("Sheet9"), QStringLiteral("sheet1"), QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("7")}, true},
+    };
+    for (const auto& c : cases) {
+        prompter.clear();
+        prompter.queueFile(good);
+        prompter.queueFile(good);
+        for (const auto& a : c.answers)
+            prompter.queueInput(a);
+        r = CandidateImport::readWorkbookCommand();
+        EXPECT_EQ(r.status, CandidateImport::Result::Cancelled) << c.name;
+        EXPECT_FALSE(r.table) << c.name;
+        EXPECT_EQ(!prompter.messages().isEmpty(), c.message) << c.name;
+    }
+}
