@@ -2,20 +2,31 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QTimer>
+#include <QUrl>
 
 #include "AppState.h"
+#include "EntryRules.h"
 #include "GameRulesReader.h"
+#include "Links.h"
 #include "Texts.h"
+#include "frmAbout.h"
+#include "history/HistoryText.h"
+#include "platform/Paths.h"
+#include "platform/SettingsStore.h"
 #include "UserFiles.h"
 #include "UserQuestions.h"
 #include "UserRegistry.h"
@@ -76,6 +87,7 @@ Frmmain::Frmmain(AppState& state, UserRegistry* registry, QWidget* parent)
     placeControls();
     if (m_registry)
         wire(QStringLiteral("mnuName"), [this] { mnuName_Click(); });
+    wireOwnCommands();
 }
 
 Frmmain::~Frmmain()
@@ -198,8 +210,10 @@ void Frmmain::buildControls()
     for (int i = 1; i <= 7; ++i) {
         auto* box = new QLineEdit(m_central);
         box->setObjectName(QStringLiteral("MaskEdBox1(%1)").arg(i));
-        box->setMaxLength(1);
+        // One digit or sign; an empty box shows "_".
+        box->setInputMask(QStringLiteral("#;_"));
         box->setAlignment(Qt::AlignCenter);
+        connect(box, &QLineEdit::textChanged, this, [this, i] { MaskEdBox1_Change(i); });
         m_placed.insert(box->objectName(), box);
     }
 
@@ -216,6 +230,21 @@ void Frmmain::buildControls()
     MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     MSFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     m_placed.insert(MSFlexGrid1->objectName(), MSFlexGrid1);
+    MSFlexGrid1->installEventFilter(this);
+    MSFlexGrid1->viewport()->installEventFilter(this);
+    connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+        if (isEditableCell(row + 1, column)) {
+            Text1->setText(MSFlexGrid1->item(row, column) ? MSFlexGrid1->item(row, column)->text() : QString());
+            Text1->end(false);
+            Showtextbox();
+        }
+    });
+
+    Text1 = new QLineEdit(m_central);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setFrame(false);
+    Text1->hide();
+    Text1->installEventFilter(this);
 
     m_pickPanelArea = new QWidget(m_central);
     m_pickPanelArea->setObjectName(QStringLiteral("pickPanelArea"));
@@ -337,14 +366,12 @@ void Frmmain::Form_Load()
     updateHistoryCommands();
 
     const bool full = m_state.rules.firstPositionMax == 9;
-    m_actions.value(QStringLiteral("mnuF09"))->setChecked(full);
-    m_actions.value(QStringLiteral("mnuF06"))->setChecked(!full);
-
-    for (int i = 1; i <= 7; ++i)
-        m_placed.value(QStringLiteral("MaskEdBox1(%1)").arg(i))->setVisible(i <= m_state.rules.positionCount);
-    m_specialNote->setVisible(m_state.rules.specialExists);
+    setChecked(QStringLiteral("mnuF09"), full);
+    setChecked(QStringLiteral("mnuF06"), !full);
 
     fillHistoryGrid();
+    // The set-up of the stored number of positions, as if its item were chosen.
+    mnubit_Click(m_state.rules.positionCount);
     emit loaded();
 }
 
@@ -359,9 +386,15 @@ bool Frmmain::start()
 void Frmmain::fillHistoryGrid()
 {
     const HistoryStore& h = m_state.history;
+    m_entryPrompt->setText(Texts::entryPrompt(static_cast<long long>(h.period(h.drawCount())) + 1));
+    fillGrid(QString());
+}
+
+void Frmmain::fillGrid(const QString& rowSuffix)
+{
+    const HistoryStore& h = m_state.history;
     const int n = m_state.rules.positionCount;
     const int rows = h.drawCount();
-    m_entryPrompt->setText(Texts::entryPrompt(static_cast<long long>(h.period(rows)) + 1));
 
     MSFlexGrid1->setUpdatesEnabled(false);
     MSFlexGrid1->clear();
@@ -371,16 +404,16 @@ void Frmmain::fillHistoryGrid()
     for (int c = 1; c <= n; ++c)
         headers << QString::number(c) + QStringLiteral("位");
     MSFlexGrid1->setHorizontalHeaderLabels(headers);
-    const auto cell = [](long long v) {
-        auto* it = new QTableWidgetItem(QString::number(v));
+    const auto cell = [](const QString& text) {
+        auto* it = new QTableWidgetItem(text);
         it->setTextAlignment(Qt::AlignCenter);
         return it;
     };
     for (int i = 1; i <= rows; ++i) {
-        MSFlexGrid1->setItem(i - 1, 0, cell(i));
-        MSFlexGrid1->setItem(i - 1, 1, cell(h.period(i)));
+        MSFlexGrid1->setItem(i - 1, 0, cell(QString::number(i) + rowSuffix));
+        MSFlexGrid1->setItem(i - 1, 1, cell(QString::number(h.period(i))));
         for (int c = 1; c <= n; ++c)
-            MSFlexGrid1->setItem(i - 1, c + 1, cell(h.digit(i, c)));
+            MSFlexGrid1->setItem(i - 1, c + 1, cell(QString::number(h.digit(i, c))));
     }
     // Widths in twips as designed, scaled with the window.
     const auto px = [this](int twips) { return qRound(qRound(twips * ScaleX) / kTwipsPerPixel); };
@@ -388,6 +421,9 @@ void Frmmain::fillHistoryGrid()
     MSFlexGrid1->setColumnWidth(1, px(800));
     for (int c = 2; c <= n + 1; ++c)
         MSFlexGrid1->setColumnWidth(c, px(500));
+    // The row-number cell of the latest draw is current, so typing opens no editor yet.
+    if (rows > 0)
+        MSFlexGrid1->setCurrentCell(rows - 1, 0);
     MSFlexGrid1->setUpdatesEnabled(true);
     // The latest draw shows; the view settles its scroll range only once laid out.
     MSFlexGrid1->scrollToBottom();

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 class QAbstractButton;
@@ -11,8 +12,10 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QKeyEvent;
 class QTableWidget;
 class UserRegistry;
+class frmAbout;
 struct AppState;
 
 // The main window: opens the entered user's databases, reads the game rules,
@@ -22,6 +25,12 @@ struct AppState;
 // Commands are QActions found by the control's name (action("mnuRed")); each
 // button of the row runs the action it stands for (cmdRead runs mnuRed, CmdHtyals
 // runs mnuSy, ...). A command that nothing has been wired to stays disabled.
+//
+// The window itself runs the game-rule menus, the typed draw, the history
+// commands (reading, deleting, clearing, the editor and the typing shortcut), the
+// editing of the history grid, the help, the about window and the web and mail
+// links. After a rule changes it emits rulesChanged(); after the held history
+// changes, historyChanged() (and, after clearing, historyCleared() right after it).
 class Frmmain : public QMainWindow {
     Q_OBJECT
 public:
@@ -64,10 +73,60 @@ public:
     static constexpr int kDesignHeight = 8190;
     static constexpr double kTwipsPerPixel = 15.0;
 
+    // ---- game rules; each writes its setting at once ----
+    // Number of positions (3..7), as the items mnubit3..mnubit7; the load runs it too.
+    void mnubit_Click(int positions);
+    // Special number 0..k (k = 1..9), as the items meu01..meu09.
+    void meu0_Click(int k);
+    void meuFls_Click();
+    void Jbmeu09_Click();
+    void Jbmeu19_Click();
+    void mnuF09_Click();
+    void mnuF06_Click();
+    // Asks for the candidates per printed line.
+    void mnuPtset_Click();
+
+    // ---- typed draw ----
+    // Draw-entry box i (1..7), MaskEdBox1(i); an empty box shows "_".
+    QLineEdit* entryBox(int i) const;
+    // The entry rule, run on every change of box `index`.
+    void MaskEdBox1_Change(int index);
+
+    // ---- history commands ----
+    void mnuRed_Click();
+    void mnuRead_Click();
+    void CmdDellst_Click();
+    void meuCln_Click();
+    void mnuEdit_Click();
+    void mnuLsApp_Click();
+
+    // ---- history grid editing ----
+    // The cell editor laid over the grid's current cell (Text1).
+    QLineEdit* cellEditor() const { return Text1; }
+    // Lays the editor over the current cell, shows it and gives it the focus.
+    void Showtextbox();
+    // Gives the grid the focus with the current cell alone selected.
+    void Unselect();
+
+    // ---- help and links ----
+    void meuHelp_Click();
+    void meuAbt_Click();
+    void mnuCont_Click();
+    void mnuMsg_Click();
+    void mnuPage_Click();
+    void mnuDmodn_Click();
+    void mnuDown_Click(int index);
+
 public slots:
     void mnuName_Click();
 
 signals:
+    // A game rule changed (AppState::rules holds the new rules).
+    void rulesChanged();
+    // The held history changed: draws typed, read, deleted, edited or cleared.
+    void historyChanged();
+    // The history was cleared: the percentage labels and bars are to show nothing.
+    void historyCleared();
     // The program is to end (the main window closed, or the databases failed).
     void programEnd();
     // The load step has run (the pick panel redraws its bars then).
@@ -76,8 +135,30 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    enum class HistoryChange { Typed, Read, Deleted, Cleared, Edited };
+    void wireOwnCommands();
+    void afterHistoryChange(HistoryChange change);
+    void fillGrid(const QString& rowSuffix);
+    void showNextPeriodPrompt();
+    void rulesUpdated();
+    void setChecked(const QString& name, bool on);
+    void checkSpecialItems(int k); // 0: no special number
+    void saveRule(const QString& section, const QString& key, const QString& value);
+    QString boxText(int i) const;
+    void focusBox(int i);
+    void clearBoxes();
+    bool gridKeyPress(QKeyEvent* event);
+    bool editorKeyPress(QKeyEvent* event);
+    bool isEditableCell(int row, int column) const;
+    int lastGridColumn() const;
+    void moveAfterTab(bool shiftAlone);
+    bool commitCellEdit();
+    void hideCellEditor();
+    void openWebPage(const QString& address, const QString& key);
+
     void buildMenus();
     void buildControls();
     void placeControls();
@@ -95,6 +176,8 @@ private:
     QLabel* m_specialNote = nullptr; // Label11(0)
     QWidget* m_pickPanelArea = nullptr;
     QWidget* m_central = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QPointer<frmAbout> m_about;
     bool m_fitted = false;
     bool m_ended = false;
 };

@@ -315,19 +315,21 @@ TEST_F(MainWindowTest, MenusAndButtonsCarryTheirNamesAndOnlyWiredCommandsAreEnab
     }
     EXPECT_EQ(m.button(QStringLiteral("cmdRead"))->toolTip(), QStringLiteral("从历史号码文本文件中读取历史号"));
 
-    // Nothing wired yet: later commands are disabled, the rename command is not.
-    EXPECT_FALSE(m.action(QStringLiteral("mnuRed"))->isEnabled());
-    EXPECT_FALSE(m.button(QStringLiteral("cmdRead"))->isEnabled());
-    EXPECT_TRUE(m.action(QStringLiteral("mnuName"))->isEnabled());
+    // Commands of other windows are disabled until wired; the window's own are not.
+    EXPECT_FALSE(m.action(QStringLiteral("mnuNewol"))->isEnabled());
+    EXPECT_FALSE(m.button(QStringLiteral("Command53"))->isEnabled());
+    for (const char* own : {"mnuName", "mnuRed", "mnuRead", "meuCln", "mnubit5", "meu03", "mnuPtset", "meuHelp"})
+        EXPECT_TRUE(m.action(QString::fromLatin1(own))->isEnabled()) << own;
+    EXPECT_TRUE(m.button(QStringLiteral("cmdRead"))->isEnabled());
 
-    int reads = 0, analyses = 0;
-    ASSERT_TRUE(m.wire(QStringLiteral("mnuRed"), [&] { ++reads; }));
+    int updates = 0, analyses = 0;
+    ASSERT_TRUE(m.wire(QStringLiteral("mnuNewol"), [&] { ++updates; }));
     ASSERT_TRUE(m.wire(QStringLiteral("mnuSy"), [&] { ++analyses; }));
     EXPECT_FALSE(m.wire(QStringLiteral("noSuchCommand"), [] {}));
-    EXPECT_TRUE(m.button(QStringLiteral("cmdRead"))->isEnabled());
-    m.button(QStringLiteral("cmdRead"))->click();
-    m.action(QStringLiteral("mnuRed"))->trigger();
-    EXPECT_EQ(reads, 2);
+    EXPECT_TRUE(m.button(QStringLiteral("Command53"))->isEnabled());
+    m.button(QStringLiteral("Command53"))->click();
+    m.action(QStringLiteral("mnuNewol"))->trigger();
+    EXPECT_EQ(updates, 2);
     // The history commands follow the held draws, wired or not.
     EXPECT_FALSE(m.action(QStringLiteral("mnuSy"))->isEnabled());
     EXPECT_FALSE(m.button(QStringLiteral("CmdHtyals"))->isEnabled());

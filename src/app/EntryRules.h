@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include "history/GameRules.h"
+
+// The checks behind the main window's entry boxes, pure so they can be tested alone.
+namespace EntryRules {
+
+// A whole number typed into a box: blanks around it, an optional sign and ASCII
+// digits, within the 32-bit range. Empty for anything else ("", "7a", "7.5").
+std::optional<int> wholeNumber(const QString& text);
+
+// Whether `digit` may be typed at `position` of a new draw: the special number
+// (the last position of a game with one) runs only to its maximum.
+bool typedDigitAccepted(const GameRules& rules, int position, int digit);
+
+// Whether a value committed in the history grid is taken. Column 1 is the period,
+// columns 2.. the digits of positions 1..; `row` is the edited draw (1-based) of
+// `drawCount`. A digit is 0 to 9, the special number at most its maximum; a
+// period is at least 1 and the periods it renumbers stay within seven digits.
+bool gridValueAccepted(const GameRules& rules, int column, int value, int row, int drawCount);
+
+// Candidates per printed line after the print-setup question: a number rounded
+// half to even, kept as `current` for Cancel, text that is no number, or a result
+// outside 1 to 32767.
+int printSetupValue(const std::optional<QString>& answer, int current);
+
+} // namespace EntryRules

@@ -1,0 +1,463 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTest>
+
+#include "FrmmainTestUtil.h"
+#include "history/HistoryText.h"
+#include "platform/Database.h"
+
+namespace {
+
+class HistoryCommandsTest : public FrmmainFixture {
+protected:
+    Frmmain& openGame(int positions)
+    {
+        setting("Base", "Rulebit", QString::number(positions));
+        Frmmain& m = open();
+        m.show();
+        changed = std::make_unique<QSignalSpy>(&m, &Frmmain::historyChanged);
+        return m;
+    }
+    // Types digits and signs into the boxes, each into the box that has the focus.
+    void type(const QString& keys)
+    {
+        for (const QChar c : keys) {
+            QWidget* w = win->focusWidget();
+            ASSERT_NE(w, nullptr);
+            QTest::keyClick(w, c.toLatin1());
+        }
+    }
+    QString boxes()
+    {
+        QStringList out;
+        for (int i = 1; i <= state.rules.positionCount; ++i)
+            out << win->entryBox(i)->displayText();
+        return out.join(QLatin1Char(' '));
+    }
+    int focusedBox()
+    {
+        for (int i = 1; i <= 7; ++i)
+            if (win->focusWidget() == win->entryBox(i))
+                return i;
+        return 0;
+    }
+    // Reads a history file through the menu, replacing or appending.
+    void readFile(const char* command, const QString& folder, const QStringList& lines)
+    {
+        const QString path = folder + QStringLiteral("/in.txt");
+        TestEnv::writeFile(path, lines.join(QStringLiteral("\r\n")).toUtf8());
+        sp.queueFile(path);
+        win->action(QString::fromLatin1(command))->trigger();
+        sp.clear(); // the reader's question is no concern of the tests
+    }
+    QString cell(int row, int column)
+    {
+        const QTableWidgetItem* it = win->historyGrid()->item(row - 1, column);
+        return it ? it->text() : QStringLiteral("<none>");
+    }
+    int tableRows(const char* table)
+    {
+        QSqlQuery q(Database::get(AppState::historyConnection()));
+        q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table));
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+    QByteArray textFile() { return TestEnv::readFile(HistoryText::filePath(user)); }
+    bool commandsEnabled()
+    {
+        const bool on = win->action(QStringLiteral("mnuDelast"))->isEnabled();
+        EXPECT_EQ(win->action(QStringLiteral("mnuSy"))->isEnabled(), on);
+        EXPECT_EQ(win->button(QStringLiteral("CmdDellst"))->isEnabled(), on);
+        EXPECT_EQ(win->button(QStringLiteral("CmdHtyals"))->isEnabled(), on);
+        return on;
+    }
+
+    // Opens the cell editor on a grid cell by typing a digit there, then puts `text` in it.
+    void edit(int row, int column, const QString& text)
+    {
+        QTableWidget* g = win->historyGrid();
+        g->setCurrentCell(row - 1, column);
+        QTest::keyClick(g, '5');
+        ASSERT_TRUE(win->cellEditor()->isVisible());
+        win->cellEditor()->setText(text);
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(win->cellEditor(), k, mods); }
+
+    std::unique_ptr<QSignalSpy> changed;
+};
+
+QStringList digitLines(const QStringList& draws, int firstPeriod)
+{
+    QStringList out;
+    for (int i = 0; i < draws.size(); ++i)
+        out << QStringLiteral("%1 %2").arg(firstPeriod + i, 7, 10, QLatin1Char('0')).arg(draws[i]);
+    return out;
+}
+
+} // namespace
+
+TEST_F(HistoryCommandsTest, TheFirstTypedDrawGetsPeriodOneAndTheBoxesStartAgain)
+{
+    openGame(3);
+    win->action(QStringLiteral("mnuLsApp"))->trigger();
+    EXPECT_EQ(focusedBox(), 1);
+    type(QStringLiteral("41"));
+    EXPECT_EQ(focusedBox(), 3);
+    EXPECT_EQ(state.history.drawCount(), 0);
+    type(QStringLiteral("7"));
+
+    ASSERT_EQ(state.history.drawCount(), 1);
+    EXPECT_EQ(state.history.period(1), 1);
+    EXPECT_EQ((std::array{state.history.digit(1, 1), state.history.digit(1, 2), state.history.digit(1, 3)}),
+              (std::array{4, 1, 7}));
+    EXPECT_EQ(prompt(), QStringLiteral("在右输入2 期历史号码:"));
+    EXPECT_EQ(boxes(), QStringLiteral("_ _ _"));
+    EXPECT_EQ(focusedBox(), 1);
+    EXPECT_EQ(changed->count(), 1);
+    EXPECT_TRUE(commandsEnabled());
+    EXPECT_EQ(win->historyGrid()->rowCount(), 1);
+    EXPECT_EQ((QStringList{cell(1, 0), cell(1, 1), cell(1, 2), cell(1, 3), cell(1, 4)}),
+              (QStringList{QStringLiteral("1期"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("1"),
+                           QStringLiteral("7")}));
+    EXPECT_EQ((QStringList{setting("1", "1"), setting("1", "2"), setting("1", "3")}),
+              (QStringList{QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("7")}));
+    EXPECT_EQ(tableRows("fig"), 1);
+    EXPECT_EQ(tableRows("Ylqs"), 1);
+    EXPECT_EQ(textFile(), QByteArray("0000001 417\r\n"));
+    // The comparisons with a previous draw are 0 for the first one.
+    EXPECT_EQ(state.history.stat(1, QStringLiteral("Equlnum")), 0);
+
+    type(QStringLiteral("000"));
+    EXPECT_EQ(state.history.period(2), 2);
+    EXPECT_EQ(prompt(), QStringLiteral("在右输入3 期历史号码:"));
+    EXPECT_EQ(textFile(), QByteArray("0000001 417\r\n0000002 000\r\n"));
+}
+
+TEST_F(HistoryCommandsTest, SignsAndAnEmptyFirstBoxStoreNothing)
+{
+    openGame(3);
+    state.history.setAnalysisValid(true);
+    // A sign is taken by the box and nothing else happens.
+    win->entryBox(2)->setFocus();
+    QTest::keyClick(win->entryBox(2), '+');
+    EXPECT_EQ(win->entryBox(2)->displayText(), QStringLiteral("+"));
+    EXPECT_EQ(focusedBox(), 2);
+    EXPECT_TRUE(state.history.analysisValid());
+
+    // A digit in the last box while box 1 is empty sends the focus to box 1.
+    QTest::keyClick(win->entryBox(3), '5');
+    EXPECT_EQ(focusedBox(), 1);
+    EXPECT_EQ(win->entryBox(3)->displayText(), QStringLiteral("5"));
+    EXPECT_FALSE(state.history.analysisValid());
+
+    // With the sign still in box 2 the completed row cannot be read: the entry goes on there.
+    QTest::keyClick(win->entryBox(1), '1');
+    QTest::keyClick(win->entryBox(3), '6');
+    EXPECT_EQ(state.history.drawCount(), 0);
+    EXPECT_EQ(focusedBox(), 2);
+    type(QStringLiteral("2"));
+    EXPECT_EQ(focusedBox(), 3);
+    type(QStringLiteral("6"));
+    ASSERT_EQ(state.history.drawCount(), 1);
+    EXPECT_EQ(state.history.digit(1, 2), 2);
+}
+
+TEST_F(HistoryCommandsTest, ASpecialNumberAboveItsRangeIsRefused)
+{
+    setting("EspeSL", "Exist", QStringLiteral("True"));
+    setting("Special", "Rule", QStringLiteral("4"));
+    openGame(5);
+    win->mnuLsApp_Click();
+    type(QStringLiteral("12347"));
+    EXPECT_EQ(state.history.drawCount(), 0);
+    EXPECT_EQ(boxes(), QStringLiteral("1 2 3 4 _"));
+    EXPECT_EQ(focusedBox(), 5);
+    EXPECT_EQ(sp.callsOf(QStringLiteral("beep")).size(), 1u);
+    type(QStringLiteral("4"));
+    ASSERT_EQ(state.history.drawCount(), 1);
+    EXPECT_EQ(state.history.digit(1, 5), 4);
+    EXPECT_EQ(boxes(), QStringLiteral("_ _ _ _ _"));
+}
+
+TEST_F(HistoryCommandsTest, ReadingDeletingAndClearingFromTheMenu)
+{
+    openGame(3);
+    const QString histFolder = HistoryText::folder();
+    readFile("mnuRed", histFolder, digitLines({"123", "456", "789"}, 2024001));
+    ASSERT_EQ(state.history.drawCount(), 3);
+    EXPECT_EQ(changed->count(), 1);
+    EXPECT_EQ((QStringList{cell(1, 0), cell(3, 0), cell(3, 1), cell(3, 4)}),
+              (QStringList{QStringLiteral("1期"), QStringLiteral("3期"), QStringLiteral("2024003"), QStringLiteral("9")}));
+    EXPECT_EQ(prompt(), QStringLiteral("在右输入2024004 期历史号码:"));
+    EXPECT_TRUE(commandsEnabled());
+
+    // Appending takes the newer lines only.
+    readFile("mnuRead", TestEnv::dataDir() + QStringLiteral("/more"), digitLines({"456", "789", "012", "345"}, 2024002));
+    ASSERT_EQ(state.history.drawCount(), 5);
+    EXPECT_EQ(state.history.period(5), 2024005);
+    EXPECT_EQ(win->historyGrid()->rowCount(), 5);
+    EXPECT_EQ(prompt(), QStringLiteral("在右输入2024006 期历史号码:"));
+
+    // Cancel at the question reads nothing.
+    sp.queueAnswer(Prompter::Answer::Cancel);
+    win->button(QStringLiteral("cmdRead"))->click();
+    EXPECT_EQ(state.history.drawCount(), 5);
+    EXPECT_EQ(changed->count(), 2);
+
+    // Deleting the latest draw, from the button.
+    win->button(QStringLiteral("CmdDellst"))->click();
+    EXPECT_EQ(state.history.drawCount(), 4);
+    EXPECT_EQ(win->historyGrid()->rowCount(), 4);
+    EXPECT_EQ(prompt(), QStringLiteral("在右输入2024005 期历史号码:"));
+    EXPECT_EQ(textFile().count('\n'), 4);
+    EXPECT_EQ(tableRows("fig"), 4);
+    EXPECT_EQ(tableRows("Ylqs"), 4);
+
+    // Clearing asks first; Cancel changes nothing.
+    sp.clear();
+    sp.queueAnswer(Prompter::Answer::Cancel);
+    win->action(QStringLiteral("meuCln"))->trigger();
+    ASSERT_EQ(sp.calls().size(), 1u);
+    EXPECT_EQ(sp.calls()[0].title, QStringLiteral("清空确认"));
+    EXPECT_EQ(sp.calls()[0].text, QStringLiteral("确实要清空吗,确认后将清空该种彩票的历史数据"));
+    EXPECT_EQ(state.history.drawCount(), 4);
+
+    QSignalSpy cleared(win.get(), &Frmmain::historyCleared);
+    const QByteArray before = textFile();
+    win->action(QStringLiteral("meuCln"))->trigger();
+    EXPECT_EQ(state.history.drawCount(), 0);
+    EXPECT_EQ(cleared.count(), 1);
+    EXPECT_EQ(win->historyGrid()->rowCount(), 0);
+    EXPECT_EQ(prompt(), QStringLiteral("在右输入历史号码:"));
+    EXPECT_FALSE(commandsEnabled());
+    EXPECT_EQ(tableRows("fig"), 0);
+    EXPECT_EQ(tableRows("Ylqs"), 0);
+    EXPECT_EQ(textFile(), before); // the text file keeps the cleared draws
+    for (int p = 1; p <= 7; ++p)
+        for (int d = 0; d <= 9; ++d)
+            ASSERT_EQ(state.history.omission(d, p), 1);
+
+    // The next typed draw counts from an empty history: 100 per cent at its digits.
+    win->mnuLsApp_Click();
+    type(QStringLiteral("808"));
+    EXPECT_DOUBLE_EQ(state.history.probability(1, 8), 100.0);
+    EXPECT_EQ(state.history.period(1), 1);
+}
+
+TEST_F(HistoryCommandsTest, DeletingTheOnlyDrawLeavesAnEmptyHistory)
+{
+    openGame(3);
+    win->mnuLsApp_Click();
+    type(QStringLiteral("246"));
+    ASSERT_EQ(state.history.drawCount(), 1);
+    win->action(QStringLiteral("mnuDelast"))->trigger();
+    EXPECT_EQ(state.history.drawCount(), 0);
+    EXPECT_FALSE(commandsEnabled());
+    EXPECT_EQ(prompt(), QStringLiteral("在右输入1 期历史号码:"));
+    EXPECT_EQ(win->historyGrid()->rowCount(), 0);
+    EXPECT_EQ(tableRows("fig"), 0);
+    EXPECT_EQ(tableRows("Ylqs"), 0);
+    EXPECT_EQ(textFile(), QByteArray());
+    for (int p = 1; p <= 7; ++p)
+        for (int d = 0; d <= 9; ++d)
+            ASSERT_EQ(state.history.omission(d, p), 1) << p << d;
+    EXPECT_DOUBLE_EQ(state.history.probability(1, 2), 0.0);
+    EXPECT_EQ(changed->count(), 2);
+}
+
+TEST_F(HistoryCommandsTest, AValueThatIsNoDigitIsRefusedAndTheEditorStays)
+{
+    openGame(3);
+    readFile("mnuRed", HistoryText::folder(), digitLines({"123", "456"}, 2024001));
+    const QByteArray file = textFile();
+    for (const char* text : {"10", "", "7a", "-1", "4.0"}) {
+        SCOPED_TRACE(text);
+        sp.clear();
+        edit(2, 3, QString::fromLatin1(text));
+        key(Qt::Key_Return);
+        ASSERT_EQ(sp.messages(), QStringList{QStringLiteral("输入历史号的大小务必在当地的选号范围之内,并且按照由小到大的顺序排列.")});
+        EXPECT_EQ(sp.calls()[0].title, QStringLiteral("输入错误!!!"));
+        EXPECT_TRUE(win->cellEditor()->isVisible());
+        EXPECT_EQ(win->cellEditor()->text(), QString::fromLatin1(text));
+        EXPECT_EQ(cell(2, 3), QStringLiteral("5"));
+        EXPECT_EQ(state.history.digit(2, 2), 5);
+    }
+    EXPECT_EQ(textFile(), file);
+    // Escape drops the edit.
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(win->cellEditor()->isVisible());
+    EXPECT_EQ(changed->count(), 1);
+}
+
+TEST_F(HistoryCommandsTest, ANewPeriodRenumbersEveryLaterDraw)
+{
+    openGame(3);
+    QStringList lines = digitLines({"111", "222", "333", "444", "555", "666", "777", "888", "999", "000"}, 2024001);
+    lines[6] = QStringLiteral("2024100 777"); // a gap that the renumbering closes
+    readFile("mnuRed", HistoryText::folder(), lines);
+    ASSERT_EQ(state.history.drawCount(), 10);
+
+    edit(3, 1, QStringLiteral("2030001"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(sp.messages().isEmpty());
+    EXPECT_FALSE(win->cellEditor()->isVisible());
+    EXPECT_EQ(state.history.period(1), 2024001);
+    EXPECT_EQ(state.history.period(2), 2024002);
+    for (int r = 3; r <= 10; ++r) {
+        EXPECT_EQ(state.history.period(r), 2030001 + r - 3) << r;
+        EXPECT_EQ(cell(r, 1), QString::number(2030001 + r - 3)) << r;
+    }
+    QSqlQuery q(Database::get(AppState::historyConnection()));
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT fig0 FROM fig ORDER BY idx")));
+    QList<int> stored;
+    while (q.next())
+        stored << q.value(0).toInt();
+    EXPECT_EQ(stored, (QList<int>{2024001, 2024002, 2030001, 2030002, 2030003, 2030004, 2030005, 2030006, 2030007, 2030008}));
+    EXPECT_TRUE(textFile().endsWith("2030008 000\r\n"));
+    EXPECT_EQ(prompt(), QStringLiteral("在右输入2030009 期历史号码:"));
+    EXPECT_EQ(win->historyGrid()->currentRow(), 2);
+    EXPECT_EQ(changed->count(), 2);
+
+    // A period that would not fit the text file is refused.
+    sp.clear();
+    edit(3, 1, QStringLiteral("9999995"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(sp.messages().size(), 1);
+    EXPECT_EQ(state.history.period(10), 2030008);
+}
+
+TEST_F(HistoryCommandsTest, AnEditedDrawMatchesAFreshRecomputationOfTheWholeHistory)
+{
+    openGame(5);
+    const QStringList draws{"12345", "13579", "02468", "11111", "98765", "12321", "55555"};
+    readFile("mnuRed", HistoryText::folder(), digitLines(draws, 2024001));
+    ASSERT_EQ(state.history.drawCount(), 7);
+
+    edit(3, 4, QStringLiteral("9")); // draw 3, position 3: 02468 becomes 02968
+    key(Qt::Key_Return);
+    ASSERT_TRUE(sp.messages().isEmpty());
+    EXPECT_EQ(cell(3, 4), QStringLiteral("9"));
+    EXPECT_FALSE(state.history.analysisValid());
+    EXPECT_TRUE(textFile().contains("2024003 02968\r\n"));
+    std::vector<StatRow> edited;
+    for (int r = 1; r <= 7; ++r)
+        edited.push_back(state.history.stats(r));
+    OmissionTable omission{};
+    for (int p = 1; p <= 7; ++p)
+        for (int d = 0; d <= 9; ++d)
+            omission[d][p] = state.history.omission(d, p);
+
+    // The same history read afresh from its text file.
+    HistoryStore fresh;
+    ASSERT_TRUE(fresh.load(Database::get(AppState::historyConnection()), state.rules));
+    for (int r = 1; r <= 7; ++r)
+        for (int c = 0; c < Stat::Count; ++c)
+            ASSERT_DOUBLE_EQ(fresh.stat(r, Stat::Column(c)), edited[r - 1][c]) << "stored, row " << r << " " << Stat::nameOf(c).toStdString();
+    readFile("mnuRed", HistoryText::folder(), QString::fromUtf8(textFile()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+    ASSERT_EQ(state.history.drawCount(), 7);
+    EXPECT_EQ(state.history.digit(3, 3), 9);
+    for (int r = 1; r <= 7; ++r)
+        for (int c = 0; c < Stat::Count; ++c)
+            ASSERT_DOUBLE_EQ(state.history.stat(r, Stat::Column(c)), edited[r - 1][c]) << "row " << r << " " << Stat::nameOf(c).toStdString();
+    for (int p = 1; p <= 7; ++p)
+        for (int d = 0; d <= 9; ++d)
+            ASSERT_EQ(state.history.omission(d, p), omission[d][p]) << p << d;
+    EXPECT_DOUBLE_EQ(state.history.probability(3, 9), 100.0 / 7);
+}
+
+TEST_F(HistoryCommandsTest, TheEditorsKeysMoveTheCurrentCell)
+{
+    openGame(3);
+    readFile("mnuRed", HistoryText::folder(), digitLines({"123", "456", "789", "012", "345", "678"}, 2024001));
+    QTableWidget* g = win->historyGrid();
+    struct Case {
+        const char* what;
+        int row, column;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* text;
+        int rowAfter, columnAfter;
+        bool editorOpen;
+    };
+    const Case cases[] = {
+        {"Tab over column 2", 2, 2, Qt::Key_Tab, Qt::NoModifier, "1", 2, 3, false},
+        {"Tab in the last column", 2, 4, Qt::Key_Tab, Qt::NoModifier, "1", 2, 4, false},
+        {"Shift+Tab over column 2", 2, 2, Qt::Key_Backtab, Qt::ShiftModifier, "1", 2, 1, false},
+        {"Down over row 4", 4, 3, Qt::Key_Down, Qt::NoModifier, "2", 5, 3, false},
+        {"Up over row 4", 4, 3, Qt::Key_Up, Qt::NoModifier, "2", 3, 3, false},
+        {"Down with a refused value", 4, 3, Qt::Key_Down, Qt::NoModifier, "x", 4, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sp.clear();
+        edit(c.row, c.column, QString::fromLatin1(c.text));
+        key(c.key, c.mods);
+        EXPECT_EQ(g->currentRow() + 1, c.rowAfter);
+        EXPECT_EQ(g->currentColumn(), c.columnAfter);
+        EXPECT_EQ(win->cellEditor()->isVisible(), c.editorOpen);
+        if (!c.editorOpen) {
+            EXPECT_EQ(cell(c.row, c.column), QString::fromLatin1(c.text));
+        }
+        key(Qt::Key_Escape);
+    }
+    // Typing in the row-number column or a letter in the grid opens nothing.
+    g->setCurrentCell(0, 0);
+    QTest::keyClick(g, '5');
+    EXPECT_FALSE(win->cellEditor()->isVisible());
+    g->setCurrentCell(0, 2);
+    QTest::keyClick(g, 'a');
+    EXPECT_FALSE(win->cellEditor()->isVisible());
+    // Enter opens the editor with the cell's text.
+    QTest::keyClick(g, Qt::Key_Return);
+    EXPECT_TRUE(win->cellEditor()->isVisible());
+    EXPECT_EQ(win->cellEditor()->text(), cell(1, 2));
+}
+
+TEST_F(HistoryCommandsTest, TheEditorGetsTheHistoryFileAsOneArgument)
+{
+    user = QStringLiteral("王 \"小\" 'A' 1");
+    SetUp();
+    openGame(3);
+    const QString file = HistoryText::filePath(user);
+
+    // No file yet: the offer to read one; Cancel ends.
+    sp.queueAnswer(Prompter::Answer::Ok);
+    sp.queueAnswer(Prompter::Answer::Cancel);
+    win->action(QStringLiteral("mnuEdit"))->trigger();
+    ASSERT_EQ(sp.calls().size(), 2u);
+    EXPECT_EQ(sp.calls()[0].title, QStringLiteral("编辑历史"));
+    EXPECT_TRUE(sp.calls()[0].text.contains(QDir::toNativeSeparators(file)));
+    EXPECT_EQ(sp.calls()[1].title, QStringLiteral("编辑出错！"));
+
+    // OK there leads into the reading command's own question.
+    sp.clear();
+    sp.queueAnswer(Prompter::Answer::Ok);
+    sp.queueAnswer(Prompter::Answer::Ok);
+    sp.queueAnswer(Prompter::Answer::Cancel);
+    win->action(QStringLiteral("mnuEdit"))->trigger();
+    ASSERT_EQ(sp.calls().size(), 3u);
+    EXPECT_EQ(sp.calls()[2].title, QStringLiteral("读入历史"));
+
+    // With the file present: the desktop's text program, or the editor of the settings.
+    win->mnuLsApp_Click();
+    type(QStringLiteral("123"));
+    ASSERT_TRUE(QFileInfo::exists(file));
+    sp.clear();
+    win->mnuEdit_Click();
+    ASSERT_EQ(sp.callsOf(QStringLiteral("url")).size(), 1u);
+    EXPECT_EQ(sp.callsOf(QStringLiteral("url"))[0].extra, file);
+
+    SettingsStore::save(QStringLiteral("NLMOVDX"), QStringLiteral("Program"), QStringLiteral("Editor"),
+                        QStringLiteral("mousepad"));
+    sp.clear();
+    win->mnuEdit_Click();
+    const auto programs = sp.callsOf(QStringLiteral("program"));
+    ASSERT_EQ(programs.size(), 1u);
+    EXPECT_EQ(programs[0].text, QStringLiteral("mousepad"));
+    EXPECT_EQ(programs[0].extra, file); // one argument, unchanged
+    EXPECT_TRUE(sp.callsOf(QStringLiteral("url")).empty());
+}

@@ -1,0 +1,375 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+#include "FrmmainTestUtil.h"
+#include "app/EntryRules.h"
+#include "app/PanelRules.h"
+#include "platform/Paths.h"
+
+namespace {
+
+using Grid = std::array<std::array<bool, 10>, 8>;
+
+// Digits enabled at one position, as a string of digits ("0123").
+QString enabledAt(const Grid& g, int p)
+{
+    QString s;
+    for (int d = 0; d <= 9; ++d)
+        if (g[p][d])
+            s += QString::number(d);
+    return s;
+}
+
+GameRules rules(int n, bool special = false, int specialMax = 9, int base = 0, int first = 9)
+{
+    GameRules r;
+    r.positionCount = n;
+    r.specialExists = special;
+    r.specialMax = specialMax;
+    r.digitBase = base;
+    r.firstPositionMax = first;
+    return r;
+}
+
+class RulesMenuTest : public FrmmainFixture {};
+
+} // namespace
+
+TEST(PanelRules, DigitsOfEachPositionFollowTheRules)
+{
+    struct Case {
+        const char* what;
+        GameRules r;
+        int position;
+        const char* toggles;
+        const char* labels;
+    };
+    const Case cases[] = {
+        {"position beyond the game", rules(3), 4, "", ""},
+        {"position 3 of a 3-position game", rules(3), 3, "0123456789", "0123456789"},
+        {"special 0..3 at the last of 7", rules(7, true, 3), 7, "0123", "0123"},
+        {"the position before the special one", rules(7, true, 3), 6, "0123456789", "0123456789"},
+        {"special 0..1 at the last of 6", rules(6, true, 1), 6, "01", "01"},
+        {"special 0..9 leaves all ten", rules(7, true, 9), 7, "0123456789", "0123456789"},
+        {"a special number needs five positions", rules(4, true, 3), 4, "0123456789", "0123456789"},
+        {"first position 0..6", rules(5, false, 9, 0, 6), 1, "0123456", "0123456"},
+        {"digit base 1: no digit 0 at a basic position", rules(7, false, 9, 1), 3, "123456789", "0123456789"},
+        {"digit base 1 spares position 7", rules(7, false, 9, 1), 7, "0123456789", "0123456789"},
+        {"digit base 1 spares the special number", rules(6, true, 4, 1), 6, "01234", "01234"},
+        {"digit base 1 and first position 0..6", rules(7, false, 9, 1, 6), 1, "123456", "0123456"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(enabledAt(PanelRules::enabledDigits(c.r), c.position), QString::fromLatin1(c.toggles)) << c.what;
+        EXPECT_EQ(enabledAt(PanelRules::enabledLabels(c.r), c.position), QString::fromLatin1(c.labels)) << c.what;
+    }
+    EXPECT_TRUE(PanelRules::positionEnabled(rules(5), 5));
+    EXPECT_FALSE(PanelRules::positionEnabled(rules(5), 6));
+    EXPECT_FALSE(PanelRules::positionEnabled(rules(5), 0));
+}
+
+TEST_F(RulesMenuTest, ThreePositionsClearTheSpecialNumberAndFiveDoNotBringItBack)
+{
+    setting("Base", "Rulebit", QStringLiteral("5"));
+    setting("EspeSL", "Exist", QStringLiteral("True"));
+    setting("Special", "Rule", QStringLiteral("5"));
+    Frmmain& m = open();
+    EXPECT_TRUE(noteShown());
+    EXPECT_EQ(checkedOf(specialItems()), QStringList{QStringLiteral("meu05")});
+    QSignalSpy changed(&m, &Frmmain::rulesChanged);
+
+    m.action(QStringLiteral("mnubit3"))->trigger();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(state.rules.positionCount, 3);
+    EXPECT_FALSE(state.rules.specialExists);
+    EXPECT_EQ(state.rules.specialMax, 5);
+    EXPECT_EQ(state.history.rules().positionCount, 3);
+    EXPECT_EQ(setting("Base", "Rulebit"), QStringLiteral("3"));
+    EXPECT_EQ(setting("EspeSL", "Exist"), QStringLiteral("False"));
+    EXPECT_EQ(setting("Special", "Rule"), QStringLiteral("5"));
+    for (int i = 1; i <= 7; ++i)
+        EXPECT_EQ(boxShown(i), i <= 3) << i;
+    EXPECT_FALSE(noteShown());
+    EXPECT_EQ(checkedOf(specialItems()), QStringList{QStringLiteral("meuFls")});
+    EXPECT_EQ(checkedOf({"mnubit3", "mnubit4", "mnubit5", "mnubit6", "mnubit7"}), QStringList{QStringLiteral("mnubit3")});
+    const Grid g = PanelRules::enabledDigits(state.rules);
+    for (int p = 4; p <= 7; ++p)
+        EXPECT_EQ(enabledAt(g, p), QString()) << p;
+
+    m.action(QStringLiteral("mnubit5"))->trigger();
+    EXPECT_FALSE(state.rules.specialExists);
+    EXPECT_EQ(setting("EspeSL", "Exist"), QStringLiteral("False"));
+    EXPECT_EQ(checkedOf(specialItems()), QStringList{QStringLiteral("meuFls")});
+    EXPECT_EQ(enabledAt(PanelRules::enabledDigits(state.rules), 5), QStringLiteral("0123456789"));
+    EXPECT_TRUE(boxShown(5));
+    EXPECT_FALSE(boxShown(6));
+}
+
+TEST_F(RulesMenuTest, SevenPositionsApplyTheSpecialRangeAndWriteNoSpecialSetting)
+{
+    setting("Base", "Rulebit", QStringLiteral("6"));
+    setting("EspeSL", "Exist", QStringLiteral("True"));
+    setting("Special", "Rule", QStringLiteral("3"));
+    Frmmain& m = open();
+    removeSetting("EspeSL", "Exist"); // shows whether the seven-position item writes it
+
+    m.action(QStringLiteral("mnubit7"))->trigger();
+    EXPECT_EQ(setting("EspeSL", "Exist"), QStringLiteral("<none>"));
+    EXPECT_EQ(setting("Base", "Rulebit"), QStringLiteral("7"));
+    const Grid g = PanelRules::enabledDigits(state.rules);
+    EXPECT_EQ(enabledAt(g, 7), QStringLiteral("0123"));
+    EXPECT_EQ(enabledAt(g, 6), QStringLiteral("0123456789"));
+    EXPECT_EQ(checkedOf(specialItems()), QStringList{QStringLiteral("meu03")});
+    EXPECT_TRUE(noteShown());
+    EXPECT_TRUE(checked(QStringLiteral("Jbmeu09")));
+    EXPECT_FALSE(checked(QStringLiteral("Jbmeu19")));
+}
+
+TEST_F(RulesMenuTest, TheLoadRunsTheStoredSizeAndItsDigitBase)
+{
+    struct Case {
+        const char* rulebit;
+        const char* base;
+        const char* existAfter;
+        QStringList digitBaseChecked;
+    };
+    const Case cases[] = {
+        // A four-position game cannot keep a special number.
+        {"4", "0", "False", {}},
+        // Only the seven-position set-up shows the digit base.
+        {"7", "1", "True", {QStringLiteral("Jbmeu19")}},
+        {"6", "1", "True", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rulebit);
+        SetUp();
+        setting("Base", "Rulebit", QString::fromLatin1(c.rulebit));
+        setting("Base", "Rule", QString::fromLatin1(c.base));
+        setting("EspeSL", "Exist", QStringLiteral("True"));
+        open();
+        EXPECT_EQ(setting("EspeSL", "Exist"), QString::fromLatin1(c.existAfter));
+        EXPECT_EQ(checkedOf({"Jbmeu09", "Jbmeu19"}), c.digitBaseChecked);
+        EXPECT_EQ(checkedOf({"mnubit3", "mnubit4", "mnubit5", "mnubit6", "mnubit7"}),
+                  QStringList{QStringLiteral("mnubit") + QString::fromLatin1(c.rulebit)});
+        win.reset();
+    }
+}
+
+TEST_F(RulesMenuTest, SpecialRangeItemsAndNoSpecialNumber)
+{
+    setting("Base", "Rulebit", QStringLiteral("5"));
+    Frmmain& m = open();
+    EXPECT_FALSE(noteShown());
+    EXPECT_EQ(checkedOf(specialItems()), QStringList{QStringLiteral("meuFls")});
+
+    m.action(QStringLiteral("meu03"))->trigger();
+    EXPECT_TRUE(state.rules.specialExists);
+    EXPECT_EQ(state.rules.specialMax, 3);
+    EXPECT_EQ(setting("Special", "Rule"), QStringLiteral("3"));
+    EXPECT_EQ(setting("EspeSL", "Exist"), QStringLiteral("True"));
+    EXPECT_EQ(checkedOf(specialItems()), QStringList{QStringLiteral("meu03")});
+    EXPECT_TRUE(noteShown());
+    const Grid g = PanelRules::enabledDigits(state.rules);
+    EXPECT_EQ(enabledAt(g, 5), QStringLiteral("0123"));
+    for (int p = 1; p <= 4; ++p)
+        EXPECT_EQ(enabledAt(g, p), QStringLiteral("0123456789")) << p;
+
+    m.action(QStringLiteral("meu04"))->trigger();
+    m.action(QStringLiteral("meuFls"))->trigger();
+    EXPECT_FALSE(state.rules.specialExists);
+    EXPECT_FALSE(noteShown());
+    EXPECT_EQ(setting("EspeSL", "Exist"), QStringLiteral("False"));
+    EXPECT_EQ(checkedOf(specialItems()), QStringList{QStringLiteral("meuFls")});
+    EXPECT_EQ(state.rules.specialMax, 4);
+    EXPECT_EQ(setting("Special", "Rule"), QStringLiteral("4"));
+    EXPECT_EQ(enabledAt(PanelRules::enabledDigits(state.rules), 5), QStringLiteral("0123456789"));
+
+    // In a game of three positions a range sets the rule and shows the note.
+    m.action(QStringLiteral("mnubit3"))->trigger();
+    m.action(QStringLiteral("meu02"))->trigger();
+    EXPECT_TRUE(state.rules.specialExists);
+    EXPECT_TRUE(noteShown());
+    EXPECT_EQ(enabledAt(PanelRules::enabledDigits(state.rules), 3), QStringLiteral("0123456789"));
+}
+
+TEST_F(RulesMenuTest, DigitBaseAndFirstPositionItems)
+{
+    Frmmain& m = open();
+    QSignalSpy changed(&m, &Frmmain::rulesChanged);
+    m.action(QStringLiteral("Jbmeu19"))->trigger();
+    EXPECT_EQ(state.rules.digitBase, 1);
+    EXPECT_EQ(setting("Base", "Rule"), QStringLiteral("1"));
+    EXPECT_EQ(checkedOf({"Jbmeu09", "Jbmeu19"}), QStringList{QStringLiteral("Jbmeu19")});
+    EXPECT_EQ(enabledAt(PanelRules::enabledDigits(state.rules), 1), QStringLiteral("123456789"));
+    EXPECT_EQ(enabledAt(PanelRules::enabledLabels(state.rules), 1), QStringLiteral("0123456789"));
+
+    m.action(QStringLiteral("mnuF06"))->trigger();
+    EXPECT_EQ(state.rules.firstPositionMax, 6);
+    EXPECT_EQ(setting("Base", "intFst"), QStringLiteral("6"));
+    EXPECT_EQ(checkedOf({"mnuF09", "mnuF06"}), QStringList{QStringLiteral("mnuF06")});
+    EXPECT_EQ(enabledAt(PanelRules::enabledLabels(state.rules), 1), QStringLiteral("0123456"));
+
+    m.action(QStringLiteral("mnuF09"))->trigger();
+    m.action(QStringLiteral("Jbmeu09"))->trigger();
+    EXPECT_EQ(setting("Base", "intFst"), QStringLiteral("9"));
+    EXPECT_EQ(setting("Base", "Rule"), QStringLiteral("0"));
+    EXPECT_EQ(checkedOf({"mnuF09", "mnuF06", "Jbmeu09", "Jbmeu19"}),
+              (QStringList{QStringLiteral("mnuF09"), QStringLiteral("Jbmeu09")}));
+    EXPECT_EQ(enabledAt(PanelRules::enabledDigits(state.rules), 1), QStringLiteral("0123456789"));
+    EXPECT_EQ(changed.count(), 4);
+    // The rules reach the history's statistics at once.
+    EXPECT_EQ(state.history.rules().firstPositionMax, 9);
+    EXPECT_EQ(state.history.rules().digitBase, 0);
+}
+
+TEST_F(RulesMenuTest, PrintSetupRoundsHalfToEvenAndKeepsTheOldValueOtherwise)
+{
+    Frmmain& m = open();
+    // With nothing stored the question offers 6, and Cancel stores it.
+    m.mnuPtset_Click();
+    ASSERT_EQ(sp.callsOf(QStringLiteral("input")).size(), 1u);
+    EXPECT_EQ(sp.callsOf(QStringLiteral("input"))[0].title, QStringLiteral("打印设置"));
+    EXPECT_EQ(sp.callsOf(QStringLiteral("input"))[0].text, QStringLiteral("请输入打印的时候每一行的注数"));
+    EXPECT_EQ(sp.callsOf(QStringLiteral("input"))[0].extra, QStringLiteral("6"));
+    EXPECT_EQ(setting("setup", "dayin"), QStringLiteral("6"));
+
+    struct Case {
+        std::optional<QString> answer;
+        int expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("8"), 8},     {QStringLiteral("7.5"), 8},  {QStringLiteral("6.5"), 6},
+        {std::nullopt, 6},            {QStringLiteral(""), 6},     {QStringLiteral("abc"), 6},
+        {QStringLiteral("0"), 6},     {QStringLiteral("-3"), 6},   {QStringLiteral("40000"), 6},
+        {QStringLiteral(" 12 "), 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.value_or(QStringLiteral("<cancel>")).toStdString());
+        sp.queueInput(QStringLiteral("6"));
+        m.mnuPtset_Click();
+        sp.queueInput(c.answer);
+        m.mnuPtset_Click();
+        EXPECT_EQ(state.rules.picksPerLine, c.expected);
+        EXPECT_EQ(setting("setup", "dayin"), QString::number(c.expected));
+    }
+    // A stored value that is no number leaves the one in use as the question's default.
+    sp.clear();
+    setting("setup", "dayin", QStringLiteral("x"));
+    m.mnuPtset_Click();
+    EXPECT_EQ(sp.callsOf(QStringLiteral("input"))[0].extra, QString::number(state.rules.picksPerLine));
+    EXPECT_EQ(setting("setup", "dayin"), QString::number(state.rules.picksPerLine));
+}
+
+TEST(EntryRules, WholeNumbersAndGridValues)
+{
+    struct Number {
+        const char* text;
+        std::optional<int> value;
+    };
+    const Number numbers[] = {{"7", 7},           {" 7 ", 7},      {"-2", -2},        {"+3", 3},
+                              {"", std::nullopt}, {"7a", std::nullopt}, {"7.5", std::nullopt},
+                              {"1e3", std::nullopt}, {"99999999999", std::nullopt}, {"-", std::nullopt}};
+    for (const Number& n : numbers)
+        EXPECT_EQ(EntryRules::wholeNumber(QString::fromLatin1(n.text)), n.value) << n.text;
+
+    const GameRules special7 = rules(7, true, 5);
+    EXPECT_FALSE(EntryRules::gridValueAccepted(special7, 8, 6, 1, 1));
+    EXPECT_TRUE(EntryRules::gridValueAccepted(special7, 8, 0, 1, 1));
+    EXPECT_TRUE(EntryRules::gridValueAccepted(special7, 7, 9, 1, 1));
+    EXPECT_FALSE(EntryRules::gridValueAccepted(special7, 2, 10, 1, 1));
+    EXPECT_FALSE(EntryRules::gridValueAccepted(special7, 2, -1, 1, 1));
+    // A game without a special number takes any digit in its last column.
+    EXPECT_TRUE(EntryRules::gridValueAccepted(rules(7, false, 5), 8, 9, 1, 1));
+    // The special number of a five-position game stands in column 6.
+    EXPECT_FALSE(EntryRules::gridValueAccepted(rules(5, true, 2), 6, 3, 1, 1));
+    // Periods: at least 1, and every renumbered period within seven digits.
+    EXPECT_TRUE(EntryRules::gridValueAccepted(special7, 1, 9999990, 3, 10));
+    EXPECT_FALSE(EntryRules::gridValueAccepted(special7, 1, 9999993, 3, 10));
+    EXPECT_FALSE(EntryRules::gridValueAccepted(special7, 1, 0, 3, 10));
+}
+
+TEST_F(RulesMenuTest, HelpOpensTheHelpFileOrSaysItIsMissing)
+{
+    Frmmain& m = open();
+    m.action(QStringLiteral("meuHelp"))->trigger();
+    ASSERT_EQ(sp.messages().size(), 1);
+    EXPECT_TRUE(sp.messages()[0].contains(QStringLiteral("数字帮助.chm")));
+    EXPECT_TRUE(sp.callsOf(QStringLiteral("url")).empty());
+
+    sp.clear();
+    const QString help = Paths::beside(QStringLiteral("数字帮助.chm"));
+    TestEnv::writeFile(help, "help");
+    m.meuHelp_Click();
+    EXPECT_TRUE(sp.messages().isEmpty());
+    ASSERT_EQ(sp.callsOf(QStringLiteral("url")).size(), 1u);
+    EXPECT_EQ(QFileInfo(sp.callsOf(QStringLiteral("url"))[0].extra), QFileInfo(help));
+}
+
+TEST_F(RulesMenuTest, TheAboutWindowOpensOnce)
+{
+    Frmmain& m = open();
+    m.action(QStringLiteral("meuAbt"))->trigger();
+    m.action(QStringLiteral("meuAbt"))->trigger();
+    const QList<QDialog*> about = m.findChildren<QDialog*>(QStringLiteral("frmAbout"));
+    ASSERT_EQ(about.size(), 1);
+    EXPECT_TRUE(about[0]->isVisible());
+    EXPECT_FALSE(about[0]->isModal());
+    EXPECT_EQ(about[0]->windowTitle(), QStringLiteral("关于"));
+}
+
+TEST_F(RulesMenuTest, WebPagesAndMailOpenTheirSettingsAsOneAddress)
+{
+    Frmmain& m = open();
+    const QString app = QStringLiteral("NLMOVDX");
+    // Nothing set: the person is told which setting to fill in, nothing opens.
+    for (const char* cmd : {"mnuPage", "mnuMsg", "mnuCont", "mnuDown(2)"}) {
+        sp.clear();
+        m.action(QString::fromLatin1(cmd))->trigger();
+        EXPECT_EQ(sp.messages().size(), 1) << cmd;
+        EXPECT_TRUE(sp.callsOf(QStringLiteral("url")).empty()) << cmd;
+    }
+
+    SettingsStore::save(app, QStringLiteral("Download"), QStringLiteral("BaseUrl"), QStringLiteral("https://svc.example/"));
+    SettingsStore::save(app, QStringLiteral("Web"), QStringLiteral("Download2"),
+                        QStringLiteral("https://soft.example/a b?q=\"x\"&r='y'"));
+    SettingsStore::save(app, QStringLiteral("Web"), QStringLiteral("Mail"), QStringLiteral("maker@example.org"));
+    SettingsStore::save(app, QStringLiteral("Web"), QStringLiteral("Download3"), QStringLiteral("file:///etc/passwd"));
+    struct Case {
+        const char* cmd;
+        const char* url; // nullptr: refused with a message
+    };
+    const Case cases[] = {
+        {"mnuPage", "https://svc.example/"},
+        {"mnuMsg", "https://svc.example/contact.html"},
+        {"mnuCont", "mailto:maker@example.org"},
+        {"mnuDown(2)", "https://soft.example/a b?q=\"x\"&r='y'"},
+        {"mnuDown(3)", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cmd);
+        sp.clear();
+        m.action(QString::fromLatin1(c.cmd))->trigger();
+        const auto urls = sp.callsOf(QStringLiteral("url"));
+        if (!c.url) {
+            EXPECT_TRUE(urls.empty());
+            EXPECT_EQ(sp.messages().size(), 1);
+            continue;
+        }
+        ASSERT_EQ(urls.size(), 1u);
+        EXPECT_EQ(QUrl(urls[0].text), QUrl(QString::fromUtf8(c.url)));
+        EXPECT_TRUE(sp.messages().isEmpty());
+    }
+
+    // The tutorial asks first; Cancel opens nothing.
+    sp.clear();
+    sp.queueAnswer(Prompter::Answer::Cancel);
+    m.action(QStringLiteral("mnuDmodn"))->trigger();
+    EXPECT_EQ(sp.calls().size(), 1u);
+    EXPECT_EQ(sp.calls()[0].title, QStringLiteral("演示下载"));
+    sp.clear();
+    m.action(QStringLiteral("mnuDmodn"))->trigger();
+    ASSERT_EQ(sp.callsOf(QStringLiteral("url")).size(), 1u);
+    EXPECT_EQ(sp.callsOf(QStringLiteral("url"))[0].text, QStringLiteral("https://svc.example/download/sz.rar"));
+}
