@@ -1,5 +1,6 @@
 #include "dialogs/frmLstUrl.h"
 
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QVBoxLayout>
 
@@ -23,6 +24,29 @@ frmLstUrl::frmLstUrl(QWidget* parent) : QDialog(parent)
     // Only a selection chooses: the list may take a current row when it gets the
     // focus, and that must not count as a choice.
     connect(List1, &QListWidget::itemSelectionChanged, this, &frmLstUrl::List1_Click);
+    List1->installEventFilter(this);
+}
+
+bool frmLstUrl::eventFilter(QObject* watched, QEvent* event)
+{
+    // With nothing selected yet, the first arrow key picks the entry under the
+    // focus frame (the first one) instead of stepping past it.
+    if (watched == List1 && event->type() == QEvent::KeyPress && List1->selectedItems().isEmpty()) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+        case Qt::Key_Home:
+        case Qt::Key_PageDown:
+        case Qt::Key_PageUp: {
+            const int row = List1->currentRow() >= 0 ? List1->currentRow() : 0;
+            List1->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmLstUrl::List1_Click()

@@ -25,6 +25,9 @@ public:
 
     QListWidget* List1 = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void List1_Click();
 };
