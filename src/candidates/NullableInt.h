@@ -122,11 +122,11 @@ inline std::optional<QString> text(NullableInt v)
 
 // Whether v stands in a value list written as values separated by blanks: the list
 // framed by blanks holds a blank, the value in decimal and a blank. A plain text test
-// ("05" is not 5, "3,5" holds neither 3 nor 5). Membership of an empty value is empty.
+// ("05" is not 5, "3,5" holds neither 3 nor 5). An empty value is never in a list.
 inline Truth inList(NullableInt v, const QString& list)
 {
     if (v.isEmpty())
-        return Truth::Empty;
+        return Truth::False;
     const QString framed = QLatin1Char(' ') + list + QLatin1Char(' ');
     const QString needle = QLatin1Char(' ') + QString::number(v.value()) + QLatin1Char(' ');
     return truth(framed.contains(needle));

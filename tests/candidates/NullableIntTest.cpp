@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "candidates/NullableInt.h"
+#include "candidates/ValueTest.h"
 
 using namespace EmptyRules;
 
@@ -95,8 +96,25 @@ TEST(NullableInt, ListMembershipIsAPlainBlankSeparatedTest)
         {3, "3 12 15", Truth::True},     {12, "3 12 15", Truth::True},   {1, "3 12 15", Truth::False},
         {5, "3 12 15", Truth::False},    {5, "05", Truth::False},        {3, "3,5", Truth::False},
         {5, "3,5", Truth::False},        {5, "  5  ", Truth::True},      {-1, "-1 2", Truth::True},
-        {0, "", Truth::False},           {E, "", Truth::Empty},          {E, " 1  2 ", Truth::Empty},
+        {0, "", Truth::False},           {E, "", Truth::False},          {E, " 1  2 ", Truth::False},
     };
     for (const Case& c : cases)
         EXPECT_EQ(inList(c.v, QString::fromUtf8(c.list)), c.in) << c.list;
+}
+
+TEST(NullableInt, ConditionListTestAgreesWithTheTextRule)
+{
+    // The conditions parse the list once; every value must come out as the text rule says.
+    const char* lists[] = {"3 12 15", "05", "3,5", "  5  ", "-1 2", "", "+5 -0 007 7", "1\t2 3", "12 1 2"};
+    for (const char* l : lists) {
+        const QString list = QString::fromUtf8(l);
+        for (bool keep : {true, false}) {
+            const ValueTest t = ValueTest::valueList(keep, list);
+            for (int v = -3; v <= 20; ++v) {
+                const bool in = selects(inList(v, list));
+                EXPECT_EQ(t.fails(v), keep ? !in : in) << l << " " << v;
+            }
+            EXPECT_EQ(t.fails(NullableInt()), keep) << l;
+        }
+    }
 }
