@@ -384,3 +384,25 @@ TEST_F(FilterWindowTest, TicksRecountTheTolerance)
 }
 
 } // namespace
+
+TEST(ConditionBoxKeys, NumberAndPageRules)
+{
+    ScriptedPrompter sp;
+    ConditionBox number(ConditionBox::Rule::Number);
+    ConditionBox page(ConditionBox::Rule::Page);
+    ConditionBox free(ConditionBox::Rule::None);
+    // Letters, a minus sign, a comma and a full-width digit are refused with a beep.
+    QTest::keyClicks(&number, "1a2-,.5 3");
+    EXPECT_EQ(number.text(), "12.5 3");
+    QTest::keyClicks(&page, "1.2 3x");
+    EXPECT_EQ(page.text(), "123");
+    QTest::keyClicks(&free, "-3,a");
+    EXPECT_EQ(free.text(), "-3,a");
+    EXPECT_EQ(sp.callsOf("beep").size(), 3u + 3u);
+    // Backspace and keys that type nothing pass.
+    QTest::keyClick(&number, Qt::Key_Backspace);
+    QTest::keyClick(&number, Qt::Key_Left);
+    EXPECT_EQ(number.text(), "12.5 ");
+    EXPECT_FALSE(ConditionBox::accepts(ConditionBox::Rule::Number, QStringLiteral("１")));
+    EXPECT_FALSE(ConditionBox::accepts(ConditionBox::Rule::Number, QString(QChar(22)))); // Ctrl+V
+}
