@@ -214,6 +214,7 @@ void Frmmain::buildControls()
         box->setInputMask(QStringLiteral("#;_"));
         box->setAlignment(Qt::AlignCenter);
         connect(box, &QLineEdit::textChanged, this, [this, i] { MaskEdBox1_Change(i); });
+        box->installEventFilter(this);
         m_placed.insert(box->objectName(), box);
     }
 

@@ -420,5 +420,11 @@ bool Frmmain::eventFilter(QObject* watched, QEvent* event)
         hideCellEditor();
     if (watched == Text1 && event->type() == QEvent::KeyPress)
         return editorKeyPress(static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::KeyPress && watched->objectName().startsWith(QLatin1String("MaskEdBox1("))) {
+        // A typed character takes the box's one place, wherever the caret was left.
+        auto* box = static_cast<QLineEdit*>(watched);
+        if (!static_cast<QKeyEvent*>(event)->text().isEmpty() && !box->hasSelectedText())
+            box->setCursorPosition(0);
+    }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -161,9 +161,12 @@ TEST_F(HistoryCommandsTest, SignsAndAnEmptyFirstBoxStoreNothing)
     EXPECT_EQ(focusedBox(), 2);
     type(QStringLiteral("2"));
     EXPECT_EQ(focusedBox(), 3);
-    type(QStringLiteral("6"));
+    // A digit typed over the one a box holds takes its place, wherever the caret is.
+    win->entryBox(3)->setCursorPosition(1);
+    type(QStringLiteral("8"));
     ASSERT_EQ(state.history.drawCount(), 1);
     EXPECT_EQ(state.history.digit(1, 2), 2);
+    EXPECT_EQ(state.history.digit(1, 3), 8);
 }
 
 TEST_F(HistoryCommandsTest, ASpecialNumberAboveItsRangeIsRefused)
