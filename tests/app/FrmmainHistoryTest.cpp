@@ -418,6 +418,15 @@ TEST_F(HistoryCommandsTest, TheEditorsKeysMoveTheCurrentCell)
     QTest::keyClick(g, Qt::Key_Return);
     EXPECT_TRUE(win->cellEditor()->isVisible());
     EXPECT_EQ(win->cellEditor()->text(), cell(1, 2));
+    // A click into the grid drops the edit; a double-click opens it on that cell.
+    win->cellEditor()->setText(QStringLiteral("9"));
+    const QRect r = g->visualRect(g->model()->index(2, 3));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_FALSE(win->cellEditor()->isVisible());
+    EXPECT_EQ(cell(1, 2), QStringLiteral("1"));
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_TRUE(win->cellEditor()->isVisible());
+    EXPECT_EQ(win->cellEditor()->text(), cell(3, 3));
 }
 
 TEST_F(HistoryCommandsTest, TheEditorGetsTheHistoryFileAsOneArgument)
