@@ -422,6 +422,10 @@ DatabaseResult downloadHistoryDatabase(const DatabaseContext& ctx)
     } else {
         swapped = true;
     }
+    // Journal files left beside the old database would be played into the new one.
+    if (swapped)
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            QFile::remove(ctx.mainDbPath + QLatin1String(suffix));
     swapped = swapped && replaceFile(saved, ctx.mainDbPath);
     if (!swapped) {
         busy.end();
