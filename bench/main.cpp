@@ -8,10 +8,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QVariant>
 
 #include "candidates/CandidateListModel.h"
 #include "candidates/CandidateStore.h"
+#include "filter/ConditionRunner.h"
+#include "history/HistoryBench.h"
 #include "platform/Database.h"
 
 namespace {
@@ -209,8 +212,33 @@ int main(int argc, char** argv)
         if (!store.save(CandidateTableName::ZuheRead, plain))
             fail(QStringLiteral("store plain digits"));
         print("store_10M_plain_digits_s", secondsSince(start));
+
+        // The digit-sum condition of the filter window on the same ten million rows,
+        // through the condition runner, in normal mode, stored.
+        ConditionContext ctx;
+        ctx.rules.positionCount = 7;
+        for (int p = 1; p <= 7; ++p)
+            ctx.ticked[size_t(p)] = true;
+        ConditionRun run;
+        run.caption = QStringLiteral("各位数和");
+        run.lowText = QStringLiteral("20");
+        run.highText = QStringLiteral("43");
+        table->resetAll();
+        if (!store.save(CandidateTableName::Zuhe, *table))
+            fail(QStringLiteral("store reset"));
+        start = Clock::now();
+        const ConditionOutcome out = ConditionRunner::run(*table, 0, ctx, run);
+        if (!out.computed || !store.save(CandidateTableName::Zuhe, *table))
+            fail(QStringLiteral("digit-sum condition"));
+        print("digit_sum_condition_10M_s", secondsSince(start));
     }
     table.reset();
+
+    // The history store: loading and recomputing 4096 draws.
+    {
+        QTextStream out(stdout);
+        benchHistory(out);
+    }
 
     // One million, the engine and SQL statements side by side.
     const EngineTimes sql = runSql(newCandidateFile(dir, QStringLiteral("sql.mdb")), 6);
