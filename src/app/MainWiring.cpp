@@ -5,6 +5,7 @@
 
 #include "AppState.h"
 #include "Frmmain.h"
+#include "PanelRules.h"
 #include "filter/CandidateHub.h"
 #include "filter/FilterWindow.h"
 #include "picking/PickCommands.h"
@@ -109,10 +110,9 @@ MainWiring::MainWiring(Frmmain& window, AppState& state)
     });
 
     connect(&window, &Frmmain::loaded, this, &MainWiring::onLoaded);
-    if (window.metaObject()->indexOfSignal("historyChanged()") >= 0)
-        connect(&window, SIGNAL(historyChanged()), this, SLOT(onHistoryChanged()));
-    if (window.metaObject()->indexOfSignal("rulesChanged()") >= 0)
-        connect(&window, SIGNAL(rulesChanged()), this, SLOT(applyRules()));
+    connect(&window, &Frmmain::historyChanged, this, &MainWiring::onHistoryChanged);
+    connect(&window, &Frmmain::historyCleared, this, &MainWiring::onHistoryChanged);
+    connect(&window, &Frmmain::rulesChanged, this, &MainWiring::applyRules);
 }
 
 MainWiring::~MainWiring() = default;
@@ -134,6 +134,12 @@ void MainWiring::onHistoryChanged()
 void MainWiring::applyRules()
 {
     m_picks->setRules(m_state.rules);
+    const auto enabled = PanelRules::enabledDigits(m_state.rules);
+    for (int p = 1; p <= 7; ++p) {
+        m_panel->setPositionEnabled(p, PanelRules::positionEnabled(m_state.rules, p));
+        for (int d = 0; d <= 9; ++d)
+            m_panel->setDigitEnabled(p, d, enabled[size_t(p)][size_t(d)]);
+    }
     m_panel->FormPL();
 }
 

@@ -40,11 +40,9 @@ public:
     // Test hook: what a modal window does instead of running its own event loop.
     static void setModalRunner(std::function<void(QWidget*)> runner);
 
-private slots:
+private:
     void onHistoryChanged();
     void applyRules();
-
-private:
     void onLoaded();
     bool ensureHub();
 
