@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "TestEnv.h"
+#include "XlsFixture.h"
 #include "platform/Workbook.h"
 
 namespace {
@@ -136,4 +137,33 @@ TEST(Workbook, WritingReplacesAnOlderFileOnlyOnSuccess)
     const auto wb = Workbook::open(path);
     ASSERT_TRUE(wb);
     EXPECT_EQ(wb->cell(0, 1, 1).text, QStringLiteral("42"));
+}
+
+TEST(Workbook, ReadsAnOlderFormatWorkbook)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("旧格式.xls"));
+    TestEnv::writeFile(path, XlsFixture::build({
+                                 {QStringLiteral("Sheet1"),
+                                  {{0, 1, QStringLiteral("号码")},
+                                   {1, 1, 1234567.0},
+                                   {2, 1, QStringLiteral("0123456")},
+                                   {3, 1, 12.5}}},
+                                 {QStringLiteral("第二表"), {{0, 0, QStringLiteral("a")}}},
+                             }));
+    QString error;
+    const std::optional<Workbook> wb = Workbook::open(path, &error);
+    ASSERT_TRUE(wb) << error.toStdString();
+    EXPECT_EQ(wb->sheetNames(), QStringList({QStringLiteral("Sheet1"), QStringLiteral("第二表")}));
+    EXPECT_EQ(wb->sheetIndex(QStringLiteral("SHEET1")), 0);
+    EXPECT_EQ(wb->lastRow(0), 4);
+    EXPECT_EQ(wb->cell(0, 1, 2).text, QStringLiteral("号码"));
+    EXPECT_FALSE(wb->cell(0, 1, 2).isNumeric());
+    EXPECT_EQ(wb->cell(0, 2, 2).type, Workbook::Cell::Number);
+    EXPECT_EQ(wb->cell(0, 2, 2).text, QStringLiteral("1234567"));
+    EXPECT_EQ(wb->cell(0, 3, 2).text, QStringLiteral("0123456"));
+    EXPECT_TRUE(wb->cell(0, 3, 2).isNumeric());
+    EXPECT_EQ(wb->cell(0, 4, 2).text, QStringLiteral("12.5"));
+    EXPECT_TRUE(wb->cell(0, 5, 2).isEmpty());
+    EXPECT_EQ(wb->cell(1, 1, 1).text, QStringLiteral("a"));
 }
