@@ -376,7 +376,7 @@ std::optional<Workbook> Workbook::openXlsx(const QString& path, QString* error)
                     c.type = Cell::Error;
                     c.text = value;
                 } else {
-                    if (!haveValue && !haveInline)
+                    if ((!haveValue || value.trimmed().isEmpty()) && !haveInline)
                         continue; // a formatted but empty cell
                     bool ok = false;
                     const double v = value.trimmed().toDouble(&ok);

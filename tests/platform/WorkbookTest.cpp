@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 
 #include "TestEnv.h"
+#include <quazip.h>
+#include <quazipfile.h>
+
 #include "XlsFixture.h"
 #include "platform/Workbook.h"
 
@@ -166,4 +169,56 @@ TEST(Workbook, ReadsAnOlderFormatWorkbook)
     EXPECT_EQ(wb->cell(0, 4, 2).text, QStringLiteral("12.5"));
     EXPECT_TRUE(wb->cell(0, 5, 2).isEmpty());
     EXPECT_EQ(wb->cell(1, 1, 1).text, QStringLiteral("a"));
+}
+
+// Packages written by other programs: inline texts, rich shared texts with
+// phonetic runs, cells and rows without references, formulas with cached values.
+TEST(Workbook, ReadsOtherProducersPackages)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("other.xlsx"));
+    {
+        QuaZip zip(path);
+        ASSERT_TRUE(zip.open(QuaZip::mdCreate));
+        const auto add = [&](const char* name, const QByteArray& data) {
+            QuaZipFile f(&zip);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly, QuaZipNewInfo(QString::fromLatin1(name))));
+            f.write(data);
+            f.close();
+        };
+        add("_rels/.rels",
+            R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+            R"(<Relationship Id="r1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="book/main.xml"/></Relationships>)");
+        add("book/main.xml",
+            R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:rel="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+            R"(<sheets><sheet name="数据" sheetId="1" rel:id="s1"/></sheets></workbook>)");
+        add("book/_rels/main.xml.rels",
+            R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+            R"(<Relationship Id="s1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/book/sheets/one.xml"/>)"
+            R"(<Relationship Id="t1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="../book/strings.xml"/></Relationships>)");
+        add("book/strings.xml",
+            R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+            R"(<si><r><t>号</t></r><r><t xml:space="preserve">码 </t></r><rPh sb="0" eb="1"><t>hao</t></rPh></si></sst>)");
+        add("book/sheets/one.xml",
+            R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+            R"(<row><c t="s"><v>0</v></c><c t="inlineStr"><is><t>7654321</t></is></c></row>)"
+            R"(<row r="3"><c r="B3"><f>A1</f><v>42</v></c><c t="str"><f>"x"</f><v>x</v></c><c t="b"><v>1</v></c><c s="3"/></row>)"
+            R"(</sheetData></worksheet>)");
+        zip.close();
+    }
+    QString error;
+    const std::optional<Workbook> wb = Workbook::open(path, &error);
+    ASSERT_TRUE(wb) << error.toStdString();
+    EXPECT_EQ(wb->sheetNames(), QStringList{QStringLiteral("数据")});
+    EXPECT_EQ(wb->cell(0, 1, 1).text, QStringLiteral("号码 "));
+    EXPECT_EQ(wb->cell(0, 1, 2).text, QStringLiteral("7654321"));
+    EXPECT_TRUE(wb->cell(0, 1, 2).isNumeric());
+    EXPECT_TRUE(wb->cell(0, 2, 2).isEmpty());
+    EXPECT_EQ(wb->cell(0, 3, 2).type, Workbook::Cell::Number);
+    EXPECT_EQ(wb->cell(0, 3, 2).text, QStringLiteral("42"));
+    EXPECT_EQ(wb->cell(0, 3, 3).text, QStringLiteral("x"));
+    EXPECT_EQ(wb->cell(0, 3, 4).type, Workbook::Cell::Boolean);
+    EXPECT_FALSE(wb->cell(0, 3, 4).isNumeric());
+    EXPECT_TRUE(wb->cell(0, 3, 5).isEmpty());
+    EXPECT_EQ(wb->lastRow(0), 3);
 }
