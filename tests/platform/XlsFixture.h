@@ -13,14 +13,14 @@
 // cell, any other value a shared text cell.
 namespace XlsFixture {
 
-struct CellSpec {
+struct CellValue {
     int row;
     int col;
     QVariant value;
 };
-struct SheetSpec {
+struct SheetCells {
     QString name;
-    std::vector<CellSpec> cells;
+    std::vector<CellValue> cells;
 };
 
 namespace detail {
@@ -65,23 +65,23 @@ inline QByteArray bof(int kind)
 }
 } // namespace detail
 
-inline QByteArray build(const std::vector<SheetSpec>& sheets)
+inline QByteArray build(const std::vector<SheetCells>& sheets)
 {
     using namespace detail;
     // Shared strings.
     QStringList sst;
-    for (const SheetSpec& s : sheets)
-        for (const CellSpec& c : s.cells)
+    for (const SheetCells& s : sheets)
+        for (const CellValue& c : s.cells)
             if (c.value.typeId() != QMetaType::Double && !sst.contains(c.value.toString()))
                 sst << c.value.toString();
 
     // Sheet substreams, placed after the globals once their size is known.
     std::vector<QByteArray> subs;
-    for (const SheetSpec& s : sheets) {
+    for (const SheetCells& s : sheets) {
         QByteArray sub;
         record(sub, 0x0809, bof(0x0010));
         int maxRow = 0, maxCol = 0;
-        for (const CellSpec& c : s.cells) {
+        for (const CellValue& c : s.cells) {
             maxRow = std::max(maxRow, c.row + 1);
             maxCol = std::max(maxCol, c.col + 1);
         }
@@ -92,7 +92,7 @@ inline QByteArray build(const std::vector<SheetSpec>& sheets)
         u16(dim, maxCol);
         u16(dim, 0);
         record(sub, 0x0200, dim);
-        for (const CellSpec& c : s.cells) {
+        for (const CellValue& c : s.cells) {
             QByteArray d;
             u16(d, c.row);
             u16(d, c.col);
@@ -135,7 +135,7 @@ inline QByteArray build(const std::vector<SheetSpec>& sheets)
     }
     // BOUNDSHEET records hold the offsets of the substreams: work out their sizes first.
     std::vector<QByteArray> bound;
-    for (const SheetSpec& s : sheets) {
+    for (const SheetCells& s : sheets) {
         QByteArray d;
         u32(d, 0);
         u8(d, 0);
