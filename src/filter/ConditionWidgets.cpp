@@ -59,3 +59,39 @@ void ConditionBox::focusOutEvent(QFocusEvent* e)
     QLineEdit::focusOutEvent(e);
     emit focusLost();
 }
+
+ReleaseButton::ReleaseButton(const QString& text, QWidget* parent)
+    : QPushButton(text, parent)
+{
+    // Keyboard activation (Space) runs the command too.
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (!m_fromMouse)
+            emit activatedBy(Qt::NoButton);
+        m_fromMouse = false;
+    });
+}
+
+void ReleaseButton::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        QPushButton::mousePressEvent(e);
+    else
+        e->accept();
+}
+
+void ReleaseButton::mouseReleaseEvent(QMouseEvent* e)
+{
+    const bool inside = rect().contains(e->position().toPoint());
+    if (e->button() == Qt::LeftButton) {
+        m_fromMouse = true;
+        QPushButton::mouseReleaseEvent(e);
+        if (!inside)
+            m_fromMouse = false;
+    }
+    if (!inside || !isEnabled())
+        return;
+    if (e->button() == Qt::RightButton)
+        emit rightReleased();
+    else
+        emit activatedBy(e->button());
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 // A condition's option button: a press with any mouse button runs the condition.
@@ -38,4 +39,24 @@ protected:
 
 private:
     Rule m_rule;
+};
+
+// A command that runs when any mouse button but the right one is released over
+// it (or when it is activated from the keyboard). The right button is kept for
+// the template menu.
+class ReleaseButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit ReleaseButton(const QString& text, QWidget* parent = nullptr);
+
+signals:
+    void activatedBy(Qt::MouseButton button);
+    void rightReleased();
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    bool m_fromMouse = false;
 };

@@ -225,17 +225,22 @@ void FilterWindow::buildUi()
     const QString green = QStringLiteral("background: rgb(192,255,192);");
     auto* cmdReset = button(this, "Command1", QStringLiteral("全部复位(&U)"), QStringLiteral("回收所有被滤掉的组合"));
     auto* cmdUndo = button(this, "cmdRetn", QStringLiteral("过滤复位(&T)"), QStringLiteral("回收上次过滤被滤掉的组合"));
-    auto* cmdInvAll = button(this, "Command2", QStringLiteral("全部反选(&L)"), QStringLiteral("反选所有被滤掉的组合"));
-    auto* cmdInvLast = button(this, "Command3", QStringLiteral("上次反选(&R)"), QStringLiteral("反选上次被滤掉的组合"));
+    auto* cmdInvAll = new ReleaseButton(QStringLiteral("全部反选(&L)"), this);
+    cmdInvAll->setObjectName(QStringLiteral("Command2"));
+    cmdInvAll->setToolTip(QStringLiteral("反选所有被滤掉的组合"));
+    auto* cmdInvLast = new ReleaseButton(QStringLiteral("上次反选(&R)"), this);
+    cmdInvLast->setObjectName(QStringLiteral("Command3"));
+    cmdInvLast->setToolTip(QStringLiteral("反选上次被滤掉的组合"));
     cmdReset->setStyleSheet(blue);
     cmdUndo->setStyleSheet(blue);
     cmdInvAll->setStyleSheet(green);
     cmdInvLast->setStyleSheet(green);
     connect(cmdReset, &QPushButton::clicked, this, &FilterWindow::resetAll);
     connect(cmdUndo, &QPushButton::clicked, this, &FilterWindow::undoLast);
-    connect(cmdInvAll, &QPushButton::clicked, this, &FilterWindow::invertAll);
-    connect(cmdInvLast, &QPushButton::clicked, this, &FilterWindow::invertLast);
-    for (QPushButton* b : {cmdInvAll, cmdInvLast, cmdReset, cmdUndo})
+    // The inversions run on the release of any button but the right one.
+    connect(cmdInvAll, &ReleaseButton::activatedBy, this, &FilterWindow::invertAll);
+    connect(cmdInvLast, &ReleaseButton::activatedBy, this, &FilterWindow::invertLast);
+    for (QPushButton* b : std::initializer_list<QPushButton*>{cmdInvAll, cmdInvLast, cmdReset, cmdUndo})
         selRow->addWidget(b);
     left->addLayout(selRow);
 

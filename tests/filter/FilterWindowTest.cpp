@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -317,6 +318,16 @@ TEST_F(FilterWindowTest, SelectionCommandsRelistTheKeptRows)
     EXPECT_EQ(w->listing()->rowCount(), 1);
     EXPECT_EQ(t->fliter(0), "全部反选-手工删除");
     w->resetAll();
+    EXPECT_EQ(w->listing()->rowCount(), 3);
+
+    // The inversions run on the release of any button but the right one, once.
+    w->show();
+    auto* invert = w->findChild<QPushButton*>("Command2");
+    QTest::mouseClick(invert, Qt::LeftButton);
+    EXPECT_EQ(w->listing()->rowCount(), 0);
+    QTest::mouseClick(invert, Qt::MiddleButton);
+    EXPECT_EQ(w->listing()->rowCount(), 3);
+    QTest::mouseClick(invert, Qt::RightButton);
     EXPECT_EQ(w->listing()->rowCount(), 3);
 }
 
