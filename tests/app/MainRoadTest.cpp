@@ -15,7 +15,9 @@
 #include "picking/PickPanel.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
+#include "prize/AmountBox.h"
 #include "prize/GAganDj.h"
+#include "prize/PrizeRulesDialog.h"
 
 // The road a person takes: a new user, three draws, picks for every position,
 // the candidates built, the digit sum applied, and the prize check of what is kept.
@@ -103,5 +105,21 @@ TEST(MainRoad, FromANewUserToACheckedList)
     EXPECT_EQ(result.totals.betCost, 10);
     EXPECT_EQ(result.totals.prizeIncome, 25);
     EXPECT_EQ(result.totals.profit(), 15);
+
+    // The person raises the amount of level 5 in the prize rules; the next check uses it.
+    drive = [&](QWidget* w) {
+        auto* dlg = qobject_cast<frmPrize1*>(w);
+        ASSERT_NE(dlg, nullptr);
+        dlg->show();
+        auto* box = dlg->findChild<AmountBox*>("MaskEdBox1(4)");
+        ASSERT_NE(box, nullptr);
+        box->selectAll();
+        QTest::keyClicks(box, "0000100");
+        dlg->cmdOK_Click();
+    };
+    main.action("meuReg")->trigger();
+    drive = [&](QWidget* w) { result = qobject_cast<GAganDj*>(w)->checkResult(); };
+    check->trigger();
+    EXPECT_EQ(result.totals.prizeIncome, 105);
     MainWiring::setModalRunner({});
 }
