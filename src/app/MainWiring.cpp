@@ -5,6 +5,11 @@
 
 #include "AppState.h"
 #include "Frmmain.h"
+#include "UserSession.h"
+#include "dialogs/frmLstUrl.h"
+#include "history/CandidateImport.h"
+#include "history/HistoryDownload.h"
+#include "history/HistoryText.h"
 #include "PanelRules.h"
 #include "filter/CandidateHub.h"
 #include "filter/FilterWindow.h"
@@ -87,6 +92,16 @@ MainWiring::MainWiring(Frmmain& window, AppState& state)
     window.wire(QStringLiteral("mnuCallZhmb"), [this] { openFilterWindow(QStringLiteral("GAganZhMb")); });
     window.wire(QStringLiteral("mnuCallZhmbB"), [this] { openFilterWindow(QStringLiteral("GAganZhMbB")); });
     window.wire(QStringLiteral("mnuCatxt"), [this] { openFilterWindow(QStringLiteral("GAganRead")); });
+    window.wire(QStringLiteral("mnuRdtxt"), [this] {
+        importCandidates(CandidateImport::readTextCommand(m_state.rules.positionCount), CandidateTableName::ZuheRead,
+                         QStringLiteral("GAganRead"));
+    });
+    window.wire(QStringLiteral("mnuRdExl"), [this] {
+        importCandidates(CandidateImport::readWorkbookCommand(), CandidateTableName::ZuheExl,
+                         QStringLiteral("GAganExl"));
+    });
+    window.wire(QStringLiteral("mnuNew"), [this] { downloadHistoryText(); });
+    window.wire(QStringLiteral("mnuNewol"), [this] { downloadHistoryDatabase(); });
     window.wire(QStringLiteral("mnuzhInq"), [this] { openPrizeCheck(QStringLiteral("zuhe")); });
     window.wire(QStringLiteral("mnuMbInq"), [this] { openPrizeCheck(QStringLiteral("zuheMoban")); });
     window.wire(QStringLiteral("meuReg"), [this] {
@@ -216,4 +231,60 @@ void MainWiring::openPrizeCheck(const QString& checkTable)
     CandidateTableRows rows(*table);
     GAganDj dlg(m_state.UserName, m_state.rules, rows, latestDrawOf(m_state.history), &m_window);
     runModal(&dlg);
+}
+
+void MainWiring::importCandidates(CandidateImport::Result result, CandidateTableName table,
+                                  const QString& windowName)
+{
+    if (!result.showWindow() || !ensureHub())
+        return;
+    if (result.status == CandidateImport::Result::NewTable && result.table) {
+        QString error;
+        if (!m_hub->replace(table, std::make_shared<CandidateTable>(std::move(*result.table)), &error)) {
+            Prompter::instance().message(QStringLiteral("组号数据保存失败：") + error, QStringLiteral("数据库错误"),
+                                         Prompter::Buttons::Ok, Prompter::Icon::Critical);
+            return;
+        }
+    }
+    openFilterWindow(windowName);
+}
+
+void MainWiring::downloadHistoryText()
+{
+    HistoryDownload::TextContext ctx;
+    ctx.choose = [this] { return frmLstUrl::choose(&m_window); };
+    ctx.store = &m_state.history;
+    const HistoryDownload::TextResult r = HistoryDownload::downloadHistoryText(ctx);
+    if (r.status == HistoryDownload::TextResult::ReadRequested)
+        m_window.mnuRed_Click();
+}
+
+void MainWiring::downloadHistoryDatabase()
+{
+    HistoryDownload::DatabaseContext ctx;
+    ctx.choose = [this] { return frmLstUrl::choose(&m_window); };
+    ctx.userName = m_state.UserName;
+    ctx.userFolder = Paths::beside(m_state.UserName);
+    ctx.mainDbPath = m_state.HistoryDbPath;
+    ctx.candidateDbPath = Paths::beside(m_state.UserName + QStringLiteral("/filnum.mdb"));
+    ctx.settingsApp = QStringLiteral("OV") + m_state.UserName;
+    ctx.store = &m_state.history;
+    ctx.closeDatabases = [this] { UserSession::close(m_state); };
+    std::optional<BusyCursor> busy;
+    ctx.setBusy = [&busy](bool on) {
+        if (on && !busy)
+            busy.emplace();
+        else if (!on)
+            busy.reset();
+    };
+    const HistoryDownload::DatabaseResult r = HistoryDownload::downloadHistoryDatabase(ctx);
+    busy.reset();
+    if (!r.needsReinitialise())
+        return;
+    // The main window opens the (new) databases again and reloads the history.
+    if (!m_window.Form_Initialize())
+        return;
+    m_window.Form_Load();
+    if (r.status == HistoryDownload::DatabaseResult::Replaced)
+        HistoryText::write(m_state.history, m_state.UserName);
 }

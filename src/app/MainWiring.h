@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "candidates/CandidateTable.h"
+#include "history/CandidateImport.h"
 
 class CandidateHub;
 class FilterWindow;
@@ -41,6 +42,9 @@ public:
     static void setModalRunner(std::function<void(QWidget*)> runner);
 
 private:
+    void importCandidates(CandidateImport::Result result, CandidateTableName table, const QString& windowName);
+    void downloadHistoryText();
+    void downloadHistoryDatabase();
     void onHistoryChanged();
     void applyRules();
     void onLoaded();

@@ -121,5 +121,18 @@ TEST(MainRoad, FromANewUserToACheckedList)
     drive = [&](QWidget* w) { result = qobject_cast<GAganDj*>(w)->checkResult(); };
     check->trigger();
     EXPECT_EQ(result.totals.prizeIncome, 105);
+
+    // A candidate list read from a text file opens in its own window.
+    const QString listFile = TestEnv::dataDir() + "/list.txt";
+    TestEnv::writeFile(listFile, "1 2 3\n4-5\n7 8 9\n");
+    sp.queueFile(listFile);
+    sp.queueInput(QStringLiteral("1"));
+    main.action("mnuRdtxt")->trigger();
+    FilterWindow* read = wiring.filterWindow("GAganRead");
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->isVisible());
+    ASSERT_EQ(read->listing()->rowCount(), 2);
+    EXPECT_EQ(read->listing()->data(read->listing()->index(1, 1)).toString(), "7");
+    read->close();
     MainWiring::setModalRunner({});
 }
