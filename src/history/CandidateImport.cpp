@@ -178,7 +178,7 @@ CandidateTable tableFromLists(const QStringList& first, const QStringList& secon
         if (table.rowCount() >= CandidateTable::kMaxRows)
             break;
         RowDigits d;
-        for (int k = 0; k < digits && k < e.text.size(); ++k) {
+        for (int k = 0; k < digits && k < 7 && k < e.text.size(); ++k) {
             const QChar c = e.text[k];
             if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
                 d.d[size_t(k)] = uint8_t(c.unicode() - '0');
