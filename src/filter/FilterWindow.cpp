@@ -789,69 +789,55 @@ void FilterWindow::setListingCaption()
     setWindowTitle(QStringLiteral("合计：%1注（每页至多显示10000注）：").arg(m_model->totalRows()));
 }
 
-void FilterWindow::xianshi()
+void FilterWindow::listKept(bool withValue)
 {
-    const int n = positions();
     m_model->setTable(table());
-    m_model->setPositions(n);
-    m_model->setShowCanshu(true);
+    m_model->setPositions(positions());
+    m_model->setShowCanshu(withValue);
     m_model->setShowFliter(false);
     m_model->setAllRows(false);
     m_model->clearIdxWindow();
     m_model->clearHeaderTexts();
     setListingCaption();
+}
+
+void FilterWindow::xianshi()
+{
+    listKept(true);
 }
 
 void FilterWindow::Xianshijb()
 {
-    const int n = positions();
-    m_model->setTable(table());
-    m_model->setPositions(n);
-    m_model->setShowCanshu(false);
-    m_model->setShowFliter(false);
-    m_model->setAllRows(false);
-    m_model->clearIdxWindow();
-    m_model->clearHeaderTexts();
-    setListingCaption();
+    listKept(false);
 }
 
-void FilterWindow::stepDone(bool relist)
+void FilterWindow::selectionStep(void (CandidateTable::*operation)())
 {
+    BusyCursor busy;
+    if (auto t = table())
+        ((*t).*operation)();
     store();
-    if (relist)
-        Xianshijb();
+    Xianshijb();
 }
 
 void FilterWindow::resetAll()
 {
-    BusyCursor busy;
-    if (auto t = table())
-        t->resetAll();
-    stepDone(true);
+    selectionStep(&CandidateTable::resetAll);
 }
 
 void FilterWindow::undoLast()
 {
-    BusyCursor busy;
-    if (auto t = table())
-        t->undoLast();
-    stepDone(true);
+    selectionStep(&CandidateTable::undoLast);
 }
 
 void FilterWindow::invertAll()
 {
-    BusyCursor busy;
-    if (auto t = table())
-        t->invertAll();
-    stepDone(true);
+    selectionStep(&CandidateTable::invertAll);
 }
 
 void FilterWindow::invertLast()
 {
-    BusyCursor busy;
-    if (auto t = table())
-        t->invertLast();
-    stepDone(true);
+    selectionStep(&CandidateTable::invertLast);
 }
 
 void FilterWindow::toggleListedRow(int modelRow)

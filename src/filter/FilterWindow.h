@@ -124,8 +124,10 @@ private:
     void recountChecks();
     void toleranceBoxLeft(int which);
     void setListingCaption();
+    void listKept(bool withValue);
     void store();
-    void stepDone(bool relist);
+    // Reset, undo and the inversions: one table operation, stored, then the plain listing.
+    void selectionStep(void (CandidateTable::*operation)());
     ConditionContext conditionContext() const;
     int positions() const;
     void onTableReplaced(CandidateTableName name);
