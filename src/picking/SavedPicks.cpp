@@ -6,6 +6,8 @@
 #include <QVariant>
 
 #include "PickModel.h"
+#include "platform/Database.h"
+#include "platform/DateText.h"
 #include "platform/Prompter.h"
 
 namespace SavedPicks {
@@ -22,16 +24,7 @@ QString fColumn(int p, int k)
     return QStringLiteral("f%1").arg(10 * p + k - 1);
 }
 
-std::optional<int> intOf(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return std::nullopt;
-    bool ok = false;
-    const qlonglong n = v.toLongLong(&ok);
-    if (!ok || n < INT_MIN || n > INT_MAX)
-        return std::nullopt;
-    return static_cast<int>(n);
-}
+using Database::intOf;
 
 SavedPick fromRecord(const QSqlRecord& r)
 {
@@ -59,15 +52,7 @@ QDateTime now()
 
 QString datedSuffix(const QDateTime& when)
 {
-    const QDate d = when.date();
-    const QTime t = when.time();
-    return QStringLiteral("%1-%2-%3日%4.%5.%6秒")
-        .arg(d.year() % 100, 2, 10, QLatin1Char('0'))
-        .arg(d.month())
-        .arg(d.day())
-        .arg(t.hour())
-        .arg(t.minute())
-        .arg(t.second());
+    return DateText::stamp(when);
 }
 
 QString suggestedName()

@@ -13,16 +13,7 @@
 namespace SelectionTemplate {
 
 namespace {
-std::optional<int> intOf(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return std::nullopt;
-    bool ok = false;
-    const qlonglong n = v.toLongLong(&ok);
-    if (!ok || n < INT_MIN || n > INT_MAX)
-        return std::nullopt;
-    return static_cast<int>(n);
-}
+using Database::intOf;
 
 // Position and direction of a frequency kind: codes 5 + 2(p - 1) high, 6 + 2(p - 1) low.
 void frequencyKind(int cmd, int& position, bool& high)

@@ -1,5 +1,7 @@
 #include "Database.h"
 
+#include <climits>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -59,6 +61,17 @@ bool hasTable(const QSqlDatabase& db, const QString& table)
     q.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND lower(name)=lower(?)"));
     q.addBindValue(table);
     return q.exec() && q.next();
+}
+
+std::optional<int> intOf(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return std::nullopt;
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    if (!ok || n < INT_MIN || n > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(n);
 }
 
 bool execAll(QSqlDatabase& db, const QStringList& statements, QString* error)

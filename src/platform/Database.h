@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // SQLite files through Qt SQL. Opening never creates a file: a missing file is
 // told apart from a file that is not a database, so that callers can recover.
@@ -22,6 +25,8 @@ bool hasTable(const QSqlDatabase& db, const QString& table);
 // Refuses to overwrite an existing file. Returns false on any failure and
 // leaves no partial file behind.
 bool create(const QString& path, const QStringList& statements);
+// A whole number read from a query: empty for NULL or a value outside 32 bits.
+std::optional<int> intOf(const QVariant& v);
 // Runs statements in one transaction; false (and rolled back) on the first failure.
 bool execAll(QSqlDatabase& db, const QStringList& statements, QString* error = nullptr);
 

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include "platform/DateText.h"
 #include "platform/Paths.h"
 
 namespace PrizeRecord {
@@ -45,16 +46,7 @@ QString recordFolder(const QString& userName)
 
 QString fileName(const QDateTime& when)
 {
-    const QDate d = when.date();
-    const QTime t = when.time();
-    return QStringLiteral("%1-%2-%3日%4.%5.%6秒")
-               .arg(d.year() % 100, 2, 10, QLatin1Char('0'))
-               .arg(d.month())
-               .arg(d.day())
-               .arg(t.hour())
-               .arg(t.minute())
-               .arg(t.second())
-           + kSuffix;
+    return DateText::stamp(when) + kSuffix;
 }
 
 QStringList lines(const PrizeCheckResult& result, const PrizeCandidates& rows,
