@@ -239,6 +239,45 @@ TEST_F(FilterWindowTest, AConditionPressedWithAnyButtonFiltersStoresAndTitlesIts
     ASSERT_TRUE(hub.open(userDir + "/filnum.mdb"));
 }
 
+TEST_F(FilterWindowTest, HistoryWindowChoosersSuggestFromTheLatestDraws)
+{
+    // Twelve draws: sums 3 (ten times), then 24 and 27.
+    for (int i = 0; i < 10; ++i)
+        addDraws({{1, 1, 1}});
+    addDraws({{8, 8, 8}, {9, 9, 9}});
+    auto w = window("GAganRead");
+    w->load();
+    auto* low = find<ConditionBox>(w.get(), "txtSh(0)");
+    auto* high = find<ConditionBox>(w.get(), "txtSh(1)");
+    auto* list = find<ConditionBox>(w.get(), "txtSh(3)");
+    EXPECT_EQ(low->text(), "3");
+    EXPECT_EQ(high->text(), "27");
+    // Fifteen values (the count box): the three that fell, then values of the span that never fell.
+    EXPECT_TRUE(list->text().startsWith(" 3 24 27 4 5 6 ")) << list->text().toStdString();
+    EXPECT_EQ(list->text().split(' ', Qt::SkipEmptyParts).size(), 15);
+
+    // "前10期": the latest ten draws hold eight 3s, a 24 and a 27.
+    auto* combo = find<QComboBox>(w.get(), "Combo1(0)");
+    find<ConditionBox>(w.get(), "txtSh(2)")->setText("2");
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    EXPECT_EQ(low->text(), "3");
+    EXPECT_EQ(high->text(), "27");
+    find<QRadioButton>(w.get(), "Option36")->setChecked(true);
+    emit combo->activated(1);
+    EXPECT_EQ(list->text(), " 3 24 ");
+
+    // The chooser of all parameters, with the mean-spread range at 50 per cent.
+    find<QRadioButton>(w.get(), "Option21")->setChecked(true);
+    find<QComboBox>(w.get(), "Combo2")->setEditText("50");
+    auto* all = find<QComboBox>(w.get(), "Combo1(20)");
+    all->setCurrentIndex(0);
+    emit all->activated(0);
+    // Twelve draws: mean (30 + 24 + 27) / 12 = 6.75, half-width (27 - 3) / 200 * 50 = 6.
+    EXPECT_EQ(low->text(), "0.75");
+    EXPECT_EQ(high->text(), "12.75");
+}
+
 TEST_F(FilterWindowTest, AConditionThatCannotBeComputedChangesNothingAndSaysSo)
 {
     picks = {std::vector<int>{1, 2}, {3}, {4}};
