@@ -106,6 +106,33 @@ EngineTimes runEngine(const QString& path, int fullPositions, std::shared_ptr<Ca
     return times;
 }
 
+// The digit-sum condition of the filter window, through its condition runner, in
+// normal mode, on a freshly built and stored table of ten million rows: from the
+// values to the stored result.
+double runDigitSumCondition(const QString& path)
+{
+    CandidateStore store;
+    QString error;
+    if (!store.open(path, &error))
+        fail(error);
+    auto built = CandidateTable::build(picksFor(7), 7);
+    if (!built || !store.save(CandidateTableName::Zuhe, *built, &error))
+        fail(QStringLiteral("build for the condition"));
+    ConditionContext ctx;
+    ctx.rules.positionCount = 7;
+    for (int p = 1; p <= 7; ++p)
+        ctx.ticked[size_t(p)] = true;
+    ConditionRun run;
+    run.caption = QStringLiteral("各位数和");
+    run.lowText = QStringLiteral("25");
+    run.highText = QStringLiteral("38");
+    const auto start = Clock::now();
+    const ConditionOutcome out = ConditionRunner::run(*built, 0, ctx, run);
+    if (!out.computed || !store.save(CandidateTableName::Zuhe, *built, &error))
+        fail(QStringLiteral("digit-sum condition"));
+    return secondsSince(start);
+}
+
 // The same build and condition as SQL statements on a table of the classic layout.
 EngineTimes runSql(const QString& path, int fullPositions)
 {
@@ -213,26 +240,9 @@ int main(int argc, char** argv)
             fail(QStringLiteral("store plain digits"));
         print("store_10M_plain_digits_s", secondsSince(start));
 
-        // The digit-sum condition of the filter window on the same ten million rows,
-        // through the condition runner, in normal mode, stored.
-        ConditionContext ctx;
-        ctx.rules.positionCount = 7;
-        for (int p = 1; p <= 7; ++p)
-            ctx.ticked[size_t(p)] = true;
-        ConditionRun run;
-        run.caption = QStringLiteral("各位数和");
-        run.lowText = QStringLiteral("20");
-        run.highText = QStringLiteral("43");
-        table->resetAll();
-        if (!store.save(CandidateTableName::Zuhe, *table))
-            fail(QStringLiteral("store reset"));
-        start = Clock::now();
-        const ConditionOutcome out = ConditionRunner::run(*table, 0, ctx, run);
-        if (!out.computed || !store.save(CandidateTableName::Zuhe, *table))
-            fail(QStringLiteral("digit-sum condition"));
-        print("digit_sum_condition_10M_s", secondsSince(start));
     }
     table.reset();
+    print("digit_sum_condition_10M_s", runDigitSumCondition(newCandidateFile(dir, QStringLiteral("window.mdb"))));
 
     // The history store: loading and recomputing 4096 draws.
     {

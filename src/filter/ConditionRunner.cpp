@@ -28,11 +28,13 @@ QString reason(const ConditionRun& run, NullableInt value)
         + tail(run);
 }
 
-ConditionOutcome runWith(CandidateTable& table, const ConditionValueFn& value, const ConditionRun& run)
+namespace {
+// Values first, then the test: in normal mode the undo copy and the removal, in
+// counting mode the failure counts.
+ConditionOutcome testValues(CandidateTable& table, const ConditionRun& run)
 {
     ConditionOutcome out;
     out.computed = true;
-    table.computeValues(value);
     const ValueTest test = testOf(run);
     // The table makes each distinct reason text once.
     auto reasonFn = [&run](NullableInt v) { return reason(run, v); };
@@ -44,17 +46,31 @@ ConditionOutcome runWith(CandidateTable& table, const ConditionValueFn& value, c
     }
     return out;
 }
+}
+
+ConditionOutcome runWith(CandidateTable& table, const ConditionValueFn& value, const ConditionRun& run)
+{
+    table.computeValues(value);
+    return testValues(table, run);
+}
+
+ConditionOutcome runWith(CandidateTable& table, const LinearValue& value, const ConditionRun& run)
+{
+    // The sum of looked-up terms is inlined into the pass over the rows.
+    table.computeValues([&value](const RowDigits& r) { return value(r); });
+    return testValues(table, run);
+}
 
 ConditionOutcome run(CandidateTable& table, int index, const ConditionContext& ctx, const ConditionRun& run)
 {
     QString why;
-    const std::optional<ConditionValueFn> fn = Conditions::make(index, ctx, table, &why);
-    if (!fn) {
+    const std::optional<LinearValue> linear = Conditions::makeLinear(index, ctx, table, &why);
+    if (!linear) {
         ConditionOutcome out;
         out.why = why;
         return out;
     }
-    return runWith(table, *fn, run);
+    return runWith(table, *linear, run);
 }
 
 } // namespace ConditionRunner

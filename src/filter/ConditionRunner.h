@@ -30,4 +30,5 @@ QString reason(const ConditionRun& run, NullableInt value);
 ConditionOutcome run(CandidateTable& table, int index, const ConditionContext& ctx, const ConditionRun& run);
 // The same with a value function of the caller's.
 ConditionOutcome runWith(CandidateTable& table, const ConditionValueFn& value, const ConditionRun& run);
+ConditionOutcome runWith(CandidateTable& table, const LinearValue& value, const ConditionRun& run);
 }

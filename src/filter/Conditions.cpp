@@ -4,26 +4,17 @@
 
 namespace {
 
-// Adds up term(p, digit) over the positions 1..n, weighted by the ticks. Like the
-// database it stood for, an empty digit at any of the positions makes the value
-// empty, ticked or not.
+// One term per position 1..n from term(p, digit), weighted by the position's tick.
 template <class Term>
-ConditionValueFn weightedSum(const ConditionContext& ctx, Term term)
+LinearValue weightedSum(const ConditionContext& ctx, Term term, int modulo = 0)
 {
-    const int n = ctx.rules.positionCount;
-    std::array<int, 8> w{};
-    for (int p = 1; p <= 7; ++p)
-        w[size_t(p)] = ctx.ticked[size_t(p)] ? 1 : 0;
-    return [n, w, term](const RowDigits& r) -> NullableInt {
-        int sum = 0;
-        for (int p = 1; p <= n; ++p) {
-            const uint8_t d = r.d[size_t(p - 1)];
-            if (d == RowDigits::kEmpty)
-                return NullableInt();
-            sum += w[size_t(p)] * term(p, int(d));
-        }
-        return NullableInt(sum);
-    };
+    LinearValue v;
+    v.positions = ctx.rules.positionCount;
+    v.modulo = modulo;
+    for (int p = 1; p <= v.positions; ++p)
+        for (int d = 0; d <= 9; ++d)
+            v.term[size_t(p - 1)][size_t(d)] = int16_t(ctx.ticked[size_t(p)] ? term(p, d) : 0);
+    return v;
 }
 
 } // namespace
@@ -40,7 +31,7 @@ bool available(int index)
     }
 }
 
-std::optional<ConditionValueFn> make(int index, const ConditionContext& ctx, const CandidateTable& table, QString* why)
+std::optional<LinearValue> makeLinear(int index, const ConditionContext& ctx, const CandidateTable& table, QString* why)
 {
     const int n = ctx.rules.positionCount;
     if (n < 3 || n > 7) {
@@ -59,13 +50,8 @@ std::optional<ConditionValueFn> make(int index, const ConditionContext& ctx, con
     switch (index) {
     case 0: // digit sum
         return weightedSum(ctx, [](int, int d) { return d; });
-    case 30: { // units digit of the digit sum
-        ConditionValueFn sum = weightedSum(ctx, [](int, int d) { return d; });
-        return ConditionValueFn([sum](const RowDigits& r) {
-            const NullableInt s = sum(r);
-            return s.isEmpty() ? s : NullableInt(s.value() % 10);
-        });
-    }
+    case 30: // units digit of the digit sum
+        return weightedSum(ctx, [](int, int d) { return d; }, 10);
     case 18: case 19: case 20: { // digits leaving remainder r by 3
         const int rem = index - 18;
         return weightedSum(ctx, [rem](int, int d) { return d % 3 == rem ? 1 : 0; });
@@ -88,6 +74,13 @@ std::optional<ConditionValueFn> make(int index, const ConditionContext& ctx, con
             *why = QStringLiteral("此条件尚不可用。");
         return std::nullopt;
     }
+}
+
+std::optional<ConditionValueFn> make(int index, const ConditionContext& ctx, const CandidateTable& table, QString* why)
+{
+    if (const auto linear = makeLinear(index, ctx, table, why))
+        return ConditionValueFn(*linear);
+    return std::nullopt;
 }
 
 } // namespace Conditions
