@@ -552,14 +552,10 @@ void FilterWindow::buildTable()
     if (m_env.picks)
         picks = m_env.picks();
     BuildProgress progress(this);
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qgetenv("QT_QPA_PLATFORM") != "offscreen")
-        progress.show();
+    progress.show();
     int k = 0;
-    std::optional<CandidateTable> built = CandidateTable::build(picks, n, [&](int64_t, int64_t) {
-        ++k;
-        if (progress.isVisible())
-            progress.step(k);
-    });
+    std::optional<CandidateTable> built = CandidateTable::build(picks, n, [&](int64_t, int64_t) { progress.step(++k); });
+    progress.hide();
     auto t = std::make_shared<CandidateTable>(built ? std::move(*built) : CandidateTable(7));
     QString error;
     if (m_env.hub && !m_env.hub->replace(m_config.table, t, &error))
