@@ -10,6 +10,7 @@ packages=(
   libxlsxwriter-dev libfreexl-dev
   libgtest-dev googletest
   fonts-noto-cjk xvfb xauth
+  poppler-utils
 )
 
 missing=()

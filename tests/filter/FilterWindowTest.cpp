@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -410,6 +412,15 @@ TEST_F(FilterWindowTest, PrintingWritesTheListAndFallsBackToThePreview)
     printer.setOutputFileName(pdf);
     preview->printTo(&printer);
     EXPECT_GT(QFile(pdf).size(), 1000);
+    // The printed page carries the candidates (read back with the PDF text tool).
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    ASSERT_FALSE(pdftotext.isEmpty()) << "poppler-utils is installed by the project's install script";
+    QProcess extract;
+    extract.start(pdftotext, {"-layout", pdf, "-"});
+    ASSERT_TRUE(extract.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(extract.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains("<01>0 1 2")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("<13>2 1 2")) << printed.toStdString();
     preview->close();
 
     // Candidates per line below 1 are refused before anything is written.
