@@ -51,8 +51,6 @@ std::optional<CandidateTableName> tableNameFromText(const QString& text)
 }
 
 namespace {
-template <class T> constexpr T emptyOf() { return std::numeric_limits<T>::min(); }
-
 int widthFor(int64_t lo, int64_t hi)
 {
     if (lo > INT8_MIN && hi <= INT8_MAX)
@@ -61,28 +59,7 @@ int widthFor(int64_t lo, int64_t hi)
         return 2;
     return 4;
 }
-
-template <class To, class From> ColumnVector<To> widened(const ColumnVector<From>& from)
-{
-    ColumnVector<To> to(from.size());
-    for (size_t i = 0; i < from.size(); ++i)
-        to[i] = from[i] == emptyOf<From>() ? emptyOf<To>() : To(from[i]);
-    return to;
-}
-
-template <class To, class From> ColumnVector<To> widenedIds(const ColumnVector<From>& from)
-{
-    return ColumnVector<To>(from.begin(), from.end());
-}
 } // namespace
-
-void IntColumn::release()
-{
-    m_width = 0;
-    ColumnVector<int8_t>().swap(m8);
-    ColumnVector<int16_t>().swap(m16);
-    ColumnVector<int32_t>().swap(m32);
-}
 
 void IntColumn::fill(size_t rows, NullableInt v)
 {
@@ -95,38 +72,12 @@ void IntColumn::fill(size_t rows, NullableInt v)
         release();
         m_width = w;
     }
-    if (w == 1)
-        m8.assign(rows, int8_t(v.value()));
-    else if (w == 2)
-        m16.assign(rows, int16_t(v.value()));
-    else
-        m32.assign(rows, v.value());
+    assignAll(rows, v.value());
 }
 
 void IntColumn::ensureFits(size_t rows, int64_t lo, int64_t hi)
 {
-    const int need = widthFor(lo, hi);
-    if (!m_width) {
-        m_width = need;
-        if (need == 1)
-            m8.assign(rows, emptyOf<int8_t>());
-        else if (need == 2)
-            m16.assign(rows, emptyOf<int16_t>());
-        else
-            m32.assign(rows, kEmpty);
-        return;
-    }
-    if (need <= m_width)
-        return;
-    if (need == 2) {
-        m16 = widened<int16_t>(m8);
-        ColumnVector<int8_t>().swap(m8);
-    } else {
-        m32 = m_width == 1 ? widened<int32_t>(m8) : widened<int32_t>(m16);
-        ColumnVector<int8_t>().swap(m8);
-        ColumnVector<int16_t>().swap(m16);
-    }
-    m_width = need;
+    ensureWidth(rows, widthFor(lo, hi));
 }
 
 void IntColumn::storeRange(size_t first, size_t n, const int32_t* values)
@@ -145,43 +96,12 @@ void IntColumn::pushBack(NullableInt v)
         return;
     if (v.hasValue())
         ensureFits(rowsHeld(), v.value(), v.value());
-    const int32_t s = v.toStored();
-    if (m_width == 1)
-        m8.push_back(s == kEmpty ? emptyOf<int8_t>() : int8_t(s));
-    else if (m_width == 2)
-        m16.push_back(s == kEmpty ? emptyOf<int16_t>() : int16_t(s));
-    else
-        m32.push_back(s);
-}
-
-const char* IntColumn::rawData() const
-{
-    if (m_width == 1)
-        return reinterpret_cast<const char*>(m8.data());
-    if (m_width == 2)
-        return reinterpret_cast<const char*>(m16.data());
-    return reinterpret_cast<const char*>(m32.data());
+    append(v.toStored());
 }
 
 bool IntColumn::assignRaw(int width, const char* data, size_t bytes, size_t rows)
 {
-    release();
-    if (width == 0)
-        return bytes == 0;
-    if ((width != 1 && width != 2 && width != 4) || bytes != rows * size_t(width))
-        return false;
-    m_width = width;
-    if (width == 1) {
-        m8.resize(rows);
-        std::memcpy(m8.data(), data, bytes);
-    } else if (width == 2) {
-        m16.resize(rows);
-        std::memcpy(m16.data(), data, bytes);
-    } else {
-        m32.resize(rows);
-        std::memcpy(m32.data(), data, bytes);
-    }
-    return true;
+    return takeRaw(width, data, bytes, rows);
 }
 
 bool IntColumn::operator==(const IntColumn& o) const
@@ -193,38 +113,9 @@ bool IntColumn::operator==(const IntColumn& o) const
     return true;
 }
 
-void TextColumn::release()
-{
-    m_width = 0;
-    ColumnVector<uint8_t>().swap(m8);
-    ColumnVector<uint16_t>().swap(m16);
-    ColumnVector<uint32_t>().swap(m32);
-}
-
 void TextColumn::ensureFits(size_t rows, uint32_t id)
 {
-    const int need = id <= 0xFF ? 1 : id <= 0xFFFF ? 2 : 4;
-    if (!m_width) {
-        m_width = need;
-        if (need == 1)
-            m8.assign(rows, 0);
-        else if (need == 2)
-            m16.assign(rows, 0);
-        else
-            m32.assign(rows, 0);
-        return;
-    }
-    if (need <= m_width)
-        return;
-    if (need == 2) {
-        m16 = widenedIds<uint16_t>(m8);
-        ColumnVector<uint8_t>().swap(m8);
-    } else {
-        m32 = m_width == 1 ? widenedIds<uint32_t>(m8) : widenedIds<uint32_t>(m16);
-        ColumnVector<uint8_t>().swap(m8);
-        ColumnVector<uint16_t>().swap(m16);
-    }
-    m_width = need;
+    ensureWidth(rows, id <= 0xFF ? 1 : id <= 0xFFFF ? 2 : 4);
 }
 
 void TextColumn::fill(size_t rows, uint32_t id)
@@ -234,55 +125,22 @@ void TextColumn::fill(size_t rows, uint32_t id)
         return;
     }
     ensureFits(rows, id);
-    if (m_width == 1)
-        m8.assign(rows, uint8_t(id));
-    else if (m_width == 2)
-        m16.assign(rows, uint16_t(id));
-    else
-        m32.assign(rows, id);
+    assignAll(rows, id);
 }
 
 void TextColumn::pushBack(uint32_t id)
 {
     if (!m_width)
         return;
-    const size_t rows = m_width == 1 ? m8.size() : m_width == 2 ? m16.size() : m32.size();
-    ensureFits(rows, id);
-    if (m_width == 1)
-        m8.push_back(uint8_t(id));
-    else if (m_width == 2)
-        m16.push_back(uint16_t(id));
-    else
-        m32.push_back(id);
-}
-
-const char* TextColumn::rawData() const
-{
-    if (m_width == 1)
-        return reinterpret_cast<const char*>(m8.data());
-    if (m_width == 2)
-        return reinterpret_cast<const char*>(m16.data());
-    return reinterpret_cast<const char*>(m32.data());
+    ensureFits(rowsHeld(), id);
+    append(id);
 }
 
 bool TextColumn::assignRaw(int width, const char* data, size_t bytes, size_t rows, uint32_t idLimit)
 {
-    release();
-    if (width == 0)
-        return bytes == 0;
-    if ((width != 1 && width != 2 && width != 4) || bytes != rows * size_t(width))
-        return false;
-    m_width = width;
-    if (width == 1) {
-        m8.resize(rows);
-        std::memcpy(m8.data(), data, bytes);
-    } else if (width == 2) {
-        m16.resize(rows);
-        std::memcpy(m16.data(), data, bytes);
-    } else {
-        m32.resize(rows);
-        std::memcpy(m32.data(), data, bytes);
-    }
+    const bool taken = takeRaw(width, data, bytes, rows);
+    if (!taken || !m_width)
+        return taken; // nothing held, so no id to check
     for (size_t i = 0; i < rows; ++i)
         if (get(i) >= idLimit)
             return false;

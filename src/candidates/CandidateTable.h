@@ -13,6 +13,7 @@
 
 #include "BitVector.h"
 #include "ColumnVector.h"
+#include "NarrowColumn.h"
 #include "NullableInt.h"
 #include "StringDict.h"
 #include "ValueTest.h"
@@ -42,12 +43,10 @@ struct RowDigits {
 // two or four bytes a row) that its values need, the smallest number of the width
 // standing for empty. It takes no memory while every value is empty (a fresh
 // `canshu` or `Errnum`), and widens when a wider value is written.
-class IntColumn {
+class IntColumn : public NarrowColumn<int8_t, int16_t, int32_t> {
 public:
     static constexpr int32_t kEmpty = NullableInt::kStoredEmpty;
 
-    int width() const { return m_width; }
-    bool allocated() const { return m_width != 0; }
     NullableInt get(size_t row) const
     {
         switch (m_width) {
@@ -69,7 +68,6 @@ public:
     }
     // Every row the same value (empty releases the memory).
     void fill(size_t rows, NullableInt v);
-    void release();
     // Makes room for values from lo to hi (allocating every row empty, or widening).
     void ensureFits(size_t rows, int64_t lo, int64_t hi);
     // Writes n values given as stored 32-bit values (kEmpty for empty) from row `first`;
@@ -86,36 +84,26 @@ public:
         else if (m_width == 4)
             f(m32.data());
     }
-    const char* rawData() const;
-    size_t rawBytes() const { return size_t(m_width) * rowsHeld(); }
     // Takes stored rows of the given width; false when the size does not match.
     bool assignRaw(int width, const char* data, size_t bytes, size_t rows);
-    size_t memoryBytes() const { return m8.capacity() + m16.capacity() * 2 + m32.capacity() * 4; }
     bool operator==(const IntColumn& o) const;
 
 private:
-    size_t rowsHeld() const { return m_width == 1 ? m8.size() : m_width == 2 ? m16.size() : m32.size(); }
     void store(size_t row, int32_t stored)
     {
         switch (m_width) {
-        case 1: m8[row] = stored == kEmpty ? int8_t(INT8_MIN) : int8_t(stored); break;
-        case 2: m16[row] = stored == kEmpty ? int16_t(INT16_MIN) : int16_t(stored); break;
+        case 1: m8[row] = narrowed<int8_t>(stored); break;
+        case 2: m16[row] = narrowed<int16_t>(stored); break;
         case 4: m32[row] = stored; break;
         default: break;
         }
     }
-    int m_width = 0;
-    ColumnVector<int8_t> m8;
-    ColumnVector<int16_t> m16;
-    ColumnVector<int32_t> m32;
 };
 
 // A text column as ids into the table's dictionary (0 = empty), in one, two or four
 // bytes a row as the largest id needs. No memory while every value is empty.
-class TextColumn {
+class TextColumn : public NarrowColumn<uint8_t, uint16_t, uint32_t> {
 public:
-    int width() const { return m_width; }
-    bool allocated() const { return m_width != 0; }
     uint32_t get(size_t row) const
     {
         switch (m_width) {
@@ -137,19 +125,9 @@ public:
         }
     }
     void fill(size_t rows, uint32_t id);
-    void release();
     void ensureFits(size_t rows, uint32_t id);
     void pushBack(uint32_t id);
-    const char* rawData() const;
-    size_t rawBytes() const { return size_t(m_width) * (m_width == 1 ? m8.size() : m_width == 2 ? m16.size() : m32.size()); }
     bool assignRaw(int width, const char* data, size_t bytes, size_t rows, uint32_t idLimit);
-    size_t memoryBytes() const { return m8.capacity() + m16.capacity() * 2 + m32.capacity() * 4; }
-
-private:
-    int m_width = 0;
-    ColumnVector<uint8_t> m8;
-    ColumnVector<uint16_t> m16;
-    ColumnVector<uint32_t> m32;
 };
 
 // Columns a step can change; the store writes the changed ones only.
