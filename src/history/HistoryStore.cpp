@@ -34,11 +34,52 @@ QString ylqsColumn(int pos, int digit)
     return QStringLiteral("ylqs%1").arg(10 * pos + digit);
 }
 
+// `Ylqs` columns as a row is written: qihao, then the omission of every digit at
+// every position.
+const QStringList& ylqsWriteColumns()
+{
+    static const QStringList cols = [] {
+        QStringList c{QStringLiteral("qihao")};
+        for (int p = 1; p <= 7; ++p)
+            for (int v = 0; v <= 9; ++v)
+                c << ylqsColumn(p, v);
+        return c;
+    }();
+    return cols;
+}
+
 QVariant statValue(const StatRow& s, int col)
 {
     if (Templates::isDoubleColumn(Stat::nameOf(col)))
         return s[col];
     return int(s[col]);
+}
+
+// Binds a draw's `fig` values in the order of figWriteColumns() from the first
+// placeholder; returns how many were bound. A draw without a period is written
+// with its idx in its place.
+int bindFigRow(QSqlQuery& q, int idx, const StatRow& stats, const DrawDigits& dg)
+{
+    int i = 0;
+    q.bindValue(i++, idx);
+    for (int c = 0; c < Stat::Count; ++c)
+        q.bindValue(i++, statValue(stats, c));
+    q.bindValue(i++, dg[0] == 0 ? idx : dg[0]);
+    for (int p = 1; p <= 7; ++p)
+        q.bindValue(i++, dg[p]);
+    return i;
+}
+
+// Binds a draw's `Ylqs` values in the order of ylqsWriteColumns(); returns how many
+// were bound.
+int bindYlqsRow(QSqlQuery& q, int period, const OmissionTable& om)
+{
+    int i = 0;
+    q.bindValue(i++, period);
+    for (int p = 1; p <= 7; ++p)
+        for (int v = 0; v <= 9; ++v)
+            q.bindValue(i++, om[v][p]);
+    return i;
 }
 
 QString insertStatement(const QString& table, const QStringList& cols)
@@ -48,6 +89,15 @@ QString insertStatement(const QString& table, const QStringList& cols)
         marks << QStringLiteral("?");
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
         .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+}
+
+// Sets the columns of the row whose rowid is bound last.
+QString updateStatement(const QString& table, const QStringList& cols)
+{
+    QStringList sets;
+    for (const QString& c : cols)
+        sets << c + QStringLiteral("=?");
+    return QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(table, sets.join(QLatin1Char(',')));
 }
 
 bool usable(const QSqlDatabase& db)
@@ -302,27 +352,15 @@ bool HistoryStore::insertRows(Data& d, int from, int to, OmissionTable om, QStri
             *error = fig.lastError().text();
         return false;
     }
-    QStringList ylqsCols{QStringLiteral("qihao")};
-    for (int p = 1; p <= 7; ++p)
-        for (int v = 0; v <= 9; ++v)
-            ylqsCols << ylqsColumn(p, v);
     QSqlQuery ylqs(m_historyDb);
-    if (!ylqs.prepare(insertStatement(QStringLiteral("Ylqs"), ylqsCols))) {
+    if (!ylqs.prepare(insertStatement(QStringLiteral("Ylqs"), ylqsWriteColumns()))) {
         if (error)
             *error = ylqs.lastError().text();
         return false;
     }
     for (int r = from; r <= to; ++r) {
         computeRow(d, r, om);
-        const int idx = idxOf(d, r);
-        const DrawDigits& dg = d.digits[r];
-        int i = 0;
-        fig.bindValue(i++, idx);
-        for (int c = 0; c < Stat::Count; ++c)
-            fig.bindValue(i++, statValue(d.stats[r], c));
-        fig.bindValue(i++, dg[0] == 0 ? idx : dg[0]);
-        for (int p = 1; p <= 7; ++p)
-            fig.bindValue(i++, dg[p]);
+        bindFigRow(fig, idxOf(d, r), d.stats[r], d.digits[r]);
         if (!fig.exec()) {
             if (error)
                 *error = fig.lastError().text();
@@ -330,11 +368,7 @@ bool HistoryStore::insertRows(Data& d, int from, int to, OmissionTable om, QStri
         }
         d.figRowId[r] = fig.lastInsertId().toLongLong();
 
-        i = 0;
-        ylqs.bindValue(i++, dg[0]);
-        for (int p = 1; p <= 7; ++p)
-            for (int v = 0; v <= 9; ++v)
-                ylqs.bindValue(i++, om[v][p]);
+        bindYlqsRow(ylqs, d.digits[r][0], om);
         if (!ylqs.exec()) {
             if (error)
                 *error = ylqs.lastError().text();
@@ -349,11 +383,11 @@ bool HistoryStore::writeGailv(const Data& d, bool zeroAll)
 {
     const int n = zeroAll ? 7 : std::clamp(m_rules.positionCount, 1, 7);
     // Clearing empties the percentages of every position and keeps the digits.
-    QStringList sets;
+    QStringList cols;
     for (int p = 1; p <= n; ++p) {
         if (!zeroAll)
-            sets << QStringLiteral("Number%1=?").arg(p);
-        sets << QStringLiteral("Gailv%1=?").arg(p);
+            cols << QStringLiteral("Number%1").arg(p);
+        cols << QStringLiteral("Gailv%1").arg(p);
     }
     QSqlQuery ids(m_historyDb);
     if (!ids.exec(QStringLiteral("SELECT rowid FROM Gailv ORDER BY rowid LIMIT 10")))
@@ -362,7 +396,7 @@ bool HistoryStore::writeGailv(const Data& d, bool zeroAll)
     while (ids.next())
         rows.push_back(ids.value(0).toLongLong());
     QSqlQuery up(m_historyDb);
-    if (!up.prepare(QStringLiteral("UPDATE Gailv SET %1 WHERE rowid=?").arg(sets.join(QLatin1Char(',')))))
+    if (!up.prepare(updateStatement(QStringLiteral("Gailv"), cols)))
         return false;
     for (int k = 0; k < int(rows.size()); ++k) {
         int i = 0;
@@ -639,39 +673,18 @@ bool HistoryStore::replaceDraw(int row, int period, const DrawDigits& digits)
         const std::vector<qint64> ylqsIds = lastRowIds(m_historyDb, QStringLiteral("Ylqs"), last - row + 1);
         if (int(ylqsIds.size()) != last - row + 1)
             return false;
-        QStringList sets;
-        for (const QString& c : figWriteColumns())
-            sets << c + QStringLiteral("=?");
         QSqlQuery up(m_historyDb);
-        if (!up.prepare(QStringLiteral("UPDATE fig SET %1 WHERE rowid=?").arg(sets.join(QLatin1Char(',')))))
+        if (!up.prepare(updateStatement(QStringLiteral("fig"), figWriteColumns())))
             return false;
-        QStringList ysets{QStringLiteral("qihao=?")};
-        for (int p = 1; p <= 7; ++p)
-            for (int v = 0; v <= 9; ++v)
-                ysets << ylqsColumn(p, v) + QStringLiteral("=?");
         QSqlQuery yup(m_historyDb);
-        if (!yup.prepare(QStringLiteral("UPDATE Ylqs SET %1 WHERE rowid=?").arg(ysets.join(QLatin1Char(',')))))
+        if (!yup.prepare(updateStatement(QStringLiteral("Ylqs"), ylqsWriteColumns())))
             return false;
         for (int r = row; r <= last; ++r) {
             computeRow(d, r, om);
-            const int idx = idxOf(d, r);
-            const DrawDigits& dg = d.digits[r];
-            int i = 0;
-            up.bindValue(i++, idx);
-            for (int c = 0; c < Stat::Count; ++c)
-                up.bindValue(i++, statValue(d.stats[r], c));
-            up.bindValue(i++, dg[0] == 0 ? idx : dg[0]);
-            for (int p = 1; p <= 7; ++p)
-                up.bindValue(i++, dg[p]);
-            up.bindValue(i++, d.figRowId[r]);
+            up.bindValue(bindFigRow(up, idxOf(d, r), d.stats[r], d.digits[r]), d.figRowId[r]);
             if (!up.exec() || up.numRowsAffected() != 1)
                 return false;
-            i = 0;
-            yup.bindValue(i++, dg[0]);
-            for (int p = 1; p <= 7; ++p)
-                for (int v = 0; v <= 9; ++v)
-                    yup.bindValue(i++, om[v][p]);
-            yup.bindValue(i++, ylqsIds[r - row]);
+            yup.bindValue(bindYlqsRow(yup, d.digits[r][0], om), ylqsIds[r - row]);
             if (!yup.exec())
                 return false;
         }
@@ -750,13 +763,13 @@ bool HistoryStore::paracount(int row)
     s[Stat::ZnumY] = keepY;
     s[Stat::YlZfnum] = keepZf;
 
-    QStringList sets;
+    QStringList cols;
     for (int c = 0; c < Stat::Count; ++c)
         if (c != Stat::ZnumY && c != Stat::YlZfnum)
-            sets << Stat::nameOf(c) + QStringLiteral("=?");
+            cols << Stat::nameOf(c);
     Database::Transaction tx(m_historyDb);
     QSqlQuery up(m_historyDb);
-    if (!tx.ok() || !up.prepare(QStringLiteral("UPDATE fig SET %1 WHERE rowid=?").arg(sets.join(QLatin1Char(',')))))
+    if (!tx.ok() || !up.prepare(updateStatement(QStringLiteral("fig"), cols)))
         return false;
     int i = 0;
     for (int c = 0; c < Stat::Count; ++c)
