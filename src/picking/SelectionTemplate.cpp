@@ -1,5 +1,7 @@
 #include "SelectionTemplate.h"
 
+#include <optional>
+
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -16,10 +18,23 @@ namespace {
 using Database::intOf;
 
 // Position and direction of a frequency kind: codes 5 + 2(p - 1) high, 6 + 2(p - 1) low.
-void frequencyKind(int cmd, int& position, bool& high)
+struct FrequencyKind {
+    int position;
+    bool high;
+    QString level() const { return high ? QStringLiteral("高") : QStringLiteral("低"); }
+};
+
+FrequencyKind frequencyKind(int cmd)
 {
-    position = (cmd - 5) / 2 + 1;
-    high = (cmd - 5) % 2 == 0;
+    return {(cmd - 5) / 2 + 1, (cmd - 5) % 2 == 0};
+}
+
+// The frequency kind of one position, none for the other codes.
+std::optional<FrequencyKind> positionFrequency(int cmd)
+{
+    if (cmd < 5 || cmd > 18)
+        return std::nullopt;
+    return frequencyKind(cmd);
 }
 } // namespace
 
@@ -33,12 +48,8 @@ QString kindEntry(int cmd)
     case 4: return QStringLiteral("添加历史选号号码");
     default: break;
     }
-    if (cmd < 5 || cmd > 18)
-        return {};
-    int p;
-    bool high;
-    frequencyKind(cmd, p, high);
-    return QStringLiteral("选择%1位%2频号码").arg(p).arg(high ? QStringLiteral("高") : QStringLiteral("低"));
+    const std::optional<FrequencyKind> k = positionFrequency(cmd);
+    return k ? QStringLiteral("选择%1位%2频号码").arg(k->position).arg(k->level()) : QString();
 }
 
 QString stepCaption(int cmd)
@@ -51,12 +62,8 @@ QString stepCaption(int cmd)
     case 4: return kindEntry(cmd);
     default: break;
     }
-    if (cmd < 5 || cmd > 18)
-        return {};
-    int p;
-    bool high;
-    frequencyKind(cmd, p, high);
-    return QStringLiteral("%1位多个%2频号码").arg(p).arg(high ? QStringLiteral("高") : QStringLiteral("低"));
+    const std::optional<FrequencyKind> k = positionFrequency(cmd);
+    return k ? QStringLiteral("%1位多个%2频号码").arg(k->position).arg(k->level()) : QString();
 }
 
 QString prompt(int cmd)
@@ -70,14 +77,12 @@ QString prompt(int cmd)
     case 3: return QStringLiteral("请在下面填写需要选择的遗漏次数低于的条件（比如填“3”将选择遗漏次数小于或等于“3”的号码），软件将自动检索相应号码并选号");
     default: break;
     }
-    if (cmd < 5 || cmd > 18)
+    const std::optional<FrequencyKind> k = positionFrequency(cmd);
+    if (!k)
         return {};
-    int p;
-    bool high;
-    frequencyKind(cmd, p, high);
-    if (!high && p == 3) // this prompt has always read so
+    if (!k->high && k->position == 3) // this prompt has always read so
         return QStringLiteral("请在下面填写3有位") + lowTail;
-    return QStringLiteral("请在下面填写%1位").arg(p) + (high ? highTail : lowTail);
+    return QStringLiteral("请在下面填写%1位").arg(k->position) + (k->high ? highTail : lowTail);
 }
 
 QString title(int cmd)
@@ -92,10 +97,7 @@ QString title(int cmd)
         return QStringLiteral("高频选号");
     if (cmd == 1)
         return QStringLiteral("低频选号");
-    int p;
-    bool high;
-    frequencyKind(cmd, p, high);
-    return high ? QStringLiteral("高频选号") : QStringLiteral("低频选号");
+    return frequencyKind(cmd).high ? QStringLiteral("高频选号") : QStringLiteral("低频选号");
 }
 
 QString defaultAnswer(int cmd)
@@ -199,10 +201,9 @@ void run(PickModel& model, const PickHistory& history, const QVector<Step>& all,
         } else {
             if (!s.nmb)
                 continue;
-            int p;
-            bool high;
-            frequencyKind(cmd, p, high);
-            Pickers::pickInOrder(model, p, Pickers::frequencyOrder(history, p, high, allDraws), *s.nmb, false);
+            const FrequencyKind k = frequencyKind(cmd);
+            Pickers::pickInOrder(model, k.position, Pickers::frequencyOrder(history, k.position, k.high, allDraws),
+                                 *s.nmb, false);
         }
     }
 }
