@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QTableWidget>
 
+#include "PrizeTestData.h"
 #include "TestEnv.h"
 #include "platform/Prompter.h"
 #include "prize/GAganDj.h"
@@ -15,23 +16,6 @@
 namespace {
 
 const QString kUser = QStringLiteral("u");
-
-LatestDraw drawOf(const QString& digits, qint64 period)
-{
-    LatestDraw d;
-    d.period = period;
-    for (int i = 0; i < digits.size() && i < 7; ++i)
-        d.digits[i] = digits[i].digitValue();
-    return d;
-}
-
-GameRules fiveWithSpecial()
-{
-    GameRules g;
-    g.positionCount = 5;
-    g.specialExists = true;
-    return g;
-}
 
 class GAganDjTest : public ::testing::Test {
 protected:
@@ -56,7 +40,7 @@ protected:
 
 TEST_F(GAganDjTest, ShowsListsCountsAndMoneyOfTheCheck)
 {
-    GAganDj w(kUser, fiveWithSpecial(), rows, drawOf("12345", 2024050));
+    GAganDj w(kUser, game(5, true), rows, drawOf("12345", 2024050));
     EXPECT_TRUE(prompter.messages().isEmpty());
     EXPECT_EQ(text(w, "Label7(0)"), QStringLiteral("投注组合情况排列总表(合计：4注)"));
     EXPECT_EQ(text(w, "Label7(1)"), QStringLiteral("投注组合情况排列总表(合计：1注)"));
@@ -88,7 +72,7 @@ TEST_F(GAganDjTest, ShowsListsCountsAndMoneyOfTheCheck)
 
 TEST_F(GAganDjTest, PagingAndPrizeOrderDecideTheRecordedCandidates)
 {
-    GAganDj w(kUser, fiveWithSpecial(), rows, drawOf("12345", 2024050));
+    GAganDj w(kUser, game(5, true), rows, drawOf("12345", 2024050));
     auto* keptPage = w.findChild<QLineEdit*>(QStringLiteral("Text1"));
     auto* kept = w.findChild<QTableView*>(QStringLiteral("MSFlexGrid1"))->model();
     keptPage->setText(QStringLiteral("2"));
@@ -120,7 +104,7 @@ TEST_F(GAganDjTest, PagingAndPrizeOrderDecideTheRecordedCandidates)
 TEST_F(GAganDjTest, CloseBoxWritesNoRecordAndNoDrawIsReported)
 {
     {
-        GAganDj w(kUser, fiveWithSpecial(), rows, std::nullopt);
+        GAganDj w(kUser, game(5, true), rows, std::nullopt);
         EXPECT_EQ(prompter.messages(), QStringList{PrizeCheck::noDrawMessage()});
         EXPECT_EQ(text(w, "Label1"), QStringLiteral("0元"));
         EXPECT_EQ(text(w, "Label8"), QStringLiteral("-8元"));
@@ -129,7 +113,7 @@ TEST_F(GAganDjTest, CloseBoxWritesNoRecordAndNoDrawIsReported)
     }
     EXPECT_TRUE(PrizeRecord::list(PrizeRecord::recordFolder(kUser)).empty());
 
-    GAganDj w(kUser, fiveWithSpecial(), rows, std::nullopt);
+    GAganDj w(kUser, game(5, true), rows, std::nullopt);
     w.cmdQut_Click();
     const QString record = QString::fromUtf8(TestEnv::readFile(w.recordPath()));
     EXPECT_FALSE(record.contains(QStringLiteral("开奖")));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "PrizeTestData.h"
 #include "TestEnv.h"
 #include "platform/Prompter.h"
 #include "prize/PrizeCheck.h"
@@ -7,32 +8,10 @@
 
 namespace {
 
-LatestDraw drawOf(const QString& digits, qint64 period = 2024050)
-{
-    LatestDraw d;
-    d.period = period;
-    for (int i = 0; i < digits.size() && i < 7; ++i)
-        d.digits[i] = digits[i].digitValue();
-    return d;
-}
-
-GameRules game(int n, bool special)
-{
-    GameRules g;
-    g.positionCount = n;
-    g.specialExists = special;
-    return g;
-}
-
 PrizeRules defaults(bool special)
 {
     TestEnv::useFreshFolders();
-    PrizeRules r;
-    if (special)
-        r.readSpecial(QStringLiteral("u"));
-    else
-        r.readPlain(QStringLiteral("u"));
-    return r;
+    return readRules(special);
 }
 
 struct MatchCase {

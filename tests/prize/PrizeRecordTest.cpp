@@ -4,38 +4,12 @@
 #include <QFile>
 #include <QStringEncoder>
 
+#include "PrizeTestData.h"
 #include "TestEnv.h"
 #include "prize/PrizeCheck.h"
 #include "prize/PrizeRecord.h"
 
 namespace {
-
-LatestDraw drawOf(const QString& digits, qint64 period)
-{
-    LatestDraw d;
-    d.period = period;
-    for (int i = 0; i < digits.size() && i < 7; ++i)
-        d.digits[i] = digits[i].digitValue();
-    return d;
-}
-
-GameRules game(int n, bool special)
-{
-    GameRules g;
-    g.positionCount = n;
-    g.specialExists = special;
-    return g;
-}
-
-PrizeRules readRules(bool special)
-{
-    PrizeRules r;
-    if (special)
-        r.readSpecial(QStringLiteral("u"));
-    else
-        r.readPlain(QStringLiteral("u"));
-    return r;
-}
 
 const QDateTime kWhen(QDate(2024, 5, 6), QTime(9, 5, 7));
 const QLocale kLocale(QLocale::Chinese, QLocale::China);

@@ -1,28 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "PrizeTestData.h"
 #include "TestEnv.h"
 #include "prize/PrizeSources.h"
 
 namespace {
 
 const QString kUser = QStringLiteral("u");
-
-LatestDraw drawOf(const QString& digits, qint64 period)
-{
-    LatestDraw d;
-    d.period = period;
-    for (int i = 0; i < digits.size() && i < 7; ++i)
-        d.digits[i] = digits[i].digitValue();
-    return d;
-}
-
-GameRules fiveWithSpecial()
-{
-    GameRules g;
-    g.positionCount = 5;
-    g.specialExists = true;
-    return g;
-}
 
 TEST(PrizeSources, ChecksATableOfTheCandidateEngine)
 {
@@ -39,7 +23,7 @@ TEST(PrizeSources, ChecksATableOfTheCandidateEngine)
     const CandidateTableRows rows(table);
     PrizeRules rules;
     rules.readSpecial(kUser);
-    const PrizeCheckResult r = PrizeCheck::check(rows, drawOf("12345", 1), fiveWithSpecial(), rules);
+    const PrizeCheckResult r = PrizeCheck::check(rows, drawOf("12345", 1), game(5, true), rules);
     EXPECT_EQ(r.keptRows, (std::vector<std::uint32_t>{0, 2}));
     EXPECT_EQ(r.level[0], 5);
     EXPECT_EQ(r.level[1], 6);
