@@ -187,15 +187,20 @@ Line parseLine(const QString& line, int previousPeriod, int positionCount)
     return out;
 }
 
-std::vector<DrawDigits> drawsOfFile(const QStringList& lines, int positionCount, int* unreadable)
+namespace {
+// The draws of the lines `wanted` takes, in file order and as many as the store
+// holds; lines whose digits do not read are counted in `unreadable`. `previous` is
+// the period before the first line.
+template <class Wanted>
+std::vector<DrawDigits> drawsOfLines(const QStringList& lines, int previous, int positionCount, int* unreadable,
+                                     Wanted wanted)
 {
     std::vector<DrawDigits> out;
     int bad = 0;
-    int previous = 0;
     for (const QString& l : lines) {
         if (int(out.size()) >= HistoryStore::kMaxDraws)
             break;
-        if (l.trimmed().isEmpty())
+        if (!wanted(l))
             continue;
         const Line parsed = parseLine(l, previous, positionCount);
         if (!parsed.digitsOk) {
@@ -209,30 +214,20 @@ std::vector<DrawDigits> drawsOfFile(const QStringList& lines, int positionCount,
         *unreadable = bad;
     return out;
 }
+} // namespace
+
+std::vector<DrawDigits> drawsOfFile(const QStringList& lines, int positionCount, int* unreadable)
+{
+    return drawsOfLines(lines, 0, positionCount, unreadable, [](const QString& l) { return !l.trimmed().isEmpty(); });
+}
 
 std::vector<DrawDigits> newerDrawsOfFile(const QStringList& lines, int newestPeriod, int positionCount,
                                          int* unreadable)
 {
-    std::vector<DrawDigits> out;
-    int bad = 0;
-    int previous = newestPeriod;
-    for (const QString& l : lines) {
-        if (int(out.size()) >= HistoryStore::kMaxDraws)
-            break;
+    return drawsOfLines(lines, newestPeriod, positionCount, unreadable, [newestPeriod](const QString& l) {
         const QString key = l.left(7).trimmed();
-        if (!allDigits(key) || key.toLongLong() <= newestPeriod)
-            continue;
-        const Line parsed = parseLine(l, previous, positionCount);
-        if (!parsed.digitsOk) {
-            ++bad;
-            continue;
-        }
-        out.push_back(parsed.digits);
-        previous = parsed.period;
-    }
-    if (unreadable)
-        *unreadable = bad;
-    return out;
+        return allDigits(key) && key.toLongLong() > newestPeriod;
+    });
 }
 
 bool readFileLines(const QString& path, QStringList* out)
