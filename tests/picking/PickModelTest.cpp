@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "PickTestUtil.h"
 #include "picking/PickModel.h"
 
 namespace {
@@ -17,12 +18,6 @@ GameRules rules(int n, int base = 0, int firstMax = 9, int specialMax = 9, bool 
     r.specialMax = specialMax;
     r.specialExists = special;
     return r;
-}
-
-std::vector<int> picksOf(const PickModel& m, int p)
-{
-    const auto v = m.picks(p);
-    return std::vector<int>(v.begin(), v.end());
 }
 
 // Checks that flags, count, list, slots and text of every position agree.

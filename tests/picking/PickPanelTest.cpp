@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "FakeHistory.h"
+#include "PickTestUtil.h"
 #include "TestEnv.h"
 #include "picking/PickCommands.h"
 #include "picking/PickModel.h"
@@ -167,11 +168,7 @@ class TemplateWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString dir = TestEnv::useFreshFolders();
-        ASSERT_TRUE(Database::create(dir + QStringLiteral("/filnum.mdb"), Templates::candidateSchema()));
-        ASSERT_TRUE(Database::create(dir + QStringLiteral("/numsave.mdb"), Templates::savedPicksSchema()));
-        ASSERT_EQ(Database::open(dir + QStringLiteral("/filnum.mdb"), QStringLiteral("cand")), Database::OpenStatus::Ok);
-        ASSERT_EQ(Database::open(dir + QStringLiteral("/numsave.mdb"), QStringLiteral("saved")), Database::OpenStatus::Ok);
+        ASSERT_NO_FATAL_FAILURE(openCandidateAndSavedDatabases());
         Prompter::install(&prompter);
         for (int p = 1; p <= 7; ++p)
             history.setProbability(p, {5, 15, 4, 18, 3, 16, 2, 20, 1, 6});

@@ -3,17 +3,12 @@
 #include <vector>
 
 #include "FakeHistory.h"
+#include "PickTestUtil.h"
 #include "picking/PickModel.h"
 #include "picking/Pickers.h"
 #include "platform/Prompter.h"
 
 namespace {
-
-std::vector<int> picksOf(const PickModel& m, int p)
-{
-    const auto v = m.picks(p);
-    return std::vector<int>(v.begin(), v.end());
-}
 
 GameRules rules(int n, int specialMax = 9, bool special = false)
 {

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <vector>
 
+#include "PickTestUtil.h"
 #include "TestEnv.h"
 #include "picking/PickModel.h"
 #include "picking/SavedPicks.h"
@@ -11,12 +12,6 @@
 #include "platform/Templates.h"
 
 namespace {
-
-std::vector<int> picksOf(const PickModel& m, int p)
-{
-    const auto v = m.picks(p);
-    return std::vector<int>(v.begin(), v.end());
-}
 
 GameRules rules(int n)
 {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FakeHistory.h"
+#include "PickTestUtil.h"
 #include "TestEnv.h"
 #include "picking/PickModel.h"
 #include "picking/SavedPicks.h"
@@ -15,12 +16,6 @@
 using SelectionTemplate::Step;
 
 namespace {
-
-std::vector<int> picksOf(const PickModel& m, int p)
-{
-    const auto v = m.picks(p);
-    return std::vector<int>(v.begin(), v.end());
-}
 
 GameRules rules(int n)
 {
@@ -36,11 +31,7 @@ class SelectionTemplateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString dir = TestEnv::useFreshFolders();
-        ASSERT_TRUE(Database::create(dir + QStringLiteral("/filnum.mdb"), Templates::candidateSchema()));
-        ASSERT_TRUE(Database::create(dir + QStringLiteral("/numsave.mdb"), Templates::savedPicksSchema()));
-        ASSERT_EQ(Database::open(dir + QStringLiteral("/filnum.mdb"), QStringLiteral("cand")), Database::OpenStatus::Ok);
-        ASSERT_EQ(Database::open(dir + QStringLiteral("/numsave.mdb"), QStringLiteral("saved")), Database::OpenStatus::Ok);
+        ASSERT_NO_FATAL_FAILURE(openCandidateAndSavedDatabases());
         cand = Database::get(QStringLiteral("cand"));
         saved = Database::get(QStringLiteral("saved"));
         Prompter::install(&prompter);
