@@ -4,7 +4,6 @@
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include "../platform/LoopbackServer.h"
@@ -37,15 +36,6 @@ QByteArray historyDbBytes(const std::vector<Row>& rows, const QStringList& extra
     statements << extra;
     EXPECT_TRUE(Database::create(path, statements));
     return TestEnv::readFile(path);
-}
-
-quint16 closedPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = s.serverPort();
-    s.close();
-    return port;
 }
 
 std::vector<std::array<int, 9>> shortCopy(QSqlDatabase db)

@@ -1,23 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QTcpServer>
 
 #include "LoopbackServer.h"
 #include "TestEnv.h"
 #include "platform/Download.h"
 
 namespace {
-
-// A loopback port that nothing listens on.
-quint16 closedPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = s.serverPort();
-    s.close();
-    return port;
-}
 
 Download::Options quick(int timeoutMs = 3000)
 {

@@ -90,3 +90,13 @@ private:
     QStringList m_requests;
     QList<QPointer<QTcpSocket>> m_sockets;
 };
+
+// A loopback port that nothing listens on.
+inline quint16 closedPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = s.serverPort();
+    s.close();
+    return port;
+}
