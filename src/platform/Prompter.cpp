@@ -1,5 +1,8 @@
 #include "Prompter.h"
 
+#include <deque>
+#include <utility>
+
 namespace {
 
 // Used when nothing is installed: answers like a person who cancels everything.
@@ -19,6 +22,16 @@ public:
 
 SilentPrompter g_silent;
 Prompter* g_installed = nullptr;
+
+// The next scripted answer, or `none` once the script has run out.
+template <class T> T takeNext(std::deque<T>& script, T none)
+{
+    if (script.empty())
+        return none;
+    T next = std::move(script.front());
+    script.pop_front();
+    return next;
+}
 
 } // namespace
 
@@ -64,43 +77,27 @@ QStringList ScriptedPrompter::messages() const
 Prompter::Answer ScriptedPrompter::message(const QString& text, const QString& title, Buttons buttons, Icon)
 {
     m_calls.push_back({QStringLiteral("message"), text, title, {}});
-    if (!m_answers.empty()) {
-        const Answer a = m_answers.front();
-        m_answers.pop_front();
-        return a;
-    }
-    return (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel) ? Answer::Yes : Answer::Ok;
+    return takeNext(m_answers,
+                    (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel) ? Answer::Yes : Answer::Ok);
 }
 
 std::optional<QString> ScriptedPrompter::input(const QString& prompt, const QString& title,
                                                const QString& defaultText, bool password)
 {
     m_calls.push_back({password ? QStringLiteral("password") : QStringLiteral("input"), prompt, title, defaultText});
-    if (m_inputs.empty())
-        return std::nullopt;
-    const std::optional<QString> v = m_inputs.front();
-    m_inputs.pop_front();
-    return v;
+    return takeNext(m_inputs, std::optional<QString>());
 }
 
 QString ScriptedPrompter::openFileName(const QString& title, const QString& dir, const QString& filter)
 {
     m_calls.push_back({QStringLiteral("open"), dir, title, filter});
-    if (m_files.empty())
-        return {};
-    const QString f = m_files.front();
-    m_files.pop_front();
-    return f;
+    return takeNext(m_files, QString());
 }
 
 QString ScriptedPrompter::saveFileName(const QString& title, const QString& dir, const QString& filter)
 {
     m_calls.push_back({QStringLiteral("save"), dir, title, filter});
-    if (m_files.empty())
-        return {};
-    const QString f = m_files.front();
-    m_files.pop_front();
-    return f;
+    return takeNext(m_files, QString());
 }
 
 bool ScriptedPrompter::openUrl(const QUrl& url)
