@@ -37,6 +37,15 @@ QTableWidgetItem* gridCell(const QString& text)
     return it;
 }
 
+// Reads the user's history text one way under the busy cursor; true when the held
+// history changed.
+bool readHistoryText(HistoryText::ReadResult (*read)(HistoryStore&, const QString&), HistoryStore& history,
+                     const QString& userName)
+{
+    BusyCursor busy;
+    return read(history, userName).historyChanged();
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- refresh
@@ -175,23 +184,13 @@ void Frmmain::MaskEdBox1_Change(int index)
 
 void Frmmain::mnuRed_Click()
 {
-    HistoryText::ReadResult r;
-    {
-        BusyCursor busy;
-        r = HistoryText::readReplacing(m_state.history, m_state.UserName);
-    }
-    if (r.historyChanged())
+    if (readHistoryText(HistoryText::readReplacing, m_state.history, m_state.UserName))
         afterHistoryChange(HistoryChange::Read);
 }
 
 void Frmmain::mnuRead_Click()
 {
-    HistoryText::ReadResult r;
-    {
-        BusyCursor busy;
-        r = HistoryText::readAppending(m_state.history, m_state.UserName);
-    }
-    if (r.historyChanged())
+    if (readHistoryText(HistoryText::readAppending, m_state.history, m_state.UserName))
         afterHistoryChange(HistoryChange::Read);
 }
 
