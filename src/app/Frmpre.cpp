@@ -1,5 +1,7 @@
 #include "Frmpre.h"
 
+#include <optional>
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -31,6 +33,19 @@ QLabel* makeButtonLabel(const QString& name, const QString& text, QWidget* paren
     l->setMinimumSize(90, 30);
     l->setCursor(Qt::PointingHandCursor);
     return l;
+}
+
+// The row of the user name chosen in the list; none, after asking for one with
+// `ask`, when no name is chosen.
+std::optional<int> chosenRow(const QListWidget* list, const QString& ask)
+{
+    const int row = list->currentRow();
+    const QListWidgetItem* item = row >= 0 ? list->item(row) : nullptr;
+    if (!item || !item->isSelected() || item->text().isEmpty()) {
+        Prompter::instance().message(ask, Texts::userNameError());
+        return std::nullopt;
+    }
+    return row;
 }
 }
 
@@ -167,18 +182,15 @@ void Frmpre::Label2_Click()
 
 void Frmpre::Label3_Click()
 {
-    Prompter& p = Prompter::instance();
-    const int row = LstName->currentRow();
-    const QListWidgetItem* item = row >= 0 ? LstName->item(row) : nullptr;
-    if (!item || !item->isSelected() || item->text().isEmpty()) {
-        p.message(Texts::selectToEnter(), Texts::userNameError());
+    const std::optional<int> row = chosenRow(LstName, Texts::selectToEnter());
+    if (!row)
         return;
-    }
-    intIdx = row + 1;
-    const QString name = item->text();
+    intIdx = *row + 1;
+    const QString name = LstName->item(*row)->text();
     // The list can be edited by hand; a name that is no plain folder name never becomes a path.
     if (!UserFiles::isUsableName(name)) {
-        p.message(Texts::nameUnusable(), Texts::userNameError(), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+        Prompter::instance().message(Texts::nameUnusable(), Texts::userNameError(), Prompter::Buttons::Ok,
+                                     Prompter::Icon::Warning);
         return;
     }
     m_state.UserDbRelPath = UserFiles::mainDbRelPath(name);
@@ -192,14 +204,11 @@ void Frmpre::Label3_Click()
 
 void Frmpre::Label4_Click()
 {
-    Prompter& p = Prompter::instance();
-    const int row = LstName->currentRow();
-    const QListWidgetItem* item = row >= 0 ? LstName->item(row) : nullptr;
-    if (!item || !item->isSelected() || item->text().isEmpty()) {
-        p.message(Texts::selectToDelete(), Texts::userNameError());
+    const std::optional<int> row = chosenRow(LstName, Texts::selectToDelete());
+    if (!row)
         return;
-    }
-    intIdx = row + 1;
+    intIdx = *row + 1;
+    Prompter& p = Prompter::instance();
     if (p.message(Texts::confirmDelete(), Texts::confirmDeleteTitle(), Prompter::Buttons::OkCancel,
                   Prompter::Icon::Question) != Prompter::Answer::Ok)
         return;
@@ -208,7 +217,7 @@ void Frmpre::Label4_Click()
         return;
     }
     m_registry.remove(intIdx);
-    delete LstName->takeItem(row);
+    delete LstName->takeItem(*row);
     LstName->setCurrentRow(-1);
     LstName->clearSelection();
 }
