@@ -146,6 +146,8 @@ private:
     void rulesUpdated();
     void setChecked(const QString& name, bool on);
     void checkSpecialItems(int k); // 0: no special number
+    void setDigitBase(int base);           // 0 or 1
+    void setFirstPositionMax(int highest); // 6 or 9
     void saveRule(const QString& section, const QString& key, const QString& value);
     QString boxText(int i) const;
     void focusBox(int i);

@@ -132,40 +132,42 @@ void Frmmain::meuFls_Click()
     rulesUpdated();
 }
 
+void Frmmain::setDigitBase(int base)
+{
+    m_state.rules.digitBase = base;
+    saveRule(QStringLiteral("Base"), QStringLiteral("Rule"), QString::number(base));
+    setChecked(QStringLiteral("Jbmeu09"), base == 0);
+    setChecked(QStringLiteral("Jbmeu19"), base == 1);
+    rulesUpdated();
+}
+
 void Frmmain::Jbmeu09_Click()
 {
-    m_state.rules.digitBase = 0;
-    saveRule(QStringLiteral("Base"), QStringLiteral("Rule"), QStringLiteral("0"));
-    setChecked(QStringLiteral("Jbmeu09"), true);
-    setChecked(QStringLiteral("Jbmeu19"), false);
-    rulesUpdated();
+    setDigitBase(0);
 }
 
 void Frmmain::Jbmeu19_Click()
 {
-    m_state.rules.digitBase = 1;
-    saveRule(QStringLiteral("Base"), QStringLiteral("Rule"), QStringLiteral("1"));
-    setChecked(QStringLiteral("Jbmeu09"), false);
-    setChecked(QStringLiteral("Jbmeu19"), true);
+    setDigitBase(1);
+}
+
+void Frmmain::setFirstPositionMax(int highest)
+{
+    m_state.rules.firstPositionMax = highest;
+    saveRule(QStringLiteral("Base"), QStringLiteral("intFst"), QString::number(highest));
+    setChecked(QStringLiteral("mnuF06"), highest == 6);
+    setChecked(QStringLiteral("mnuF09"), highest == 9);
     rulesUpdated();
 }
 
 void Frmmain::mnuF09_Click()
 {
-    m_state.rules.firstPositionMax = 9;
-    saveRule(QStringLiteral("Base"), QStringLiteral("intFst"), QStringLiteral("9"));
-    setChecked(QStringLiteral("mnuF06"), false);
-    setChecked(QStringLiteral("mnuF09"), true);
-    rulesUpdated();
+    setFirstPositionMax(9);
 }
 
 void Frmmain::mnuF06_Click()
 {
-    m_state.rules.firstPositionMax = 6;
-    saveRule(QStringLiteral("Base"), QStringLiteral("intFst"), QStringLiteral("6"));
-    setChecked(QStringLiteral("mnuF06"), true);
-    setChecked(QStringLiteral("mnuF09"), false);
-    rulesUpdated();
+    setFirstPositionMax(6);
 }
 
 void Frmmain::mnuPtset_Click()
