@@ -66,6 +66,36 @@ bool openChosen(const QString& path, std::optional<Workbook>* out)
     return true;
 }
 
+// Asks for a workbook (none when the person cancels the file choice) and then for
+// the name of the sheet to read from it; false when the workbook does not open or
+// no name is given.
+bool chooseSheet(const QString& question, std::optional<Workbook>* book, QString* sheet)
+{
+    Prompter& p = Prompter::instance();
+    if (!openChosen(p.openFileName(QString(), Paths::dataRoot(), QStringLiteral("Excel(*.xlsx *.xls)")), book))
+        return false;
+    const std::optional<QString> name = p.input(question, QStringLiteral("在此输入表名"), QStringLiteral("sheet1"));
+    if (!name || name->isEmpty())
+        return false;
+    *sheet = *name;
+    return true;
+}
+
+// The index of the named sheet, -1 without a workbook. A name the workbook lacks
+// would silently read as an empty list, so it is told and gives false.
+bool findSheet(const std::optional<Workbook>& book, const QString& sheet, int* index)
+{
+    *index = -1;
+    if (!book)
+        return true;
+    *index = book->sheetIndex(sheet);
+    if (*index < 0) {
+        tell(QStringLiteral("工作簿中没有名为“%1”的工作表。").arg(sheet));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<CandidateTable> tableFromLines(const QStringList& lines, int startChar, int positionCount,
@@ -193,22 +223,10 @@ CandidateTable tableFromLists(const QStringList& first, const QStringList& secon
 Result readWorkbookCommand()
 {
     Result result;
-    Prompter& p = Prompter::instance();
-    const QString filter = QStringLiteral("Excel(*.xlsx *.xls)");
-    const QString sheetTitle = QStringLiteral("在此输入表名");
-
     std::optional<Workbook> book1, book2;
-    if (!openChosen(p.openFileName(QString(), Paths::dataRoot(), filter), &book1))
-        return result;
-    const std::optional<QString> sheet1 =
-        p.input(QStringLiteral("请输入要读取的第一个EXCEL文件表的名称。"), sheetTitle, QStringLiteral("sheet1"));
-    if (!sheet1 || sheet1->isEmpty())
-        return result;
-    if (!openChosen(p.openFileName(QString(), Paths::dataRoot(), filter), &book2))
-        return result;
-    const std::optional<QString> sheet2 =
-        p.input(QStringLiteral("请输入要读取的第二个EXCEL文件表的名称。"), sheetTitle, QStringLiteral("sheet1"));
-    if (!sheet2 || sheet2->isEmpty())
+    QString sheet1, sheet2;
+    if (!chooseSheet(QStringLiteral("请输入要读取的第一个EXCEL文件表的名称。"), &book1, &sheet1)
+        || !chooseSheet(QStringLiteral("请输入要读取的第二个EXCEL文件表的名称。"), &book2, &sheet2))
         return result;
     const std::optional<int> firstRow = askNumber(QStringLiteral("请输入EXCEL表中要开始读取的第一行的行数。"),
                                                   QStringLiteral("在此输入初始行"), QStringLiteral("2"));
@@ -227,22 +245,9 @@ Result readWorkbookCommand()
         return result;
     }
 
-    // A sheet name that the workbook lacks would silently read as an empty list.
     int index1 = -1, index2 = -1;
-    if (book1) {
-        index1 = book1->sheetIndex(*sheet1);
-        if (index1 < 0) {
-            tell(QStringLiteral("工作簿中没有名为“%1”的工作表。").arg(*sheet1));
-            return result;
-        }
-    }
-    if (book2) {
-        index2 = book2->sheetIndex(*sheet2);
-        if (index2 < 0) {
-            tell(QStringLiteral("工作簿中没有名为“%1”的工作表。").arg(*sheet2));
-            return result;
-        }
-    }
+    if (!findSheet(book1, sheet1, &index1) || !findSheet(book2, sheet2, &index2))
+        return result;
     const QStringList list1 = book1 ? readColumn(*book1, index1, *firstRow, *column) : QStringList();
     const QStringList list2 = book2 ? readColumn(*book2, index2, *firstRow, *column) : QStringList();
     result.table = tableFromLists(list1, list2, *digits);
