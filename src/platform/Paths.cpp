@@ -5,12 +5,20 @@
 
 namespace Paths {
 
-QString dataRoot()
+namespace {
+// The writable folder of that kind, made when missing; empty when it cannot be.
+QString madeLocation(QStandardPaths::StandardLocation kind)
 {
-    const QString root = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString root = QStandardPaths::writableLocation(kind);
     if (root.isEmpty() || !QDir().mkpath(root))
         return {};
     return root;
+}
+} // namespace
+
+QString dataRoot()
+{
+    return madeLocation(QStandardPaths::AppDataLocation);
 }
 
 QString beside(const QString& relative)
@@ -24,10 +32,7 @@ QString beside(const QString& relative)
 
 QString configRoot()
 {
-    const QString root = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    if (root.isEmpty() || !QDir().mkpath(root))
-        return {};
-    return root;
+    return madeLocation(QStandardPaths::AppConfigLocation);
 }
 
 bool isSafeName(const QString& name)
