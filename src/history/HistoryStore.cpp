@@ -485,6 +485,16 @@ void HistoryStore::reportFailure() const
                                  Prompter::Icon::Critical);
 }
 
+bool HistoryStore::changed(bool ok)
+{
+    if (!ok) {
+        reportFailure();
+        return false;
+    }
+    m_analysisValid = false;
+    return true;
+}
+
 // ---------------------------------------------------------------- changes
 
 bool HistoryStore::appendRows(const std::vector<DrawDigits>& draws, int take)
@@ -552,12 +562,7 @@ bool HistoryStore::appendTypedDraw(const DrawDigits& digits)
     }
     DrawDigits d = digits;
     d[0] = nextPeriod();
-    if (!appendRows({d}, 1)) {
-        reportFailure();
-        return false;
-    }
-    m_analysisValid = false;
-    return true;
+    return changed(appendRows({d}, 1));
 }
 
 bool HistoryStore::deleteLatest()
@@ -588,12 +593,7 @@ bool HistoryStore::deleteLatest()
             fillOmission(d.omission, 1);
         return true;
     });
-    if (!ok) {
-        reportFailure();
-        return false;
-    }
-    m_analysisValid = false;
-    return true;
+    return changed(ok);
 }
 
 bool HistoryStore::clear()
@@ -608,12 +608,7 @@ bool HistoryStore::clear()
         fillOmission(d.omission, 1);
         return true;
     }, true);
-    if (!ok) {
-        reportFailure();
-        return false;
-    }
-    m_analysisValid = false;
-    return true;
+    return changed(ok);
 }
 
 bool HistoryStore::omissionBefore(int row, OmissionTable* out) const
@@ -691,12 +686,7 @@ bool HistoryStore::replaceDraw(int row, int period, const DrawDigits& digits)
         d.omission = om;
         return true;
     });
-    if (!ok) {
-        reportFailure();
-        return false;
-    }
-    m_analysisValid = false;
-    return true;
+    return changed(ok);
 }
 
 bool HistoryStore::renumberPeriods(int row, int first)

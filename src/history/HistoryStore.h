@@ -133,6 +133,8 @@ private:
     bool commit(Data& next, const std::function<bool(Data&)>& mainWrites, bool zeroGailv = false);
     bool omissionBefore(int row, OmissionTable* out) const;
     void reportFailure() const;
+    // Ends a change of the draws: the failure told, or the analysis marked stale.
+    bool changed(bool ok);
 
     Data m_d;
     GameRules m_rules;
