@@ -1,7 +1,6 @@
 #include "Prompter.h"
 
 #include <deque>
-#include <utility>
 
 namespace {
 
@@ -28,7 +27,7 @@ template <class T> T takeNext(std::deque<T>& script, T none)
 {
     if (script.empty())
         return none;
-    T next = std::move(script.front());
+    const T next = script.front();
     script.pop_front();
     return next;
 }
