@@ -297,6 +297,30 @@ void CandidateTable::computeValues(const std::function<NullableInt(const RowDigi
     computeValues([&f](const RowDigits& r) { return f(r); });
 }
 
+void CandidateTable::computeValueBlocks(const BlockValues& values)
+{
+    m_canshu.fill(m_rows, NullableInt());
+    if (m_rows == 0) {
+        markDirty(Col::Canshu);
+        return;
+    }
+    m_canshu.ensureFits(m_rows, values.low, values.high);
+    int16_t out[kValueBlockRows];
+    int32_t wide[kValueBlockRows];
+    DigitBlock block;
+    for (size_t start = 0; start < m_rows; start += kValueBlockRows) {
+        block.first = start;
+        block.count = std::min(kValueBlockRows, m_rows - start);
+        for (int p = 0; p < 7; ++p)
+            block.fig[size_t(p)] = p < m_digitColumns ? m_digits[size_t(p)].data() + start : nullptr;
+        values.compute(block, out);
+        for (size_t j = 0; j < block.count; ++j)
+            wide[j] = out[j] == kEmptyValue ? IntColumn::kEmpty : int32_t(out[j]);
+        m_canshu.storeRange(start, block.count, wide);
+    }
+    markDirty(Col::Canshu);
+}
+
 void CandidateTable::takeUndoCopy()
 {
     m_preunslt = m_unslt;

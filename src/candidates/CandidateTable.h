@@ -17,6 +17,7 @@
 #include "NullableInt.h"
 #include "StringDict.h"
 #include "ValueTest.h"
+#include "ValueBlock.h"
 
 // The five candidate tables, each bound to its filter windows. Table names only
 // ever come from this list.
@@ -214,6 +215,9 @@ public:
     // canshu := f(row's digits) for every row, removed rows included.
     template <class F> void computeValues(F&& f);
     void computeValues(const std::function<NullableInt(const RowDigits&)>& f);
+    // canshu := the rule's values for every row, removed rows included, a block of
+    // rows at a time (the way every parameter condition supplies its values).
+    void computeValueBlocks(const BlockValues& values);
     // preunslt := unslt for every row.
     void takeUndoCopy();
     // Every kept row whose canshu fails the test is removed with the reason
