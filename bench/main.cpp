@@ -1,6 +1,7 @@
 // Measures the candidate engine: prints one figure a line, its name and its value.
 #include <chrono>
 #include <cstdio>
+#include <map>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,28 +17,15 @@
 #include "filter/ConditionRunner.h"
 #include "history/HistoryBench.h"
 #include "platform/Database.h"
+#include "BenchSupport.h"
+
+using namespace Bench;
+
+namespace Bench {
+std::map<QString, CaseFn>& registeredCases();
+}
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-using Picks = std::array<std::vector<int>, 7>;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-void print(const char* name, double value)
-{
-    std::printf("%s %.4f\n", name, value);
-    std::fflush(stdout);
-}
-
-[[noreturn]] void fail(const QString& what)
-{
-    std::fprintf(stderr, "orvane_bench: %s\n", qPrintable(what));
-    std::exit(1);
-}
 
 const double kLow = 25, kHigh = 38;
 
@@ -52,24 +40,6 @@ NullableInt digitSum(const RowDigits& r)
     for (int p = 1; p <= 7; ++p)
         s = s + r.digit(p);
     return s;
-}
-
-Picks picksFor(int fullPositions)
-{
-    Picks p;
-    for (int i = 0; i < 7; ++i)
-        p[size_t(i)] = i < fullPositions ? std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} : std::vector<int>{0};
-    return p;
-}
-
-QString newCandidateFile(const QTemporaryDir& dir, const QString& name)
-{
-    const QString path = QDir(dir.path()).filePath(name);
-    // As a user's copy of the template: a small database with tables of its own.
-    if (!Database::create(path, {QStringLiteral("CREATE TABLE fig (idx INTEGER, fig0 INTEGER)"),
-                                 QStringLiteral("CREATE TABLE Xhmb (idx INTEGER, cmd INTEGER, nmb INTEGER)")}))
-        fail(QStringLiteral("cannot create ") + path);
-    return path;
 }
 
 struct EngineTimes {
@@ -259,5 +229,8 @@ int main(int argc, char** argv)
     print("engine_condition_1M_s", engine.condition);
     print("sqlite_over_engine_build_1M", sql.build / engine.build);
     print("sqlite_over_engine_condition_1M", sql.condition / engine.condition);
+
+    for (const auto& [name, run] : registeredCases())
+        run(dir);
     return 0;
 }

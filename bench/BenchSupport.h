@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <vector>
+
+#include <QString>
+#include <QTemporaryDir>
+
+// Shared by every benchmark case: timing, output and the common fixtures.
+namespace Bench {
+
+using Clock = std::chrono::steady_clock;
+using Picks = std::array<std::vector<int>, 7>;
+
+double secondsSince(Clock::time_point start);
+// One figure: its name and its value, a line.
+void print(const char* name, double value);
+[[noreturn]] void fail(const QString& what);
+// Every digit at the first `fullPositions` positions, 0 at the others.
+Picks picksFor(int fullPositions);
+// A fresh candidate database in the folder, as a user's copy of the template.
+QString newCandidateFile(const QTemporaryDir& dir, const QString& name);
+
+// A benchmark case registered from its own file; main runs every case after its
+// own figures, in the order of their names.
+using CaseFn = void (*)(const QTemporaryDir& dir);
+struct Registrar {
+    Registrar(const char* name, CaseFn run);
+};
+
+} // namespace Bench
+
+// Registers a case: ORVANE_BENCH_CASE(sortKey) { ... uses `dir` ... }
+#define ORVANE_BENCH_CASE(key)                                                                                       \
+    static void benchCase_##key(const QTemporaryDir& dir);                                                            \
+    static const Bench::Registrar benchRegistrar_##key(#key, &benchCase_##key);                                       \
+    static void benchCase_##key([[maybe_unused]] const QTemporaryDir& dir)
