@@ -1,0 +1,211 @@
+#include "SameK.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace SameK {
+
+namespace {
+
+// Projections are numbered in base 11: the digits 0..9, and 10 for an empty
+// digit, whose entries are never set, so a projection through an empty digit
+// never matches.
+constexpr uint32_t kBase = 11;
+constexpr uint8_t kEmptyDigit = 10;
+constexpr size_t kBlock = 2048; // rows worked on together (a multiple of 64)
+
+using Positions = std::array<int, 7>; // 0-based positions of one projection
+
+std::vector<Positions> projectionsOf(int n, int k, Mode mode)
+{
+    std::vector<Positions> out;
+    if (k < 1 || k > n)
+        return out;
+    if (mode == Mode::Neighbouring) {
+        for (int s = 0; s + k <= n; ++s) {
+            Positions p{};
+            for (int j = 0; j < k; ++j)
+                p[size_t(j)] = s + j;
+            out.push_back(p);
+        }
+        return out;
+    }
+    // Every k-subset of 0..n-1, in lexicographic order.
+    Positions p{};
+    for (int j = 0; j < k; ++j)
+        p[size_t(j)] = j;
+    for (;;) {
+        out.push_back(p);
+        int j = k - 1;
+        while (j >= 0 && p[size_t(j)] == n - k + j)
+            --j;
+        if (j < 0)
+            break;
+        ++p[size_t(j)];
+        for (int i = j + 1; i < k; ++i)
+            p[size_t(i)] = p[size_t(i - 1)] + 1;
+    }
+    return out;
+}
+
+// One bit table per projection, set at the projection of every searched draw.
+struct Tables {
+    std::vector<Positions> projections;
+    int k = 0;
+    size_t wordsEach = 0;
+    std::vector<uint64_t> bits;
+
+    const uint64_t* table(size_t t) const { return bits.data() + t * wordsEach; }
+};
+
+Tables buildTables(int n, int k, Mode mode, const std::vector<DrawTuple>& draws)
+{
+    Tables t;
+    t.k = k;
+    t.projections = projectionsOf(n, k, mode);
+    size_t entries = 1;
+    for (int j = 0; j < k; ++j)
+        entries *= kBase;
+    t.wordsEach = (entries + 63) / 64;
+    t.bits.assign(t.projections.size() * t.wordsEach, 0);
+    for (size_t i = 0; i < t.projections.size(); ++i) {
+        uint64_t* bits = t.bits.data() + i * t.wordsEach;
+        const Positions& pos = t.projections[i];
+        for (const DrawTuple& h : draws) {
+            uint32_t index = 0;
+            bool agreeable = true;
+            for (int j = k - 1; j >= 0; --j) {
+                const uint8_t d = h[size_t(pos[size_t(j)])];
+                if (d > 9) { // no candidate digit equals it
+                    agreeable = false;
+                    break;
+                }
+                index = index * kBase + d;
+            }
+            if (agreeable)
+                bits[index >> 6] |= uint64_t(1) << (index & 63);
+        }
+    }
+    return t;
+}
+
+// Tests the pending rows of a block against one projection; the rows found are
+// marked in `hits` and dropped from `pending`. Returns the rows still pending.
+template <int K>
+size_t testProjection(const std::array<const uint8_t*, 7>& cols, const uint64_t* bits, uint16_t* pending,
+                      size_t pendingCount, uint64_t* hits, size_t blockStart)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < pendingCount; ++i) {
+        const uint16_t r = pending[i];
+        uint32_t index = 0;
+        for (int j = K - 1; j >= 0; --j)
+            index = index * kBase + cols[size_t(j)][r];
+        if ((bits[index >> 6] >> (index & 63)) & 1u) {
+            const size_t row = blockStart + r;
+            hits[row >> 6] |= uint64_t(1) << (row & 63);
+        } else {
+            pending[kept++] = r;
+        }
+    }
+    return kept;
+}
+
+using TestFn = size_t (*)(const std::array<const uint8_t*, 7>&, const uint64_t*, uint16_t*, size_t, uint64_t*,
+                          size_t);
+
+TestFn testFor(int k)
+{
+    switch (k) {
+    case 1: return &testProjection<1>;
+    case 2: return &testProjection<2>;
+    case 3: return &testProjection<3>;
+    case 4: return &testProjection<4>;
+    case 5: return &testProjection<5>;
+    case 6: return &testProjection<6>;
+    default: return &testProjection<7>;
+    }
+}
+
+void matchRange(const CandidateTable& table, int n, Mode mode, const Tables& tables, size_t begin, size_t end,
+                uint64_t* hits)
+{
+    std::array<std::array<uint8_t, kBlock>, 7> digits{};
+    std::array<uint16_t, kBlock> pending{};
+    std::array<const uint8_t*, 7> columns{};
+    for (int p = 0; p < n; ++p)
+        columns[size_t(p)] = table.digitColumn(p + 1);
+    const TestFn test = testFor(tables.k);
+
+    for (size_t start = begin; start < end; start += kBlock) {
+        const size_t count = std::min(kBlock, end - start);
+        for (int p = 0; p < n; ++p) {
+            const uint8_t* col = columns[size_t(p)] + start;
+            uint8_t* out = digits[size_t(p)].data();
+            for (size_t r = 0; r < count; ++r)
+                out[r] = std::min<uint8_t>(col[r], kEmptyDigit);
+        }
+        size_t pendingCount = 0;
+        if (mode == Mode::AnyPositions) {
+            // A row with an empty digit agrees in no count of positions.
+            for (size_t r = 0; r < count; ++r) {
+                bool whole = true;
+                for (int p = 0; p < n; ++p)
+                    whole &= digits[size_t(p)][r] != kEmptyDigit;
+                if (whole)
+                    pending[pendingCount++] = uint16_t(r);
+            }
+        } else {
+            for (size_t r = 0; r < count; ++r)
+                pending[pendingCount++] = uint16_t(r);
+        }
+        for (size_t t = 0; t < tables.projections.size() && pendingCount; ++t) {
+            std::array<const uint8_t*, 7> cols{};
+            for (int j = 0; j < tables.k; ++j)
+                cols[size_t(j)] = digits[size_t(tables.projections[t][size_t(j)])].data();
+            pendingCount = test(cols, tables.table(t), pending.data(), pendingCount, hits, start);
+        }
+    }
+}
+
+} // namespace
+
+BitVector matchingRows(const CandidateTable& table, int positions, int k, Mode mode,
+                       const std::vector<DrawTuple>& draws)
+{
+    const size_t rows = table.rowCount();
+    BitVector hits(rows);
+    if (rows == 0 || draws.empty() || k < 1 || k > positions || positions > 7)
+        return hits;
+    for (int p = 1; p <= positions; ++p)
+        if (!table.hasDigitColumn(p))
+            return hits;
+    const Tables tables = buildTables(positions, k, mode, draws);
+    if (tables.projections.empty())
+        return hits;
+
+    // Rows are independent: large tables are split into runs of whole blocks, each
+    // worked by its own thread and writing only the words of its own rows.
+    const size_t blocks = (rows + kBlock - 1) / kBlock;
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const size_t threads = rows < 200'000 ? 1 : std::min<size_t>({hardware, 8, blocks});
+    uint64_t* words = hits.words();
+    if (threads <= 1) {
+        matchRange(table, positions, mode, tables, 0, rows, words);
+        return hits;
+    }
+    const size_t blocksEach = (blocks + threads - 1) / threads;
+    std::vector<std::thread> workers;
+    for (size_t i = 0; i < threads; ++i) {
+        const size_t begin = i * blocksEach * kBlock;
+        const size_t end = std::min(rows, (i + 1) * blocksEach * kBlock);
+        if (begin >= end)
+            break;
+        workers.emplace_back(matchRange, std::cref(table), positions, mode, std::cref(tables), begin, end, words);
+    }
+    for (std::thread& w : workers)
+        w.join();
+    return hits;
+}
+
+} // namespace SameK

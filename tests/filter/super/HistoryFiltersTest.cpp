@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include "HistoryFilterTestUtil.h"
+
+using namespace HistoryFilterTest;
+using K = HistoryFilterKind;
+
+TEST(HistorySearch, CountsAsNumbers)
+{
+    EXPECT_EQ(HistoryFilters::countValue(QString()), 0.0);
+    EXPECT_EQ(HistoryFilters::countValue(QStringLiteral("")), 0.0);
+    EXPECT_EQ(HistoryFilters::countValue(QStringLiteral("00")), 0.0);
+    EXPECT_EQ(HistoryFilters::countValue(QStringLiteral("0.0")), 0.0);
+    EXPECT_EQ(HistoryFilters::countValue(QStringLiteral(" 2.5 ")), 2.5);
+    EXPECT_EQ(HistoryFilters::countValue(QStringLiteral("1e2")), 100.0);
+    EXPECT_FALSE(HistoryFilters::countValue(QStringLiteral("abc")));
+    EXPECT_FALSE(HistoryFilters::countValue(QStringLiteral("3期")));
+}
+
+// The number of draws searched, and the row that bounds the period window, for a
+// count against the number of draws held.
+TEST(HistorySearch, WindowOfCountAgainstDrawsHeld)
+{
+    struct Case {
+        double count;
+        int held;
+        int latest;   // draws searched by the pattern and whole-number filters
+        int sameK;    // draws searched by the same-k filters for 2 to 6
+        int startRow; // their bounding row (0: none)
+    };
+    const Case cases[] = {
+        {0, 100, 100, 100, 0},     // every draw
+        {1, 100, 1, 1, 100},       // the latest only
+        {3, 100, 3, 3, 98},
+        {98, 100, 98, 98, 3},
+        {99, 100, 99, 99, 2},      // exactly the latest 99, not all 100
+        {100, 100, 100, 100, 1},
+        {500, 100, 100, 100, 1},   // beyond the draws held: every draw
+        {2.5, 100, 2, 2, 99},      // a fraction is rounded down
+        {2.5, 101, 2, 2, 100},
+        {0.5, 100, 0, 0, 0},       // below one: no draw
+        {-1, 100, 0, 0, 0},
+        {1, 2, 1, 1, 2},
+        {1, 1, 1, 1, 1},
+        {2, 1, 1, 1, 1},
+        {5, 0, 0, 0, 0},
+        {0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        QStringList digits;
+        for (int i = 0; i < c.held; ++i)
+            digits << QStringLiteral("123");
+        const HeldDraws draws = drawsOf(digits);
+        SCOPED_TRACE(testing::Message() << "count " << c.count << ", held " << c.held);
+        const SearchedDraws latest = HistoryFilters::latestDraws(c.count, c.held);
+        ASSERT_EQ(int(latest.rows.size()), c.latest);
+        for (int i = 0; i < c.latest; ++i)
+            EXPECT_EQ(latest.rows[size_t(i)], c.held - i);
+        const SearchedDraws window = HistoryFilters::periodWindow(c.count, draws);
+        EXPECT_EQ(int(window.rows.size()), c.sameK);
+        EXPECT_EQ(window.startRow, c.startRow);
+        if (c.startRow) {
+            EXPECT_EQ(window.startPeriod, 1000 + c.startRow);
+        }
+    }
+}
+
+TEST(HistorySearch, SameKWindowIsBoundedByPeriod)
+{
+    // An edited period renumbered rows 4 and 5 below row 3's period: the window of
+    // the latest three draws starts at row 3's period and leaves them out.
+    HeldDraws draws = drawsOf({QStringLiteral("111"), QStringLiteral("222"), QStringLiteral("333"),
+                               QStringLiteral("444"), QStringLiteral("555")},
+                              101);
+    draws[3][0] = 50;
+    draws[4][0] = 51;
+    const SearchedDraws w = HistoryFilters::periodWindow(3, draws);
+    EXPECT_EQ(w.startRow, 3);
+    EXPECT_EQ(w.startPeriod, 103);
+    EXPECT_EQ(w.rows, std::vector<int>{3});
+
+    CandidateTable t = tableOf({QStringLiteral("555"), QStringLiteral("333")});
+    const HistoryFilterOutcome out = run(t, K::Same3, 3, draws, QStringLiteral("3"));
+    EXPECT_EQ(out.startRow, 3);
+    EXPECT_EQ(removedRows(t, 3), QStringList{QStringLiteral("333")});
+}
+
+TEST(HistoryKeys, PatternTexts)
+{
+    struct Case {
+        K kind;
+        const char* digits;
+        const char* key;
+    };
+    const Case cases[] = {
+        {K::OddEven, "381", "101"},
+        {K::OddEven, "527", "101"},
+        {K::OddEven, "528", "100"},
+        {K::OddEven, "686", "000"},
+        {K::BigSmall, "725", "-10-1"},
+        {K::BigSmall, "906", "-10-1"},
+        {K::BigSmall, "123", "000"},
+        {K::BigSmall, "454", "0-10"},
+        {K::BigSmall, "686", "-1-1-1"},
+        {K::RiseFall, "355", "00-10"},
+        {K::RiseFall, "538", "-100-1"},
+        {K::RiseFall, "777", "0000"},
+        {K::RiseFall, "123", "00-1-1"},
+        {K::RiseFall, "941", "-1-100"},
+        {K::RiseFall, "5338", "-10000-1"},
+        {K::RiseFall, "0123456", "000000-1-1-1-1-1-1"},
+        {K::DigitSet, "5351", "135"},
+        {K::DigitSet, "335", "35"},
+        {K::DigitSet, "000", "0"},
+        {K::DigitSet, "90470", "0479"},
+        {K::DigitSet, "7654321", "1234567"},
+        {K::DigitSet, "0000001", "01"},
+        {K::DigitSet, "550", "05"},
+        // An empty digit adds nothing to a pattern; the digit set has no key then.
+        {K::OddEven, "3_1", "11"},
+        {K::BigSmall, "7_5", "-1-1"},
+        {K::RiseFall, "3_5", ""},
+        {K::RiseFall, "35_8", "0-1"},
+        {K::DigitSet, "3_1", ""},
+    };
+    for (const Case& c : cases) {
+        const QString digits = QString::fromLatin1(c.digits);
+        SCOPED_TRACE(c.digits);
+        EXPECT_EQ(HistoryFilters::patternKey(c.kind, rowOf(digits), int(digits.size())), QString::fromLatin1(c.key));
+    }
+    // Digits of a special number and of a game whose first digit stops at 6 are
+    // classed by the same bound.
+    EXPECT_EQ(HistoryFilters::patternKey(K::BigSmall, rowOf(QStringLiteral("5000009")), 7),
+              QStringLiteral("-100000-1"));
+}
+
+// The worked examples: draws oldest first (the last one is the latest), the count,
+// the candidates, and the ones removed.
+TEST(HistoryPatternFilters, WorkedExamples)
+{
+    struct Case {
+        K kind;
+        int n;
+        QStringList draws;
+        QString count;
+        QStringList candidates;
+        QStringList removed;
+        QString reason;
+    };
+    const Case cases[] = {
+        {K::OddEven, 3, {"222", "444", "381"}, "1", {"527", "528"}, {"527"}, "历史奇偶检索滤 检索 1 期"},
+        {K::BigSmall, 3, {"000", "999", "725"}, "1", {"906", "904"}, {"906"}, "历史大小检索滤 检索 1 期"},
+        {K::BigSmall, 3, {"000", "999", "454"}, "1", {"093", "095"}, {"093"}, "历史大小检索滤 检索 1 期"},
+        {K::RiseFall, 3, {"000", "459"}, "30", {"123", "321"}, {"123"}, "历史升降检索滤 检索 30 期"},
+        {K::RiseFall, 3, {"355"}, "0", {"335", "477"}, {"477"}, "历史升降检索滤 检索 0 期"},
+        // The two latest draws 1 2 2 and 5 5 5.
+        {K::DigitSet, 3, {"123", "122", "555"}, "2",
+         {"122", "212", "221", "112", "121", "211", "555", "123", "550", "125"},
+         {"122", "212", "221", "112", "121", "211", "555"}, "历史同数检索滤 检索 2 期"},
+        {K::DigitSet, 4, {"5313"}, "0", {"1135", "1355", "1235"}, {"1135", "1355"}, "历史同数检索滤 检索 0 期"},
+        // Seven positions with a special number: the seventh digit counts.
+        {K::OddEven, 7, {"1234561"}, "", {"3254763", "3254764"}, {"3254763"}, "历史奇偶检索滤 检索  期"},
+        {K::DigitSet, 7, {"1234561"}, "1", {"6543211", "1234567"}, {"6543211"}, "历史同数检索滤 检索 1 期"},
+        // A count with a fraction searches its whole part; 0.5 searches nothing.
+        {K::OddEven, 3, {"111", "222", "444", "246"}, "2.5", {"000", "111"}, {"000"}, "历史奇偶检索滤 检索 2.5 期"},
+        {K::OddEven, 3, {"111", "222", "444", "246"}, "0.5", {"000", "111"}, {}, "历史奇偶检索滤 检索 0.5 期"},
+        {K::OddEven, 3, {"111", "222", "444", "246"}, "-2", {"000", "111"}, {}, "历史奇偶检索滤 检索 -2 期"},
+        // Beyond the draws held every draw is searched, and the reason shows the count.
+        {K::OddEven, 3, {"111", "222"}, "5000", {"000", "111", "101"}, {"000", "111"}, "历史奇偶检索滤 检索 5000 期"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason.toStdString() + " / " + c.candidates.join(',').toStdString());
+        CandidateTable t = tableOf(c.candidates);
+        const HistoryFilterOutcome out = run(t, c.kind, c.n, drawsOf(c.draws), c.count);
+        ASSERT_TRUE(out.applied) << out.why.toStdString();
+        EXPECT_EQ(removedRows(t, c.n), c.removed);
+        EXPECT_EQ(out.removed, size_t(c.removed.size()));
+        for (size_t r = 0; r < t.rowCount(); ++r) {
+            EXPECT_EQ(t.fliter(r), t.unslt(r) ? c.reason : QString());
+            EXPECT_FALSE(t.preunslt(r));
+        }
+    }
+}
+
+TEST(HistoryPatternFilters, EveryPatternSearchedRemovesEveryRow)
+{
+    QStringList draws, candidates;
+    for (int m = 0; m < 8; ++m)
+        draws << QStringLiteral("%1%2%3").arg(m & 1 ? 9 : 0).arg(m & 2 ? 7 : 2).arg(m & 4 ? 5 : 4);
+    for (int i = 0; i < 1000; ++i)
+        candidates << QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+    for (const K kind : {K::OddEven, K::BigSmall}) {
+        CandidateTable t = tableOf(candidates);
+        run(t, kind, 3, drawsOf(draws), QStringLiteral("0"));
+        EXPECT_EQ(t.keptCount(), 0u);
+    }
+}
+
+TEST(HistoryPatternFilters, KeysAreRewrittenOnEveryRowBeforeComparing)
+{
+    // After the odd-even run 6 8 6 holds 000; the big-small run whose only draw is
+    // 1 2 3 (big-small 000) rewrites it to -1-1-1 first and keeps it.
+    CandidateTable t = tableOf({QStringLiteral("686"), QStringLiteral("135")});
+    run(t, K::OddEven, 3, drawsOf({QStringLiteral("999")}), QStringLiteral("1"));
+    EXPECT_EQ(t.numstring(0), QStringLiteral("000"));
+    EXPECT_EQ(t.numstring(1), QStringLiteral("111"));
+    ASSERT_TRUE(t.unslt(1));
+    run(t, K::BigSmall, 3, drawsOf({QStringLiteral("123")}), QStringLiteral("1"));
+    EXPECT_EQ(t.numstring(0), QStringLiteral("-1-1-1"));
+    EXPECT_EQ(t.numstring(1), QStringLiteral("00-1")); // removed rows get their key too
+    EXPECT_TRUE(t.kept(0));
+
+    // The digit-set filter writes the distinct sorted digits into NumstringArr.
+    CandidateTable u = tableOf({QStringLiteral("3135"), QStringLiteral("9_04")});
+    u.setNumstringArr(0, u.dict().intern(QStringLiteral("1335")));
+    const HistoryFilterOutcome out = run(u, K::DigitSet, 4, drawsOf({QStringLiteral("1234")}), QStringLiteral("0"));
+    EXPECT_TRUE(out.distinctKeysWritten);
+    EXPECT_EQ(u.numstringArr(0), QStringLiteral("135"));
+    EXPECT_EQ(u.numstringArr(1), QString());
+}
+
+// What every history filter shares: the undo copy, rows removed before, a
+// second run, and the inputs it refuses.
+TEST(HistoryFilters, CommonEffects)
+{
+    const HeldDraws draws = drawsOf({QStringLiteral("1357913"), QStringLiteral("1234567")});
+    for (const HistoryFilterInfo& f : HistoryFilters::all()) {
+        SCOPED_TRACE(f.caption);
+        // The latest draw repeated in every way, and two rows that repeat it in none.
+        const QString latest = QStringLiteral("1234567");
+        CandidateTable t = tableOf({latest, latest, QStringLiteral("0000000"), QStringLiteral("8888888")});
+        t.setUnslt(1, true);
+        t.setFliter(1, t.dict().intern(QStringLiteral("earlier")));
+        const HistoryFilterOutcome first = run(t, f.kind, 7, draws, QStringLiteral("1"));
+        ASSERT_TRUE(first.applied);
+        EXPECT_EQ(first.removed, 1u);
+        EXPECT_TRUE(t.unslt(0));
+        EXPECT_FALSE(t.unslt(2));
+        EXPECT_FALSE(t.unslt(3));
+        EXPECT_FALSE(t.preunslt(0));
+        EXPECT_TRUE(t.preunslt(1));
+        const QString reason = QString::fromUtf8(f.caption) + QStringLiteral(" 检索 1 期");
+        EXPECT_EQ(t.fliter(0), reason);
+        // A row removed before keeps its reason, except under the same-k filters for
+        // 2 to 6, which mark every row they match again.
+        const bool remarks = f.sameK >= 2 && f.sameK <= 6;
+        EXPECT_EQ(t.fliter(1), remarks ? reason : QStringLiteral("earlier"));
+
+        // A second run removes nothing more and leaves the undo copy equal to the flags.
+        const HistoryFilterOutcome second = run(t, f.kind, 7, draws, QStringLiteral("1"));
+        EXPECT_EQ(second.removed, 0u);
+        for (size_t r = 0; r < t.rowCount(); ++r)
+            EXPECT_EQ(t.preunslt(r), t.unslt(r));
+
+        // Undo puts back what the run removed.
+        CandidateTable u = tableOf({latest, QStringLiteral("0000000")});
+        run(u, f.kind, 7, draws, QStringLiteral("1"));
+        u.undoLast();
+        EXPECT_EQ(u.keptCount(), 2u);
+        EXPECT_EQ(u.fliter(0), QString());
+    }
+}
+
+TEST(HistoryFilters, RefusedInputsChangeNothing)
+{
+    const HeldDraws draws = drawsOf({QStringLiteral("12345")});
+    struct Case {
+        int digitColumns;
+        int n;
+        QString count;
+        bool withDraws;
+        QString why;
+    };
+    const Case cases[] = {
+        {3, 5, "1", true, "该组号表没有第4位号码，无法进行此过滤。"},
+        {7, 8, "1", true, "号码位数设置有误（应为3到7位），无法进行此过滤。"},
+        {7, 5, "abc", true, "检索期数“abc”不是数字，无法进行此过滤。"},
+        {7, 5, "0", false, "还没有历史号码，无法进行历史过滤。"},
+    };
+    for (const HistoryFilterInfo& f : HistoryFilters::all()) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(f.caption) + " " + c.why.toStdString());
+            CandidateTable t = tableOf({QStringLiteral("12345"), QStringLiteral("12399")}, c.digitColumns);
+            t.setUnslt(1, true);
+            const CandidateTable before = t;
+            const HistoryFilterOutcome out = run(t, f.kind, c.n, c.withDraws ? draws : HeldDraws(), c.count);
+            EXPECT_FALSE(out.applied);
+            EXPECT_EQ(out.why, c.why);
+            EXPECT_TRUE(t.sameContent(before));
+        }
+    }
+}
+
+// A spreadsheet table with five digit columns in a five-position game: the
+// missing sixth and seventh columns are never read.
+TEST(HistoryFilters, TableWithFewerDigitColumnsThanSeven)
+{
+    const HeldDraws draws = drawsOf({QStringLiteral("12345")});
+    for (const HistoryFilterInfo& f : HistoryFilters::all()) {
+        CandidateTable t = tableOf({QStringLiteral("12345"), QStringLiteral("86420")}, 5);
+        const HistoryFilterOutcome out = run(t, f.kind, 5, draws, QStringLiteral("0"));
+        ASSERT_TRUE(out.applied) << f.caption;
+        // Same 6 asks for more positions than the game has.
+        const QStringList removed = f.sameK == 6 ? QStringList() : QStringList{QStringLiteral("12345")};
+        EXPECT_EQ(removedRows(t, 5), removed) << f.caption;
+    }
+}
+
+TEST(HistoryFilters, StepCodesAndCaptions)
+{
+    const std::pair<int, const char*> expected[] = {
+        {3, "历史奇偶检索滤"}, {15, "历史大小检索滤"}, {17, "历史升降检索滤"}, {16, "历史同数检索滤"},
+        {9, "历史同 2号过滤"}, {8, "历史同 3号过滤"}, {7, "历史同 4号过滤"}, {6, "历史同 5号过滤"},
+        {5, "历史同 6号过滤"}, {4, "历史同 7号过滤"},
+    };
+    for (const auto& [code, caption] : expected) {
+        const std::optional<K> kind = HistoryFilters::ofStepCode(code);
+        ASSERT_TRUE(kind) << code;
+        EXPECT_STREQ(HistoryFilters::info(*kind).caption, caption);
+    }
+    EXPECT_FALSE(HistoryFilters::ofStepCode(10));
+}
