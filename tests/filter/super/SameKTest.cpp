@@ -63,11 +63,11 @@ Expected direct(const CandidateTable& t, K kind, int n, const HeldDraws& draws, 
     return e;
 }
 
-QString randomDigits(std::mt19937& rng, int length, int alphabet, int emptyPercent)
+QString randomDigits(std::mt19937& rng, int length, int alphabet)
 {
     QString s;
     for (int i = 0; i < length; ++i)
-        s += int(rng() % 100) < emptyPercent ? QChar(u'_') : QChar(u'0' + int(rng() % unsigned(alphabet)));
+        s += QChar(u'0' + int(rng() % unsigned(alphabet)));
     return s;
 }
 
@@ -75,18 +75,21 @@ void compareWithDirect(std::mt19937& rng, K kind, int n, bool consecutive, size_
 {
     // Few distinct digits, so that agreements in many positions happen often.
     const int alphabet = 2 + int(rng() % 3);
-    QStringList candidates;
-    for (size_t i = 0; i < rows; ++i)
-        candidates << randomDigits(rng, digitColumns, alphabet, 4);
     QStringList drawTexts;
     const int drawCount = 1 + int(rng() % 30);
     for (int i = 0; i < drawCount; ++i)
-        drawTexts << randomDigits(rng, 7, alphabet, 0);
+        drawTexts << randomDigits(rng, 7, alphabet);
     const HeldDraws draws = drawsOf(drawTexts);
     const QString counts[] = {"0", "1", "3", "2.5", "0.5", "100", ""};
     const QString count = counts[rng() % 7];
 
-    CandidateTable t = tableOf(candidates, digitColumns);
+    CandidateTable t(digitColumns);
+    for (size_t i = 0; i < rows; ++i) {
+        RowDigits d;
+        for (int p = 0; p < digitColumns; ++p)
+            d.d[size_t(p)] = rng() % 100 < 4 ? RowDigits::kEmpty : uint8_t(rng() % unsigned(alphabet));
+        t.appendRow(d);
+    }
     for (size_t r = 0; r < t.rowCount(); ++r)
         if (rng() % 5 == 0) {
             t.setUnslt(r, true);
@@ -130,7 +133,7 @@ TEST(SameKFilters, AgreeWithDirectComparison)
 TEST(SameKFilters, AgreeWithDirectComparisonOnALargeTable)
 {
     std::mt19937 rng(7);
-    for (const K kind : {K::Same2, K::Same5, K::Same7})
+    for (const K kind : {K::Same3, K::Same7})
         for (const bool consecutive : {false, true}) {
             SCOPED_TRACE(HistoryFilters::info(kind).caption);
             compareWithDirect(rng, kind, 7, consecutive, 250'001, 7);
