@@ -97,7 +97,7 @@ double runDigitSumCondition(const QString& path)
     run.lowText = QStringLiteral("25");
     run.highText = QStringLiteral("38");
     const auto start = Clock::now();
-    const ConditionOutcome out = ConditionRunner::run(*built, 0, ctx, run);
+    const ConditionOutcome out = ConditionRunner::run(*built, ConditionId::DigitSum, ctx, run);
     if (!out.computed || !store.save(CandidateTableName::Zuhe, *built, &error))
         fail(QStringLiteral("digit-sum condition"));
     return secondsSince(start);

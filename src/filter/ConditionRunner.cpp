@@ -48,29 +48,25 @@ ConditionOutcome testValues(CandidateTable& table, const ConditionRun& run)
 }
 }
 
-ConditionOutcome runWith(CandidateTable& table, const ConditionValueFn& value, const ConditionRun& run)
+ConditionOutcome runWith(CandidateTable& table, const BlockValues& values, const ConditionRun& run)
 {
-    table.computeValues(value);
+    table.computeValueBlocks(values);
     return testValues(table, run);
 }
 
-ConditionOutcome runWith(CandidateTable& table, const LinearValue& value, const ConditionRun& run)
+ConditionOutcome run(CandidateTable& table, ConditionId id, const ConditionContext& ctx, const ConditionRun& run)
 {
-    // The sum of looked-up terms is inlined into the pass over the rows.
-    table.computeValues([&value](const RowDigits& r) { return value(r); });
-    return testValues(table, run);
-}
-
-ConditionOutcome run(CandidateTable& table, int index, const ConditionContext& ctx, const ConditionRun& run)
-{
-    QString why;
-    const std::optional<LinearValue> linear = Conditions::makeLinear(index, ctx, table, &why);
-    if (!linear) {
-        ConditionOutcome out;
-        out.why = why;
+    ConditionOutcome out;
+    const ValueRule makeValues = ConditionRegistry::descriptor(id).makeValues;
+    if (!makeValues) {
+        out.why = QStringLiteral("此条件尚不可用。");
         return out;
     }
-    return runWith(table, *linear, run);
+    const std::optional<BlockValues> values = makeValues(ctx, table, &out.why);
+    if (!values)
+        return out;
+    out.why.clear();
+    return runWith(table, *values, run);
 }
 
 } // namespace ConditionRunner

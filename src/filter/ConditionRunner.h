@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "Conditions.h"
+#include "conditions/ConditionRegistry.h"
 
 // One run of a parameter condition on a table. In normal mode the condition
 // writes its value for every row, takes the undo copy and removes the kept rows
@@ -27,8 +27,9 @@ struct ConditionOutcome {
 namespace ConditionRunner {
 // The reason text a failing row gets.
 QString reason(const ConditionRun& run, NullableInt value);
-ConditionOutcome run(CandidateTable& table, int index, const ConditionContext& ctx, const ConditionRun& run);
-// The same with a value function of the caller's.
-ConditionOutcome runWith(CandidateTable& table, const ConditionValueFn& value, const ConditionRun& run);
-ConditionOutcome runWith(CandidateTable& table, const LinearValue& value, const ConditionRun& run);
+// The condition's values by its value rule, then its test. A condition without a
+// rule, or whose rule cannot compute for the table, changes nothing.
+ConditionOutcome run(CandidateTable& table, ConditionId id, const ConditionContext& ctx, const ConditionRun& run);
+// The same with values of the caller's.
+ConditionOutcome runWith(CandidateTable& table, const BlockValues& values, const ConditionRun& run);
 }

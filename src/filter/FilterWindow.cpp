@@ -24,7 +24,6 @@
 #include <QVBoxLayout>
 
 #include "ConditionWidgets.h"
-#include "FilterParameters.h"
 #include "PrintOutput.h"
 #include "PrintText.h"
 #include "Suggestions.h"
@@ -146,23 +145,25 @@ FilterWindow::FilterWindow(const FilterWindowConfig& config, const FilterEnviron
     setObjectName(config.name);
     setWindowTitle(QString::fromUtf8(kDesignCaption));
     setModal(config.modal);
+    m_session = new FilterSession(config.table, env, this);
     m_model = new CandidateListModel(this);
     buildUi();
     resize(1180, 760);
-    if (m_env.hub)
-        connect(m_env.hub, &CandidateHub::tableReplaced, this, &FilterWindow::onTableReplaced);
+    connect(m_session, &FilterSession::relistRequested, this, &FilterWindow::onRelistRequested);
+    connect(m_session, &FilterSession::rowToggled, this, &FilterWindow::onRowToggled);
+    connect(m_session, &FilterSession::tableReplacedElsewhere, this, &FilterWindow::onTableReplaced);
 }
 
 FilterWindow::~FilterWindow() = default;
 
 std::shared_ptr<CandidateTable> FilterWindow::table() const
 {
-    return m_env.hub ? m_env.hub->table(m_config.table) : nullptr;
+    return m_session->table();
 }
 
 int FilterWindow::positions() const
 {
-    return m_env.rules ? m_env.rules->positionCount : 7;
+    return m_session->positions();
 }
 
 bool FilterWindow::keepMode() const
@@ -380,29 +381,30 @@ void FilterWindow::buildUi()
     g9->setVerticalSpacing(2);
     g10->setVerticalSpacing(2);
     const int rowHeight = 24;
-    for (int i = 0; i < FilterParameters::kCount; ++i) {
-        const FilterParameter& p = FilterParameters::at(i);
+    for (int i = 0; i < ConditionRegistry::kCount; ++i) {
+        const ConditionDescriptor& p = ConditionRegistry::at(i);
         ParamControls& c = m_params[size_t(i)];
         c.check = new QCheckBox(panel);
         c.check->setObjectName(QStringLiteral("Check1(%1)").arg(i));
         c.check->setToolTip(p.caption);
         connect(c.check, &QCheckBox::stateChanged, this, &FilterWindow::recountChecks);
         c.option = new ConditionButton(p.caption, panel);
-        c.option->setObjectName(p.option);
+        c.option->setObjectName(p.optionName);
         c.option->setAutoExclusive(false);
         c.option->setFixedHeight(rowHeight);
-        if (!Conditions::available(i))
+        if (!ConditionRegistry::available(p.id))
             c.option->setEnabled(false);
-        connect(c.option, &ConditionButton::pressedWith, this, [this, i](Qt::MouseButton) { runCondition(i); });
+        connect(c.option, &ConditionButton::pressedWith, this,
+                [this, id = p.id](Qt::MouseButton) { runCondition(id); });
         const ConditionBox::Rule rule = p.numberKeys ? ConditionBox::Rule::Number : ConditionBox::Rule::None;
         c.low = new ConditionBox(rule, m_frame9);
         c.high = new ConditionBox(rule, m_frame9);
         c.count = new ConditionBox(rule, m_frame10);
         c.list = new ConditionBox(rule, m_frame10);
-        c.low->setObjectName(FilterParameters::boxName(p, p.low));
-        c.high->setObjectName(FilterParameters::boxName(p, p.high));
-        c.count->setObjectName(FilterParameters::boxName(p, p.count));
-        c.list->setObjectName(FilterParameters::boxName(p, p.list));
+        c.low->setObjectName(p.lowBoxName());
+        c.high->setObjectName(p.highBoxName());
+        c.count->setObjectName(p.countBoxName());
+        c.list->setObjectName(p.listBoxName());
         for (ConditionBox* b : {c.low, c.high, c.count, c.list})
             b->setFixedHeight(rowHeight);
         c.low->setMaximumWidth(70);
@@ -424,8 +426,8 @@ void FilterWindow::buildUi()
         grid->addWidget(c.check, i, 0);
         grid->addWidget(c.option, i, 1);
     }
-    grid->addWidget(m_frame9, 0, 2, FilterParameters::kCount, 1);
-    grid->addWidget(m_frame10, 0, 2, FilterParameters::kCount, 1);
+    grid->addWidget(m_frame9, 0, 2, ConditionRegistry::kCount, 1);
+    grid->addWidget(m_frame10, 0, 2, ConditionRegistry::kCount, 1);
     for (int k = 0; k <= 32; ++k) {
         auto* combo = new QComboBox(panel);
         combo->setObjectName(QStringLiteral("Combo1(%1)").arg(k));
@@ -433,13 +435,12 @@ void FilterWindow::buildUi()
         combo->setFixedHeight(rowHeight);
         m_combo[size_t(k)] = combo;
         connect(combo, qOverload<int>(&QComboBox::activated), this, [this, k](int) { comboChosen(k); });
-        const int param = FilterParameters::forCombo(k);
-        if (param >= 0)
-            grid->addWidget(combo, param, 3);
+        if (const auto served = ConditionRegistry::forChooser(k))
+            grid->addWidget(combo, int(*served), 3);
     }
     auto* allLabel = new QLabel(QStringLiteral("全部参数"), panel);
-    grid->addWidget(allLabel, FilterParameters::kCount, 1);
-    grid->addWidget(m_combo[20], FilterParameters::kCount, 3);
+    grid->addWidget(allLabel, ConditionRegistry::kCount, 1);
+    grid->addWidget(m_combo[20], ConditionRegistry::kCount, 3);
     scroll->setWidget(panel);
     right->addWidget(scroll, 1);
 
@@ -472,20 +473,20 @@ void FilterWindow::resetToDesign()
     m_frame9->setVisible(true);
     m_frame10->setVisible(false);
     m_combo2->setEditText(QStringLiteral("100"));
-    for (int i = 0; i < FilterParameters::kCount; ++i) {
-        const FilterParameter& p = FilterParameters::at(i);
+    for (int i = 0; i < ConditionRegistry::kCount; ++i) {
+        const ConditionDescriptor& p = ConditionRegistry::at(i);
         ParamControls& c = m_params[size_t(i)];
         c.option->setChecked(false);
         c.option->setStyleSheet(i == 0 ? QStringLiteral("color: rgb(255,128,0);") : QString());
-        c.low->setText(p.lowDesign);
-        c.high->setText(p.highDesign);
-        c.count->setText(p.countDesign);
+        c.low->setText(p.lowDefault);
+        c.high->setText(p.highDefault);
+        c.count->setText(p.countDefault);
         c.list->clear();
         c.check->blockSignals(true);
         c.check->setChecked(false);
         c.check->setEnabled(true);
         c.check->blockSignals(false);
-        c.option->setEnabled(Conditions::available(i));
+        c.option->setEnabled(ConditionRegistry::available(p.id));
     }
     for (int p = 1; p <= 7; ++p) {
         m_chkBt[size_t(p)]->setChecked(true);
@@ -554,13 +555,8 @@ void FilterWindow::buildTable()
     BuildProgress progress(this);
     progress.show();
     int k = 0;
-    std::optional<CandidateTable> built = CandidateTable::build(picks, n, [&](int64_t, int64_t) { progress.step(++k); });
+    auto t = m_session->build(picks, n, [&](int64_t, int64_t) { progress.step(++k); });
     progress.hide();
-    auto t = std::make_shared<CandidateTable>(built ? std::move(*built) : CandidateTable(7));
-    QString error;
-    if (m_env.hub && !m_env.hub->replace(m_config.table, t, &error))
-        Prompter::instance().message(QStringLiteral("组号数据保存失败：") + error, QStringLiteral("数据库错误"),
-                                     Prompter::Buttons::Ok, Prompter::Icon::Critical);
     // The first page right after the build: idx 1 to 10000.
     m_model->setTable(t);
     m_model->setPositions(n);
@@ -646,7 +642,7 @@ void FilterWindow::fillRange(int param, int windowStart)
     ParamControls& c = m_params[size_t(param)];
     if (!c.low->isEnabled())
         return;
-    const auto bounds = Suggestions::rangeBounds(historyValues(FilterParameters::at(param).column, windowStart),
+    const auto bounds = Suggestions::rangeBounds(historyValues(ConditionRegistry::at(param).historyColumn, windowStart),
                                                  m_option21->isChecked(), m_combo2->currentText());
     if (!bounds)
         return;
@@ -660,15 +656,15 @@ void FilterWindow::fillHot(int param, int windowStart)
     const auto count = Numbers::roundToInt16(Numbers::leadingNumber(c.count->text()));
     if (!count)
         return;
-    c.list->setText(Suggestions::hotValues(historyValues(FilterParameters::at(param).column, windowStart), *count));
+    c.list->setText(Suggestions::hotValues(historyValues(ConditionRegistry::at(param).historyColumn, windowStart), *count));
 }
 
 void FilterWindow::fillSuggestions()
 {
-    for (int i : FilterParameters::suggestionOrder())
-        fillRange(i, 0);
-    for (int i : FilterParameters::suggestionOrder())
-        fillHot(i, 0);
+    for (ConditionId id : ConditionRegistry::suggestionOrder())
+        fillRange(int(id), 0);
+    for (ConditionId id : ConditionRegistry::suggestionOrder())
+        fillHot(int(id), 0);
 }
 
 void FilterWindow::comboChosen(int comboIndex)
@@ -677,17 +673,13 @@ void FilterWindow::comboChosen(int comboIndex)
     const int data = combo->currentData().toInt();
     const int drawCount = m_env.history ? m_env.history->drawCount() : 0;
     const int start = Suggestions::windowStart(drawCount, data);
-    const int param = FilterParameters::forCombo(comboIndex);
-    QList<int> params;
-    if (param < 0)
-        params = FilterParameters::suggestionOrder();
-    else
-        params << param;
-    for (int p : params) {
+    const auto served = ConditionRegistry::forChooser(comboIndex);
+    const QList<ConditionId> ids = served ? QList<ConditionId>{*served} : ConditionRegistry::suggestionOrder();
+    for (ConditionId id : ids) {
         if (m_option36->isChecked())
-            fillHot(p, start);
+            fillHot(int(id), start);
         else
-            fillRange(p, start);
+            fillRange(int(id), start);
     }
 }
 
@@ -713,27 +705,17 @@ void FilterWindow::toleranceBoxLeft(int which)
     }
 }
 
-ConditionContext FilterWindow::conditionContext() const
+PositionTicks FilterWindow::positionTicks() const
 {
-    ConditionContext ctx;
-    if (m_env.rules)
-        ctx.rules = *m_env.rules;
+    PositionTicks ticked{};
     for (int p = 1; p <= 7; ++p)
-        ctx.ticked[size_t(p)] = m_chkBt[size_t(p)]->isChecked();
-    if (m_env.history && m_env.history->drawCount() > 0) {
-        std::array<int, 8> latest{};
-        const int row = m_env.history->drawCount();
-        for (int p = 1; p <= 7; ++p)
-            latest[size_t(p)] = m_env.history->digit(row, p);
-        ctx.latest = latest;
-    }
-    return ctx;
+        ticked[size_t(p)] = m_chkBt[size_t(p)]->isChecked();
+    return ticked;
 }
 
-ConditionOutcome FilterWindow::runCondition(int index, ConditionRun::Mode mode, std::optional<bool> keep)
+ConditionOutcome FilterWindow::runCondition(ConditionId id, ConditionRun::Mode mode, std::optional<bool> keep)
 {
-    ParamControls& c = m_params[size_t(index)];
-    const FilterParameter& p = FilterParameters::at(index);
+    ParamControls& c = m_params[size_t(id)];
     std::optional<BusyCursor> busy;
     if (mode == ConditionRun::Mode::Normal)
         busy.emplace();
@@ -747,37 +729,15 @@ ConditionOutcome FilterWindow::runCondition(int index, ConditionRun::Mode mode, 
     run.lowText = c.low->text();
     run.highText = c.high->text();
     run.listText = c.list->text();
-
-    auto t = table();
-    ConditionOutcome out;
-    if (t)
-        out = ConditionRunner::run(*t, index, conditionContext(), run);
-    if (!out.computed) {
-        // Nothing removed or counted; the window still relists, and says why once.
-        if (mode == ConditionRun::Mode::Normal) {
-            xianshi();
-            if (!p.title.isEmpty())
-                m_model->setHeaderText(positions() + 1, p.title);
-        }
-        Prompter::instance().message(out.why, QStringLiteral("过滤提示"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
-        return out;
-    }
-    if (mode == ConditionRun::Mode::Normal) {
-        store();
-        xianshi();
-        m_model->setHeaderText(positions() + 1, p.title.isEmpty() ? QStringLiteral("canshu") : p.title);
-    }
-    return out;
+    return m_session->runCondition(id, run, positionTicks());
 }
 
-void FilterWindow::store()
+void FilterWindow::onRelistRequested(FilterSession::Listing listing, const QString& valueTitle)
 {
-    if (!m_env.hub)
-        return;
-    QString error;
-    if (!m_env.hub->save(m_config.table, &error))
-        Prompter::instance().message(QStringLiteral("组号数据保存失败：") + error, QStringLiteral("数据库错误"),
-                                     Prompter::Buttons::Ok, Prompter::Icon::Critical);
+    listKept(listing == FilterSession::Listing::KeptWithValue);
+    // The title goes on after the relisting.
+    if (!valueTitle.isEmpty())
+        m_model->setHeaderText(positions() + 1, valueTitle);
 }
 
 void FilterWindow::setListingCaption()
@@ -807,49 +767,40 @@ void FilterWindow::Xianshijb()
     listKept(false);
 }
 
-void FilterWindow::selectionStep(void (CandidateTable::*operation)())
-{
-    BusyCursor busy;
-    if (auto t = table())
-        ((*t).*operation)();
-    store();
-    Xianshijb();
-}
-
 void FilterWindow::resetAll()
 {
-    selectionStep(&CandidateTable::resetAll);
+    BusyCursor busy;
+    m_session->resetAll();
 }
 
 void FilterWindow::undoLast()
 {
-    selectionStep(&CandidateTable::undoLast);
+    BusyCursor busy;
+    m_session->undoLast();
 }
 
 void FilterWindow::invertAll()
 {
-    selectionStep(&CandidateTable::invertAll);
+    BusyCursor busy;
+    m_session->invertAll();
 }
 
 void FilterWindow::invertLast()
 {
-    selectionStep(&CandidateTable::invertLast);
+    BusyCursor busy;
+    m_session->invertLast();
 }
 
 void FilterWindow::toggleListedRow(int modelRow)
 {
-    auto t = table();
-    if (!t)
-        return;
-    const auto idx = m_model->idxAt(modelRow);
-    if (idx)
-        t->toggleRow(*idx);
-    else
-        t->takeUndoCopy();
-    store();
+    m_session->toggleRow(m_model->idxAt(modelRow));
+}
+
+void FilterWindow::onRowToggled()
+{
     m_grid->viewport()->update();
     setWindowTitle(QStringLiteral("复选组合情况排列总表（每页至多显示10000注，双击任意注可删除）   合计：%1注")
-                       .arg(t->keptCount()));
+                       .arg(table()->keptCount()));
 }
 
 void FilterWindow::turnPage()
@@ -903,43 +854,28 @@ void FilterWindow::printCandidates()
 
 void FilterWindow::poolButton(FilterWindowConfig::PoolButton action)
 {
-    if (!m_env.hub)
-        return;
-    QString error;
-    const bool empty = action == FilterWindowConfig::PoolButton::EmptyA || action == FilterWindowConfig::PoolButton::EmptyB;
+    using PoolButton = FilterWindowConfig::PoolButton;
+    const bool empty = action == PoolButton::EmptyA || action == PoolButton::EmptyB;
+    const bool poolA = action == PoolButton::AddToA || action == PoolButton::EmptyA;
+    const CandidateTableName pool = poolA ? CandidateTableName::ZuheMoban : CandidateTableName::ZuheMobanB;
     if (empty) {
         if (Prompter::instance().message(QStringLiteral("是否把目前组号模板清空？清空后可以重新添加新的组号模板。)"),
                                          QStringLiteral("清空组号模板"), Prompter::Buttons::OkCancel)
-            != Prompter::Answer::Ok)
-            return;
-        const CandidateTableName pool = action == FilterWindowConfig::PoolButton::EmptyA ? CandidateTableName::ZuheMoban
-                                                                                          : CandidateTableName::ZuheMobanB;
-        if (!m_env.hub->emptyPool(pool, &error)) {
-            Prompter::instance().message(QStringLiteral("清空组号模板失败：") + error, QStringLiteral("数据库错误"),
-                                         Prompter::Buttons::Ok, Prompter::Icon::Critical);
-            return;
-        }
-        xianshi();
+            == Prompter::Answer::Ok)
+            m_session->emptyPool(pool);
         return;
     }
     if (Prompter::instance().message(
             QStringLiteral("是否把目前组合缩水后的号码加入组号模板里面，以后可以多次加入模板，并通过调用组号模板在模板基础上进行缩水过滤（加入到模板的组号如果有与模板相重复的会自动滤除）"),
             QStringLiteral("添加组号模板"), Prompter::Buttons::OkCancel)
-        != Prompter::Answer::Ok)
-        return;
-    const CandidateTableName pool = action == FilterWindowConfig::PoolButton::AddToA ? CandidateTableName::ZuheMoban
-                                                                                      : CandidateTableName::ZuheMobanB;
-    if (!m_env.hub->addToPool(pool, m_config.table, &error))
-        Prompter::instance().message(QStringLiteral("添加组号模板失败：") + error, QStringLiteral("数据库错误"),
-                                     Prompter::Buttons::Ok, Prompter::Icon::Critical);
+        == Prompter::Answer::Ok)
+        m_session->addToPool(pool);
 }
 
-void FilterWindow::onTableReplaced(CandidateTableName name)
+void FilterWindow::onTableReplaced()
 {
-    // An open window bound to a replaced table lists the new one.
-    if (name != m_config.table || !m_loaded)
-        return;
-    if (m_model->table() != table())
+    // An open window bound to a table replaced elsewhere lists the new one.
+    if (m_loaded && m_model->table() != table())
         Xianshijb();
 }
 

@@ -9,12 +9,9 @@
 #include <QDialog>
 #include <QElapsedTimer>
 
-#include "CandidateHub.h"
-#include "ConditionRunner.h"
+#include "FilterSession.h"
 #include "candidates/CandidateListModel.h"
-#include "history/GameRules.h"
 
-class HistoryStore;
 class ConditionBox;
 class ConditionButton;
 class QButtonGroup;
@@ -26,16 +23,6 @@ class QRadioButton;
 class QScrollBar;
 class QTableView;
 class QWidget;
-
-// What a filter window works with, owned by the main window.
-struct FilterEnvironment {
-    const GameRules* rules = nullptr;   // read at every step: the game can change while a window is open
-    const HistoryStore* history = nullptr;
-    CandidateHub* hub = nullptr;
-    QString userFolder;                  // Print.txt is written there
-    // The picks of positions 1..7 in pick order (for the building window).
-    std::function<std::array<std::vector<int>, 7>()> picks;
-};
 
 // The six filter windows are one class; an instance is bound to one table.
 struct FilterWindowConfig {
@@ -68,7 +55,8 @@ public:
     void xianshi();
     void Xianshijb();
 
-    // The window's own table and listing.
+    // The window's session, table and listing.
+    FilterSession* session() const { return m_session; }
     std::shared_ptr<CandidateTable> table() const;
     CandidateListModel* listing() const { return m_model; }
     // Keep (true) or exclude, as "保留"/"排除" show now.
@@ -78,7 +66,7 @@ public:
 
     // Runs a parameter condition as a press on its option button does, or in the
     // integrated filter's counting mode with the caller's keep mode.
-    ConditionOutcome runCondition(int index, ConditionRun::Mode mode = ConditionRun::Mode::Normal,
+    ConditionOutcome runCondition(ConditionId id, ConditionRun::Mode mode = ConditionRun::Mode::Normal,
                                   std::optional<bool> keep = std::nullopt);
 
     // The commands of the buttons, callable by the template replay and tests.
@@ -125,17 +113,17 @@ private:
     void toleranceBoxLeft(int which);
     void setListingCaption();
     void listKept(bool withValue);
-    void store();
-    // Reset, undo and the inversions: one table operation, stored, then the plain listing.
-    void selectionStep(void (CandidateTable::*operation)());
-    ConditionContext conditionContext() const;
+    void onRelistRequested(FilterSession::Listing listing, const QString& valueTitle);
+    void onRowToggled();
+    PositionTicks positionTicks() const;
     int positions() const;
-    void onTableReplaced(CandidateTableName name);
+    void onTableReplaced();
     void unloadStep();
     QString poolCaption(FilterWindowConfig::PoolButton action) const;
 
     FilterWindowConfig m_config;
     FilterEnvironment m_env;
+    FilterSession* m_session = nullptr;
     CandidateListModel* m_model = nullptr;
     QTableView* m_grid = nullptr;
     std::array<ParamControls, 32> m_params;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "filter/ConditionRunner.h"
-#include "filter/Conditions.h"
 
 namespace {
 
@@ -31,13 +30,24 @@ ConditionContext ctxFor(int n, std::initializer_list<int> ticked = {1, 2, 3, 4, 
     return c;
 }
 
-NullableInt valueOf(int index, const ConditionContext& ctx, std::initializer_list<int> digits)
+std::optional<BlockValues> valuesOf(ConditionId id, const ConditionContext& ctx, const CandidateTable& t,
+                                    QString* why)
+{
+    const ValueRule rule = ConditionRegistry::descriptor(id).makeValues;
+    EXPECT_NE(rule, nullptr);
+    return rule ? rule(ctx, t, why) : std::nullopt;
+}
+
+NullableInt valueOf(ConditionId id, const ConditionContext& ctx, std::initializer_list<int> digits)
 {
     CandidateTable t = tableOf({digits});
     QString why;
-    const auto fn = Conditions::make(index, ctx, t, &why);
-    EXPECT_TRUE(fn) << why.toStdString();
-    return fn ? (*fn)(row(digits)) : NullableInt();
+    const auto values = valuesOf(id, ctx, t, &why);
+    EXPECT_TRUE(values) << why.toStdString();
+    if (!values)
+        return NullableInt();
+    t.computeValueBlocks(*values);
+    return t.canshu(0);
 }
 
 ConditionRun normal(bool keep, QString low, QString high, QString list = {}, bool listMode = false)
@@ -58,47 +68,47 @@ TEST(ConditionValues, WorkedExamples)
 {
     // Five positions with positions 1, 2 and 4 ticked.
     const ConditionContext five = ctxFor(5, {1, 2, 4});
-    EXPECT_EQ(valueOf(0, five, {3, 8, 5, 9, 0}), NullableInt(20));
-    EXPECT_EQ(valueOf(30, five, {3, 8, 5, 9, 0}), NullableInt(0));
+    EXPECT_EQ(valueOf(ConditionId::DigitSum, five, {3, 8, 5, 9, 0}), NullableInt(20));
+    EXPECT_EQ(valueOf(ConditionId::SumUnitsDigit, five, {3, 8, 5, 9, 0}), NullableInt(0));
     // Remainder 1 by three, three positions with 1 and 3 ticked.
-    EXPECT_EQ(valueOf(19, ctxFor(3, {1, 3}), {4, 7, 2}), NullableInt(1));
-    EXPECT_EQ(valueOf(18, ctxFor(3), {0, 3, 9}), NullableInt(3));
+    EXPECT_EQ(valueOf(ConditionId::Remainder1Count, ctxFor(3, {1, 3}), {4, 7, 2}), NullableInt(1));
+    EXPECT_EQ(valueOf(ConditionId::Remainder0Count, ctxFor(3), {0, 3, 9}), NullableInt(3));
     // No ticked position: every count and sum is 0.
-    EXPECT_EQ(valueOf(0, ctxFor(3, {}), {9, 9, 9}), NullableInt(0));
-    EXPECT_EQ(valueOf(2, ctxFor(3, {}), {1, 3, 5}), NullableInt(0));
+    EXPECT_EQ(valueOf(ConditionId::DigitSum, ctxFor(3, {}), {9, 9, 9}), NullableInt(0));
+    EXPECT_EQ(valueOf(ConditionId::OddCount, ctxFor(3, {}), {1, 3, 5}), NullableInt(0));
     // Odd digits at the ticked positions.
-    EXPECT_EQ(valueOf(2, ctxFor(4), {1, 2, 3, 4}), NullableInt(2));
+    EXPECT_EQ(valueOf(ConditionId::OddCount, ctxFor(4), {1, 2, 3, 4}), NullableInt(2));
     // Digits beyond the game's positions do not count.
-    EXPECT_EQ(valueOf(0, ctxFor(3), {1, 2, 3, 9, 9}), NullableInt(6));
+    EXPECT_EQ(valueOf(ConditionId::DigitSum, ctxFor(3), {1, 2, 3, 9, 9}), NullableInt(6));
     // An empty digit at a counted position, ticked or not, leaves no value.
-    EXPECT_EQ(valueOf(0, ctxFor(3, {1, 2}), {1, 2, -1}), NullableInt());
+    EXPECT_EQ(valueOf(ConditionId::DigitSum, ctxFor(3, {1, 2}), {1, 2, -1}), NullableInt());
 }
 
 TEST(ConditionValues, BigDigitsFollowTheHistorySizeRule)
 {
     ConditionContext c = ctxFor(5);
     c.rules.firstPositionMax = 6;
-    EXPECT_EQ(valueOf(1, c, {4, 5, 0, 0, 0}), NullableInt(2));
-    EXPECT_EQ(valueOf(1, c, {3, 9, 9, 9, 9}), NullableInt(4));
+    EXPECT_EQ(valueOf(ConditionId::BigCount, c, {4, 5, 0, 0, 0}), NullableInt(2));
+    EXPECT_EQ(valueOf(ConditionId::BigCount, c, {3, 9, 9, 9, 9}), NullableInt(4));
     c.rules.firstPositionMax = 9;
-    EXPECT_EQ(valueOf(1, c, {4, 5, 0, 0, 0}), NullableInt(1));
+    EXPECT_EQ(valueOf(ConditionId::BigCount, c, {4, 5, 0, 0, 0}), NullableInt(1));
     ConditionContext six = ctxFor(6);
     six.rules.firstPositionMax = 6;
-    EXPECT_EQ(valueOf(1, six, {4, 0, 0, 0, 0, 0}), NullableInt(0));
+    EXPECT_EQ(valueOf(ConditionId::BigCount, six, {4, 0, 0, 0, 0, 0}), NullableInt(0));
     // A special number 0..4: 2 is big, as the history's big-digit count has it.
     ConditionContext special = ctxFor(7);
     special.rules.specialExists = true;
     special.rules.specialMax = 4;
-    EXPECT_EQ(valueOf(1, special, {0, 0, 0, 0, 0, 0, 2}), NullableInt(1));
-    EXPECT_EQ(valueOf(1, special, {0, 0, 0, 0, 0, 0, 1}), NullableInt(0));
+    EXPECT_EQ(valueOf(ConditionId::BigCount, special, {0, 0, 0, 0, 0, 0, 2}), NullableInt(1));
+    EXPECT_EQ(valueOf(ConditionId::BigCount, special, {0, 0, 0, 0, 0, 0, 1}), NullableInt(0));
 }
 
 TEST(ConditionValues, ParityAgainstTheLatestDraw)
 {
     ConditionContext c = ctxFor(3);
     c.latest = std::array<int, 8>{0, 1, 2, 3, 0, 0, 0, 0};
-    EXPECT_EQ(valueOf(26, c, {3, 4, 6}), NullableInt(2));
-    EXPECT_EQ(valueOf(26, c, {2, 3, 4}), NullableInt(0));
+    EXPECT_EQ(valueOf(ConditionId::ParityAsLatest, c, {3, 4, 6}), NullableInt(2));
+    EXPECT_EQ(valueOf(ConditionId::ParityAsLatest, c, {2, 3, 4}), NullableInt(0));
 }
 
 TEST(ConditionValues, CannotComputeWithoutWhatItNeeds)
@@ -106,13 +116,13 @@ TEST(ConditionValues, CannotComputeWithoutWhatItNeeds)
     QString why;
     // No draw held: the parity condition has nothing to compare with.
     CandidateTable t = tableOf({{1, 2, 3}});
-    EXPECT_FALSE(Conditions::make(26, ctxFor(3), t, &why));
+    EXPECT_FALSE(valuesOf(ConditionId::ParityAsLatest, ctxFor(3), t, &why));
     EXPECT_FALSE(why.isEmpty());
     // A table with fewer digit columns than the game.
     CandidateTable narrow = tableOf({{1, 2}}, 2);
-    EXPECT_FALSE(Conditions::make(0, ctxFor(3), narrow, &why));
+    EXPECT_FALSE(valuesOf(ConditionId::DigitSum, ctxFor(3), narrow, &why));
     // A game size outside 3..7.
-    EXPECT_FALSE(Conditions::make(0, ctxFor(8), t, &why));
+    EXPECT_FALSE(valuesOf(ConditionId::DigitSum, ctxFor(8), t, &why));
 }
 
 TEST(ConditionContract, RemovalKeepExcludeRangeAndList)
@@ -138,7 +148,7 @@ TEST(ConditionContract, RemovalKeepExcludeRangeAndList)
     };
     for (const auto& c : cases) {
         CandidateTable t = make();
-        const ConditionOutcome out = ConditionRunner::run(t, 0, ctx, c.run);
+        const ConditionOutcome out = ConditionRunner::run(t, ConditionId::DigitSum, ctx, c.run);
         ASSERT_TRUE(out.computed);
         QString firstReason;
         for (size_t r = 0; r < t.rowCount(); ++r) {
@@ -158,8 +168,8 @@ TEST(ConditionContract, RemovalKeepExcludeRangeAndList)
 TEST(ConditionContract, SecondStepKeepsEarlierReasonsAndUndoCopy)
 {
     CandidateTable t = tableOf({{1, 1, 1}, {2, 2, 2}, {3, 3, 3}});
-    ConditionRunner::run(t, 0, ctxFor(3), normal(true, "6", "99"));
-    ConditionRunner::run(t, 0, ctxFor(3), normal(true, "0", "6"));
+    ConditionRunner::run(t, ConditionId::DigitSum, ctxFor(3), normal(true, "6", "99"));
+    ConditionRunner::run(t, ConditionId::DigitSum, ctxFor(3), normal(true, "0", "6"));
     EXPECT_EQ(t.fliter(0), "各位数和大小:3 保留6~99");
     EXPECT_EQ(t.fliter(2), "各位数和大小:9 保留0~6");
     EXPECT_TRUE(t.preunslt(0));
@@ -173,7 +183,7 @@ TEST(ConditionContract, IntegratedModeCountsEveryFailingRowWithoutRemoving)
     t.zeroErrnum();
     ConditionRun r = normal(true, "6", "6");
     r.mode = ConditionRun::Mode::Integrated;
-    const ConditionOutcome out = ConditionRunner::run(t, 0, ctxFor(3), r);
+    const ConditionOutcome out = ConditionRunner::run(t, ConditionId::DigitSum, ctxFor(3), r);
     EXPECT_EQ(out.failed, 2u);
     EXPECT_EQ(t.errnum(0), NullableInt(1)) << "removed rows are counted too";
     EXPECT_EQ(t.errnum(1), NullableInt(0));
@@ -181,7 +191,7 @@ TEST(ConditionContract, IntegratedModeCountsEveryFailingRowWithoutRemoving)
     EXPECT_TRUE(t.unslt(0));
     EXPECT_FALSE(t.unslt(2));
     EXPECT_FALSE(t.preunslt(0)) << "no undo copy in counting mode";
-    ConditionRunner::run(t, 30, ctxFor(3), [] {
+    ConditionRunner::run(t, ConditionId::SumUnitsDigit, ctxFor(3), [] {
         ConditionRun u = normal(true, "0", "0");
         u.caption = QStringLiteral("各位和个位");
         u.mode = ConditionRun::Mode::Integrated;
@@ -189,4 +199,38 @@ TEST(ConditionContract, IntegratedModeCountsEveryFailingRowWithoutRemoving)
     }());
     EXPECT_EQ(t.fliter(2), "各位数和大小:9 保留6~6各位和个位大小:9 保留0~0");
     EXPECT_EQ(t.errnum(2), NullableInt(2));
+}
+
+TEST(ConditionContract, AConditionWithoutAValueRuleChangesNothing)
+{
+    ASSERT_FALSE(ConditionRegistry::available(ConditionId::AcValue));
+    CandidateTable t = tableOf({{1, 1, 1}, {2, 2, 2}});
+    const ConditionOutcome out = ConditionRunner::run(t, ConditionId::AcValue, ctxFor(3), normal(true, "0", "0"));
+    EXPECT_FALSE(out.computed);
+    EXPECT_EQ(out.why, "此条件尚不可用。");
+    EXPECT_EQ(t.keptCount(), 2u);
+    EXPECT_EQ(t.canshu(0), NullableInt());
+}
+
+TEST(ConditionValues, WholeBlocksWithEmptyDigitsAtAnyRow)
+{
+    // More rows than one block, an empty digit every 1000th row: each row gets its
+    // own sum, or no value, across the block boundary.
+    CandidateTable t(7);
+    const size_t rows = kValueBlockRows + 100;
+    for (size_t i = 0; i < rows; ++i) {
+        RowDigits r;
+        r.d[0] = uint8_t(i % 10);
+        r.d[1] = uint8_t(i / 10 % 10);
+        r.d[2] = i % 1000 == 999 ? RowDigits::kEmpty : uint8_t(i / 100 % 10);
+        t.appendRow(r);
+    }
+    QString why;
+    const auto values = valuesOf(ConditionId::DigitSum, ctxFor(3), t, &why);
+    ASSERT_TRUE(values);
+    t.computeValueBlocks(*values);
+    for (size_t i = 0; i < rows; ++i) {
+        const NullableInt expected = i % 1000 == 999 ? NullableInt() : NullableInt(int(i % 10 + i / 10 % 10 + i / 100 % 10));
+        ASSERT_EQ(t.canshu(i), expected) << i;
+    }
 }

@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "FilterFixture.h"
 #include "TestEnv.h"
 #include "filter/ConditionWidgets.h"
 #include "filter/FilterWindow.h"
@@ -24,46 +25,8 @@
 
 namespace {
 
-using Picks = std::array<std::vector<int>, 7>;
-
-class FilterWindowTest : public ::testing::Test {
+class FilterWindowTest : public FilterFixture {
 protected:
-    void SetUp() override
-    {
-        TestEnv::useFreshFolders();
-        ASSERT_TRUE(Templates::ensureTemplates());
-        userDir = TestEnv::dataDir() + QStringLiteral("/甲");
-        QDir().mkpath(userDir);
-        ASSERT_TRUE(QFile::copy(Templates::path(Templates::kHistory), userDir + "/甲.mdb"));
-        ASSERT_TRUE(QFile::copy(Templates::path(Templates::kCandidates), userDir + "/filnum.mdb"));
-        ASSERT_EQ(Database::open(userDir + "/甲.mdb", "fw-hist"), Database::OpenStatus::Ok);
-        ASSERT_EQ(Database::open(userDir + "/filnum.mdb", "fw-cand"), Database::OpenStatus::Ok);
-        rules.positionCount = 3;
-        ASSERT_TRUE(history.load(Database::get("fw-hist"), rules));
-        history.setCandidateDatabase(Database::get("fw-cand"));
-        ASSERT_TRUE(hub.open(userDir + "/filnum.mdb"));
-        env.rules = &rules;
-        env.history = &history;
-        env.hub = &hub;
-        env.userFolder = userDir;
-        env.picks = [this] { return picks; };
-    }
-    void TearDown() override
-    {
-        hub.store().close();
-        Database::close("fw-hist");
-        Database::close("fw-cand");
-    }
-
-    void addDraws(std::initializer_list<std::array<int, 3>> draws)
-    {
-        std::vector<DrawDigits> v;
-        int period = 2026001 + history.drawCount();
-        for (const auto& d : draws)
-            v.push_back(DrawDigits{period++, d[0], d[1], d[2], 0, 0, 0, 0});
-        ASSERT_EQ(history.appendDraws(v), HistoryStore::AppendResult::Appended);
-    }
-
     std::unique_ptr<FilterWindow> window(const QString& name)
     {
         return std::make_unique<FilterWindow>(FilterWindowConfig::forInstance(name), env);
@@ -85,13 +48,6 @@ protected:
         return w.listing()->headerData(col, Qt::Horizontal).toString();
     }
 
-    QString userDir;
-    GameRules rules;
-    HistoryStore history;
-    CandidateHub hub;
-    FilterEnvironment env;
-    Picks picks;
-    ScriptedPrompter prompter;
 };
 
 TEST_F(FilterWindowTest, BuildsEveryCombinationInPickOrder)
@@ -286,7 +242,7 @@ TEST_F(FilterWindowTest, AConditionThatCannotBeComputedChangesNothingAndSaysSo)
     auto w = window("GAgan");
     w->load();
     const size_t before = w->table()->keptCount();
-    const ConditionOutcome out = w->runCondition(26); // parity against the latest draw, none held
+    const ConditionOutcome out = w->runCondition(ConditionId::ParityAsLatest); // no draw held
     EXPECT_FALSE(out.computed);
     EXPECT_EQ(w->table()->keptCount(), before);
     EXPECT_EQ(prompter.messages().size(), 1);
@@ -300,7 +256,7 @@ TEST_F(FilterWindowTest, AConditionThatCannotBeComputedChangesNothingAndSaysSo)
     ASSERT_TRUE(hub.replace(CandidateTableName::ZuheExl, narrow));
     auto exl = window("GAganExl");
     exl->load();
-    EXPECT_FALSE(exl->runCondition(0).computed);
+    EXPECT_FALSE(exl->runCondition(ConditionId::DigitSum).computed);
     EXPECT_FALSE(narrow->unslt(0));
     EXPECT_TRUE(narrow->fliter(0).isEmpty());
     EXPECT_EQ(prompter.messages().size(), 2);

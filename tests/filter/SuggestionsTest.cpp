@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "filter/FilterParameters.h"
+#include "filter/conditions/ConditionRegistry.h"
 #include "filter/Suggestions.h"
 #include "filter/Tolerance.h"
 
@@ -53,20 +53,24 @@ TEST(Suggestions, WindowStart)
     EXPECT_EQ(Suggestions::windowStart(5, 10), -5);
 }
 
-TEST(FilterParameters, TableAndChoosers)
+TEST(ConditionRegistry, TableAndChoosers)
 {
-    EXPECT_EQ(FilterParameters::at(0).column, "Sumnum");
-    EXPECT_EQ(FilterParameters::at(8).option, "OptW(2)");
-    EXPECT_EQ(FilterParameters::boxName(FilterParameters::at(8), FilterParameters::at(8).list), "txtW(16)");
-    EXPECT_EQ(FilterParameters::at(30).title, "各位数和个位");
-    EXPECT_EQ(FilterParameters::at(26).title, "奇偶重上期");
-    EXPECT_EQ(FilterParameters::forCombo(19), 19);
-    EXPECT_EQ(FilterParameters::forCombo(20), -1);
-    EXPECT_EQ(FilterParameters::forCombo(21), 20);
-    EXPECT_EQ(FilterParameters::at(20).combo, 21);
-    EXPECT_EQ(FilterParameters::suggestionOrder().size(), 32);
-    for (int i = 0; i < FilterParameters::kCount; ++i)
-        EXPECT_EQ(FilterParameters::at(i).index, i);
+    using namespace ConditionRegistry;
+    EXPECT_EQ(at(0).historyColumn, "Sumnum");
+    EXPECT_EQ(at(8).optionName, "OptW(2)");
+    EXPECT_EQ(at(8).listBoxName(), "txtW(16)");
+    EXPECT_EQ(at(30).gridTitle, "各位数和个位");
+    EXPECT_EQ(at(26).gridTitle, "奇偶重上期");
+    EXPECT_EQ(forChooser(19), ConditionId(19));
+    EXPECT_EQ(forChooser(20), std::nullopt);
+    EXPECT_EQ(forChooser(21), ConditionId(20));
+    EXPECT_EQ(at(20).historyChooser, 21);
+    EXPECT_EQ(suggestionOrder().size(), 32);
+    for (int i = 0; i < kCount; ++i) {
+        EXPECT_EQ(at(i).index(), i);
+        // Every chooser but the one of all conditions serves the condition that names it.
+        EXPECT_EQ(forChooser(at(i).historyChooser), ConditionId(i));
+    }
 }
 
 TEST(Tolerance, RecountAfterTicks)

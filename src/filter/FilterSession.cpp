@@ -1,0 +1,188 @@
+#include "FilterSession.h"
+
+#include "history/HistoryStore.h"
+#include "platform/Prompter.h"
+
+FilterSession::FilterSession(CandidateTableName tableName, const FilterEnvironment& env, QObject* parent)
+    : QObject(parent)
+    , m_tableName(tableName)
+    , m_env(env)
+{
+    if (m_env.hub) {
+        connect(m_env.hub, &CandidateHub::tableReplaced, this, [this](CandidateTableName name) {
+            if (name == m_tableName && !m_ownReplace)
+                emit tableReplacedElsewhere();
+        });
+    }
+}
+
+std::shared_ptr<CandidateTable> FilterSession::table() const
+{
+    return m_env.hub ? m_env.hub->table(m_tableName) : nullptr;
+}
+
+int FilterSession::positions() const
+{
+    return m_env.rules ? m_env.rules->positionCount : 7;
+}
+
+ConditionContext FilterSession::conditionContext(const PositionTicks& ticked) const
+{
+    ConditionContext ctx;
+    if (m_env.rules)
+        ctx.rules = *m_env.rules;
+    ctx.ticked = ticked;
+    for (auto& digit : ctx.omission)
+        digit.fill(1);
+    const HistoryStore* h = m_env.history;
+    if (!h)
+        return ctx;
+    ctx.drawCount = h->drawCount();
+    auto digitsOf = [h](int row) {
+        std::array<int, 8> digits{};
+        for (int p = 1; p <= 7; ++p)
+            digits[size_t(p)] = h->digit(row, p);
+        return digits;
+    };
+    if (ctx.drawCount > 0) {
+        ctx.latest = digitsOf(ctx.drawCount);
+        ctx.latestStats = h->stats(ctx.drawCount);
+    }
+    if (ctx.drawCount > 1)
+        ctx.previous = digitsOf(ctx.drawCount - 1);
+    for (int d = 0; d <= 9; ++d)
+        for (int p = 1; p <= 7; ++p)
+            ctx.omission[size_t(d)][size_t(p)] = h->omission(d, p);
+    return ctx;
+}
+
+std::shared_ptr<CandidateTable> FilterSession::build(const std::array<std::vector<int>, 7>& picks, int positions,
+                                                     const CandidateTable::ProgressFn& progress)
+{
+    std::optional<CandidateTable> built = CandidateTable::build(picks, positions, progress);
+    auto t = std::make_shared<CandidateTable>(built ? std::move(*built) : CandidateTable(7));
+    if (m_env.hub) {
+        QString error;
+        m_ownReplace = true;
+        const bool ok = m_env.hub->replace(m_tableName, t, &error);
+        m_ownReplace = false;
+        if (!ok)
+            reportStoreFailure(QStringLiteral("组号数据保存失败："), error);
+    }
+    return t;
+}
+
+ConditionOutcome FilterSession::runCondition(ConditionId id, const ConditionRun& run, const PositionTicks& ticked)
+{
+    const ConditionDescriptor& condition = ConditionRegistry::descriptor(id);
+    const bool normal = run.mode == ConditionRun::Mode::Normal;
+    ConditionOutcome out;
+    if (auto t = table())
+        out = ConditionRunner::run(*t, id, conditionContext(ticked), run);
+    if (!out.computed) {
+        // Nothing removed or counted; the window still relists, and says why once.
+        if (normal)
+            emit relistRequested(Listing::KeptWithValue, condition.gridTitle);
+        Prompter::instance().message(out.why, QStringLiteral("过滤提示"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+        return out;
+    }
+    if (normal) {
+        store();
+        emit relistRequested(Listing::KeptWithValue,
+                             condition.gridTitle.isEmpty() ? QStringLiteral("canshu") : condition.gridTitle);
+    }
+    return out;
+}
+
+void FilterSession::selectionStep(void (CandidateTable::*operation)())
+{
+    if (auto t = table())
+        ((*t).*operation)();
+    finishStep(Listing::Kept);
+}
+
+void FilterSession::resetAll()
+{
+    selectionStep(&CandidateTable::resetAll);
+}
+
+void FilterSession::undoLast()
+{
+    selectionStep(&CandidateTable::undoLast);
+}
+
+void FilterSession::invertAll()
+{
+    selectionStep(&CandidateTable::invertAll);
+}
+
+void FilterSession::invertLast()
+{
+    selectionStep(&CandidateTable::invertLast);
+}
+
+bool FilterSession::toggleRow(std::optional<int64_t> idx)
+{
+    auto t = table();
+    if (!t)
+        return false;
+    bool toggled = false;
+    if (idx)
+        toggled = t->toggleRow(*idx);
+    else
+        t->takeUndoCopy();
+    store();
+    emit rowToggled();
+    return toggled;
+}
+
+bool FilterSession::addToPool(CandidateTableName pool)
+{
+    if (!m_env.hub)
+        return false;
+    QString error;
+    if (!m_env.hub->addToPool(pool, m_tableName, &error)) {
+        reportStoreFailure(QStringLiteral("添加组号模板失败："), error);
+        return false;
+    }
+    return true;
+}
+
+bool FilterSession::emptyPool(CandidateTableName pool)
+{
+    if (!m_env.hub)
+        return false;
+    QString error;
+    m_ownReplace = pool == m_tableName;
+    const bool ok = m_env.hub->emptyPool(pool, &error);
+    m_ownReplace = false;
+    if (!ok) {
+        reportStoreFailure(QStringLiteral("清空组号模板失败："), error);
+        return false;
+    }
+    emit relistRequested(Listing::KeptWithValue, QString());
+    return true;
+}
+
+void FilterSession::finishStep(Listing listing, const QString& valueTitle)
+{
+    store();
+    emit relistRequested(listing, valueTitle);
+}
+
+bool FilterSession::store()
+{
+    if (!m_env.hub)
+        return true;
+    QString error;
+    if (m_env.hub->save(m_tableName, &error))
+        return true;
+    reportStoreFailure(QStringLiteral("组号数据保存失败："), error);
+    return false;
+}
+
+void FilterSession::reportStoreFailure(const QString& what, const QString& error) const
+{
+    Prompter::instance().message(what + error, QStringLiteral("数据库错误"), Prompter::Buttons::Ok,
+                                 Prompter::Icon::Critical);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+
+#include "CandidateHub.h"
+#include "ConditionRunner.h"
+#include "history/GameRules.h"
+
+class HistoryStore;
+
+// What a filter window works with, owned by the main window.
+struct FilterEnvironment {
+    const GameRules* rules = nullptr;   // read at every step: the game can change while a window is open
+    const HistoryStore* history = nullptr;
+    CandidateHub* hub = nullptr;
+    QString userFolder;                  // Print.txt is written there
+    // The picks of positions 1..7 in pick order (for the building window).
+    std::function<std::array<std::vector<int>, 7>()> picks;
+};
+
+// Everything a person does to one window's candidate table, without the window:
+// condition runs, manual removal, reset, undo, the inversions, pool additions and
+// the store after every step. Each step that changes what the window should list
+// asks for the listing once (relistRequested); the window relists. Filters that
+// are not parameter conditions change the table themselves and end with
+// finishStep(). Template replays and tests drive a session directly.
+class FilterSession : public QObject {
+    Q_OBJECT
+public:
+    // The listing a step asks for: the kept rows, with or without the value column.
+    enum class Listing { Kept, KeptWithValue };
+
+    FilterSession(CandidateTableName tableName, const FilterEnvironment& env, QObject* parent = nullptr);
+
+    CandidateTableName tableName() const { return m_tableName; }
+    const FilterEnvironment& environment() const { return m_env; }
+    // The session's table as the hub holds it now (another window's pool add can replace it).
+    std::shared_ptr<CandidateTable> table() const;
+    // The game's positions (7 without rules).
+    int positions() const;
+    // What the conditions need besides the digits, with the given position boxes ticked.
+    ConditionContext conditionContext(const PositionTicks& ticked) const;
+
+    // Builds the table from the picks and stores it whole; a failed store is
+    // reported. Lists nothing: the window shows the build's first page.
+    std::shared_ptr<CandidateTable> build(const std::array<std::vector<int>, 7>& picks, int positions,
+                                          const CandidateTable::ProgressFn& progress = {});
+
+    // A parameter condition. In normal mode it removes, stores and asks for the
+    // listing with its value column; in the integrated filter's counting mode it
+    // only counts (the integrated filter stores and lists once at its end). A
+    // condition that cannot compute changes nothing and says why once.
+    ConditionOutcome runCondition(ConditionId id, const ConditionRun& run, const PositionTicks& ticked);
+
+    void resetAll();   // "全部复位(&U)"
+    void undoLast();   // "过滤复位(&T)"
+    void invertAll();  // "全部反选(&L)"
+    void invertLast(); // "上次反选(&R)"
+    // Manual removal of the row with that idx (or only the undo copy when there is
+    // none): stored; the listing stays as it is and rowToggled() tells the window.
+    bool toggleRow(std::optional<int64_t> idx);
+
+    // Adds the kept rows to a pool table, or empties one; failures are reported.
+    bool addToPool(CandidateTableName pool);
+    bool emptyPool(CandidateTableName pool);
+
+    // Ends a step that changed the table directly (a filter that is not a
+    // parameter condition): stores what changed and asks for the listing once.
+    void finishStep(Listing listing, const QString& valueTitle = {});
+    // Stores what the last step changed; a failure is reported to the person.
+    bool store();
+
+signals:
+    // The window lists again; valueTitle, when not empty, titles the value column.
+    void relistRequested(FilterSession::Listing listing, const QString& valueTitle);
+    // A row was removed or restored by hand; the listing is not redone.
+    void rowToggled();
+    // Another window replaced this session's table (a pool add or emptying).
+    void tableReplacedElsewhere();
+
+private:
+    void selectionStep(void (CandidateTable::*operation)());
+    void reportStoreFailure(const QString& what, const QString& error) const;
+
+    CandidateTableName m_tableName;
+    FilterEnvironment m_env;
+    bool m_ownReplace = false; // this session is replacing its own table
+};
