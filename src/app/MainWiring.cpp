@@ -6,6 +6,7 @@
 #include "AppState.h"
 #include "Frmmain.h"
 #include "UserSession.h"
+#include "charts/Frmpic.h"
 #include "dialogs/frmLstUrl.h"
 #include "history/CandidateImport.h"
 #include "history/HistoryDownload.h"
@@ -123,6 +124,8 @@ MainWiring::MainWiring(Frmmain& window, AppState& state)
         m_viewer->show();
         m_viewer->raise();
     });
+
+    window.wire(QStringLiteral("mnuSy"), [this] { openAnalysis(); });
 
     connect(&window, &Frmmain::loaded, this, &MainWiring::onLoaded);
     connect(&window, &Frmmain::historyChanged, this, &MainWiring::onHistoryChanged);
@@ -247,6 +250,22 @@ void MainWiring::importCandidates(CandidateImport::Result result, CandidateTable
         }
     }
     openFilterWindow(windowName);
+}
+
+void MainWiring::openAnalysis()
+{
+    // One analysis window at a time: showing it again brings it to the front.
+    if (!m_analysis) {
+        auto* w = new Frmpic(m_state.history, m_state.rules, *m_picks, &m_window);
+        w->setWindowFlag(Qt::Window);
+        w->setPickerRunner([this](const QString& name) { QMetaObject::invokeMethod(m_commands, name.toLatin1().constData()); });
+        connect(w, &Frmpic::closed, m_panel, &PickPanel::FormPL);
+        w->Form_Load();
+        m_analysis = w;
+    }
+    m_analysis->show();
+    m_analysis->raise();
+    m_analysis->activateWindow();
 }
 
 void MainWiring::downloadHistoryText()

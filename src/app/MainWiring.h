@@ -43,6 +43,7 @@ public:
 
 private:
     void importCandidates(CandidateImport::Result result, CandidateTableName table, const QString& windowName);
+    void openAnalysis();
     void downloadHistoryText();
     void downloadHistoryDatabase();
     void onHistoryChanged();
@@ -60,4 +61,5 @@ private:
     bool m_hubOpen = false;
     std::map<QString, QPointer<FilterWindow>> m_filters;
     QPointer<QWidget> m_viewer;
+    QPointer<QWidget> m_analysis;
 };

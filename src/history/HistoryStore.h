@@ -41,6 +41,7 @@ public:
     // nothing changed, when `fig` cannot be read. Uses `historyDb` for later changes.
     bool load(QSqlDatabase historyDb, const GameRules& rules, QString* notice = nullptr);
     void setHistoryDatabase(QSqlDatabase db) { m_historyDb = db; }
+    QSqlDatabase historyDatabase() const { return m_historyDb; }
     // The candidate database whose short `fig` copy follows the history; an
     // invalid or closed handle leaves the copy alone.
     void setCandidateDatabase(QSqlDatabase db) { m_candidateDb = db; }

@@ -1,0 +1,58 @@
+#include "ChartCatalog.h"
+
+#include <map>
+
+#include <QDialog>
+#include <memory>
+
+namespace ChartCatalog {
+
+namespace {
+
+using Factory = std::function<QDialog*(const ChartContext&, QWidget*)>;
+
+// One line per window.
+const std::map<QString, Factory>& factories()
+{
+    static const std::map<QString, Factory> table{
+    };
+    return table;
+}
+
+std::function<void(QDialog*)>& modalRunner()
+{
+    static std::function<void(QDialog*)> runner;
+    return runner;
+}
+
+} // namespace
+
+bool has(const QString& name)
+{
+    return factories().count(name) > 0;
+}
+
+QDialog* make(const QString& name, const ChartContext& context, QWidget* parent)
+{
+    const auto it = factories().find(name);
+    return it == factories().end() ? nullptr : it->second(context, parent);
+}
+
+bool open(const QString& name, const ChartContext& context, QWidget* parent)
+{
+    std::unique_ptr<QDialog> window(make(name, context, parent));
+    if (!window)
+        return false;
+    if (modalRunner())
+        modalRunner()(window.get());
+    else
+        window->exec();
+    return true;
+}
+
+void setModalRunner(std::function<void(QDialog*)> runner)
+{
+    modalRunner() = std::move(runner);
+}
+
+} // namespace ChartCatalog

@@ -1,0 +1,93 @@
+#include "ChartRenderer.h"
+
+#include <QPainter>
+
+namespace Chart {
+
+ScaleMap::ScaleMap(const Drawing& drawing, const QRectF& area)
+    : m_area(area)
+    , m_sx(drawing.scaleWidth() != 0 ? area.width() / drawing.scaleWidth() : 0)
+    , m_sy(drawing.scaleHeight() != 0 ? area.height() / drawing.scaleHeight() : 0)
+{
+}
+
+double ScaleMap::x(double ux) const
+{
+    return m_area.left() + ux * m_sx;
+}
+
+double ScaleMap::y(double uy) const
+{
+    return m_area.top() + uy * m_sy;
+}
+
+QPointF ScaleMap::toPixels(double ux, double uy) const
+{
+    return QPointF(x(ux), y(uy));
+}
+
+void render(const Drawing& drawing, QPainter& painter, const QRectF& area)
+{
+    const ScaleMap map(drawing, area);
+    painter.save();
+    painter.setClipRect(area);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const Step& s : drawing.steps()) {
+        const QColor color = QColor::fromRgb(s.color);
+        switch (s.kind) {
+        case Step::Kind::Line: {
+            QPen pen(color, s.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            if (s.width <= 1)
+                pen.setWidth(0); // a one-pixel cosmetic line
+            painter.setPen(pen);
+            painter.drawLine(map.toPixels(s.x1, s.y1), map.toPixels(s.x2, s.y2));
+            break;
+        }
+        case Step::Kind::Dot: {
+            const QPointF c = map.toPixels(s.x1, s.y1);
+            if (s.width <= 1) {
+                painter.setPen(QPen(color, 0));
+                painter.drawPoint(c);
+            } else {
+                const double r = s.width / 2.0;
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(color);
+                painter.drawEllipse(c, r, r);
+                painter.setBrush(Qt::NoBrush);
+            }
+            break;
+        }
+        case Step::Kind::Box:
+            painter.fillRect(QRectF(map.toPixels(s.x1, s.y1), map.toPixels(s.x2, s.y2)).normalized(), color);
+            break;
+        case Step::Kind::Label:
+            break;
+        }
+    }
+    const QFont base = painter.font();
+    for (const Step& s : drawing.steps()) {
+        if (s.kind != Step::Kind::Label)
+            continue;
+        QFont f = base;
+        if (s.points > 0)
+            f.setPointSizeF(s.points);
+        painter.setFont(f);
+        painter.setPen(QColor::fromRgb(s.color));
+        const QPointF at = map.toPixels(s.x1, s.y1);
+        painter.drawText(QRectF(at, QSizeF(area.width(), area.height())), Qt::AlignLeft | Qt::AlignTop, s.text);
+    }
+    painter.setFont(base);
+    painter.restore();
+}
+
+QImage renderImage(const Drawing& drawing, const QSize& size, const QColor& background)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(background);
+    QPainter painter(&image);
+    render(drawing, painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    return image;
+}
+
+} // namespace Chart

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+
+#include "Drawing.h"
+
+class QPainter;
+
+namespace Chart {
+
+// Maps a picture's user scale onto a pixel rectangle.
+class ScaleMap {
+public:
+    ScaleMap(const Drawing& drawing, const QRectF& area);
+    QPointF toPixels(double x, double y) const;
+    double x(double ux) const;
+    double y(double uy) const;
+
+private:
+    QRectF m_area;
+    double m_sx;
+    double m_sy;
+};
+
+// Paints the steps of a drawing into `area` of the painter's device, without
+// antialiasing: lines and boxes first, in their order, then the labels above them.
+void render(const Drawing& drawing, QPainter& painter, const QRectF& area);
+
+// The drawing on an image of `size` pixels filled with `background`.
+QImage renderImage(const Drawing& drawing, const QSize& size, const QColor& background);
+
+} // namespace Chart

@@ -1,0 +1,179 @@
+#include "ChartWindow.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "PictureBox.h"
+#include "platform/Prompter.h"
+
+namespace {
+
+bool showPrintDialog(QPrinter& printer, QWidget* parent)
+{
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+ChartWindow::PrintDialogFn& printDialogFn()
+{
+    static ChartWindow::PrintDialogFn fn = showPrintDialog;
+    return fn;
+}
+
+ChartWindow::PopupFn& popupFn()
+{
+    static ChartWindow::PopupFn fn = [](QMenu* menu, const QPoint& at) { menu->exec(at); };
+    return fn;
+}
+
+} // namespace
+
+ChartWindow::ChartWindow(const QString& name, const QString& caption, int widthTwips, int heightTwips,
+                         QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
+    resize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
+
+    // The popup is a menu of its own: the window shows no menu bar.
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("mnuPt"));
+    m_menu->setTitle(QStringLiteral("打印图形窗体(&P)"));
+    QAction* print = m_menu->addAction(QStringLiteral("打印图形窗体(&P)"));
+    print->setObjectName(QStringLiteral("mnuPrint"));
+    connect(print, &QAction::triggered, this, &ChartWindow::mnuPrint_Click);
+}
+
+QRect ChartWindow::twips(double left, double top, double width, double height)
+{
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+int ChartWindow::twipsToPixels(double twips)
+{
+    return qRound(twips / kTwipsPerPixel);
+}
+
+PictureBox* ChartWindow::addPicture(const QString& name, const QRect& place, double scaleWidth, double scaleHeight)
+{
+    auto* box = new PictureBox(name, scaleWidth, scaleHeight, this);
+    box->setGeometry(place);
+    connect(box, &PictureBox::released, this,
+            [this, box](Qt::MouseButton button, const QPoint& at) { pictureReleased(box, button, at); });
+    m_pictures.insert(name, box);
+    return box;
+}
+
+QLabel* ChartWindow::addLabel(const QString& name, const QString& text, const QRect& place)
+{
+    auto* label = new QLabel(text, this);
+    label->setObjectName(name);
+    label->setGeometry(place);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Labels have no handlers: a click on one reaches nothing.
+    label->setAttribute(Qt::WA_NoMousePropagation);
+    return label;
+}
+
+QLabel* ChartWindow::addNameLabel(const QString& name, const QString& text, const QRect& place)
+{
+    QStringList chars;
+    for (const QChar c : text)
+        chars << QString(c);
+    QLabel* label = addLabel(name, chars.join(QLatin1Char('\n')), place);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    return label;
+}
+
+void ChartWindow::redraw()
+{
+    drawChart();
+}
+
+void ChartWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        redraw();
+}
+
+void ChartWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    Form_MouseUp(event->button(), event->globalPosition().toPoint());
+    event->accept();
+}
+
+void ChartWindow::pictureReleased(PictureBox* box, Qt::MouseButton button, const QPoint& globalPos)
+{
+    if (box->passesRightButton())
+        Form_MouseUp(button, globalPos);
+}
+
+void ChartWindow::Form_MouseUp(Qt::MouseButton button, const QPoint& globalPos)
+{
+    if (button == Qt::RightButton)
+        popupFn()(m_menu, globalPos);
+}
+
+QString ChartWindow::appTitle()
+{
+    return QStringLiteral("Vantor数字型");
+}
+
+QImage ChartWindow::windowImage()
+{
+    return grab().toImage();
+}
+
+bool ChartWindow::printTo(QPrinter& printer)
+{
+    const QImage image = windowImage();
+    if (image.isNull() || !printer.isValid())
+        return false;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QSizeF fitted = QSizeF(image.size()).scaled(page.size() - QSizeF(1, 1), Qt::KeepAspectRatio);
+    painter.drawImage(QRectF(QPointF(0, 0), fitted), image);
+    return painter.end();
+}
+
+bool ChartWindow::printToPdf(const QString& path)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    return printTo(printer);
+}
+
+void ChartWindow::mnuPrint_Click()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    if (!printDialogFn()(printer, this))
+        return;
+    if (!printTo(printer))
+        Prompter::instance().message(QStringLiteral("抱歉！发生错误，图形不能打印！"), appTitle(),
+                                     Prompter::Buttons::Ok, Prompter::Icon::None);
+}
+
+void ChartWindow::setPrintDialog(PrintDialogFn fn)
+{
+    printDialogFn() = fn ? std::move(fn) : PrintDialogFn(showPrintDialog);
+}
+
+void ChartWindow::setPopupRunner(PopupFn fn)
+{
+    popupFn() = fn ? std::move(fn) : PopupFn([](QMenu* menu, const QPoint& at) { menu->exec(at); });
+}

@@ -1,0 +1,51 @@
+#include "Drawing.h"
+
+namespace Chart {
+
+Drawing::Drawing(double scaleWidth, double scaleHeight)
+    : m_scaleWidth(scaleWidth)
+    , m_scaleHeight(scaleHeight)
+{
+}
+
+void Drawing::setScale(double width, double height)
+{
+    m_scaleWidth = width;
+    m_scaleHeight = height;
+}
+
+void Drawing::line(double x1, double y1, double x2, double y2, QRgb color)
+{
+    m_steps.push_back(Step{Step::Kind::Line, x1, y1, x2, y2, color, m_lineWidth, {}, 0});
+}
+
+void Drawing::dot(double x, double y, QRgb color)
+{
+    m_steps.push_back(Step{Step::Kind::Dot, x, y, x, y, color, m_lineWidth, {}, 0});
+}
+
+void Drawing::box(double x1, double y1, double x2, double y2, QRgb color)
+{
+    m_steps.push_back(Step{Step::Kind::Box, x1, y1, x2, y2, color, 1, {}, 0});
+}
+
+void Drawing::label(double x, double y, const QString& text, QRgb color, double points)
+{
+    m_steps.push_back(Step{Step::Kind::Label, x, y, x, y, color, 1, text, points});
+}
+
+void Drawing::append(const Drawing& other)
+{
+    m_steps.insert(m_steps.end(), other.m_steps.begin(), other.m_steps.end());
+}
+
+std::vector<Step> Drawing::stepsOf(Step::Kind kind) const
+{
+    std::vector<Step> out;
+    for (const Step& s : m_steps)
+        if (s.kind == kind)
+            out.push_back(s);
+    return out;
+}
+
+} // namespace Chart

@@ -1,0 +1,240 @@
+#include "Frmpic.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTableView>
+#include <QWindow>
+
+#include "AnalysisGrid.h"
+#include "AnalysisMenus.h"
+#include "ChartCatalog.h"
+#include "history/HistoryStore.h"
+#include "picking/PickModel.h"
+
+namespace {
+constexpr double kTwipsPerPixel = 15.0;
+constexpr double kColumnTwips = 340;
+constexpr double kLabelColumnTwips = 1500;
+constexpr double kFontPoints = 7.5;
+}
+
+Frmpic::Frmpic(HistoryStore& history, const GameRules& rules, PickModel& picks, QWidget* parent)
+    : QMainWindow(parent)
+    , m_history(history)
+    , m_rules(rules)
+    , m_picks(picks)
+{
+    setObjectName(QStringLiteral("Frmpic"));
+    setWindowTitle(QStringLiteral("历史分析"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(qRound(kDesignWidth / kTwipsPerPixel), qRound(kDesignHeight / kTwipsPerPixel));
+
+    MSFlexGrid1 = new QTableView(this);
+    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    MSFlexGrid1->setToolTip(QStringLiteral("可以用鼠标选号"));
+    MSFlexGrid1->setSelectionMode(QAbstractItemView::NoSelection);
+    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    MSFlexGrid1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    MSFlexGrid1->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    MSFlexGrid1->setCornerButtonEnabled(false);
+    MSFlexGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    MSFlexGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    MSFlexGrid1->horizontalHeader()->setSectionsClickable(false);
+    MSFlexGrid1->verticalHeader()->setSectionsClickable(false);
+    MSFlexGrid1->verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette pal = MSFlexGrid1->palette();
+    pal.setColor(QPalette::Text, pal.color(QPalette::Highlight));
+    MSFlexGrid1->setPalette(pal);
+    MSFlexGrid1->viewport()->installEventFilter(this);
+    setCentralWidget(MSFlexGrid1);
+    buildMenus();
+}
+
+Frmpic::~Frmpic() = default;
+
+QAction* Frmpic::action(const QString& name) const
+{
+    return m_actions.value(name);
+}
+
+void Frmpic::buildMenus()
+{
+    std::function<void(QMenu*, const std::vector<AnalysisMenus::Item>&)> fill;
+    fill = [&](QMenu* menu, const std::vector<AnalysisMenus::Item>& items) {
+        for (const AnalysisMenus::Item& it : items) {
+            using Kind = AnalysisMenus::Item::Kind;
+            if (it.kind == Kind::Submenu) {
+                QMenu* sub = menu ? menu->addMenu(it.caption) : menuBar()->addMenu(it.caption);
+                sub->setObjectName(it.name);
+                sub->menuAction()->setObjectName(it.name);
+                m_actions.insert(it.name, sub->menuAction());
+                fill(sub, it.children);
+                continue;
+            }
+            QAction* a = menu->addAction(it.caption);
+            a->setObjectName(it.name);
+            m_actions.insert(it.name, a);
+            const AnalysisMenus::Item* item = &it;
+            switch (it.kind) {
+            case Kind::OpenWindow:
+                // A window the program does not have yet stays in the menu, disabled.
+                a->setEnabled(ChartCatalog::has(it.window));
+                connect(a, &QAction::triggered, this, [this, item] {
+                    ChartContext context;
+                    context.history = &m_history;
+                    context.rules = m_rules;
+                    context.column = item->column;
+                    context.followLag = item->lag;
+                    ChartCatalog::open(item->window, context, this);
+                });
+                break;
+            case Kind::Picker:
+                connect(a, &QAction::triggered, this, [this, item] {
+                    if (m_runPicker)
+                        m_runPicker(item->window);
+                });
+                break;
+            case Kind::TableTrend:
+                connect(a, &QAction::triggered, this, [this, item] { m_tableTrendIndex = item->index; });
+                break;
+            case Kind::Submenu:
+                break;
+            }
+        }
+    };
+    fill(nullptr, AnalysisMenus::menuBar());
+}
+
+Frmpic::Fit Frmpic::fitToWorkArea(const QRect& window, const QRect& workArea)
+{
+    Fit fit{window, 1.0, 1.0};
+    if (window.width() <= 0 || window.height() <= 0 || workArea.isEmpty())
+        return fit;
+    fit.scaleY = double(workArea.height()) / window.height();
+    fit.scaleX = double(workArea.width()) / window.width();
+    if (workArea.width() != window.width()) {
+        fit.geometry.moveLeft(workArea.left());
+        fit.geometry.setWidth(workArea.width());
+    }
+    if (workArea.height() != window.height()) {
+        fit.geometry.moveTop(workArea.top());
+        fit.geometry.setHeight(workArea.height());
+    }
+    return fit;
+}
+
+void Frmpic::fitToScreen()
+{
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // Each load starts from the designed size.
+    const QRect designed(frameGeometry().topLeft(),
+                         QSize(qRound(kDesignWidth / kTwipsPerPixel), qRound(kDesignHeight / kTwipsPerPixel)));
+    const Fit fit = fitToWorkArea(designed, screen->availableGeometry());
+    ScaleX = fit.scaleX;
+    ScaleY = fit.scaleY;
+    // The work area holds the whole window, its frame included.
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    setGeometry(fit.geometry.marginsRemoved(frame));
+
+    QFont font;
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
+                      QStringLiteral("Noto Sans CJK SC")});
+    font.setPointSizeF(kFontPoints * ScaleX);
+    MSFlexGrid1->setFont(font);
+    MSFlexGrid1->horizontalHeader()->setFont(font);
+    MSFlexGrid1->verticalHeader()->setFont(font);
+}
+
+void Frmpic::sizeColumns()
+{
+    const QFontMetrics fm(MSFlexGrid1->font());
+    // The designed widths, widened where the scaled font would not fit them.
+    const int column = std::max(qRound(kColumnTwips / kTwipsPerPixel), fm.horizontalAdvance(QStringLiteral("79")) + 8);
+    MSFlexGrid1->horizontalHeader()->setDefaultSectionSize(column);
+    MSFlexGrid1->horizontalHeader()->setMinimumSectionSize(1);
+    MSFlexGrid1->verticalHeader()->setMinimumSectionSize(1);
+    MSFlexGrid1->verticalHeader()->setDefaultSectionSize(fm.height() + 4);
+    int label = qRound(kLabelColumnTwips / kTwipsPerPixel);
+    for (const QString& s : {AnalysisGrid::cornerText(), QStringLiteral("出现次数(双击指定)"), QStringLiteral("遗漏期数")})
+        label = std::max(label, fm.horizontalAdvance(s) + 12);
+    MSFlexGrid1->verticalHeader()->setFixedWidth(label);
+}
+
+void Frmpic::Form_Load()
+{
+    fitToScreen();
+    auto* grid = new AnalysisGrid(m_history, m_picks, m_rules.positionCount, this);
+    grid->countSince(0);
+    MSFlexGrid1->setModel(grid);
+    delete m_grid;
+    m_grid = grid;
+    refillOmission();
+    sizeColumns();
+    // Opens at its end: the newest draws and the three summary rows in view.
+    MSFlexGrid1->scrollToBottom();
+}
+
+void Frmpic::refillOmission()
+{
+    OmissionTable table{};
+    for (int d = 0; d <= 9; ++d)
+        for (int p = 1; p <= 7; ++p)
+            table[size_t(d)][size_t(p)] = m_grid->omission(d, p);
+    AnalysisData::readLastOmissionRow(m_history.historyDatabase(), m_grid->positionCount(), table);
+    m_grid->setOmission(table);
+    for (int p = 1; p <= m_grid->positionCount(); ++p)
+        for (int d = 0; d <= 9; ++d)
+            m_history.setOmission(d, p, table[size_t(d)][size_t(p)]);
+}
+
+void Frmpic::MSFlexGrid1_MouseUp(int row, int column)
+{
+    if (!m_grid)
+        return;
+    if (const auto pick = m_grid->pickAt(row, column))
+        m_picks.clisksel(pick->first, pick->second);
+}
+
+void Frmpic::MSFlexGrid1_DblClick(int row)
+{
+    if (!m_grid)
+        return;
+    if (row == m_grid->countsRow()) {
+        if (const auto bound = AnalysisData::askCountBound(m_grid->drawCount()))
+            m_grid->countSince(*bound);
+    } else if (row == m_grid->omissionRow()) {
+        if (AnalysisData::askOmissionRefill(m_grid->drawCount()))
+            refillOmission();
+    }
+}
+
+bool Frmpic::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == MSFlexGrid1->viewport()
+        && (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick)) {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        const QModelIndex index = MSFlexGrid1->indexAt(me->position().toPoint());
+        if (index.isValid()) {
+            if (event->type() == QEvent::MouseButtonRelease)
+                MSFlexGrid1_MouseUp(index.row() + 1, index.column() + 1);
+            else
+                MSFlexGrid1_DblClick(index.row() + 1);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Frmpic::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
+}

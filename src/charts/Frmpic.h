@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+
+#include <QHash>
+#include <QMainWindow>
+
+#include "history/GameRules.h"
+
+class AnalysisGrid;
+class HistoryStore;
+class PickModel;
+class QAction;
+class QTableView;
+
+// The history analysis window "历史分析": the digit map of every held draw with
+// the omission, counts and pick rows (AnalysisGrid), fitted to the screen's work
+// area. A release of a mouse button over a digit column toggles that pick in the
+// shared pick model; a double click on the omission or counts row asks for a new
+// span; the menus open the chart and statistics windows.
+class Frmpic : public QMainWindow {
+    Q_OBJECT
+public:
+    Frmpic(HistoryStore& history, const GameRules& rules, PickModel& picks, QWidget* parent = nullptr);
+    ~Frmpic() override;
+
+    // Fits the window to the work area and builds the grid (each opening).
+    void Form_Load();
+    // Runs the main window's frequency picker of that name ("Gao1", "Dige", ...).
+    void setPickerRunner(std::function<void(const QString& name)> runner) { m_runPicker = std::move(runner); }
+
+    AnalysisGrid* grid() const { return m_grid; }
+    QTableView* view() const { return MSFlexGrid1; }
+    // The menu command of that objectName ("mnuJh", "mnuFljp(1)", ...).
+    QAction* action(const QString& name) const;
+
+    // The grid's mouse handling, by grid cell (row 0 header, column 0 labels).
+    void MSFlexGrid1_MouseUp(int row, int column);
+    void MSFlexGrid1_DblClick(int row);
+
+    // Screen-fit factors of the last load.
+    double ScaleX = 1.0;
+    double ScaleY = 1.0;
+    static constexpr int kDesignWidth = 11880;
+    static constexpr int kDesignHeight = 8190;
+    // The window's new place and the factors for a window at `window` on `workArea`.
+    struct Fit {
+        QRect geometry;
+        double scaleX;
+        double scaleY;
+    };
+    static Fit fitToWorkArea(const QRect& window, const QRect& workArea);
+
+    // The table-trend item last chosen.
+    int tableTrendIndex() const { return m_tableTrendIndex; }
+
+signals:
+    // The window was closed: the main window redraws its pick panel.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void fitToScreen();
+    void refillOmission();
+    void sizeColumns();
+
+    HistoryStore& m_history;
+    GameRules m_rules;
+    PickModel& m_picks;
+    AnalysisGrid* m_grid = nullptr;
+    QTableView* MSFlexGrid1 = nullptr;
+    std::function<void(const QString&)> m_runPicker;
+    QHash<QString, QAction*> m_actions;
+    int m_tableTrendIndex = 0;
+};

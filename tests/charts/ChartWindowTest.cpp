@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "charts/ChartWindow.h"
+#include "charts/PictureBox.h"
+#include "platform/Prompter.h"
+
+namespace {
+
+// A window of the frame with two boxes, the second of which keeps the right
+// button to itself, and a label between them.
+class SampleChart : public ChartWindow {
+public:
+    SampleChart()
+        : ChartWindow(QStringLiteral("Sample"), QStringLiteral("样例走势（鼠标右键可以选择打印）"), 9000, 6000)
+    {
+        passing = addPicture(QStringLiteral("Picture1"), twips(600, 0, 6000, 2400), 100, 10);
+        keeping = addPicture(QStringLiteral("Picture2"), twips(600, 3000, 6000, 2400), 100, 10);
+        keeping->setPassesRightButton(false);
+        name = addNameLabel(QStringLiteral("Label1"), QStringLiteral("奇数个数"), twips(0, 0, 300, 2400));
+    }
+    int draws = 0;
+    PictureBox* passing;
+    PictureBox* keeping;
+    QLabel* name;
+
+protected:
+    void drawChart() override
+    {
+        ++draws;
+        Chart::Drawing& d = passing->drawing();
+        d.clear();
+        d.setLineWidth(1);
+        d.line(0, 10, 100, 0, Chart::kBlue);
+        passing->refresh();
+    }
+};
+
+class ChartWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Prompter::install(&prompter);
+        ChartWindow::setPopupRunner([this](QMenu* menu, const QPoint&) {
+            ++popups;
+            if (choosePrint)
+                menu->findChild<QAction*>(QStringLiteral("mnuPrint"))->trigger();
+        });
+    }
+    void TearDown() override
+    {
+        ChartWindow::setPopupRunner(nullptr);
+        ChartWindow::setPrintDialog(nullptr);
+        Prompter::install(nullptr);
+    }
+    static bool isPdf(const QString& path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray all = f.readAll();
+        return all.startsWith("%PDF") && all.contains("/Subtype /Image");
+    }
+
+    ScriptedPrompter prompter;
+    int popups = 0;
+    bool choosePrint = false;
+};
+
+} // namespace
+
+TEST_F(ChartWindowTest, CaptionSizeAndAHiddenPrintMenu)
+{
+    SampleChart w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("样例走势（鼠标右键可以选择打印）"));
+    EXPECT_EQ(w.size(), QSize(600, 400));
+    EXPECT_EQ(w.passing->geometry(), QRect(40, 0, 400, 160));
+    EXPECT_TRUE(w.findChildren<QMenuBar*>().isEmpty());
+    ASSERT_EQ(w.printMenu()->objectName(), QStringLiteral("mnuPt"));
+    ASSERT_EQ(w.printMenu()->actions().size(), 1);
+    EXPECT_EQ(w.printMenu()->actions()[0]->objectName(), QStringLiteral("mnuPrint"));
+    EXPECT_EQ(w.printMenu()->actions()[0]->text(), QStringLiteral("打印图形窗体(&P)"));
+    EXPECT_EQ(w.name->text(), QStringLiteral("奇\n数\n个\n数"));
+}
+
+TEST_F(ChartWindowTest, DrawsWheneverShown)
+{
+    SampleChart w;
+    EXPECT_EQ(w.draws, 0);
+    w.show();
+    EXPECT_EQ(w.draws, 1);
+    w.hide();
+    w.show();
+    EXPECT_EQ(w.draws, 2);
+    EXPECT_EQ(w.passing->image().pixel(w.passing->image().width() / 2, w.passing->image().height() / 2),
+              Chart::kBlue);
+}
+
+// Only the right button opens the menu, and only over the background and over
+// boxes that pass it on; labels take no clicks.
+TEST_F(ChartWindowTest, RightButtonReleaseOpensThePrintMenu)
+{
+    SampleChart w;
+    w.show();
+    struct Case {
+        QWidget* target;
+        Qt::MouseButton button;
+        int popups;
+    } cases[] = {
+        {&w, Qt::RightButton, 1},         {w.passing, Qt::RightButton, 1}, {w.keeping, Qt::RightButton, 0},
+        {w.name, Qt::RightButton, 0},     {&w, Qt::LeftButton, 0},         {w.passing, Qt::LeftButton, 0},
+        {w.passing, Qt::MiddleButton, 0},
+    };
+    for (const Case& c : cases) {
+        popups = 0;
+        QTest::mouseRelease(c.target, c.button, {}, QPoint(5, 5));
+        EXPECT_EQ(popups, c.popups) << c.target->objectName().toStdString() << " button " << int(c.button);
+    }
+}
+
+TEST_F(ChartWindowTest, PrintsTheWindowToAPdfFile)
+{
+    QTemporaryDir dir;
+    SampleChart w;
+    w.show();
+    const QString path = dir.filePath(QStringLiteral("chart.pdf"));
+    ASSERT_TRUE(w.printToPdf(path));
+    EXPECT_TRUE(isPdf(path));
+
+    // The image sent holds the drawing of the box.
+    const QImage image = w.windowImage();
+    const QImage& box = w.passing->image();
+    const QPoint mid = w.passing->mapTo(&w, w.passing->contentsRect().topLeft()) + QPoint(box.width() / 2, box.height() / 2);
+    EXPECT_EQ(image.pixel(mid * image.devicePixelRatio()), Chart::kBlue);
+}
+
+// The menu item goes through the print dialog; a printer that fails gives the
+// message once, with the application's title, and leaves the window as it was.
+TEST_F(ChartWindowTest, PrintMenuItemPrintsThroughTheDialogAndReportsAFailureOnce)
+{
+    QTemporaryDir dir;
+    SampleChart w;
+    w.show();
+    choosePrint = true;
+    QString target = dir.filePath(QStringLiteral("chosen.pdf"));
+    int dialogs = 0;
+    ChartWindow::setPrintDialog([&](QPrinter& printer, QWidget*) {
+        ++dialogs;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(target);
+        return true;
+    });
+    QTest::mouseRelease(w.passing, Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(isPdf(target));
+    EXPECT_TRUE(prompter.messages().isEmpty());
+
+    target = dir.filePath(QStringLiteral("no/such/folder/chart.pdf"));
+    const QImage before = w.passing->image();
+    QTest::mouseRelease(&w, Qt::RightButton, {}, QPoint(5, 5));
+    ASSERT_EQ(prompter.messages(), QStringList{QStringLiteral("抱歉！发生错误，图形不能打印！")});
+    EXPECT_EQ(prompter.calls().back().title, ChartWindow::appTitle());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.passing->image(), before);
+
+    // A cancelled dialog prints nothing and says nothing.
+    prompter.clear();
+    ChartWindow::setPrintDialog([&](QPrinter&, QWidget*) { return false; });
+    w.mnuPrint_Click();
+    EXPECT_TRUE(prompter.calls().empty());
+}
