@@ -123,12 +123,8 @@ int AnalysisGrid::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : gridColumnCount() - 1;
 }
 
-QVariant AnalysisGrid::data(const QModelIndex& index, int role) const
+QVariant AnalysisGrid::cellData(int row, int column, int role) const
 {
-    if (!index.isValid())
-        return {};
-    const int row = index.row() + 1;
-    const int column = index.column() + 1;
     switch (role) {
     case Qt::DisplayRole:
         return gridText(row, column);
@@ -143,20 +139,20 @@ QVariant AnalysisGrid::data(const QModelIndex& index, int role) const
     }
 }
 
+QVariant AnalysisGrid::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    return cellData(index.row() + 1, index.column() + 1, role);
+}
+
 QVariant AnalysisGrid::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    const int row = orientation == Qt::Horizontal ? 0 : section + 1;
-    const int column = orientation == Qt::Horizontal ? section + 1 : 0;
-    switch (role) {
-    case Qt::DisplayRole:
-        return gridText(row, column);
-    case Qt::BackgroundRole:
-        if (const auto c = gridBackground(row, column))
-            return QColor::fromRgb(*c);
-        return {};
-    default:
-        return {};
-    }
+    if (orientation == Qt::Horizontal)
+        return cellData(0, section + 1, role);
+    if (role == Qt::TextAlignmentRole)
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    return cellData(section + 1, 0, role);
 }
 
 namespace AnalysisData {

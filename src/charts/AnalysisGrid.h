@@ -64,6 +64,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    QVariant cellData(int row, int column, int role) const;
     void pickRowChanged(int position);
 
     const PickModel& m_picks;

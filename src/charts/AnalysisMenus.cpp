@@ -44,6 +44,21 @@ QString arrayName(const char* name, int index)
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
 }
 
+// The distribution of the count of digits with each remainder by `divisor`.
+std::vector<Item> remainders(const char* name, int divisor)
+{
+    static const char* const accel[] = {"Z", "O", "T", "R", "F"};
+    std::vector<Item> out;
+    for (int k = 0; k < divisor; ++k) {
+        Item it = spread("", "", "");
+        it.name = arrayName(name, k);
+        it.caption = QStringLiteral("除%1余%2统计(&%3)").arg(divisor).arg(k).arg(QLatin1String(accel[k]));
+        it.column = QStringLiteral("Div%1%2").arg(divisor).arg(k);
+        out.push_back(it);
+    }
+    return out;
+}
+
 std::vector<Item> pickers(bool high)
 {
     static const char* const accel[] = {"O", "W", "T", "F", "V", "X", "S"};
@@ -120,24 +135,9 @@ std::vector<Item> build()
         it.column = QStringLiteral("fig%1").arg(p);
         positions.push_back(it);
     }
-    std::vector<Item> byThree;
-    static const char* const remAccel[] = {"Z", "O", "T", "R", "F"};
-    for (int k = 0; k <= 2; ++k) {
-        Item it = spread("", "", "");
-        it.name = arrayName("mnuTjchusan", k);
-        it.caption = QStringLiteral("除3余%1统计(&%2)").arg(k).arg(QLatin1String(remAccel[k]));
-        it.column = QStringLiteral("Div3%1").arg(k);
-        byThree.push_back(it);
-    }
     // The remainders by 5 chart their columns like their siblings by 3.
-    std::vector<Item> byFive;
-    for (int k = 0; k <= 4; ++k) {
-        Item it = spread("", "", "");
-        it.name = arrayName("mnuTjchuwu", k);
-        it.caption = QStringLiteral("除5余%1统计(&%2)").arg(k).arg(QLatin1String(remAccel[k]));
-        it.column = QStringLiteral("Div5%1").arg(k);
-        byFive.push_back(it);
-    }
+    const std::vector<Item> byThree = remainders("mnuTjchusan", 3);
+    const std::vector<Item> byFive = remainders("mnuTjchuwu", 5);
     bar.push_back(submenu("mnuTongji", "参数分布统计分析(&T)",
                           {
                               submenu("mnuTjhaoma", "各位号码统计(&F)", positions),
