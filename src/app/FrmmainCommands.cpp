@@ -15,6 +15,8 @@
 #include "Links.h"
 #include "Texts.h"
 #include "UserFiles.h"
+#include "dialogs/frmTips.h"
+#include "dialogs/frmYunshi.h"
 #include "frmAbout.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -42,6 +44,8 @@ void Frmmain::wireOwnCommands()
 
     wire(QStringLiteral("meuHelp"), [this] { meuHelp_Click(); });
     wire(QStringLiteral("meuAbt"), [this] { meuAbt_Click(); });
+    wire(QStringLiteral("meuDtl"), [this] { frmTips::showOne(this); });
+    wire(QStringLiteral("mnuYsfx"), [] { frmYunshi::showOne(); });
     wire(QStringLiteral("mnuCont"), [this] { mnuCont_Click(); });
     wire(QStringLiteral("mnuMsg"), [this] { mnuMsg_Click(); });
     wire(QStringLiteral("mnuPage"), [this] { mnuPage_Click(); });

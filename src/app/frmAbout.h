@@ -2,10 +2,13 @@
 
 #include <QDialog>
 
-// The about window: the series and product names and the program's version.
+// The about window: the series and product names, the program's version, and the
+// system-information button, which has nothing to start on this system.
 class frmAbout : public QDialog {
     Q_OBJECT
 public:
     explicit frmAbout(QWidget* parent = nullptr);
-    static QString versionText();
+
+private:
+    void startSystemInformation();
 };

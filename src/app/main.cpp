@@ -10,6 +10,7 @@
 #include "UserRegistry.h"
 #include "platform/Prompter.h"
 #include "platform/QtPrompter.h"
+#include "dialogs/Instructions.h"
 #include "platform/Templates.h"
 
 namespace {
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvane"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
     QtPrompter prompter;
     Prompter::install(&prompter);
 
@@ -52,6 +54,7 @@ int main(int argc, char** argv)
     QObject::connect(&instance, &SingleInstance::activationRequested, &bringToFront);
 
     Templates::ensureTemplates();
+    Instructions::ensureFile();
 
     AppState state;
     UserRegistry registry;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The short instructions for new users, one a line in "Newuser.TXT" in the data
+// folder, and the stepping through them.
+namespace Instructions {
+
+inline const char* const kFileName = "Newuser.TXT";
+
+// The instructions file in the data folder.
+QString filePath();
+// Writes the program's own instructions file into the data folder when there is
+// none (UTF-8, CR LF). Returns false when it was missing and could not be written.
+bool ensureFile();
+// The text shown when the file is missing.
+QString missingText();
+
+// Steps through the instructions: the index runs 1..count and wraps at both ends.
+class Cursor {
+public:
+    explicit Cursor(QStringList tips = {}) : m_tips(std::move(tips)) {}
+    int count() const { return int(m_tips.size()); }
+    int index() const { return m_index; }
+    void setIndex(int index) { m_index = index; }
+    void next();
+    void previous();
+    // The instruction shown now; empty when there is none at the index.
+    QString current() const;
+    // The total, "-", then the index ("24-1").
+    QString positionText() const;
+
+private:
+    QStringList m_tips;
+    int m_index = 1;
+};
+
+} // namespace Instructions

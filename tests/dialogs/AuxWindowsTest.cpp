@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "TestEnv.h"
+#include "dialogs/Instructions.h"
+#include "dialogs/LuckIndex.h"
+#include "dialogs/frmSplash1.h"
+#include "dialogs/frmTips.h"
+#include "dialogs/frmYunshi.h"
+#include "platform/Prompter.h"
+#include "platform/SettingsStore.h"
+
+namespace {
+
+template <class T> T* child(QWidget* w, const QString& name)
+{
+    T* c = w->findChild<T*>(name);
+    EXPECT_NE(c, nullptr) << name.toStdString();
+    return c;
+}
+
+void click(QWidget* w, const char* name)
+{
+    child<QPushButton>(w, QString::fromLatin1(name))->click();
+}
+
+void closeNow(QWidget* w)
+{
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class AuxWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestEnv::useFreshFolders();
+        frmTips::forgetReading();
+        Prompter::install(&prompter);
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : {static_cast<QWidget*>(frmTips::current()), static_cast<QWidget*>(frmYunshi::current()),
+                           static_cast<QWidget*>(frmSplash1::current())})
+            if (w)
+                closeNow(w);
+        Prompter::install(nullptr);
+    }
+    void writeTips(const QByteArray& bytes) { TestEnv::writeFile(Instructions::filePath(), bytes); }
+
+    ScriptedPrompter prompter;
+};
+
+TEST_F(AuxWindows, InstructionsPageForwardAndBackAndKeepTheirPlaceWhenHidden)
+{
+    writeTips("first\r\n\r\nthird\r\n");
+    QWidget main;
+    frmTips* w = frmTips::showOne(&main);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("使用说明"));
+    EXPECT_EQ(w->positionText(), QStringLiteral("3-1"));
+    EXPECT_EQ(w->tipText(), QStringLiteral("first"));
+    click(w, "cmdNextTip");
+    EXPECT_EQ(w->positionText(), QStringLiteral("3-2"));
+    EXPECT_EQ(w->tipText(), QString()); // an empty line is an instruction too
+    click(w, "cmdLastTip");
+    click(w, "cmdLastTip");
+    EXPECT_EQ(w->positionText(), QStringLiteral("3-3"));
+    EXPECT_EQ(w->tipText(), QStringLiteral("third"));
+
+    // "确定" hides: the next opening shows the same instruction.
+    click(w, "cmdOK");
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(frmTips::showOne(&main), w);
+    EXPECT_EQ(w->positionText(), QStringLiteral("3-3"));
+
+    // The close box ends the window; the next one starts at 1 without reading the file again.
+    writeTips("changed\r\n");
+    closeNow(w);
+    frmTips* again = frmTips::showOne(&main);
+    EXPECT_EQ(again->positionText(), QStringLiteral("3-1"));
+    EXPECT_EQ(again->tipText(), QStringLiteral("first"));
+    EXPECT_EQ(again->windowTitle(), QStringLiteral("使用说明"));
+}
+
+TEST_F(AuxWindows, InstructionsSayWhenTheFileIsMissingAndShowNothingForAnEmptyOne)
+{
+    QFile::remove(Instructions::filePath());
+    frmTips* w = frmTips::showOne(nullptr);
+    EXPECT_EQ(w->tipText(), Instructions::missingText());
+    EXPECT_TRUE(w->tipText().startsWith(QStringLiteral("文件 Newuser.TXT 没有被找到吗? \r\n\r\n创建文本文件名为 ")));
+    EXPECT_EQ(w->positionText(), QStringLiteral("0-1"));
+    click(w, "cmdLastTip");
+    EXPECT_EQ(w->positionText(), QStringLiteral("0-0"));
+    click(w, "cmdNextTip");
+    EXPECT_EQ(w->positionText(), QStringLiteral("0-1"));
+    EXPECT_EQ(w->tipText(), Instructions::missingText());
+    EXPECT_TRUE(prompter.messages().isEmpty());
+    closeNow(w);
+
+    frmTips::forgetReading();
+    writeTips("");
+    w = frmTips::showOne(nullptr);
+    EXPECT_EQ(w->tipText(), QString());
+    EXPECT_EQ(w->positionText(), QStringLiteral("0-1"));
+}
+
+TEST_F(AuxWindows, TheProgramsOwnInstructionsAreWrittenOnceAndExplainTheHistoryFormat)
+{
+    QFile::remove(Instructions::filePath());
+    ASSERT_TRUE(Instructions::ensureFile());
+    const QByteArray bytes = TestEnv::readFile(Instructions::filePath());
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    EXPECT_TRUE(QString::fromUtf8(bytes).contains(QStringLiteral("7位期号")));
+    writeTips("mine\r\n");
+    ASSERT_TRUE(Instructions::ensureFile());
+    EXPECT_EQ(TestEnv::readFile(Instructions::filePath()), QByteArray("mine\r\n"));
+}
+
+TEST_F(AuxWindows, LuckWindowDrawsTheStoredTypeAndSavesItsSettingsOnClose)
+{
+    SettingsStore::save(QStringLiteral("ZOVU"), QStringLiteral("date"), QStringLiteral("Birth"),
+                        QStringLiteral("1970-01-01"));
+    SettingsStore::save(QStringLiteral("ZOVU"), QStringLiteral("Select"), QStringLiteral("Option"), QStringLiteral("1"));
+    frmYunshi* w = frmYunshi::showOne();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Skelmi彩票购买个人运势计算预测"));
+    EXPECT_TRUE(child<QRadioButton>(w, QStringLiteral("Option1"))->isChecked());
+    EXPECT_FALSE(child<QLineEdit>(w, QStringLiteral("Text1"))->isEnabled());
+    EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("Text4"))->text(), LuckIndex::dateText(QDate::currentDate()));
+    ASSERT_TRUE(w->chart());
+
+    // The worked example, then another type.
+    child<QLineEdit>(w, QStringLiteral("Text4"))->setText(QStringLiteral("2000-11-27"));
+    click(w, "Command2");
+    EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("Text2"))->text(), QStringLiteral("159674"));
+    EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("Text3"))->text(), QStringLiteral("较低"));
+    child<QRadioButton>(w, QStringLiteral("Option3"))->click();
+    EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("Text3"))->text(), QStringLiteral("较高"));
+    EXPECT_EQ(child<QLabel>(w, QStringLiteral("Label1(12)"))->text(), QStringLiteral("2001-11-22"));
+
+    // Every box: 180 + 13 grid columns, its grid rows, then 360 segments of its curve.
+    const LuckIndex::Chart& c = *w->chart();
+    const LuckBox* fortune = w->box(3);
+    ASSERT_EQ(fortune->lines().size(), size_t(180 + 101 + 13 + 360));
+    const LuckBox::Line& last = fortune->lines().back();
+    EXPECT_EQ(last.colour, QColor(0, 0, 255));
+    EXPECT_EQ(last.line.p2(), QPointF(360, c.fortune[360]));
+    EXPECT_EQ(w->box(0)->lines().size(), size_t(180 + 26 + 13 + 360));
+    EXPECT_EQ(w->box(1)->lines()[180 + 26 + 13].line.p1(), QPointF(0, LuckIndex::cycleValue(c.phase28[0], 28)));
+
+    closeNow(w);
+    EXPECT_EQ(SettingsStore::get(QStringLiteral("ZOVU"), QStringLiteral("Select"), QStringLiteral("Option")),
+              QStringLiteral("3"));
+}
+
+TEST_F(AuxWindows, LuckWindowRefusesBadDatesAndKeepsALateBirthDate)
+{
+    SettingsStore::save(QStringLiteral("ZOVU"), QStringLiteral("Select"), QStringLiteral("Option"), QStringLiteral("9"));
+    frmYunshi* w = frmYunshi::showOne();
+    EXPECT_FALSE(w->chart()); // no stored type: nothing drawn
+    auto* birth = child<QLineEdit>(w, QStringLiteral("Text1"));
+    auto* chosen = child<QLineEdit>(w, QStringLiteral("Text4"));
+
+    click(w, "Command7");
+    EXPECT_EQ(child<QLabel>(w, QStringLiteral("Label5"))->text(), QStringLiteral("输入当日日期(yy-mm-dd):"));
+    EXPECT_TRUE(chosen->isEnabled());
+    click(w, "Command2");
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("输入时间错误,请重新输入")});
+    EXPECT_EQ(prompter.calls().back().title, QStringLiteral("输入错误"));
+    EXPECT_TRUE(birth->text().isEmpty());
+    EXPECT_TRUE(birth->isEnabled());
+
+    prompter.clear();
+    birth->setText(QStringLiteral("2030-01-01"));
+    chosen->setText(QStringLiteral("2026-12-17"));
+    click(w, "Command2");
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("输入时间必须比您的生日大,请重新输入")});
+    EXPECT_TRUE(chosen->text().isEmpty());
+    EXPECT_EQ(w->birthDate(), QDate(2030, 1, 1));
+    EXPECT_EQ(w->box(3)->lines().size(), size_t(180 + 101 + 13)); // the grid only
+
+    // With no type chosen every weight is 0.
+    chosen->setText(QStringLiteral("2031-01-01"));
+    click(w, "Command2");
+    EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("Text2"))->text(), QStringLiteral("400000"));
+    EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("Text3"))->text(), QStringLiteral("千载难逢"));
+
+    closeNow(w);
+    EXPECT_EQ(SettingsStore::get(QStringLiteral("ZOVU"), QStringLiteral("date"), QStringLiteral("Birth")),
+              QStringLiteral("2030-01-01"));
+}
+
+TEST_F(AuxWindows, LuckInstructionsCloseOnAKeyOrAClickOnTheirTexts)
+{
+    frmYunshi* luck = frmYunshi::showOne();
+    click(luck, "Command6");
+    frmSplash1* s = frmSplash1::current();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(child<QLabel>(s, QStringLiteral("lblVersion"))->text().startsWith(QStringLiteral("版本 ")));
+    EXPECT_EQ(child<QLabel>(s, QStringLiteral("lblProductName"))->text(), QStringLiteral("Skelmi.运势分析"));
+
+    // Closing the luck window leaves its instructions open.
+    closeNow(luck);
+    ASSERT_NE(frmSplash1::current(), nullptr);
+    QTest::mouseClick(s->findChild<QWidget*>(QStringLiteral("imgLogo")), Qt::LeftButton);
+    ASSERT_NE(frmSplash1::current(), nullptr);
+    QTest::mouseClick(child<QLabel>(s, QStringLiteral("lblWarning")), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frmSplash1::current(), nullptr);
+
+    s = frmSplash1::showOne();
+    QTest::keyClick(s, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frmSplash1::current(), nullptr);
+    s = frmSplash1::showOne();
+    QTest::keyClick(s, Qt::Key_A);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frmSplash1::current(), nullptr);
+}
+
+} // namespace
