@@ -480,6 +480,29 @@ size_t CandidateTable::removeKeptWhere(const std::function<bool(size_t row)>& pr
     return n;
 }
 
+size_t CandidateTable::setRows(const BitVector& rows, bool removed, uint32_t fliterId)
+{
+    uint64_t* un = m_unslt.words();
+    const uint64_t* sel = rows.words();
+    const size_t words = std::min(rows.wordCount(), m_unslt.wordCount());
+    size_t n = 0;
+    for (size_t wi = 0; wi < words; ++wi) {
+        uint64_t w = sel[wi];
+        if (!w)
+            continue;
+        n += size_t(std::popcount(w));
+        un[wi] = removed ? (un[wi] | w) : (un[wi] & ~w);
+        while (w) {
+            const int b = std::countr_zero(w);
+            w &= w - 1;
+            m_fliter.set(m_rows, wi * 64 + size_t(b), fliterId);
+        }
+    }
+    if (n)
+        markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
+    return n;
+}
+
 void CandidateTable::resetAll()
 {
     m_unslt.fill(false);

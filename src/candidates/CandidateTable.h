@@ -232,6 +232,9 @@ public:
     // Removes the kept rows for which pred(row) holds, with the reason text given
     // (a filter that is not a parameter condition). Returns the rows removed.
     size_t removeKeptWhere(const std::function<bool(size_t row)>& pred, const QString& reason);
+    // Every row marked in `rows` (a mask of rowCount() bits) gets unslt := removed
+    // and Fliter := fliterId. Returns the number of rows marked.
+    size_t setRows(const BitVector& rows, bool removed, uint32_t fliterId);
 
     // "全部复位": every row kept, every reason the empty text; preunslt unchanged.
     void resetAll();

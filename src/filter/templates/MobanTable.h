@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+// The filter template `moban` in the user's candidate database (`filnum.mdb`):
+// one row a step, in the order the steps were recorded. A step carries its number
+// `idx`, its step code `intCmdnb` and the columns of its code: the integrated
+// filter's settings (code 0) or the super filter's inputs (`sknum`, `skzu`,
+// `sk1`..`sk10`, `xianhou`); every other column stays empty.
+namespace MobanTable {
+
+inline const char* const kTable = "moban";
+
+// Every column, in table order (`idx`, `intCmdnb`, the integrated filter's
+// record, then the super filters' columns).
+const QStringList& columns();
+// The columns that hold texts as typed (the boxes of the integrated filter, `sknum`).
+bool isTextColumn(const QString& column);
+
+// Adds the table to a candidate database that lacks it (databases made before
+// templates were kept). False with a reason when it cannot.
+bool ensure(QSqlDatabase& db, QString* error = nullptr);
+
+struct Step {
+    qint64 idx = 0;
+    int code = 0;
+    QVariantMap values; // the columns that hold a value, by name (idx and intCmdnb not included)
+};
+
+// Number of steps; nothing when the table cannot be read.
+std::optional<int> stepCount(const QSqlDatabase& db);
+// Appends a step with idx = number of steps + 1, its code and its columns, in
+// one transaction. Names outside columns() are refused. Returns the new idx.
+std::optional<qint64> append(QSqlDatabase& db, int code, const QVariantMap& values, QString* error = nullptr);
+// Every step in table order.
+std::vector<Step> steps(const QSqlDatabase& db);
+
+} // namespace MobanTable
