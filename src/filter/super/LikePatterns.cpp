@@ -36,9 +36,11 @@ std::string numberText(int v)
 
 std::string groupPattern(const std::vector<int>& members)
 {
-    std::string s = "*";
-    for (int v : members)
-        s += numberText(v) + "*";
+    std::string s(1, '*');
+    for (int v : members) {
+        s.append(numberText(v));
+        s.push_back('*');
+    }
     return s;
 }
 
@@ -56,7 +58,10 @@ std::string entryText(int v)
 
 std::string entryPattern(int v)
 {
-    return "*" + entryText(v) + "*";
+    std::string s(1, '*');
+    s.append(entryText(v));
+    s.push_back('*');
+    return s;
 }
 
 std::string allEntriesPattern(const std::vector<int>& entries)
@@ -70,9 +75,13 @@ std::string allEntriesPattern(const std::vector<int>& entries)
 std::string repeatPattern(int n, int digit)
 {
     std::string s;
-    for (int i = 0; i < n; ++i)
-        s += "*" + numberText(digit);
-    return s + "*";
+    const std::string text = numberText(digit);
+    for (int i = 0; i < n; ++i) {
+        s.push_back('*');
+        s.append(text);
+    }
+    s.push_back('*');
+    return s;
 }
 
 std::string positionPattern(int positions, const std::vector<int>& tickedPositions, const std::vector<int>& lineDigits)
