@@ -1,5 +1,6 @@
 #include "HistoryFilters.h"
 
+#include <bit>
 #include <cmath>
 
 #include "SameK.h"
@@ -64,40 +65,22 @@ uint32_t patternMask(K kind, const uint8_t* d, int n)
     return m;
 }
 
-// A comparison reads "-1" when true and "0" when false, as the keys have always
-// been written; the odd-even key holds the remainders "1" and "0".
-QString maskText(K kind, uint32_t m, int n)
-{
-    QString s;
-    auto truth = [&s](bool v) { s += v ? QStringLiteral("-1") : QStringLiteral("0"); };
-    switch (kind) {
-    case K::OddEven:
-        for (int p = 0; p < n; ++p)
-            s += (m >> p) & 1u ? QLatin1Char('1') : QLatin1Char('0');
-        break;
-    case K::BigSmall:
-        for (int p = 0; p < n; ++p)
-            truth((m >> p) & 1u);
-        break;
-    case K::RiseFall:
-        for (int b = 0; b < 2 * (n - 1); ++b)
-            truth((m >> b) & 1u);
-        break;
-    default:
-        for (int d = 0; d <= 9; ++d)
-            if ((m >> d) & 1u)
-                s += QChar(u'0' + d);
-        break;
-    }
-    return s;
-}
-
 bool wholeDigits(const uint8_t* d, int n)
 {
     for (int p = 0; p < n; ++p)
         if (d[p] > 9)
             return false;
     return true;
+}
+
+// A held draw's digits of positions 1..7 as the candidate columns hold them (a
+// value outside 0..9 as the empty marker, which nothing equals).
+SameK::DrawTuple digitsOf(const DrawDigits& h)
+{
+    SameK::DrawTuple t{};
+    for (int p = 0; p < 7; ++p)
+        t[size_t(p)] = h[size_t(p + 1)] >= 0 && h[size_t(p + 1)] <= 9 ? uint8_t(h[size_t(p + 1)]) : RowDigits::kEmpty;
+    return t;
 }
 
 QString whyNot(const CandidateTable& table, int n, const QString& count, bool countIsNumber, bool anyDraw)
@@ -114,64 +97,59 @@ QString whyNot(const CandidateTable& table, int n, const QString& count, bool co
     return {};
 }
 
-// The pattern and digit-set filters: every row gets its key (removed rows too),
-// and the kept rows whose pattern is that of a searched draw are removed.
+// Removes the rows set in `hits` with the reason; rows removed before are left
+// alone, or get this reason too (`remarkRemoved`). Returns the rows removed now.
+size_t markRows(CandidateTable& table, const BitVector& hits, uint32_t reasonId, bool remarkRemoved)
+{
+    size_t removed = 0;
+    const uint64_t* words = hits.words();
+    for (size_t w = 0; w < hits.wordCount(); ++w) {
+        for (uint64_t left = words[w]; left; left &= left - 1) {
+            const size_t r = w * 64 + size_t(std::countr_zero(left));
+            const bool kept = table.kept(r);
+            if (!kept && !remarkRemoved)
+                continue;
+            if (kept) {
+                table.setUnslt(r, true);
+                ++removed;
+            }
+            table.setFliter(r, reasonId);
+        }
+    }
+    return removed;
+}
+
+// The pattern and digit-set filters: the kept rows whose pattern is that of a
+// searched draw are removed. A row with an empty digit has no whole pattern and
+// matches no draw.
 size_t runPattern(CandidateTable& table, K kind, int n, const HeldDraws& draws, const SearchedDraws& searched,
                   uint32_t reasonId)
 {
     const int bits = patternBits(kind, n);
     std::vector<uint64_t> drawPatterns((size_t(1) << bits) / 64 + 1, 0);
     for (const int row : searched.rows) {
-        const DrawDigits& h = draws[size_t(row - 1)];
-        std::array<uint8_t, 7> d{};
-        bool whole = true;
-        for (int p = 0; p < n; ++p) {
-            whole &= h[size_t(p + 1)] >= 0 && h[size_t(p + 1)] <= 9;
-            d[size_t(p)] = uint8_t(h[size_t(p + 1)]);
-        }
-        if (whole) {
+        const SameK::DrawTuple d = digitsOf(draws[size_t(row - 1)]);
+        if (wholeDigits(d.data(), n)) {
             const uint32_t m = patternMask(kind, d.data(), n);
             drawPatterns[m >> 6] |= uint64_t(1) << (m & 63);
         }
     }
 
-    StringDict& dict = table.dict();
-    std::vector<uint32_t> keyIds(size_t(1) << bits, UINT32_MAX);
     std::array<const uint8_t*, 7> cols{};
     for (int p = 0; p < n; ++p)
         cols[size_t(p)] = table.digitColumn(p + 1);
-    const bool distinctKey = kind == K::DigitSet;
-    size_t removed = 0;
-    const size_t rows = table.rowCount();
-    for (size_t r = 0; r < rows; ++r) {
+    BitVector hits(table.rowCount());
+    table.forEachKept([&](size_t r) {
         std::array<uint8_t, 7> d{};
         for (int p = 0; p < n; ++p)
             d[size_t(p)] = cols[size_t(p)][r];
-        uint32_t id = StringDict::kEmpty;
-        bool match = false;
-        if (wholeDigits(d.data(), n)) {
-            const uint32_t m = patternMask(kind, d.data(), n);
-            uint32_t& known = keyIds[m];
-            if (known == UINT32_MAX)
-                known = dict.intern(maskText(kind, m, n));
-            id = known;
-            match = (drawPatterns[m >> 6] >> (m & 63)) & 1u;
-        } else {
-            const QString key = patternKey(kind, table.rowDigits(r), n);
-            if (!key.isNull())
-                id = dict.intern(key);
-        }
-        if (distinctKey)
-            table.setNumstringArr(r, id);
-        else
-            table.setNumstring(r, id);
-        if (match && table.kept(r)) {
-            table.setUnslt(r, true);
-            table.setFliter(r, reasonId);
-            ++removed;
-        }
-    }
-    return removed;
+        if (!wholeDigits(d.data(), n))
+            return;
+        const uint32_t m = patternMask(kind, d.data(), n);
+        if ((drawPatterns[m >> 6] >> (m & 63)) & 1u)
+            hits.set(r, true);
+    });
+    return markRows(table, hits, reasonId, false);
 }
 
 // The same-k filters: rows agreeing with a searched draw in k positions. For 2 to
@@ -182,42 +160,14 @@ size_t runSameK(CandidateTable& table, const HistoryFilterInfo& info, int n, boo
 {
     std::vector<SameK::DrawTuple> tuples;
     tuples.reserve(searched.rows.size());
-    for (const int row : searched.rows) {
-        const DrawDigits& h = draws[size_t(row - 1)];
-        SameK::DrawTuple t{};
-        for (int p = 0; p < 7; ++p)
-            t[size_t(p)] = h[size_t(p + 1)] >= 0 && h[size_t(p + 1)] <= 9 ? uint8_t(h[size_t(p + 1)]) : uint8_t(0xFF);
-        tuples.push_back(t);
-    }
+    for (const int row : searched.rows)
+        tuples.push_back(digitsOf(draws[size_t(row - 1)]));
     const bool wholeNumber = info.sameK == 7;
     const int k = wholeNumber ? n : info.sameK;
     const SameK::Mode mode = consecutive && !wholeNumber ? SameK::Mode::Neighbouring : SameK::Mode::AnyPositions;
     const BitVector hits = SameK::matchingRows(table, n, k, mode, tuples);
 
-    if (wholeNumber) {
-        // The whole-number key would be one text per candidate; it is not kept, so
-        // no other filter's key stays behind either.
-        for (size_t r = 0; r < table.rowCount(); ++r)
-            table.setNumstring(r, StringDict::kEmpty);
-    }
-    size_t removed = 0;
-    const uint64_t* words = hits.words();
-    for (size_t w = 0; w < hits.wordCount(); ++w) {
-        uint64_t bitsLeft = words[w];
-        while (bitsLeft) {
-            const size_t r = w * 64 + size_t(std::countr_zero(bitsLeft));
-            bitsLeft &= bitsLeft - 1;
-            const bool kept = table.kept(r);
-            if (!kept && wholeNumber)
-                continue;
-            if (kept) {
-                table.setUnslt(r, true);
-                ++removed;
-            }
-            table.setFliter(r, reasonId);
-        }
-    }
-    return removed;
+    return markRows(table, hits, reasonId, !wholeNumber);
 }
 
 } // namespace
@@ -291,51 +241,6 @@ QString reason(HistoryFilterKind kind, const QString& count)
     return QString::fromUtf8(info(kind).caption) + QStringLiteral(" 检索 ") + count + QStringLiteral(" 期");
 }
 
-QString patternKey(HistoryFilterKind kind, const RowDigits& digits, int positions)
-{
-    const int n = positions;
-    if (wholeDigits(digits.d.data(), n))
-        return maskText(kind, patternMask(kind, digits.d.data(), n), n);
-    // An empty digit adds nothing to a pattern; a key of nothing but empty pieces
-    // is empty itself.
-    QString s;
-    bool anyPiece = false;
-    auto truth = [&](bool v) {
-        s += v ? QStringLiteral("-1") : QStringLiteral("0");
-        anyPiece = true;
-    };
-    switch (kind) {
-    case K::OddEven:
-        for (int p = 1; p <= n; ++p)
-            if (digits.has(p)) {
-                s += QChar(u'0' + digits.d[size_t(p - 1)] % 2);
-                anyPiece = true;
-            }
-        break;
-    case K::BigSmall:
-        for (int p = 1; p <= n; ++p)
-            if (digits.has(p))
-                truth(digits.d[size_t(p - 1)] > 4);
-        break;
-    case K::RiseFall:
-        for (int half = 0; half < 2; ++half)
-            for (int p = 1; p < n; ++p)
-                if (digits.has(p) && digits.has(p + 1)) {
-                    const uint8_t a = digits.d[size_t(p - 1)], b = digits.d[size_t(p)];
-                    truth(half == 0 ? a > b : a < b);
-                }
-        break;
-    default: // the digits of a row with an empty one cannot be sorted into a key
-        break;
-    }
-    return anyPiece ? s : QString();
-}
-
-QString distinctSortedDigits(const RowDigits& digits, int positions)
-{
-    return patternKey(K::DigitSet, digits, positions);
-}
-
 HistoryFilterOutcome apply(CandidateTable& table, HistoryFilterKind kind, const HeldDraws& draws,
                            const HistoryFilterArgs& args)
 {
@@ -360,7 +265,7 @@ HistoryFilterOutcome apply(CandidateTable& table, HistoryFilterKind kind, const 
         out.removed = runSameK(table, f, n, args.consecutive, draws, searched, reasonId);
     } else {
         out.removed = runPattern(table, kind, n, draws, searched, reasonId);
-        out.distinctKeysWritten = kind == K::DigitSet;
+        out.sortedKeysReplaced = kind == K::DigitSet;
     }
     return out;
 }

@@ -50,8 +50,9 @@ struct HistoryFilterOutcome {
     // period; 0 when the search has no such bound.
     int startRow = 0;
     int startPeriod = 0;
-    // `NumstringArr` now holds the distinct sorted digits (the digit-set filter).
-    bool distinctKeysWritten = false;
+    // The digit-set filter compared the distinct sorted digits: the order-free
+    // digit filters' sorted keys count as not made (their question is asked again).
+    bool sortedKeysReplaced = false;
 };
 
 // The draws a count searches.
@@ -82,18 +83,12 @@ SearchedDraws periodWindow(double count, const HeldDraws& draws);
 // The reason a removed row gets: the caption, " 检索 ", the count as given, " 期".
 QString reason(HistoryFilterKind kind, const QString& count);
 
-// Runs one history filter on the table: takes the undo copy, writes the filter's
-// comparison key and removes the matching rows with the reason. A table that
+// Runs one history filter on the table: takes the undo copy and removes the
+// matching rows with the reason. The patterns are worked out from the digits
+// whenever a filter runs and are not kept in the table. A table that
 // lacks one of the game's digit columns, a game size outside 3 to 7, a count that
 // is not a number or a history without draws changes nothing.
 HistoryFilterOutcome apply(CandidateTable& table, HistoryFilterKind kind, const HeldDraws& draws,
                            const HistoryFilterArgs& args);
-
-// The comparison keys as the filters write them for one row of digits (positions
-// 1..positions); a digit at an empty position adds nothing to the pattern keys,
-// and the digit-set key of such a row is empty.
-QString patternKey(HistoryFilterKind kind, const RowDigits& digits, int positions);
-// The distinct digits of the row in ascending order (5 3 5 1 gives "135").
-QString distinctSortedDigits(const RowDigits& digits, int positions);
 
 } // namespace HistoryFilters

@@ -85,53 +85,53 @@ TEST(HistorySearch, SameKWindowIsBoundedByPeriod)
     EXPECT_EQ(removedRows(t, 3), QStringList{QStringLiteral("333")});
 }
 
-TEST(HistoryKeys, PatternTexts)
+// Whether a candidate shares a draw's pattern: the filter searching that one draw
+// removes it or keeps it.
+TEST(HistoryPatternFilters, SamePattern)
 {
     struct Case {
         K kind;
-        const char* digits;
-        const char* key;
+        const char* draw;
+        const char* candidate;
+        bool same;
     };
     const Case cases[] = {
-        {K::OddEven, "381", "101"},
-        {K::OddEven, "527", "101"},
-        {K::OddEven, "528", "100"},
-        {K::OddEven, "686", "000"},
-        {K::BigSmall, "725", "-10-1"},
-        {K::BigSmall, "906", "-10-1"},
-        {K::BigSmall, "123", "000"},
-        {K::BigSmall, "454", "0-10"},
-        {K::BigSmall, "686", "-1-1-1"},
-        {K::RiseFall, "355", "00-10"},
-        {K::RiseFall, "538", "-100-1"},
-        {K::RiseFall, "777", "0000"},
-        {K::RiseFall, "123", "00-1-1"},
-        {K::RiseFall, "941", "-1-100"},
-        {K::RiseFall, "5338", "-10000-1"},
-        {K::RiseFall, "0123456", "000000-1-1-1-1-1-1"},
-        {K::DigitSet, "5351", "135"},
-        {K::DigitSet, "335", "35"},
-        {K::DigitSet, "000", "0"},
-        {K::DigitSet, "90470", "0479"},
-        {K::DigitSet, "7654321", "1234567"},
-        {K::DigitSet, "0000001", "01"},
-        {K::DigitSet, "550", "05"},
-        // An empty digit adds nothing to a pattern; the digit set has no key then.
-        {K::OddEven, "3_1", "11"},
-        {K::BigSmall, "7_5", "-1-1"},
-        {K::RiseFall, "3_5", ""},
-        {K::RiseFall, "35_8", "0-1"},
-        {K::DigitSet, "3_1", ""},
+        {K::OddEven, "381", "527", true},
+        {K::OddEven, "381", "528", false},
+        {K::BigSmall, "725", "906", true},
+        {K::BigSmall, "725", "904", false},
+        {K::BigSmall, "454", "093", true}, // 4 is small and 5 big at every position
+        {K::BigSmall, "123", "686", false},
+        // The seventh digit (a special number) is classed by the same bound.
+        {K::BigSmall, "5000009", "9444445", true},
+        {K::BigSmall, "5000009", "4444445", false},
+        {K::RiseFall, "459", "123", true},  // both rise twice
+        {K::RiseFall, "355", "335", false}, // same digits, other steps
+        {K::RiseFall, "355", "466", true},
+        {K::RiseFall, "777", "000", true},
+        {K::RiseFall, "5338", "9007", true},
+        {K::RiseFall, "5338", "5328", false},
+        {K::RiseFall, "0123456", "1234567", true},
+        {K::DigitSet, "5351", "1335", true},
+        {K::DigitSet, "335", "553", true},
+        {K::DigitSet, "335", "355", true},
+        {K::DigitSet, "000", "000", true},
+        {K::DigitSet, "90470", "47090", true},
+        {K::DigitSet, "90470", "47095", false},
+        {K::DigitSet, "1234561", "6543211", true},
+        // A row with an empty digit has no whole pattern.
+        {K::OddEven, "311", "3_1", false},
+        {K::BigSmall, "755", "7_5", false},
+        {K::RiseFall, "358", "35_", false},
+        {K::DigitSet, "311", "3_1", false},
     };
     for (const Case& c : cases) {
-        const QString digits = QString::fromLatin1(c.digits);
-        SCOPED_TRACE(c.digits);
-        EXPECT_EQ(HistoryFilters::patternKey(c.kind, rowOf(digits), int(digits.size())), QString::fromLatin1(c.key));
+        const QString draw = QString::fromLatin1(c.draw);
+        SCOPED_TRACE(std::string(c.draw) + " / " + c.candidate);
+        CandidateTable t = tableOf({QString::fromLatin1(c.candidate)});
+        ASSERT_TRUE(run(t, c.kind, int(draw.size()), drawsOf({draw}), QStringLiteral("0")).applied);
+        EXPECT_EQ(t.unslt(0), c.same);
     }
-    // Digits of a special number and of a game whose first digit stops at 6 are
-    // classed by the same bound.
-    EXPECT_EQ(HistoryFilters::patternKey(K::BigSmall, rowOf(QStringLiteral("5000009")), 7),
-              QStringLiteral("-100000-1"));
 }
 
 // The worked examples: draws oldest first (the last one is the latest), the count,
@@ -196,27 +196,13 @@ TEST(HistoryPatternFilters, EveryPatternSearchedRemovesEveryRow)
     }
 }
 
-TEST(HistoryPatternFilters, KeysAreRewrittenOnEveryRowBeforeComparing)
+TEST(HistoryPatternFilters, DigitSetReplacesTheSortedKeys)
 {
-    // After the odd-even run 6 8 6 holds 000; the big-small run whose only draw is
-    // 1 2 3 (big-small 000) rewrites it to -1-1-1 first and keeps it.
-    CandidateTable t = tableOf({QStringLiteral("686"), QStringLiteral("135")});
-    run(t, K::OddEven, 3, drawsOf({QStringLiteral("999")}), QStringLiteral("1"));
-    EXPECT_EQ(t.numstring(0), QStringLiteral("000"));
-    EXPECT_EQ(t.numstring(1), QStringLiteral("111"));
-    ASSERT_TRUE(t.unslt(1));
-    run(t, K::BigSmall, 3, drawsOf({QStringLiteral("123")}), QStringLiteral("1"));
-    EXPECT_EQ(t.numstring(0), QStringLiteral("-1-1-1"));
-    EXPECT_EQ(t.numstring(1), QStringLiteral("00-1")); // removed rows get their key too
-    EXPECT_TRUE(t.kept(0));
-
-    // The digit-set filter writes the distinct sorted digits into NumstringArr.
-    CandidateTable u = tableOf({QStringLiteral("3135"), QStringLiteral("9_04")});
-    u.setNumstringArr(0, u.dict().intern(QStringLiteral("1335")));
-    const HistoryFilterOutcome out = run(u, K::DigitSet, 4, drawsOf({QStringLiteral("1234")}), QStringLiteral("0"));
-    EXPECT_TRUE(out.distinctKeysWritten);
-    EXPECT_EQ(u.numstringArr(0), QStringLiteral("135"));
-    EXPECT_EQ(u.numstringArr(1), QString());
+    CandidateTable t = tableOf({QStringLiteral("1135")});
+    const HistoryFilterOutcome out = run(t, K::DigitSet, 4, drawsOf({QStringLiteral("5313")}), QStringLiteral("0"));
+    EXPECT_TRUE(out.sortedKeysReplaced);
+    EXPECT_TRUE(t.unslt(0));
+    EXPECT_FALSE(run(t, K::OddEven, 4, drawsOf({QStringLiteral("5313")}), QStringLiteral("0")).sortedKeysReplaced);
 }
 
 // What every history filter shares: the undo copy, rows removed before, a

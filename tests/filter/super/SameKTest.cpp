@@ -228,14 +228,3 @@ TEST(SameKFilters, ReasonsAndSearchBounds)
             EXPECT_EQ(t.fliter(r), t.unslt(r) ? c.reason : QString());
     }
 }
-
-TEST(SameKFilters, WholeNumberLeavesNoOtherFiltersKey)
-{
-    CandidateTable t = tableOf({QStringLiteral("123"), QStringLiteral("456")});
-    run(t, K::OddEven, 3, drawsOf({QStringLiteral("999")}), QStringLiteral("0"));
-    ASSERT_EQ(t.numstring(0), QStringLiteral("101"));
-    run(t, K::Same7, 3, drawsOf({QStringLiteral("123")}), QStringLiteral("0"));
-    EXPECT_EQ(t.numstring(0), QString());
-    EXPECT_EQ(t.numstring(1), QString());
-    EXPECT_EQ(removedRows(t, 3), QStringList{QStringLiteral("123")});
-}
