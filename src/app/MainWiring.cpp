@@ -1,6 +1,7 @@
 #include "MainWiring.h"
 
 #include <QAction>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "AppState.h"
@@ -201,6 +202,10 @@ FilterWindow* MainWiring::filterWindow(const QString& name)
             for (int d : m_picks->picks(p))
                 out[size_t(p - 1)].push_back(d);
         return out;
+    };
+    env.showHistoryCell = [this](int row, int column) {
+        if (QTableWidget* grid = m_window.historyGrid())
+            grid->setCurrentCell(row - 1, column);
     };
     auto* w = new FilterWindow(FilterWindowConfig::forInstance(name), env, &m_window);
     m_filters[name] = w;

@@ -22,6 +22,9 @@ struct FilterEnvironment {
     QString userFolder;                  // Print.txt is written there
     // The picks of positions 1..7 in pick order (for the building window).
     std::function<std::array<std::vector<int>, 7>()> picks;
+    // Makes a cell of the main window's history grid its current cell (row = draw 1..n,
+    // column 1 = the period).
+    std::function<void(int row, int column)> showHistoryCell;
 };
 
 // Everything a person does to one window's candidate table, without the window:

@@ -1,0 +1,64 @@
+#include "HistoryFilterSteps.h"
+
+#include "filter/FilterSession.h"
+#include "history/HistoryStore.h"
+#include "platform/Numbers.h"
+#include "platform/Prompter.h"
+
+namespace HistoryFilterSteps {
+
+HeldDraws heldDraws(const HistoryStore& history)
+{
+    HeldDraws draws;
+    draws.reserve(size_t(history.drawCount()));
+    for (int row = 1; row <= history.drawCount(); ++row)
+        draws.push_back(history.draw(row));
+    return draws;
+}
+
+HistoryFilterOutcome run(FilterSession& session, HistoryFilterKind kind, const QString& count, bool consecutive)
+{
+    HistoryFilterOutcome out;
+    const std::shared_ptr<CandidateTable> table = session.table();
+    if (!table)
+        return out;
+    const FilterEnvironment& env = session.environment();
+    HistoryFilterArgs args;
+    args.positionCount = session.positions();
+    args.count = count;
+    args.consecutive = consecutive;
+    out = HistoryFilters::apply(*table, kind, env.history ? heldDraws(*env.history) : HeldDraws(), args);
+    session.finishStep(FilterSession::Listing::Kept);
+    if (!out.applied) {
+        Prompter::instance().message(out.why, QStringLiteral("过滤提示"), Prompter::Buttons::Ok,
+                                     Prompter::Icon::Warning);
+        return out;
+    }
+    if (out.startRow && env.showHistoryCell)
+        env.showHistoryCell(out.startRow, 1);
+    return out;
+}
+
+std::optional<QString> askCount(HistoryFilterKind kind, int drawCount)
+{
+    Prompter& p = Prompter::instance();
+    const bool offerCancel = HistoryFilters::info(kind).errorsOfferCancel;
+    for (;;) {
+        const std::optional<QString> answer = p.input(
+            QStringLiteral("请输入过滤检索历史号码的期数，所填数字表示最近前若干期，缺省将检索所有期，"
+                           "所检索到的历史开出号码将被滤除。"),
+            QStringLiteral("历史过滤"), QString::number(drawCount));
+        if (!answer || answer->isEmpty())
+            return std::nullopt;
+        const std::optional<double> value = HistoryFilters::countValue(*answer);
+        if (value && *value >= 0)
+            return *answer;
+        const QString problem = value ? QStringLiteral("请输入一个正数") : QStringLiteral("请输入数字");
+        const Prompter::Answer a = p.message(problem, QStringLiteral("输入错误"),
+                                             offerCancel ? Prompter::Buttons::OkCancel : Prompter::Buttons::Ok);
+        if (offerCancel && a == Prompter::Answer::Cancel)
+            return std::nullopt;
+    }
+}
+
+} // namespace HistoryFilterSteps

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include "HistoryFilters.h"
+
+class FilterSession;
+class HistoryStore;
+
+// The history filters as steps of a filter window's session: what a press on
+// their option buttons and the template replay run.
+namespace HistoryFilterSteps {
+
+// The draws the history holds, oldest first.
+HeldDraws heldDraws(const HistoryStore& history);
+
+// Runs the filter on the session's table with the count as given, stores the
+// result and asks for the listing; a filter that cannot run says why once. The
+// same-k filters for 2 to 6 make the row that bounds their search the current
+// cell of the main window's history grid.
+HistoryFilterOutcome run(FilterSession& session, HistoryFilterKind kind, const QString& count, bool consecutive);
+
+// The count question of the history filters, asked until the answer is a number
+// of 0 or more: the answer as typed, or nothing when the person cancels, gives no
+// answer, or (where the error messages offer it) cancels an error message.
+std::optional<QString> askCount(HistoryFilterKind kind, int drawCount);
+
+} // namespace HistoryFilterSteps

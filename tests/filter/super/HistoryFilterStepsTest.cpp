@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "../FilterFixture.h"
+#include "filter/super/HistoryFilterSteps.h"
+
+using K = HistoryFilterKind;
+
+namespace {
+
+class HistoryFilterStepsTest : public FilterFixture {
+protected:
+    // 27 candidates: every digit of {0, 1, 2} at three positions.
+    std::shared_ptr<CandidateTable> built(FilterSession& s)
+    {
+        return s.build({std::vector<int>{0, 1, 2}, {0, 1, 2}, {0, 1, 2}}, 3);
+    }
+};
+
+} // namespace
+
+TEST_F(HistoryFilterStepsTest, ARunStoresListsOnceAndShowsTheSearchStart)
+{
+    addDraws({{9, 9, 9}, {0, 1, 2}, {2, 1, 0}, {5, 5, 5}});
+    std::vector<std::pair<int, int>> cells;
+    env.showHistoryCell = [&cells](int row, int column) { cells.push_back({row, column}); };
+    FilterSession s(CandidateTableName::Zuhe, env);
+    int listings = 0;
+    QObject::connect(&s, &FilterSession::relistRequested, [&listings] { ++listings; });
+    auto t = built(s);
+
+    // The latest three draws: 0 1 2, 2 1 0 and 5 5 5.
+    const HistoryFilterOutcome out = HistoryFilterSteps::run(s, K::Same3, QStringLiteral("3"), false);
+    ASSERT_TRUE(out.applied);
+    EXPECT_EQ(out.removed, 2u);
+    EXPECT_EQ(listings, 1);
+    EXPECT_EQ(cells, (std::vector<std::pair<int, int>>{{2, 1}}));
+    EXPECT_TRUE(prompter.calls().empty());
+    const auto stored = storedTable(CandidateTableName::Zuhe);
+    ASSERT_EQ(stored->keptCount(), 25u);
+    EXPECT_EQ(stored->fliter(5), QStringLiteral("历史同 3号过滤 检索 3 期")); // 0 1 2
+
+    // The whole number and the patterns search no period window: the cell stays.
+    HistoryFilterSteps::run(s, K::Same7, QStringLiteral("3"), false);
+    HistoryFilterSteps::run(s, K::OddEven, QStringLiteral("0"), false);
+    EXPECT_EQ(cells.size(), 1u);
+    EXPECT_EQ(listings, 3);
+}
+
+TEST_F(HistoryFilterStepsTest, AFilterThatCannotRunSaysWhyOnceAndChangesNothing)
+{
+    FilterSession s(CandidateTableName::Zuhe, env);
+    int listings = 0;
+    QObject::connect(&s, &FilterSession::relistRequested, [&listings] { ++listings; });
+    auto t = built(s);
+    const CandidateTable before = *t;
+    const HistoryFilterOutcome out = HistoryFilterSteps::run(s, K::RiseFall, QStringLiteral("0"), false);
+    EXPECT_FALSE(out.applied);
+    EXPECT_TRUE(t->sameContent(before));
+    EXPECT_EQ(listings, 1);
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("还没有历史号码，无法进行历史过滤。")});
+}
+
+// The count question: the answers given in turn, the messages shown, and the count
+// handed on (nothing when the person leaves).
+TEST_F(HistoryFilterStepsTest, CountQuestion)
+{
+    using Answer = Prompter::Answer;
+    struct Case {
+        K kind;
+        std::vector<std::optional<QString>> inputs;
+        std::vector<Answer> messageAnswers;
+        QStringList messages;
+        std::optional<QString> count;
+    };
+    const Case cases[] = {
+        {K::OddEven, {"500"}, {}, {}, "500"},
+        {K::OddEven, {"0"}, {}, {}, "0"},
+        {K::OddEven, {"2.5"}, {}, {}, "2.5"},
+        {K::OddEven, {"9999"}, {}, {}, "9999"},
+        {K::OddEven, {std::nullopt}, {}, {}, std::nullopt},
+        {K::OddEven, {""}, {}, {}, std::nullopt},
+        // The pattern filters only offer OK: the question comes again.
+        {K::OddEven, {"abc", "-5", "-0.5", "7"}, {Answer::Cancel, Answer::Cancel, Answer::Cancel}, {"请输入数字", "请输入一个正数", "请输入一个正数"}, "7"},
+        {K::DigitSet, {"x", "3"}, {}, {"请输入数字"}, "3"},
+        // The same-k filters offer Cancel on their error messages.
+        {K::Same2, {"abc", "4"}, {Answer::Ok}, {"请输入数字"}, "4"},
+        {K::Same2, {"abc"}, {Answer::Cancel}, {"请输入数字"}, std::nullopt},
+        {K::Same7, {"-1"}, {Answer::Cancel}, {"请输入一个正数"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inputs.empty() || !c.inputs[0] ? std::string("cancel") : c.inputs[0]->toStdString());
+        prompter.clear();
+        for (const auto& in : c.inputs)
+            prompter.queueInput(in);
+        for (const Answer a : c.messageAnswers)
+            prompter.queueAnswer(a);
+        EXPECT_EQ(HistoryFilterSteps::askCount(c.kind, 500), c.count);
+        EXPECT_EQ(prompter.messages(), c.messages);
+        for (const ScriptedPrompter::Call& call : prompter.callsOf(QStringLiteral("input"))) {
+            EXPECT_EQ(call.title, QStringLiteral("历史过滤"));
+            EXPECT_EQ(call.extra, QStringLiteral("500"));
+        }
+        for (const ScriptedPrompter::Call& call : prompter.callsOf(QStringLiteral("message")))
+            EXPECT_EQ(call.title, QStringLiteral("输入错误"));
+    }
+}
