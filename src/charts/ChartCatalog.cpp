@@ -5,6 +5,10 @@
 #include <QDialog>
 #include <memory>
 
+#include "frm3Dtec.h"
+#include "frm3Dtj.h"
+#include "frmBigt.h"
+
 namespace ChartCatalog {
 
 namespace {
@@ -15,6 +19,9 @@ using Factory = std::function<QDialog*(const ChartContext&, QWidget*)>;
 const std::map<QString, Factory>& factories()
 {
     static const std::map<QString, Factory> table{
+        {QStringLiteral("frm3Dtec"), [](const ChartContext& c, QWidget* p) { return new frm3Dtec(*c.history, c.column, p); }},
+        {QStringLiteral("frm3Dtj"), [](const ChartContext& c, QWidget* p) { return new frm3Dtj(*c.history, c.column, p); }},
+        {QStringLiteral("frmBigt"), [](const ChartContext& c, QWidget* p) { return new frmBigt(*c.history, p); }},
     };
     return table;
 }

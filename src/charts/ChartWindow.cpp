@@ -120,7 +120,7 @@ void ChartWindow::pictureReleased(PictureBox* box, Qt::MouseButton button, const
 
 void ChartWindow::Form_MouseUp(Qt::MouseButton button, const QPoint& globalPos)
 {
-    if (button == Qt::RightButton)
+    if (button == Qt::RightButton && m_popupEnabled)
         popupFn()(m_menu, globalPos);
 }
 

@@ -45,6 +45,8 @@ public:
 
     // ---- the print popup ----
     QMenu* printMenu() const { return m_menu; }
+    // A window of the frame without the print popup (the right button does nothing).
+    void setPrintPopupEnabled(bool on) { m_popupEnabled = on; }
     // The release of a mouse button over the window or a box that passes it on:
     // the right button pops up the print menu at the pointer.
     virtual void Form_MouseUp(Qt::MouseButton button, const QPoint& globalPos);
@@ -81,5 +83,6 @@ protected:
 
 private:
     QMenu* m_menu = nullptr;
+    bool m_popupEnabled = true;
     QHash<QString, PictureBox*> m_pictures;
 };

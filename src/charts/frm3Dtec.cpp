@@ -1,0 +1,57 @@
+#include "frm3Dtec.h"
+
+#include <QLabel>
+
+#include "ChartSeries.h"
+#include "PictureBox.h"
+#include "StatTrend.h"
+#include "history/HistoryStore.h"
+
+frm3Dtec::frm3Dtec(const HistoryStore& history, const QString& column, QWidget* parent)
+    : ChartWindow(QStringLiteral("frm3Dtec"), QStringLiteral("参数走势"), 11880, 8595, parent)
+    , m_history(history)
+    , m_column(column)
+{
+    setPrintPopupEnabled(false);
+    m_picture = addPicture(QStringLiteral("Picture1"), twips(0, 0, 11655, 8025), StatTrend::kScaleWidth, 5);
+    for (int k = 0; k <= 30; ++k) {
+        QLabel* l = addLabel(QStringLiteral("Label7(%1)").arg(k), k == 0 ? QStringLiteral("0") : QString(),
+                             twips(StatTrend::kValueLabelLeft, StatTrend::kValueLabelZeroTop, 375, 255));
+        l->setVisible(k == 0);
+        m_valueLabels[size_t(k)] = l;
+    }
+    for (int k = 0; k <= 12; ++k)
+        m_periodLabels[size_t(k)] = addLabel(QStringLiteral("Label8(%1)").arg(k), QString(),
+                                             twips(StatTrend::periodLabelLeft(k), StatTrend::kPeriodLabelTop, 615, 255));
+    // The picture sits under the value labels' column; keep the labels above it.
+    for (QLabel* l : m_valueLabels)
+        l->raise();
+}
+
+void frm3Dtec::drawChart()
+{
+    Canshutj(m_column);
+}
+
+void frm3Dtec::Canshutj(const QString& column)
+{
+    const auto values = Chart::columnSeries(m_history, column).value_or(std::vector<int>(1, 0));
+    const StatTrend::Chart chart = StatTrend::build(values, Chart::periodSeries(m_history));
+    for (int k = 1; k <= 30; ++k) {
+        QLabel* l = m_valueLabels[size_t(k)];
+        const bool shown = k <= int(chart.valueLabels.size());
+        l->setVisible(shown);
+        if (!shown)
+            continue;
+        const StatTrend::ValueLabel& v = chart.valueLabels[size_t(k - 1)];
+        l->setText(v.caption);
+        l->move(twipsToPixels(StatTrend::kValueLabelLeft), twipsToPixels(v.topTwips));
+    }
+    for (int k = 0; k <= 12; ++k) {
+        QLabel* l = m_periodLabels[size_t(k)];
+        l->setText(chart.periodLabels[size_t(k)]);
+        // A long period number widens its label rather than being cut.
+        l->resize(std::max(twipsToPixels(615), l->sizeHint().width()), l->height());
+    }
+    m_picture->setDrawing(chart.drawing);
+}

@@ -1,0 +1,68 @@
+#include "frm3Dtj.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QShowEvent>
+#include <QValueAxis>
+
+#include "ChartSeries.h"
+#include "ChartWindow.h"
+#include "history/HistoryStore.h"
+
+frm3Dtj::frm3Dtj(const HistoryStore& history, const QString& column, QWidget* parent)
+    : QDialog(parent)
+    , m_history(history)
+    , m_column(column)
+{
+    setObjectName(QStringLiteral("frm3Dtj"));
+    setWindowTitle(QStringLiteral("参数分布统计分析条形图"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
+    resize(ChartWindow::twipsToPixels(11880), ChartWindow::twipsToPixels(8595));
+    m_view = new QChartView(this);
+    m_view->setObjectName(QStringLiteral("MSChart1"));
+    m_view->setGeometry(ChartWindow::twips(0, 0, 12000, 8415).intersected(rect()));
+}
+
+void frm3Dtj::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        Canshutj(m_column);
+}
+
+void frm3Dtj::Canshutj(const QString& column)
+{
+    const auto values = Chart::columnSeries(m_history, column);
+    m_rows = values ? Chart::distribution(*values) : std::vector<std::pair<int, int>>{};
+
+    auto* set = new QBarSet(column);
+    QStringList categories;
+    int top = 0;
+    for (const auto& [value, count] : m_rows) {
+        categories << QString::number(value);
+        *set << count;
+        top = std::max(top, count);
+    }
+    auto* series = new QBarSeries;
+    series->append(set);
+    auto* chart = new QChart;
+    chart->addSeries(series);
+    chart->legend()->hide();
+    auto* axisX = new QBarCategoryAxis;
+    axisX->append(categories);
+    chart->addAxis(axisX, Qt::AlignBottom);
+    series->attachAxis(axisX);
+    auto* axisY = new QValueAxis;
+    axisY->setRange(0, std::max(1, top));
+    axisY->setLabelFormat(QStringLiteral("%d"));
+    axisY->applyNiceNumbers();
+    chart->addAxis(axisY, Qt::AlignLeft);
+    series->attachAxis(axisY);
+    QChart* old = m_view->chart();
+    m_view->setChart(chart);
+    delete old;
+}

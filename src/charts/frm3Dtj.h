@@ -1,0 +1,33 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include <QDialog>
+
+class HistoryStore;
+class QChartView;
+
+// The statistic distribution window "参数分布统计分析条形图": a bar per value of one
+// statistic, from its smallest to its largest value over the whole history, the
+// bar's height the number of draws that hold the value.
+class frm3Dtj : public QDialog {
+    Q_OBJECT
+public:
+    frm3Dtj(const HistoryStore& history, const QString& column, QWidget* parent = nullptr);
+
+    // Fills the chart for a column.
+    void Canshutj(const QString& column);
+    // The rows of the chart: value and count, in ascending order of value.
+    const std::vector<std::pair<int, int>>& rows() const { return m_rows; }
+    QChartView* MSChart1() const { return m_view; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    const HistoryStore& m_history;
+    QString m_column;
+    QChartView* m_view = nullptr;
+    std::vector<std::pair<int, int>> m_rows;
+};

@@ -1,0 +1,327 @@
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableView>
+#include <QSqlQuery>
+#include <QTest>
+
+#include "ChartFixture.h"
+#include "charts/AnalysisGrid.h"
+#include "charts/AnalysisMenus.h"
+#include "charts/ChartRenderer.h"
+#include "charts/ChartCatalog.h"
+#include "charts/ChartSeries.h"
+#include "charts/Frmpic.h"
+#include "charts/PictureBox.h"
+#include "charts/StatTrend.h"
+#include "charts/SumChart.h"
+#include "charts/frm3Dtec.h"
+#include "charts/frm3Dtj.h"
+#include "charts/frmBigt.h"
+#include "picking/PickModel.h"
+
+namespace {
+
+class ChartWindowsTest : public ChartFixture {
+protected:
+    void SetUp() override
+    {
+        ChartFixture::SetUp();
+        ChartWindow::setPopupRunner([this](QMenu*, const QPoint&) { ++popups; });
+    }
+    void TearDown() override
+    {
+        ChartWindow::setPopupRunner(nullptr);
+        ChartCatalog::setModalRunner(nullptr);
+        ChartFixture::TearDown();
+    }
+    std::vector<int> column(const char* name) { return *Chart::columnSeries(store, QString::fromLatin1(name)); }
+
+    int popups = 0;
+};
+
+} // namespace
+
+TEST_F(ChartWindowsTest, TrendWindowPlacesItsLabelsAndDrawsTheColumn)
+{
+    setDraws(someDraws(250));
+    frm3Dtec w(store, QStringLiteral("Sumnum"));
+    w.show();
+    const StatTrend::Chart expected = StatTrend::build(column("Sumnum"), Chart::periodSeries(store));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("参数走势"));
+    EXPECT_EQ(w.Picture1()->drawing(), expected.drawing);
+    EXPECT_EQ(w.valueLabel(0)->text(), QStringLiteral("0"));
+    const int n = int(expected.valueLabels.size());
+    for (int k = 1; k <= 30; ++k) {
+        EXPECT_EQ(w.valueLabel(k)->isVisible(), k <= n) << k;
+        if (k <= n) {
+            EXPECT_EQ(w.valueLabel(k)->text(), expected.valueLabels[size_t(k - 1)].caption);
+            EXPECT_EQ(w.valueLabel(k)->y(), ChartWindow::twipsToPixels(expected.valueLabels[size_t(k - 1)].topTwips));
+        }
+    }
+    for (int k = 0; k <= 12; ++k)
+        EXPECT_EQ(w.periodLabel(k)->text(), expected.periodLabels[size_t(k)]);
+    EXPECT_EQ(w.periodLabel(12)->text(), QString::number(store.period(250)));
+    // No print popup in this window.
+    QTest::mouseRelease(w.Picture1(), Qt::RightButton, {}, QPoint(3, 3));
+    EXPECT_EQ(popups, 0);
+
+    // The newest draw's dot, blue on screen.
+    const QImage& img = w.Picture1()->image();
+    const Chart::ScaleMap map(expected.drawing, QRectF(QPointF(0, 0), QSizeF(img.size())));
+    const QPoint dot = map.toPixels(240, expected.scale.height - column("Sumnum")[250]).toPoint();
+    EXPECT_EQ(img.pixel(std::min(dot.x(), img.width() - 1), dot.y()), Chart::kBlue);
+}
+
+TEST_F(ChartWindowsTest, DistributionWindowShowsOneBarPerValue)
+{
+    setDraws(someDraws(60));
+    frm3Dtj w(store, QStringLiteral("fig1"));
+    w.show();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("参数分布统计分析条形图"));
+    const auto expected = Chart::distribution(column("fig1"));
+    EXPECT_EQ(w.rows(), expected);
+    const auto series = w.MSChart1()->chart()->series();
+    ASSERT_EQ(series.size(), 1);
+    auto* bars = qobject_cast<QBarSeries*>(series[0]);
+    ASSERT_NE(bars, nullptr);
+    ASSERT_EQ(bars->count(), 1);
+    ASSERT_EQ(bars->barSets()[0]->count(), int(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(bars->barSets()[0]->at(int(i)), expected[i].second);
+    auto* axis = qobject_cast<QBarCategoryAxis*>(w.MSChart1()->chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(axis->categories().front(), QString::number(expected.front().first));
+
+    // With no draws it opens all the same, empty.
+    setDraws({});
+    frm3Dtj empty(store, QStringLiteral("Sumnum"));
+    empty.show();
+    EXPECT_TRUE(empty.rows().empty());
+}
+
+TEST_F(ChartWindowsTest, SumChartDrawsLoadsAndAnimates)
+{
+    setDraws(someDraws(3));
+    store.setLoaded(false); // the stored history was replaced as a whole
+    frmBigt w(store);
+    w.show();
+    EXPECT_TRUE(store.isLoaded());
+    const std::vector<int> sums = column("Sumnum");
+    EXPECT_EQ(w.Picture1()->drawing(), SumChart::stillChart(sums));
+    EXPECT_EQ(w.Picture1()->toolTip(), QStringLiteral("单击鼠标绘制动态走势线"));
+
+    QTest::mouseRelease(w.Picture1(), Qt::RightButton, {}, QPoint(3, 3));
+    EXPECT_EQ(popups, 1);
+    EXPECT_FALSE(w.animating());
+
+    QTest::mouseRelease(w.Picture1(), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_TRUE(w.animating());
+    // While it plays the window takes no clicks.
+    QTest::mouseRelease(&w, Qt::RightButton, {}, QPoint(3, 3));
+    EXPECT_EQ(popups, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.animating(), 10000);
+    EXPECT_EQ(w.Picture1()->drawing(), SumChart::Animation(sums).endState());
+
+    // Shown again, it draws the still chart again.
+    w.hide();
+    w.show();
+    EXPECT_EQ(w.Picture1()->drawing(), SumChart::stillChart(sums));
+}
+
+TEST_F(ChartWindowsTest, CatalogOpensTheWindowsWithTheirColumn)
+{
+    setDraws(someDraws(20));
+    QStringList opened;
+    ChartCatalog::setModalRunner([&](QDialog* d) {
+        opened << d->objectName();
+        d->show();
+        if (auto* trend = qobject_cast<frm3Dtec*>(d))
+            EXPECT_EQ(trend->Picture1()->drawing(),
+                      StatTrend::build(column("ZnumJ"), Chart::periodSeries(store)).drawing);
+    });
+    ChartContext context;
+    context.history = &store;
+    context.column = QStringLiteral("ZnumJ");
+    EXPECT_TRUE(ChartCatalog::open(QStringLiteral("frm3Dtec"), context, nullptr));
+    EXPECT_TRUE(ChartCatalog::open(QStringLiteral("frmBigt"), context, nullptr));
+    EXPECT_FALSE(ChartCatalog::open(QStringLiteral("NoSuchWindow"), context, nullptr));
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("frm3Dtec"), QStringLiteral("frmBigt")}));
+}
+
+TEST(Frmpic, FitToWorkArea)
+{
+    struct Case {
+        QRect window, work, fitted;
+        double sx, sy;
+    } cases[] = {
+        {{4, 42, 792, 546}, {0, 0, 1584, 1092}, {0, 0, 1584, 1092}, 2.0, 2.0},
+        {{4, 42, 792, 546}, {10, 30, 792, 700}, {4, 30, 792, 700}, 1.0, 700.0 / 546},
+        {{4, 42, 792, 546}, {0, 0, 1000, 546}, {0, 42, 1000, 546}, 1000.0 / 792, 1.0},
+    };
+    for (const Case& c : cases) {
+        const Frmpic::Fit fit = Frmpic::fitToWorkArea(c.window, c.work);
+        EXPECT_EQ(fit.geometry, c.fitted);
+        EXPECT_DOUBLE_EQ(fit.scaleX, c.sx);
+        EXPECT_DOUBLE_EQ(fit.scaleY, c.sy);
+    }
+}
+
+class FrmpicTest : public ChartWindowsTest {
+protected:
+    void open(int positions, int draws)
+    {
+        setPositions(positions);
+        setDraws(someDraws(draws));
+        window = new Frmpic(store, rules, picks);
+        window->Form_Load();
+        window->show();
+    }
+    // A click on a grid cell, by grid row and column.
+    void click(int row, int column, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTableView* v = window->view();
+        const QModelIndex index = v->model()->index(row - 1, column - 1);
+        v->scrollTo(index);
+        const QPoint at = v->visualRect(index).center();
+        QTest::mousePress(v->viewport(), button, {}, at);
+        QTest::mouseRelease(v->viewport(), button, {}, at);
+    }
+    void doubleClick(int row, int column)
+    {
+        QTableView* v = window->view();
+        const QModelIndex index = v->model()->index(row - 1, column - 1);
+        v->scrollTo(index);
+        QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(index).center());
+    }
+    void TearDown() override
+    {
+        delete window.data();
+        ChartWindowsTest::TearDown();
+    }
+    PickModel picks;
+    QPointer<Frmpic> window;
+};
+
+TEST_F(FrmpicTest, OpensScrolledToItsEndWithTheCountsOfAllDraws)
+{
+    open(3, 120);
+    AnalysisGrid* g = window->grid();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("历史分析"));
+    EXPECT_EQ(window->view()->toolTip(), QStringLiteral("可以用鼠标选号"));
+    EXPECT_EQ(g->gridRowCount(), 124);
+    int total = 0;
+    for (int d = 0; d <= 9; ++d)
+        total += g->count(2, d);
+    EXPECT_EQ(total, 120);
+    // The summary rows are in view.
+    const QRect pickRow = window->view()->visualRect(g->index(g->pickRow() - 1, 0));
+    EXPECT_TRUE(window->view()->viewport()->rect().intersects(pickRow));
+    for (int d = 0; d <= 9; ++d)
+        EXPECT_EQ(g->omission(d, 1), store.omission(d, 1));
+}
+
+// A release of any button over a digit column toggles the pick; the summary rows
+// and the separators pick nothing; a double click toggles twice.
+TEST_F(FrmpicTest, ClicksPickThroughThePickModel)
+{
+    open(3, 10);
+    AnalysisGrid* g = window->grid();
+    click(5, AnalysisGrid::digitColumn(2, 4));
+    EXPECT_TRUE(picks.pickFlag(2, 4));
+    click(g->pickRow(), AnalysisGrid::digitColumn(2, 4), Qt::RightButton);
+    EXPECT_FALSE(picks.pickFlag(2, 4));
+    click(g->pickRow(), AnalysisGrid::digitColumn(3, 9));
+    EXPECT_EQ(g->gridText(g->pickRow(), AnalysisGrid::digitColumn(3, 9)), QStringLiteral("√"));
+    click(g->omissionRow(), AnalysisGrid::digitColumn(1, 1));
+    click(g->countsRow(), AnalysisGrid::digitColumn(1, 1));
+    click(3, 11);
+    for (int p = 1; p <= 3; ++p)
+        EXPECT_EQ(picks.pickCount(p), p == 3 ? 1 : 0) << p;
+    doubleClick(2, AnalysisGrid::digitColumn(1, 5));
+    EXPECT_FALSE(picks.pickFlag(1, 5));
+    EXPECT_TRUE(prompter.calls().empty());
+}
+
+TEST_F(FrmpicTest, DoubleClicksRecountAndRefill)
+{
+    open(3, 10);
+    AnalysisGrid* g = window->grid();
+    prompter.queueInput(QStringLiteral("1"));
+    doubleClick(g->countsRow(), AnalysisGrid::digitColumn(1, 0));
+    for (int p = 1; p <= 3; ++p)
+        for (int d = 0; d <= 9; ++d)
+            EXPECT_EQ(g->count(p, d), store.digit(10, p) == d ? 1 : 0);
+
+    // A refill reads the last omission row again, into the grid and the held counts.
+    QSqlQuery q(db());
+    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE Ylqs SET ylqs25 = 77 WHERE rowid = (SELECT MAX(rowid) FROM Ylqs)")));
+    prompter.queueInput(QStringLiteral("00"));
+    doubleClick(g->omissionRow(), AnalysisGrid::digitColumn(1, 0));
+    EXPECT_EQ(g->gridText(g->omissionRow(), AnalysisGrid::digitColumn(2, 5)), QStringLiteral("77"));
+    EXPECT_EQ(store.omission(5, 2), 77);
+    EXPECT_EQ(prompter.callsOf(QStringLiteral("input")).size(), 2u);
+
+    // A double click elsewhere asks nothing.
+    doubleClick(g->pickRow(), AnalysisGrid::digitColumn(1, 0));
+    EXPECT_EQ(prompter.callsOf(QStringLiteral("input")).size(), 2u);
+}
+
+TEST_F(FrmpicTest, MenusOpenTheirWindowsRunThePickersAndCloseTellsTheMainWindow)
+{
+    open(3, 30);
+    QStringList headings;
+    for (QAction* a : window->menuBar()->actions())
+        headings << a->text();
+    EXPECT_EQ(headings, (QStringList{"历史走势分析(&T)", "列表饼图分析(&L)", "各位脉冲分析(&P)", "除数余数分析(&F)",
+                                     "参数分布统计分析(&T)", "选号管理(&M)", "表格走势分析(&T)"}));
+    for (const AnalysisMenus::Item* item : AnalysisMenus::actions()) {
+        QAction* a = window->action(item->name);
+        ASSERT_NE(a, nullptr) << item->name.toStdString();
+        EXPECT_EQ(a->text(), item->caption);
+        if (item->kind == AnalysisMenus::Item::Kind::OpenWindow)
+            EXPECT_EQ(a->isEnabled(), ChartCatalog::has(item->window)) << item->name.toStdString();
+        else
+            EXPECT_TRUE(a->isEnabled());
+    }
+    // The menu items exist in every game, the seventh position's included.
+    EXPECT_EQ(window->action(QStringLiteral("mnuTjwei(7)"))->text(), QStringLiteral("第七位统计(&S)"));
+    EXPECT_EQ(window->action(QStringLiteral("Gao7"))->text(), QStringLiteral(" 7位高频号码选择(&S)"));
+
+    std::vector<std::pair<QString, std::vector<std::pair<int, int>>>> shown;
+    ChartCatalog::setModalRunner([&](QDialog* d) {
+        d->show();
+        if (auto* dist = qobject_cast<frm3Dtj*>(d))
+            shown.emplace_back(d->objectName(), dist->rows());
+        else
+            shown.emplace_back(d->objectName(), std::vector<std::pair<int, int>>{});
+    });
+    window->action(QStringLiteral("mnuJh"))->trigger();
+    window->action(QStringLiteral("mnuDhT"))->trigger();
+    window->action(QStringLiteral("mnuTjchuwu(4)"))->trigger();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].first, QStringLiteral("frm3Dtec"));
+    EXPECT_EQ(shown[1].second, Chart::distribution(column("ZnumD")));
+    EXPECT_EQ(shown[2].second, Chart::distribution(column("Div54")));
+
+    QStringList pickers;
+    window->setPickerRunner([&](const QString& name) {
+        pickers << name;
+        picks.clisksel(1, 3);
+    });
+    window->action(QStringLiteral("Gao3"))->trigger();
+    window->action(QStringLiteral("Dige"))->trigger();
+    EXPECT_EQ(pickers, (QStringList{QStringLiteral("Gao3"), QStringLiteral("Dige")}));
+    window->action(QStringLiteral("mnuJodx(6)"))->trigger();
+    EXPECT_EQ(window->tableTrendIndex(), 6);
+
+    int closed = 0;
+    QObject::connect(window, &Frmpic::closed, [&] { ++closed; });
+    window->close();
+    EXPECT_EQ(closed, 1);
+}
