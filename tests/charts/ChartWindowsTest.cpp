@@ -141,9 +141,10 @@ TEST_F(ChartWindowsTest, CatalogOpensTheWindowsWithTheirColumn)
     ChartCatalog::setModalRunner([&](QDialog* d) {
         opened << d->objectName();
         d->show();
-        if (auto* trend = qobject_cast<frm3Dtec*>(d))
+        if (auto* trend = qobject_cast<frm3Dtec*>(d)) {
             EXPECT_EQ(trend->Picture1()->drawing(),
                       StatTrend::build(column("ZnumJ"), Chart::periodSeries(store)).drawing);
+        }
     });
     ChartContext context;
     context.history = &store;
