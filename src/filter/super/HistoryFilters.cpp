@@ -3,7 +3,9 @@
 #include <bit>
 #include <cmath>
 
+#include "DigitKeys.h"
 #include "SameK.h"
+#include "SuperFilters.h"
 #include "platform/Numbers.h"
 
 namespace HistoryFilters {
@@ -58,19 +60,10 @@ uint32_t patternMask(K kind, const uint8_t* d, int n)
         }
         break;
     default:
-        for (int p = 0; p < n; ++p)
-            m |= 1u << d[p];
+        m = DigitKeys::digitMask(d, n);
         break;
     }
     return m;
-}
-
-bool wholeDigits(const uint8_t* d, int n)
-{
-    for (int p = 0; p < n; ++p)
-        if (d[p] > 9)
-            return false;
-    return true;
 }
 
 // A held draw's digits of positions 1..7 as the candidate columns hold them (a
@@ -85,13 +78,11 @@ SameK::DrawTuple digitsOf(const DrawDigits& h)
 
 QString whyNot(const CandidateTable& table, int n, const QString& count, bool countIsNumber, bool anyDraw)
 {
-    if (n < 3 || n > 7)
-        return QStringLiteral("号码位数设置有误（应为3到7位），无法进行此过滤。");
-    for (int p = 1; p <= n; ++p)
-        if (!table.hasDigitColumn(p))
-            return QStringLiteral("该组号表没有第%1位号码，无法进行此过滤。").arg(p);
+    const QString tableProblem = SuperFilters::cannotFilter(table, n);
+    if (!tableProblem.isEmpty())
+        return tableProblem;
     if (!countIsNumber)
-        return QStringLiteral("检索期数“%1”不是数字，无法进行此过滤。").arg(count);
+        return QStringLiteral("检索期数“%1”不是数字，无法使用此过滤。").arg(count);
     if (!anyDraw)
         return QStringLiteral("还没有历史号码，无法进行历史过滤。");
     return {};
@@ -129,7 +120,7 @@ size_t runPattern(CandidateTable& table, K kind, int n, const HeldDraws& draws, 
     std::vector<uint64_t> drawPatterns((size_t(1) << bits) / 64 + 1, 0);
     for (const int row : searched.rows) {
         const SameK::DrawTuple d = digitsOf(draws[size_t(row - 1)]);
-        if (wholeDigits(d.data(), n)) {
+        if (DigitKeys::plain(d.data(), n)) {
             const uint32_t m = patternMask(kind, d.data(), n);
             drawPatterns[m >> 6] |= uint64_t(1) << (m & 63);
         }
@@ -143,7 +134,7 @@ size_t runPattern(CandidateTable& table, K kind, int n, const HeldDraws& draws, 
         std::array<uint8_t, 7> d{};
         for (int p = 0; p < n; ++p)
             d[size_t(p)] = cols[size_t(p)][r];
-        if (!wholeDigits(d.data(), n))
+        if (!DigitKeys::plain(d.data(), n))
             return;
         const uint32_t m = patternMask(kind, d.data(), n);
         if ((drawPatterns[m >> 6] >> (m & 63)) & 1u)

@@ -258,9 +258,9 @@ TEST(HistoryFilters, RefusedInputsChangeNothing)
         QString why;
     };
     const Case cases[] = {
-        {3, 5, "1", true, "该组号表没有第4位号码，无法进行此过滤。"},
-        {7, 8, "1", true, "号码位数设置有误（应为3到7位），无法进行此过滤。"},
-        {7, 5, "abc", true, "检索期数“abc”不是数字，无法进行此过滤。"},
+        {3, 5, "1", true, "该组号表没有第4位号码，无法使用此过滤。"},
+        {7, 8, "1", true, "号码位数设置有误（应为3到7位），无法使用此过滤。"},
+        {7, 5, "abc", true, "检索期数“abc”不是数字，无法使用此过滤。"},
         {7, 5, "0", false, "还没有历史号码，无法进行历史过滤。"},
     };
     for (const HistoryFilterInfo& f : HistoryFilters::all()) {
