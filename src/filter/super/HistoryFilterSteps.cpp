@@ -1,6 +1,7 @@
 #include "HistoryFilterSteps.h"
 
 #include "filter/FilterSession.h"
+#include "filter/templates/TemplateRecording.h"
 #include "history/HistoryStore.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
@@ -37,6 +38,12 @@ HistoryFilterOutcome run(FilterSession& session, HistoryFilterKind kind, const Q
     if (out.startRow && env.showHistoryCell)
         env.showHistoryCell(out.startRow, 1);
     return out;
+}
+
+bool record(FilterSession& session, HistoryFilterKind kind, const QString& count)
+{
+    return TemplateRecording::record(session, HistoryFilters::info(kind).stepCode, {{QStringLiteral("sknum"), count}})
+        .has_value();
 }
 
 std::optional<QString> askCount(HistoryFilterKind kind, int drawCount)

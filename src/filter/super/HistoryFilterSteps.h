@@ -22,6 +22,10 @@ HeldDraws heldDraws(const HistoryStore& history);
 // cell of the main window's history grid.
 HistoryFilterOutcome run(FilterSession& session, HistoryFilterKind kind, const QString& count, bool consecutive);
 
+// Records the filter as the next template step: its step code and the count as
+// given (`sknum`). False, with the template as it was, when it cannot be stored.
+bool record(FilterSession& session, HistoryFilterKind kind, const QString& count);
+
 // The count question of the history filters, asked until the answer is a number
 // of 0 or more: the answer as typed, or nothing when the person cancels, gives no
 // answer, or (where the error messages offer it) cancels an error message.

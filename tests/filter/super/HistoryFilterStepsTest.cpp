@@ -2,6 +2,8 @@
 
 #include "../FilterFixture.h"
 #include "filter/super/HistoryFilterSteps.h"
+#include "filter/templates/MobanTable.h"
+#include "platform/Database.h"
 
 using K = HistoryFilterKind;
 
@@ -103,4 +105,22 @@ TEST_F(HistoryFilterStepsTest, CountQuestion)
         for (const ScriptedPrompter::Call& call : prompter.callsOf(QStringLiteral("message")))
             EXPECT_EQ(call.title, QStringLiteral("输入错误"));
     }
+}
+
+TEST_F(HistoryFilterStepsTest, RecordingWritesOneStepWithItsCodeAndCount)
+{
+    FilterSession s(CandidateTableName::Zuhe, env);
+    auto t = built(s);
+    ASSERT_TRUE(HistoryFilterSteps::record(s, K::Same2, QStringLiteral("30")));
+    ASSERT_TRUE(HistoryFilterSteps::record(s, K::DigitSet, QStringLiteral("2.5")));
+    EXPECT_EQ(t->keptCount(), 27u);
+    const std::vector<MobanTable::Step> steps = MobanTable::steps(Database::get(hub.store().connectionName()));
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].idx, 1);
+    EXPECT_EQ(steps[0].code, 9);
+    EXPECT_EQ(steps[0].values, (QVariantMap{{QStringLiteral("sknum"), QStringLiteral("30")}}));
+    EXPECT_EQ(steps[1].idx, 2);
+    EXPECT_EQ(steps[1].code, 16);
+    EXPECT_EQ(steps[1].values.value(QStringLiteral("sknum")).toString(), QStringLiteral("2.5"));
+    EXPECT_TRUE(prompter.calls().empty());
 }
