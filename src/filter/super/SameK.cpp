@@ -7,11 +7,15 @@ namespace SameK {
 
 namespace {
 
-// Projections are numbered in base 11: the digits 0..9, and 10 for an empty
-// digit, whose entries are never set, so a projection through an empty digit
-// never matches.
-constexpr uint32_t kBase = 11;
+// Projections are numbered in base 11 for runs of neighbouring positions: the
+// digits 0..9, and 10 for an empty digit, whose entries are never set, so a run
+// through an empty digit never matches. Counting agreements skips rows with an
+// empty digit altogether, so base 10 does and keeps its tables smaller.
 constexpr uint8_t kEmptyDigit = 10;
+uint32_t baseOf(Mode mode)
+{
+    return mode == Mode::Neighbouring ? 11 : 10;
+}
 constexpr size_t kBlock = 2048; // rows worked on together (a multiple of 64)
 
 using Positions = std::array<int, 7>; // 0-based positions of one projection
@@ -52,6 +56,7 @@ std::vector<Positions> projectionsOf(int n, int k, Mode mode)
 struct Tables {
     std::vector<Positions> projections;
     int k = 0;
+    uint32_t base = 10;
     size_t wordsEach = 0;
     std::vector<uint64_t> bits;
 
@@ -62,10 +67,11 @@ Tables buildTables(int n, int k, Mode mode, const std::vector<DrawTuple>& draws)
 {
     Tables t;
     t.k = k;
+    t.base = baseOf(mode);
     t.projections = projectionsOf(n, k, mode);
     size_t entries = 1;
     for (int j = 0; j < k; ++j)
-        entries *= kBase;
+        entries *= t.base;
     t.wordsEach = (entries + 63) / 64;
     t.bits.assign(t.projections.size() * t.wordsEach, 0);
     for (size_t i = 0; i < t.projections.size(); ++i) {
@@ -80,7 +86,7 @@ Tables buildTables(int n, int k, Mode mode, const std::vector<DrawTuple>& draws)
                     agreeable = false;
                     break;
                 }
-                index = index * kBase + d;
+                index = index * t.base + d;
             }
             if (agreeable)
                 bits[index >> 6] |= uint64_t(1) << (index & 63);
@@ -91,7 +97,7 @@ Tables buildTables(int n, int k, Mode mode, const std::vector<DrawTuple>& draws)
 
 // Tests the pending rows of a block against one projection; the rows found are
 // marked in `hits` and dropped from `pending`. Returns the rows still pending.
-template <int K>
+template <int K, uint32_t Base>
 size_t testProjection(const std::array<const uint8_t*, 7>& cols, const uint64_t* bits, uint16_t* pending,
                       size_t pendingCount, uint64_t* hits, size_t blockStart)
 {
@@ -100,7 +106,7 @@ size_t testProjection(const std::array<const uint8_t*, 7>& cols, const uint64_t*
         const uint16_t r = pending[i];
         uint32_t index = 0;
         for (int j = K - 1; j >= 0; --j)
-            index = index * kBase + cols[size_t(j)][r];
+            index = index * Base + cols[size_t(j)][r];
         if ((bits[index >> 6] >> (index & 63)) & 1u) {
             const size_t row = blockStart + r;
             hits[row >> 6] |= uint64_t(1) << (row & 63);
@@ -114,16 +120,16 @@ size_t testProjection(const std::array<const uint8_t*, 7>& cols, const uint64_t*
 using TestFn = size_t (*)(const std::array<const uint8_t*, 7>&, const uint64_t*, uint16_t*, size_t, uint64_t*,
                           size_t);
 
-TestFn testFor(int k)
+template <uint32_t Base> TestFn testFor(int k)
 {
     switch (k) {
-    case 1: return &testProjection<1>;
-    case 2: return &testProjection<2>;
-    case 3: return &testProjection<3>;
-    case 4: return &testProjection<4>;
-    case 5: return &testProjection<5>;
-    case 6: return &testProjection<6>;
-    default: return &testProjection<7>;
+    case 1: return &testProjection<1, Base>;
+    case 2: return &testProjection<2, Base>;
+    case 3: return &testProjection<3, Base>;
+    case 4: return &testProjection<4, Base>;
+    case 5: return &testProjection<5, Base>;
+    case 6: return &testProjection<6, Base>;
+    default: return &testProjection<7, Base>;
     }
 }
 
@@ -135,7 +141,7 @@ void matchRange(const CandidateTable& table, int n, Mode mode, const Tables& tab
     std::array<const uint8_t*, 7> columns{};
     for (int p = 0; p < n; ++p)
         columns[size_t(p)] = table.digitColumn(p + 1);
-    const TestFn test = testFor(tables.k);
+    const TestFn test = tables.base == 10 ? testFor<10>(tables.k) : testFor<11>(tables.k);
 
     for (size_t start = begin; start < end; start += kBlock) {
         const size_t count = std::min(kBlock, end - start);
