@@ -177,11 +177,9 @@ int main(int argc, char** argv)
 
     auto start = Clock::now();
     CandidateListModel model;
-    model.setPositions(7);
-    model.setShowCanshu(true);
-    model.setTable(table);
+    model.list({.table = table, .positions = 7, .showCanshu = true});
     qlonglong checksum = 0;
-    for (int r = 0; r < model.rowCount(); ++r)
+    for (int r = 0; r < std::min(model.rowCount(), CandidateListModel::kPageSize); ++r)
         for (int c = 0; c < model.columnCount(); ++c)
             checksum += model.data(model.index(r, c)).toLongLong();
     print("first_page_ms", secondsSince(start) * 1000.0);

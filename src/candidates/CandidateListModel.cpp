@@ -7,134 +7,80 @@ CandidateListModel::CandidateListModel(QObject* parent)
 {
 }
 
-void CandidateListModel::setTable(std::shared_ptr<const CandidateTable> table)
-{
-    m_table = std::move(table);
-    m_page = 0;
-    relist();
-}
-
-void CandidateListModel::setPositions(int positions)
+void CandidateListModel::list(Listing listing)
 {
     beginResetModel();
-    m_positions = std::clamp(positions, 1, 7);
-    endResetModel();
-}
-
-void CandidateListModel::setShowCanshu(bool show)
-{
-    beginResetModel();
-    m_showCanshu = show;
-    endResetModel();
-}
-
-void CandidateListModel::setShowFliter(bool show)
-{
-    beginResetModel();
-    m_showFliter = show;
-    endResetModel();
-}
-
-void CandidateListModel::setAllRows(bool all)
-{
-    m_allRows = all;
-    relist();
-}
-
-void CandidateListModel::setIdxWindow(int64_t first, int64_t last)
-{
-    m_window = std::make_pair(first, last);
-    relist();
-}
-
-void CandidateListModel::clearIdxWindow()
-{
-    m_window.reset();
-    relist();
-}
-
-int CandidateListModel::pageCount() const
-{
-    return int((m_total + kPageSize - 1) / kPageSize);
-}
-
-void CandidateListModel::setPage(int page)
-{
-    beginResetModel();
-    m_page = std::clamp(page, 0, std::max(0, pageCount() - 1));
-    fillPage();
+    m_listing = std::move(listing);
+    m_listing.positions = std::clamp(m_listing.positions, 1, 7);
+    m_headers.clear();
+    indexListedRows();
     endResetModel();
 }
 
 void CandidateListModel::relist()
 {
     beginResetModel();
-    recount();
-    m_page = std::clamp(m_page, 0, std::max(0, pageCount() - 1));
-    fillPage();
+    indexListedRows();
     endResetModel();
 }
 
-uint64_t CandidateListModel::listedBits(size_t wi) const
-{
-    const size_t rows = m_table->rowCount();
-    const size_t base = wi * 64;
-    uint64_t bits = rows - base >= 64 ? ~uint64_t(0) : ((uint64_t(1) << (rows - base)) - 1);
-    if (!m_allRows)
-        bits &= ~m_table->unsltBits().words()[wi];
-    if (m_window && bits) {
-        const auto [first, last] = *m_window;
-        uint64_t inside = 0;
-        for (size_t j = 0; j < 64 && base + j < rows; ++j) {
-            const int64_t idx = m_table->idx(base + j);
-            inside |= uint64_t(idx >= first && idx <= last) << j;
-        }
-        bits &= inside;
-    }
-    return bits;
-}
-
-void CandidateListModel::recount()
+void CandidateListModel::indexListedRows()
 {
     m_total = 0;
-    if (!m_table)
+    m_identity = false;
+    m_listedWords.clear();
+    m_listedBefore.clear();
+    m_windowRows.clear();
+    m_lastModelRow = SIZE_MAX;
+    const CandidateTable* t = m_listing.table.get();
+    if (!t)
         return;
-    if (!m_window) {
-        m_total = m_allRows ? m_table->rowCount() : m_table->keptCount();
+    const size_t rows = t->rowCount();
+    if (m_listing.idxWindow) {
+        // A window holds at most a page of rows (idx is unique), so they are listed one by one.
+        const auto [first, last] = *m_listing.idxWindow;
+        for (size_t r = 0; r < rows; ++r) {
+            const int64_t idx = t->idx(r);
+            if (idx >= first && idx <= last && (m_listing.allRows || t->kept(r)))
+                m_windowRows.push_back(uint32_t(r));
+        }
+        m_total = m_windowRows.size();
         return;
     }
-    const size_t words = (m_table->rowCount() + 63) / 64;
-    for (size_t wi = 0; wi < words; ++wi)
-        m_total += size_t(std::popcount(listedBits(wi)));
+    if (m_listing.allRows) {
+        m_identity = true;
+        m_total = rows;
+        return;
+    }
+    const size_t words = (rows + 63) / 64;
+    m_listedWords.resize(words);
+    m_listedBefore.resize(words);
+    const BitVector& removed = t->unsltBits();
+    const uint64_t* w = removed.words();
+    uint32_t before = 0;
+    for (size_t i = 0; i < words; ++i) {
+        const uint64_t kept = ~w[i] & removed.validMask(i);
+        m_listedWords[i] = kept;
+        m_listedBefore[i] = before;
+        before += uint32_t(std::popcount(kept));
+    }
+    m_total = before;
 }
 
-void CandidateListModel::fillPage()
+// The table row of the k-th listed row (k < m_total).
+size_t CandidateListModel::select(size_t k) const
 {
-    m_rows.clear();
-    if (!m_table || m_total == 0)
-        return;
-    // Skip whole words until the page's first row, then take up to a page.
-    size_t skip = size_t(m_page) * kPageSize;
-    const size_t words = (m_table->rowCount() + 63) / 64;
-    for (size_t wi = 0; wi < words && m_rows.size() < size_t(kPageSize); ++wi) {
-        uint64_t bits = listedBits(wi);
-        if (!bits)
-            continue;
-        const size_t n = size_t(std::popcount(bits));
-        if (skip >= n) {
-            skip -= n;
-            continue;
-        }
-        while (bits && m_rows.size() < size_t(kPageSize)) {
-            const int b = std::countr_zero(bits);
-            bits &= bits - 1;
-            if (skip) {
-                --skip;
-                continue;
-            }
-            m_rows.push_back(uint32_t(wi * 64 + size_t(b)));
-        }
-    }
+    if (m_identity)
+        return k;
+    if (m_listing.idxWindow)
+        return m_windowRows[k];
+    // The word holding it: the last word with fewer listed rows before it than k + 1.
+    const auto it = std::upper_bound(m_listedBefore.begin(), m_listedBefore.end(), uint32_t(k));
+    const size_t wi = size_t(it - m_listedBefore.begin()) - 1;
+    uint64_t bits = m_listedWords[wi];
+    for (size_t skip = k - m_listedBefore[wi]; skip; --skip)
+        bits &= bits - 1;
+    return wi * 64 + size_t(std::countr_zero(bits));
 }
 
 void CandidateListModel::setHeaderText(int column, const QString& text)
@@ -152,9 +98,23 @@ void CandidateListModel::clearHeaderTexts()
 
 std::optional<size_t> CandidateListModel::tableRow(int modelRow) const
 {
-    if (modelRow < 0 || size_t(modelRow) >= m_rows.size())
+    if (modelRow < 0 || size_t(modelRow) >= m_total)
         return std::nullopt;
-    return m_rows[size_t(modelRow)];
+    const size_t k = size_t(modelRow);
+    if (k != m_lastModelRow) {
+        if (m_lastModelRow != SIZE_MAX && k == m_lastModelRow + 1 && !m_identity && !m_listing.idxWindow) {
+            // The next listed row after the last one found.
+            size_t wi = (m_lastTableRow + 1) / 64;
+            uint64_t bits = m_listedWords[wi] & (~uint64_t(0) << ((m_lastTableRow + 1) % 64));
+            while (!bits)
+                bits = m_listedWords[++wi];
+            m_lastTableRow = wi * 64 + size_t(std::countr_zero(bits));
+        } else {
+            m_lastTableRow = select(k);
+        }
+        m_lastModelRow = k;
+    }
+    return m_lastTableRow;
 }
 
 std::optional<int64_t> CandidateListModel::idxAt(int modelRow) const
@@ -162,17 +122,18 @@ std::optional<int64_t> CandidateListModel::idxAt(int modelRow) const
     const auto row = tableRow(modelRow);
     if (!row)
         return std::nullopt;
-    return m_table->idx(*row);
+    return m_listing.table->idx(*row);
 }
 
 int CandidateListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_total);
 }
 
 int CandidateListModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : 1 + m_positions + (m_showCanshu ? 1 : 0) + (m_showFliter ? 1 : 0);
+    return parent.isValid() ? 0
+                            : 1 + m_listing.positions + (m_listing.showCanshu ? 1 : 0) + (m_listing.showFliter ? 1 : 0);
 }
 
 QVariant CandidateListModel::data(const QModelIndex& index, int role) const
@@ -182,19 +143,20 @@ QVariant CandidateListModel::data(const QModelIndex& index, int role) const
     const auto row = tableRow(index.row());
     if (!row)
         return QVariant();
+    const CandidateTable& t = *m_listing.table;
     const int c = index.column();
     if (c == 0)
-        return qlonglong(m_table->idx(*row));
-    if (c <= m_positions) {
-        const uint8_t d = m_table->digit(*row, c);
+        return qlonglong(t.idx(*row));
+    if (c <= m_listing.positions) {
+        const uint8_t d = t.digit(*row, c);
         return d == RowDigits::kEmpty ? QVariant() : QVariant(int(d));
     }
     if (c == canshuColumn()) {
-        const NullableInt v = m_table->canshu(*row);
+        const NullableInt v = t.canshu(*row);
         return v.isEmpty() ? QVariant() : QVariant(v.value());
     }
     if (c == fliterColumn())
-        return m_table->fliter(*row);
+        return t.fliter(*row);
     return QVariant();
 }
 
@@ -208,7 +170,7 @@ QVariant CandidateListModel::headerData(int section, Qt::Orientation orientation
         return it->second;
     if (section == 0)
         return QStringLiteral("号码索引");
-    if (section <= m_positions)
+    if (section <= m_listing.positions)
         return QStringLiteral("%1位").arg(section);
     if (section == canshuColumn())
         return QStringLiteral("参数");

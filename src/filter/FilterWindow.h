@@ -1,43 +1,23 @@
 #pragma once
 
-#include <array>
-#include <functional>
-#include <memory>
 #include <optional>
-#include <vector>
 
 #include <QDialog>
-#include <QElapsedTimer>
 
 #include "FilterSession.h"
+#include "FilterWindowConfig.h"
 #include "candidates/CandidateListModel.h"
 
-class ConditionBox;
-class ConditionButton;
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
-class QScrollBar;
-class QTableView;
-class QWidget;
+class CandidateListPanel;
+class ConditionPanel;
+class ModePanel;
+class SelectionCommandBar;
+class SuperFilterFrame;
+class TemplatePanel;
 
-// The six filter windows are one class; an instance is bound to one table.
-struct FilterWindowConfig {
-    enum class PoolButton { AddToA, AddToB, EmptyA, EmptyB };
-    QString name;             // "GAgan", "GAganMb", ...
-    CandidateTableName table;
-    bool modal = false;
-    bool builds = false;      // builds its table from the picks when shown
-    PoolButton cmdAdmb = PoolButton::AddToA;
-    PoolButton command8 = PoolButton::AddToB;
-
-    static FilterWindowConfig forInstance(const QString& name);
-    static QStringList instanceNames();
-};
-
+// A filter window: the candidate list of one table on the left, the mode switches
+// and the parameter conditions on the right. What a person does to the table runs
+// in the window's FilterSession; the window relists when the session asks.
 class FilterWindow : public QDialog {
     Q_OBJECT
 public:
@@ -52,24 +32,24 @@ public:
     void load();
 
     // The kept candidates with the value column, and without it.
-    void xianshi();
-    void Xianshijb();
+    void listKeptWithValues();
+    void listKept();
 
     // The window's session, table and listing.
     FilterSession* session() const { return m_session; }
     std::shared_ptr<CandidateTable> table() const;
-    CandidateListModel* listing() const { return m_model; }
+    CandidateListModel* listing() const;
     // Keep (true) or exclude, as "保留"/"排除" show now.
     bool keepMode() const;
-    int checkedCount() const { return m_checkedCount; }
-    bool consecOnly() const { return m_consecOnly; }
+    int checkedCount() const;
+    bool consecOnly() const;
 
     // Runs a parameter condition as a press on its option button does, or in the
     // integrated filter's counting mode with the caller's keep mode.
     ConditionOutcome runCondition(ConditionId id, ConditionRun::Mode mode = ConditionRun::Mode::Normal,
                                   std::optional<bool> keep = std::nullopt);
 
-    // The commands of the buttons, callable by the template replay and tests.
+    // The commands of the buttons, callable by tests.
     void resetAll();          // "全部复位(&U)"
     void undoLast();          // "过滤复位(&T)"
     void invertAll();         // "全部反选(&L)"
@@ -81,79 +61,27 @@ public:
     void poolButton(FilterWindowConfig::PoolButton action);
 
     // The text the print command hands on (tests read it).
-    QString lastPrintText() const { return m_lastPrintText; }
+    QString lastPrintText() const;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
 
 private:
-    struct ParamControls {
-        ConditionButton* option = nullptr;
-        ConditionBox* low = nullptr;
-        ConditionBox* high = nullptr;
-        ConditionBox* count = nullptr;
-        ConditionBox* list = nullptr;
-        QCheckBox* check = nullptr;
-    };
-
     void buildUi();
     void resetToDesign();
     void buildTable();
-    void openTable();
-    void applyPositionLimits();
-    void setLoadCaption(size_t count);
-    void fillSuggestions();
-    void fillCombos();
-    void comboChosen(int comboIndex);
-    void fillRange(int param, int windowStart);
-    void fillHot(int param, int windowStart);
-    std::vector<double> historyValues(const QString& column, int windowStart) const;
-    void recountChecks();
-    void toleranceBoxLeft(int which);
-    void setListingCaption();
-    void listKept(bool withValue);
-    void onRelistRequested(FilterSession::Listing listing, const QString& valueTitle);
-    void onRowToggled();
-    PositionTicks positionTicks() const;
-    int positions() const;
-    void onTableReplaced();
+    void relistRequested(FilterSession::Listing listing, const QString& valueTitle);
+    void tableReplacedElsewhere();
     void unloadStep();
-    QString poolCaption(FilterWindowConfig::PoolButton action) const;
 
     FilterWindowConfig m_config;
-    FilterEnvironment m_env;
     FilterSession* m_session = nullptr;
-    CandidateListModel* m_model = nullptr;
-    QTableView* m_grid = nullptr;
-    std::array<ParamControls, 32> m_params;
-    std::array<QComboBox*, 33> m_combo{};
-    std::array<QCheckBox*, 8> m_chkBt{};
-    std::array<QCheckBox*, 18> m_check2{};
-    std::array<QRadioButton*, 4> m_option1{};
-    std::array<QRadioButton*, 2> m_option37{};
-    QRadioButton* m_option22 = nullptr;
-    QRadioButton* m_option36 = nullptr;
-    QRadioButton* m_option21 = nullptr;
-    QComboBox* m_combo2 = nullptr;
-    QWidget* m_frame9 = nullptr;
-    QWidget* m_frame10 = nullptr;
-    std::array<ConditionBox*, 2> m_txtRc{};
-    QCheckBox* m_check3 = nullptr;
-    QCheckBox* m_check4 = nullptr;
-    QRadioButton* m_option29 = nullptr;
-    QRadioButton* m_optZzuhe = nullptr;
-    ConditionBox* m_text1 = nullptr;
-    QPushButton* m_cmdAdmb = nullptr;
-    QPushButton* m_command8 = nullptr;
-    QScrollBar* m_hScroll1 = nullptr;
-    QLabel* m_label3 = nullptr;
-
-    int m_checkedCount = 0;
-    bool m_consecOnly = false;
+    CandidateListPanel* m_candidates = nullptr;
+    SelectionCommandBar* m_selectionCommands = nullptr;
+    TemplatePanel* m_templates = nullptr;
+    ModePanel* m_modes = nullptr;
+    SuperFilterFrame* m_superFilters = nullptr;
+    ConditionPanel* m_conditions = nullptr;
     bool m_loaded = false;
-    QString m_lastPrintText;
-    // A double click sends two clicks; the second one within the double-click time is dropped.
-    QElapsedTimer m_lastClick;
-    int m_lastClickRow = -1;
 };

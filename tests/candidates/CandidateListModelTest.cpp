@@ -18,52 +18,67 @@ QVariant cell(const CandidateListModel& m, int row, int col)
 }
 } // namespace
 
-TEST(CandidateListModel, ShowsAPageOfTenThousandAndPagesOn)
+CandidateListModel::Listing keptOf(std::shared_ptr<const CandidateTable> t, int positions)
+{
+    CandidateListModel::Listing l;
+    l.table = std::move(t);
+    l.positions = positions;
+    return l;
+}
+
+TEST(CandidateListModel, ListsEveryKeptRowAndFindsAnyOfThem)
 {
     auto t = twentyThousand();
     CandidateListModel m;
-    m.setPositions(5);
-    m.setTable(t);
+    m.list(keptOf(t, 5));
     EXPECT_EQ(m.totalRows(), 20000u);
-    EXPECT_EQ(m.pageCount(), 2);
-    EXPECT_EQ(m.rowCount(), 10000);
+    EXPECT_EQ(m.rowCount(), 20000);
     EXPECT_EQ(m.columnCount(), 6);
     EXPECT_EQ(cell(m, 0, 0).toLongLong(), 1);
-    EXPECT_EQ(cell(m, 9999, 0).toLongLong(), 10000);
+    EXPECT_EQ(cell(m, 19999, 0).toLongLong(), 20000);
     EXPECT_EQ(cell(m, 1, 5).toInt(), 2); // 00001 00002 ...: the last position varies fastest
-    m.setPage(1);
-    EXPECT_EQ(m.rowCount(), 10000);
-    EXPECT_EQ(cell(m, 0, 0).toLongLong(), 10001);
-    EXPECT_EQ(cell(m, 9999, 0).toLongLong(), 20000);
-    m.setPage(7); // beyond the last page: the last
-    EXPECT_EQ(m.page(), 1);
 
-    // Removed rows are not listed; the kept ones keep their idx.
+    // Removed rows are not listed; the kept ones keep their idx, read in any order.
     t->takeUndoCopy();
-    t->removeKeptWhere([](size_t row) { return row % 2 == 0; }, QStringLiteral("x"));
-    m.setPage(0);
+    t->removeKeptWhere([](size_t row) { return row % 3 != 0 && row != 19999; }, QStringLiteral("x"));
     m.relist();
-    EXPECT_EQ(m.totalRows(), 10000u);
-    EXPECT_EQ(m.pageCount(), 1);
-    EXPECT_EQ(cell(m, 0, 0).toLongLong(), 2);
-    EXPECT_EQ(cell(m, 9999, 0).toLongLong(), 20000);
+    ASSERT_EQ(m.totalRows(), 6668u);
+    for (int r : {6667, 0, 1, 2, 5000, 5001, 4999, 6666})
+        EXPECT_EQ(m.idxAt(r), r == 6667 ? 20000 : 3 * r + 1) << r;
+    int64_t previous = 0;
+    size_t rows = 0;
+    m.forEachListed([&](size_t row) {
+        EXPECT_GT(t->idx(row), previous);
+        previous = t->idx(row);
+        ++rows;
+    });
+    EXPECT_EQ(rows, 6668u);
+
+    // A change of the flags without relisting leaves the listing as it was.
+    t->toggleRow(1);
+    EXPECT_EQ(m.rowCount(), 6668);
+    EXPECT_EQ(m.idxAt(0), 1);
 
     // A window of idx values, as the paging command lists.
-    m.setIdxWindow(10001, 20000);
-    EXPECT_EQ(m.totalRows(), 5000u);
-    EXPECT_EQ(cell(m, 0, 0).toLongLong(), 10002);
-    m.clearIdxWindow();
+    CandidateListModel::Listing page = keptOf(t, 7);
+    page.idxWindow = std::make_pair(10001, 20000);
+    m.list(page);
+    EXPECT_EQ(m.totalRows(), 3334u);
+    EXPECT_EQ(cell(m, 0, 0).toLongLong(), 10003);
+    EXPECT_EQ(m.columnCount(), 8);
 
     // Every row with the value and the reason, as the full listing shows them.
     t->computeValues([](const RowDigits& r) { return r.digit(5); });
-    m.setAllRows(true);
-    m.setShowCanshu(true);
-    m.setShowFliter(true);
+    CandidateListModel::Listing full = keptOf(t, 5);
+    full.allRows = true;
+    full.showCanshu = true;
+    full.showFliter = true;
+    m.list(full);
     EXPECT_EQ(m.totalRows(), 20000u);
     EXPECT_EQ(m.columnCount(), 8);
     EXPECT_EQ(cell(m, 0, 6).toInt(), 1);
-    EXPECT_EQ(cell(m, 0, 7).toString(), QStringLiteral("x"));
-    EXPECT_EQ(cell(m, 1, 7).toString(), QString());
+    EXPECT_EQ(cell(m, 1, 7).toString(), QStringLiteral("x"));
+    EXPECT_EQ(cell(m, 3, 7).toString(), QString());
     QStringList headers;
     for (int c = 0; c < m.columnCount(); ++c)
         headers << m.headerData(c, Qt::Horizontal).toString();
@@ -71,12 +86,13 @@ TEST(CandidateListModel, ShowsAPageOfTenThousandAndPagesOn)
     m.setHeaderText(m.canshuColumn(), QStringLiteral("各位数和"));
     EXPECT_EQ(m.headerData(6, Qt::Horizontal).toString(), QStringLiteral("各位数和"));
 
-    // All removed: nothing listed, no page.
-    t->invertAll();
+    // All removed: nothing listed.
+    t->resetAll();
     t->removeKeptWhere([](size_t) { return true; }, QStringLiteral("y"));
-    m.setAllRows(false);
+    m.list(keptOf(t, 5));
     EXPECT_EQ(m.totalRows(), 0u);
     EXPECT_EQ(m.rowCount(), 0);
+    EXPECT_FALSE(m.idxAt(0));
 }
 
 TEST(CandidateListModel, EmptyDigitsShowNothingAndAReplacedTableStaysValid)
@@ -87,8 +103,7 @@ TEST(CandidateListModel, EmptyDigitsShowNothingAndAReplacedTableStaysValid)
     picks[2] = {3};
     auto t = std::make_shared<CandidateTable>(*CandidateTable::build(picks, 3));
     CandidateListModel m;
-    m.setPositions(7);
-    m.setTable(t);
+    m.list(keptOf(t, 7));
     ASSERT_EQ(m.rowCount(), 1);
     EXPECT_EQ(cell(m, 0, 3).toInt(), 3);
     EXPECT_FALSE(cell(m, 0, 4).isValid());

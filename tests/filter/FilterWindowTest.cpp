@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -104,7 +105,7 @@ TEST_F(FilterWindowTest, PositionsBeyondTheGameAreDisabledAndReopeningRestoresTh
         EXPECT_TRUE(find<QCheckBox>(w.get(), QStringLiteral("ChkBt(%1)").arg(p))->isChecked());
 }
 
-TEST_F(FilterWindowTest, LargeTablesListAPageAtATime)
+TEST_F(FilterWindowTest, OnlyTheBuildAndThePagingListAWindowOfTenThousand)
 {
     rules.positionCount = 5;
     picks = {std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
@@ -117,7 +118,7 @@ TEST_F(FilterWindowTest, LargeTablesListAPageAtATime)
     auto w = window("GAganMb");
     w->load();
     EXPECT_EQ(w->listing()->totalRows(), 20000u);
-    EXPECT_EQ(w->listing()->rowCount(), 10000);
+    EXPECT_EQ(w->listing()->rowCount(), 20000);
     EXPECT_TRUE(w->windowTitle().contains("合计：20000注"));
     // Page 2 by the page box: idx 10001 to 20000, always seven digit columns.
     find<ConditionBox>(w.get(), "Text1")->setText("2");
@@ -129,6 +130,82 @@ TEST_F(FilterWindowTest, LargeTablesListAPageAtATime)
     find<ConditionBox>(w.get(), "Text1")->setText("3");
     w->turnPage();
     EXPECT_EQ(w->listing()->rowCount(), 0);
+}
+
+TEST_F(FilterWindowTest, TheGridScrollsToTheLastOfEveryKeptCandidate)
+{
+    // 30,000 candidates; the big-digit count at the first position alone keeps the
+    // 25,000 whose first digit is 0 to 4, idx 1 to 25,000.
+    rules.positionCount = 5;
+    const std::vector<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    picks = {std::vector<int>{0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4}, all, all, all};
+    auto w = window("GAgan");
+    w->load();
+    ASSERT_EQ(w->table()->rowCount(), 30000u);
+    for (int p = 2; p <= 5; ++p)
+        find<QCheckBox>(w.get(), QStringLiteral("ChkBt(%1)").arg(p))->setChecked(false);
+    find<ConditionBox>(w.get(), "txtDS(0)")->setText("0");
+    find<ConditionBox>(w.get(), "txtDS(1)")->setText("0");
+    w->show();
+    QTest::mousePress(find<ConditionButton>(w.get(), "OptDs"), Qt::LeftButton);
+    ASSERT_EQ(w->table()->keptCount(), 25000u);
+    EXPECT_TRUE(w->windowTitle().startsWith("合计：25000注")) << w->windowTitle().toStdString();
+
+    auto* grid = find<QTableView>(w.get(), "MSFlexGrid1");
+    grid->scrollToBottom();
+    QCoreApplication::processEvents();
+    const int lastShown = grid->rowAt(grid->viewport()->height() - 2);
+    ASSERT_GE(lastShown, 0);
+    EXPECT_EQ(lastShown, 24999);
+    EXPECT_EQ(cell(*w, lastShown, 0), "25000");
+    EXPECT_EQ(cell(*w, lastShown, 1) + cell(*w, lastShown, 2), "44");
+}
+
+TEST_F(FilterWindowTest, PrintingAfterAManualRemovalOrTheFullListingPrintsTheKeptCandidates)
+{
+    addDraws({{1, 2, 3}});
+    rules.picksPerLine = 4;
+    picks = {std::vector<int>{0, 1, 2}, {0, 1, 2}, {0, 1, 2}};
+    auto w = window("GAgan");
+    w->load();
+    find<ConditionBox>(w.get(), "txtSh(0)")->setText("3");
+    find<ConditionBox>(w.get(), "txtSh(1)")->setText("3");
+    w->runCondition(ConditionId::DigitSum); // 012 in six orders, and 111
+    ASSERT_EQ(w->table()->keptCount(), 7u);
+
+    // The candidates a printout lists, as digit texts.
+    const auto printed = [&w] {
+        w->printCandidates();
+        QStringList entries;
+        static const QRegularExpression entry(QStringLiteral("<\\d+>([0-9 ]+?)   "));
+        for (auto it = entry.globalMatch(w->lastPrintText()); it.hasNext();)
+            entries << it.next().captured(1).remove(' ');
+        return entries;
+    };
+    const auto kept = [&w] {
+        QStringList entries;
+        auto t = w->table();
+        t->forEachKept([&](size_t r) {
+            entries << QStringLiteral("%1%2%3").arg(t->digit(r, 1)).arg(t->digit(r, 2)).arg(t->digit(r, 3));
+        });
+        return entries;
+    };
+
+    w->show();
+    auto* grid = find<QTableView>(w.get(), "MSFlexGrid1");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(w->listing()->index(2, 1)).center());
+    ASSERT_EQ(w->table()->keptCount(), 6u);
+    EXPECT_EQ(w->listing()->rowCount(), 7) << "a manual removal does not relist";
+    EXPECT_EQ(printed(), kept());
+    EXPECT_EQ(kept().size(), 6);
+
+    w->fullListing();
+    EXPECT_EQ(w->listing()->rowCount(), 27);
+    EXPECT_EQ(printed(), kept());
+
+    // A fresh listing prints what it lists.
+    w->listKept();
+    EXPECT_EQ(printed(), kept());
 }
 
 TEST_F(FilterWindowTest, ClickingARowRemovesItAndClickingAgainRestoresIt)
@@ -344,7 +421,7 @@ TEST_F(FilterWindowTest, PrintingWritesTheListAndFallsBackToThePreview)
         t->appendRow(r);
     }
     ASSERT_TRUE(hub.replace(CandidateTableName::Zuhe, t));
-    w->Xianshijb();
+    w->listKept();
     w->printCandidates();
     const QStringList lines = w->lastPrintText().split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1 + 3 + 1);

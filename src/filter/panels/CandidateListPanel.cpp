@@ -1,0 +1,258 @@
+#include "CandidateListPanel.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "PanelWidgets.h"
+#include "filter/ConditionWidgets.h"
+#include "filter/PrintOutput.h"
+#include "history/HistoryStore.h"
+#include "platform/Numbers.h"
+#include "platform/Prompter.h"
+
+namespace {
+
+const QStringList kOrdinalHeaders{QStringLiteral("第一位"), QStringLiteral("第二位"), QStringLiteral("第三位"),
+                                  QStringLiteral("第四位"), QStringLiteral("第五位"), QStringLiteral("第六位"),
+                                  QStringLiteral("第七位")};
+
+QString loadCaption(size_t count)
+{
+    return QStringLiteral("复选组合情况排列总表（双击任意注可删除）   合计：%1注（每页至多显示10000注）：").arg(count);
+}
+
+// Greys the index cell of a removed row, as the manual removal marks it.
+class RemovedMarkDelegate : public QStyledItemDelegate {
+public:
+    RemovedMarkDelegate(CandidateListModel* model, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , m_model(model)
+    {
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (index.column() == 0) {
+            const auto row = m_model->tableRow(index.row());
+            const auto table = m_model->table();
+            if (row && table && *row < table->rowCount() && table->unslt(*row))
+                painter->fillRect(option.rect, QColor(178, 178, 178));
+        }
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+
+private:
+    CandidateListModel* m_model;
+};
+
+} // namespace
+
+CandidateListPanel::CandidateListPanel(FilterSession& session, const FilterWindowConfig& config, QWidget* parent)
+    : QWidget(parent)
+    , m_session(session)
+    , m_config(config)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_model = new CandidateListModel(this);
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
+    m_grid->setModel(m_model);
+    m_grid->setItemDelegate(new RemovedMarkDelegate(m_model, m_grid));
+    m_grid->verticalHeader()->setVisible(false);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(m_grid, 1);
+    connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        // A double click arrives as two clicks; it acts once.
+        if (m_lastClickRow == i.row() && m_lastClick.isValid()
+            && m_lastClick.elapsed() < QApplication::doubleClickInterval()) {
+            m_lastClick.invalidate();
+            return;
+        }
+        m_lastClickRow = i.row();
+        m_lastClick.start();
+        toggleListedRow(i.row());
+    });
+    connect(&m_session, &FilterSession::rowToggled, this, &CandidateListPanel::rowToggled);
+
+    auto* pageRow = new QHBoxLayout;
+    m_pageBox = new ConditionBox(ConditionBox::Rule::Page, this);
+    m_pageBox->setObjectName(QStringLiteral("Text1"));
+    m_pageBox->setMaximumWidth(80);
+    pageRow->addWidget(m_pageBox);
+    auto* pageButton = namedButton(this, "Command111", QStringLiteral("翻页(&U)"));
+    connect(pageButton, &QPushButton::clicked, this, &CandidateListPanel::turnPage);
+    pageRow->addWidget(pageButton);
+    auto* printButton = namedButton(this, "CmdPrint", QStringLiteral("打印预览(&P)"));
+    connect(printButton, &QPushButton::clicked, this, &CandidateListPanel::printCandidates);
+    pageRow->addWidget(printButton);
+    const QString poolTip = QStringLiteral("添加到组号模板供调用");
+    m_firstPoolButton = namedButton(this, "cmdAdmb", poolCaption(m_config.cmdAdmb), poolTip);
+    m_secondPoolButton = namedButton(this, "Command8", poolCaption(m_config.command8), poolTip);
+    connect(m_firstPoolButton, &QPushButton::clicked, this, [this] { poolButton(m_config.cmdAdmb); });
+    connect(m_secondPoolButton, &QPushButton::clicked, this, [this] { poolButton(m_config.command8); });
+    // The button naming pool A stands left of the one naming pool B.
+    using PoolButton = FilterWindowConfig::PoolButton;
+    const bool firstNamesA = m_config.cmdAdmb == PoolButton::AddToA || m_config.cmdAdmb == PoolButton::EmptyA;
+    pageRow->addWidget(firstNamesA ? m_firstPoolButton : m_secondPoolButton);
+    pageRow->addWidget(firstNamesA ? m_secondPoolButton : m_firstPoolButton);
+    layout->addLayout(pageRow);
+}
+
+QString CandidateListPanel::poolCaption(FilterWindowConfig::PoolButton action) const
+{
+    switch (action) {
+    case FilterWindowConfig::PoolButton::AddToA: return QStringLiteral("添加到组号模板A");
+    case FilterWindowConfig::PoolButton::AddToB: return QStringLiteral("添加到组号模板B");
+    case FilterWindowConfig::PoolButton::EmptyA: return QStringLiteral("清空组号模板A");
+    case FilterWindowConfig::PoolButton::EmptyB: return QStringLiteral("清空组号模板B");
+    }
+    return QString();
+}
+
+void CandidateListPanel::resetToDesign()
+{
+    m_pageBox->setText(QStringLiteral("1"));
+    m_model->list({});
+}
+
+void CandidateListPanel::setColumnWidths()
+{
+    m_grid->setColumnWidth(0, 53);
+    for (int p = 1; p <= 7; ++p)
+        m_grid->setColumnWidth(p, 33);
+}
+
+void CandidateListPanel::list(CandidateListModel::Listing listing)
+{
+    m_model->list(std::move(listing));
+    m_listingStale = false;
+}
+
+void CandidateListPanel::listBuildPage(std::shared_ptr<const CandidateTable> table)
+{
+    CandidateListModel::Listing l;
+    l.table = std::move(table);
+    l.positions = m_session.positions();
+    l.allRows = true;
+    l.idxWindow = std::make_pair(int64_t(1), int64_t(CandidateListModel::kPageSize));
+    list(l);
+    emit captionChanged(loadCaption(m_model->totalRows()));
+}
+
+void CandidateListPanel::listOpened()
+{
+    const int n = m_session.positions();
+    CandidateListModel::Listing l;
+    l.table = m_session.table();
+    l.positions = n;
+    list(l);
+    m_model->setHeaderText(0, QStringLiteral("号码索引"));
+    for (int p = 1; p <= n; ++p)
+        m_model->setHeaderText(p, kOrdinalHeaders[p - 1]);
+    emit captionChanged(loadCaption(m_model->totalRows()));
+}
+
+void CandidateListPanel::listKept(bool withValue, const QString& valueTitle)
+{
+    CandidateListModel::Listing l;
+    l.table = m_session.table();
+    l.positions = m_session.positions();
+    l.showCanshu = withValue;
+    list(l);
+    // The title goes on after the relisting.
+    if (!valueTitle.isEmpty())
+        m_model->setHeaderText(l.positions + 1, valueTitle);
+    emit captionChanged(QStringLiteral("合计：%1注（每页至多显示10000注）：").arg(m_model->totalRows()));
+}
+
+void CandidateListPanel::turnPage()
+{
+    // Page m lists the kept rows with idx from (m-1)*10000+1 to m*10000, always
+    // with seven digit columns.
+    const double page = Numbers::leadingNumber(m_pageBox->text());
+    const long long m = Numbers::roundHalfEven(page - 1);
+    CandidateListModel::Listing l;
+    l.table = m_session.table();
+    l.positions = 7;
+    l.idxWindow = std::make_pair(m * CandidateListModel::kPageSize + 1, (m + 1) * CandidateListModel::kPageSize);
+    list(l);
+}
+
+void CandidateListPanel::fullListing()
+{
+    CandidateListModel::Listing l;
+    l.table = m_session.table();
+    l.positions = m_session.positions();
+    l.showCanshu = true;
+    l.showFliter = true;
+    l.allRows = true;
+    list(l);
+    m_listingStale = true;
+    m_grid->setColumnWidth(l.positions + 2, 853);
+}
+
+void CandidateListPanel::toggleListedRow(int modelRow)
+{
+    m_session.toggleRow(m_model->idxAt(modelRow));
+}
+
+void CandidateListPanel::rowToggled()
+{
+    m_listingStale = true;
+    m_grid->viewport()->update();
+    emit captionChanged(QStringLiteral("复选组合情况排列总表（每页至多显示10000注，双击任意注可删除）   合计：%1注")
+                            .arg(m_session.table()->keptCount()));
+}
+
+void CandidateListPanel::printCandidates()
+{
+    // The printout agrees with the count the caption shows: the listed rows, or the
+    // kept rows of the table when the grid no longer shows them as they are.
+    std::vector<std::array<signed char, 7>> rows;
+    auto addRow = [&rows](const CandidateTable& t, size_t row) {
+        std::array<signed char, 7> r{};
+        for (int p = 1; p <= 7; ++p) {
+            const uint8_t d = t.digit(row, p);
+            r[size_t(p - 1)] = d == RowDigits::kEmpty ? static_cast<signed char>(-1) : static_cast<signed char>(d);
+        }
+        rows.push_back(r);
+    };
+    if (m_listingStale) {
+        if (const auto t = m_session.table())
+            t->forEachKept([&](size_t row) { addRow(*t, row); });
+    } else if (const auto t = m_model->table()) {
+        m_model->forEachListed([&](size_t row) { addRow(*t, row); });
+    }
+    const FilterEnvironment& env = m_session.environment();
+    const int perLine = env.rules ? env.rules->picksPerLine : 6;
+    const long long lastPeriod
+        = (env.history && env.history->drawCount() > 0) ? env.history->period(env.history->drawCount()) : 0;
+    m_lastPrintText = printCandidateList(rows, m_session.positions(), perLine, lastPeriod, env.userFolder, this);
+}
+
+void CandidateListPanel::poolButton(FilterWindowConfig::PoolButton action)
+{
+    using PoolButton = FilterWindowConfig::PoolButton;
+    const bool empty = action == PoolButton::EmptyA || action == PoolButton::EmptyB;
+    const bool poolA = action == PoolButton::AddToA || action == PoolButton::EmptyA;
+    const CandidateTableName pool = poolA ? CandidateTableName::ZuheMoban : CandidateTableName::ZuheMobanB;
+    if (empty) {
+        if (Prompter::instance().message(QStringLiteral("是否把目前组号模板清空？清空后可以重新添加新的组号模板。)"),
+                                         QStringLiteral("清空组号模板"), Prompter::Buttons::OkCancel)
+            == Prompter::Answer::Ok)
+            m_session.emptyPool(pool);
+        return;
+    }
+    if (Prompter::instance().message(
+            QStringLiteral("是否把目前组合缩水后的号码加入组号模板里面，以后可以多次加入模板，并通过调用组号模板在模板基础上进行缩水过滤（加入到模板的组号如果有与模板相重复的会自动滤除）"),
+            QStringLiteral("添加组号模板"), Prompter::Buttons::OkCancel)
+        == Prompter::Answer::Ok)
+        m_session.addToPool(pool);
+}

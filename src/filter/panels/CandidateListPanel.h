@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include "candidates/CandidateListModel.h"
+#include "filter/FilterSession.h"
+#include "filter/FilterWindowConfig.h"
+
+class ConditionBox;
+class QPushButton;
+class QTableView;
+
+// The candidate grid with its listings, the page box and paging, printing and the
+// pool buttons. Every listing lists all of its rows; only the paging command and
+// the build's first listing show a window of 10000 idx values.
+class CandidateListPanel : public QWidget {
+    Q_OBJECT
+public:
+    CandidateListPanel(FilterSession& session, const FilterWindowConfig& config, QWidget* parent = nullptr);
+
+    CandidateListModel* model() const { return m_model; }
+    QTableView* grid() const { return m_grid; }
+
+    void resetToDesign();
+    void setColumnWidths();
+    // Right after the build: every row with idx 1 to 10000.
+    void listBuildPage(std::shared_ptr<const CandidateTable> table);
+    // A window's opening: the kept rows under ordinal headers.
+    void listOpened();
+    // The kept rows, with the value column (titled `valueTitle` when given) or without.
+    void listKept(bool withValue, const QString& valueTitle = {});
+    void turnPage();        // "翻页(&U)"
+    void fullListing();     // "所有组合(含被过滤)显示"
+    void printCandidates(); // "打印预览(&P)"
+    void toggleListedRow(int modelRow);
+    void poolButton(FilterWindowConfig::PoolButton action);
+    QString lastPrintText() const { return m_lastPrintText; }
+
+signals:
+    void captionChanged(const QString& caption);
+
+private:
+    void list(CandidateListModel::Listing listing);
+    void rowToggled();
+    QString poolCaption(FilterWindowConfig::PoolButton action) const;
+
+    FilterSession& m_session;
+    FilterWindowConfig m_config;
+    CandidateListModel* m_model = nullptr;
+    QTableView* m_grid = nullptr;
+    ConditionBox* m_pageBox = nullptr;
+    QPushButton* m_firstPoolButton = nullptr;  // cmdAdmb
+    QPushButton* m_secondPoolButton = nullptr; // Command8
+    // The grid no longer shows the kept rows as they are (a manual removal since
+    // the listing, or the full listing): printing then prints the kept rows.
+    bool m_listingStale = false;
+    QString m_lastPrintText;
+    // A double click sends two clicks; the second one within the double-click time is dropped.
+    QElapsedTimer m_lastClick;
+    int m_lastClickRow = -1;
+};

@@ -1,0 +1,287 @@
+#include "ConditionPanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "ModePanel.h"
+#include "filter/ConditionWidgets.h"
+#include "filter/Suggestions.h"
+#include "history/HistoryStore.h"
+#include "platform/Numbers.h"
+
+namespace {
+constexpr int kRowHeight = 24;
+}
+
+ConditionPanel::ConditionPanel(const FilterEnvironment& env, const ModePanel& modes, QWidget* parent)
+    : QWidget(parent)
+    , m_env(env)
+    , m_modes(modes)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(buildPositionTicks());
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(buildConditionRows());
+    layout->addWidget(scroll, 1);
+    connect(&m_modes, &ModePanel::hotValuesModeChanged, this, &ConditionPanel::showListBoxes);
+}
+
+QWidget* ConditionPanel::buildPositionTicks()
+{
+    auto* frame = new QGroupBox(QStringLiteral("参数过滤选择"), this);
+    auto* row = new QHBoxLayout(frame);
+    for (int p = 1; p <= 7; ++p) {
+        auto* c = new QCheckBox(QStringLiteral("%1位").arg(p), frame);
+        c->setObjectName(QStringLiteral("ChkBt(%1)").arg(p));
+        c->setStyleSheet(QStringLiteral("color: green;"));
+        c->setToolTip(QStringLiteral("彩色参数是否按照所选位计算过滤"));
+        m_positionTicks[size_t(p)] = c;
+        row->addWidget(c);
+    }
+    return frame;
+}
+
+QWidget* ConditionPanel::buildConditionRows()
+{
+    auto* rows = new QWidget(this);
+    auto* grid = new QGridLayout(rows);
+    grid->setVerticalSpacing(2);
+    m_rangeFrame = new QWidget(rows);
+    m_rangeFrame->setObjectName(QStringLiteral("Frame9"));
+    m_listFrame = new QWidget(rows);
+    m_listFrame->setObjectName(QStringLiteral("Frame10"));
+    auto* rangeGrid = new QGridLayout(m_rangeFrame);
+    auto* listGrid = new QGridLayout(m_listFrame);
+    for (QGridLayout* g : {rangeGrid, listGrid}) {
+        g->setContentsMargins(0, 0, 0, 0);
+        g->setVerticalSpacing(2);
+    }
+    for (const ConditionDescriptor& d : ConditionRegistry::all()) {
+        const int i = d.index();
+        Controls& c = m_conditions[size_t(i)];
+        c.integratedTick = new QCheckBox(rows);
+        c.integratedTick->setObjectName(QStringLiteral("Check1(%1)").arg(i));
+        c.integratedTick->setToolTip(d.caption);
+        connect(c.integratedTick, &QCheckBox::stateChanged, this, &ConditionPanel::recountTicks);
+        c.option = new ConditionButton(d.caption, rows);
+        c.option->setObjectName(d.optionName);
+        c.option->setAutoExclusive(false);
+        c.option->setFixedHeight(kRowHeight);
+        c.option->setEnabled(ConditionRegistry::available(d.id));
+        connect(c.option, &ConditionButton::pressedWith, this, [this, id = d.id](Qt::MouseButton) {
+            emit conditionPressed(id);
+        });
+        const ConditionBox::Rule rule = d.numberKeys ? ConditionBox::Rule::Number : ConditionBox::Rule::None;
+        c.low = new ConditionBox(rule, m_rangeFrame);
+        c.high = new ConditionBox(rule, m_rangeFrame);
+        c.count = new ConditionBox(rule, m_listFrame);
+        c.list = new ConditionBox(rule, m_listFrame);
+        c.low->setObjectName(d.lowBoxName());
+        c.high->setObjectName(d.highBoxName());
+        c.count->setObjectName(d.countBoxName());
+        c.list->setObjectName(d.listBoxName());
+        for (ConditionBox* b : {c.low, c.high, c.count, c.list})
+            b->setFixedHeight(kRowHeight);
+        c.low->setMaximumWidth(70);
+        c.high->setMaximumWidth(70);
+        c.count->setMaximumWidth(40);
+        rangeGrid->addWidget(c.low, i, 0);
+        rangeGrid->addWidget(c.high, i, 1);
+        listGrid->addWidget(c.count, i, 0);
+        listGrid->addWidget(c.list, i, 1);
+        if (d.id >= ConditionId::Position1 && d.id <= ConditionId::Position7) {
+            // The odd and even ticks of the per-position condition.
+            const int position = i - int(ConditionId::Position1) + 1;
+            for (int k = 0; k < 2; ++k) {
+                auto* t = new QCheckBox(k == 0 ? QStringLiteral("奇") : QStringLiteral("偶"), m_rangeFrame);
+                t->setObjectName(QStringLiteral("Check2(%1)").arg(2 * position + 2 + k));
+                m_parityTicks[size_t(2 * position + 2 + k)] = t;
+                rangeGrid->addWidget(t, i, 2 + k);
+            }
+        }
+        grid->addWidget(c.integratedTick, i, 0);
+        grid->addWidget(c.option, i, 1);
+    }
+    grid->addWidget(m_rangeFrame, 0, 2, ConditionRegistry::kCount, 1);
+    grid->addWidget(m_listFrame, 0, 2, ConditionRegistry::kCount, 1);
+    for (int k = 0; k < ConditionRegistry::kChooserCount; ++k) {
+        auto* chooser = new QComboBox(rows);
+        chooser->setObjectName(QStringLiteral("Combo1(%1)").arg(k));
+        chooser->setEditable(true);
+        chooser->setFixedHeight(kRowHeight);
+        m_choosers[size_t(k)] = chooser;
+        connect(chooser, qOverload<int>(&QComboBox::activated), this, [this, k](int) { chooserActivated(k); });
+        if (const auto served = ConditionRegistry::forChooser(k))
+            grid->addWidget(chooser, int(*served), 3);
+    }
+    grid->addWidget(new QLabel(QStringLiteral("全部参数"), rows), ConditionRegistry::kCount, 1);
+    grid->addWidget(m_choosers[ConditionRegistry::kAllConditionsChooser], ConditionRegistry::kCount, 3);
+    return rows;
+}
+
+void ConditionPanel::resetToDesign()
+{
+    showListBoxes(false);
+    for (const ConditionDescriptor& d : ConditionRegistry::all()) {
+        Controls& c = m_conditions[size_t(d.index())];
+        c.option->setChecked(false);
+        c.option->setStyleSheet(d.id == ConditionId::DigitSum ? QStringLiteral("color: rgb(255,128,0);") : QString());
+        c.option->setEnabled(ConditionRegistry::available(d.id));
+        c.low->setText(d.lowDefault);
+        c.high->setText(d.highDefault);
+        c.count->setText(d.countDefault);
+        c.list->clear();
+        c.integratedTick->blockSignals(true);
+        c.integratedTick->setChecked(false);
+        c.integratedTick->setEnabled(true);
+        c.integratedTick->blockSignals(false);
+    }
+    for (int p = 1; p <= 7; ++p) {
+        m_positionTicks[size_t(p)]->setChecked(true);
+        m_positionTicks[size_t(p)]->setEnabled(true);
+    }
+    for (QCheckBox* t : m_parityTicks)
+        if (t)
+            t->setChecked(true);
+    for (QComboBox* c : m_choosers) {
+        c->clear();
+        c->setEditText(QStringLiteral("所有期"));
+    }
+}
+
+void ConditionPanel::applyPositionLimits(int positions)
+{
+    for (int p = positions + 1; p <= 7; ++p) {
+        m_positionTicks[size_t(p)]->setChecked(false);
+        m_positionTicks[size_t(p)]->setEnabled(false);
+        Controls& c = m_conditions[size_t(int(ConditionId::Position1) + p - 1)];
+        c.option->setEnabled(false);
+        c.integratedTick->setEnabled(false);
+    }
+}
+
+void ConditionPanel::showListBoxes(bool hotValues)
+{
+    m_listFrame->setVisible(hotValues);
+    m_rangeFrame->setVisible(!hotValues);
+}
+
+void ConditionPanel::fillChoosers()
+{
+    for (QComboBox* c : m_choosers) {
+        c->clear();
+        c->addItem(QStringLiteral("前所有期"), 0);
+        for (int j = 1; j <= 25; ++j)
+            c->addItem(QStringLiteral("前%1期").arg(10 * j), 10 * j);
+        c->setCurrentIndex(-1);
+        c->setEditText(QStringLiteral("所有期"));
+    }
+}
+
+std::vector<double> ConditionPanel::historyValues(const QString& column, int windowStart) const
+{
+    std::vector<double> out;
+    const HistoryStore* h = m_env.history;
+    if (!h)
+        return out;
+    const int count = h->drawCount();
+    const int from = std::max(0, windowStart) + 1;
+    if (column.startsWith(QLatin1String("fig"))) {
+        const int pos = column.mid(3).toInt();
+        for (int row = from; row <= count; ++row)
+            out.push_back(h->digit(row, pos));
+        return out;
+    }
+    if (Stat::columnOf(column) < 0)
+        return out;
+    for (int row = from; row <= count; ++row)
+        out.push_back(h->stat(row, column));
+    return out;
+}
+
+void ConditionPanel::fillRange(ConditionId id, int windowStart)
+{
+    Controls& c = m_conditions[size_t(id)];
+    if (!c.low->isEnabled())
+        return;
+    const auto bounds = Suggestions::rangeBounds(historyValues(ConditionRegistry::descriptor(id).historyColumn, windowStart),
+                                                 m_modes.meanSpreadMode(), m_modes.spreadPercent());
+    if (!bounds)
+        return;
+    c.low->setText(bounds->first);
+    c.high->setText(bounds->second);
+}
+
+void ConditionPanel::fillHotValues(ConditionId id, int windowStart)
+{
+    Controls& c = m_conditions[size_t(id)];
+    const auto count = Numbers::roundToInt16(Numbers::leadingNumber(c.count->text()));
+    if (!count)
+        return;
+    c.list->setText(
+        Suggestions::hotValues(historyValues(ConditionRegistry::descriptor(id).historyColumn, windowStart), *count));
+}
+
+void ConditionPanel::fillSuggestions()
+{
+    for (ConditionId id : ConditionRegistry::suggestionOrder())
+        fillRange(id, 0);
+    for (ConditionId id : ConditionRegistry::suggestionOrder())
+        fillHotValues(id, 0);
+}
+
+void ConditionPanel::chooserActivated(int chooserIndex)
+{
+    const int latestDraws = m_choosers[size_t(chooserIndex)]->currentData().toInt();
+    const int drawCount = m_env.history ? m_env.history->drawCount() : 0;
+    const int start = Suggestions::windowStart(drawCount, latestDraws);
+    const auto served = ConditionRegistry::forChooser(chooserIndex);
+    const QList<ConditionId> ids = served ? QList<ConditionId>{*served} : ConditionRegistry::suggestionOrder();
+    for (ConditionId id : ids) {
+        if (m_modes.hotValuesMode())
+            fillHotValues(id, start);
+        else
+            fillRange(id, start);
+    }
+}
+
+void ConditionPanel::recountTicks()
+{
+    int ticked = 0;
+    for (const Controls& c : m_conditions)
+        if (c.integratedTick->checkState() == Qt::Checked)
+            ++ticked;
+    emit checkedCountChanged(ticked);
+}
+
+PositionTicks ConditionPanel::positionTicks() const
+{
+    PositionTicks ticked{};
+    for (int p = 1; p <= 7; ++p)
+        ticked[size_t(p)] = m_positionTicks[size_t(p)]->isChecked();
+    return ticked;
+}
+
+ConditionRun ConditionPanel::runOf(ConditionId id) const
+{
+    const Controls& c = m_conditions[size_t(id)];
+    ConditionRun run;
+    run.caption = c.option->text();
+    run.lowText = c.low->text();
+    run.highText = c.high->text();
+    run.listText = c.list->text();
+    return run;
+}
+
+void ConditionPanel::markUsed(ConditionId id)
+{
+    m_conditions[size_t(id)].option->setStyleSheet(QStringLiteral("color: rgb(0,0,255);"));
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+
+#include <QWidget>
+
+class ConditionBox;
+class QCheckBox;
+class QComboBox;
+class QRadioButton;
+
+// The mode switches: keep or exclude, the order of the digit-set matching, range
+// or list conditions and how the ranges are suggested, the integrated filter's
+// logic and tolerance, and the choice between the integrated filter and the full
+// listing.
+class ModePanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit ModePanel(QWidget* parent = nullptr);
+
+    void resetToDesign();
+    bool keepMode() const;          // "保留" (true) or "排除"
+    bool hotValuesMode() const;     // "最值查询": conditions test their value lists
+    bool meanSpreadMode() const;    // "均差幅": ranges around the mean
+    QString spreadPercent() const;  // Combo2
+    // The ticked conditions of the integrated filter; recounts the tolerance.
+    void setCheckedCount(int count);
+    int checkedCount() const { return m_checkedCount; }
+    // Closing the window forgets the count (the ticks stay until the next opening).
+    void unload() { m_checkedCount = 0; }
+
+signals:
+    void hotValuesModeChanged(bool on);
+    void fullListingChosen();
+
+private:
+    void toleranceBoxLeft(int which);
+
+    std::array<QRadioButton*, 2> m_keepExclude{};     // Option1(0), Option1(1)
+    std::array<QRadioButton*, 2> m_orderedMatching{}; // Option1(2), Option1(3)
+    QRadioButton* m_rangeMode = nullptr;              // Option22
+    QRadioButton* m_hotValuesMode = nullptr;          // Option36
+    QRadioButton* m_meanSpreadMode = nullptr;         // Option21
+    QComboBox* m_spreadPercent = nullptr;             // Combo2
+    std::array<QRadioButton*, 2> m_integratedLogic{}; // Option37(0) and, Option37(1) or
+    std::array<ConditionBox*, 2> m_tolerance{};       // TxtRc(0) count, TxtRc(1) per cent
+    QCheckBox* m_applyTolerance = nullptr;            // Check3
+    QRadioButton* m_integratedFilter = nullptr;       // Option29
+    QRadioButton* m_fullListing = nullptr;            // optZzuhe(1)
+    int m_checkedCount = 0;
+};

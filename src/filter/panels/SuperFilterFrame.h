@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QGroupBox>
+
+class QCheckBox;
+
+// The "超级过滤" frame. It holds the switch of the same-k history filters so far;
+// the super and history filters add their options here.
+class SuperFilterFrame : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit SuperFilterFrame(QWidget* parent = nullptr);
+    void resetToDesign();
+    // Closing the window forgets the switch (the box shows it until the next opening).
+    void unload() { m_consecutiveOnly = false; }
+    // "历史同号限连续": the same-k filters compare neighbouring positions only.
+    bool consecutiveOnly() const { return m_consecutiveOnly; }
+
+private:
+    QCheckBox* m_consecutiveBox = nullptr; // Check4
+    bool m_consecutiveOnly = false;
+};
