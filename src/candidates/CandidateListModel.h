@@ -32,7 +32,7 @@ public:
         bool showCanshu = false;
         bool showFliter = false;
         bool allRows = false;     // every row, removed ones included; else the kept rows
-        std::optional<std::pair<int64_t, int64_t>> idxWindow; // only rows with idx in first..last
+        std::optional<std::pair<int64_t, int64_t>> idxWindow{}; // only rows with idx in first..last
     };
 
     explicit CandidateListModel(QObject* parent = nullptr);
