@@ -28,12 +28,19 @@ QPointF ScaleMap::toPixels(double ux, double uy) const
 
 void render(const Drawing& drawing, QPainter& painter, const QRectF& area)
 {
+    renderFrom(drawing, 0, painter, area);
+}
+
+void renderFrom(const Drawing& drawing, size_t first, QPainter& painter, const QRectF& area)
+{
+    const std::vector<Step>& steps = drawing.steps();
     const ScaleMap map(drawing, area);
     painter.save();
     painter.setClipRect(area);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    for (const Step& s : drawing.steps()) {
+    for (size_t i = first; i < steps.size(); ++i) {
+        const Step& s = steps[i];
         const QColor color = QColor::fromRgb(s.color);
         switch (s.kind) {
         case Step::Kind::Line: {
@@ -66,7 +73,8 @@ void render(const Drawing& drawing, QPainter& painter, const QRectF& area)
         }
     }
     const QFont base = painter.font();
-    for (const Step& s : drawing.steps()) {
+    for (size_t i = first; i < steps.size(); ++i) {
+        const Step& s = steps[i];
         if (s.kind != Step::Kind::Label)
             continue;
         QFont f = base;

@@ -27,6 +27,9 @@ private:
 // Paints the steps of a drawing into `area` of the painter's device, without
 // antialiasing: lines and boxes first, in their order, then the labels above them.
 void render(const Drawing& drawing, QPainter& painter, const QRectF& area);
+// Paints the steps from `first` on, as render() would paint them after the
+// earlier ones when none of those is a label.
+void renderFrom(const Drawing& drawing, size_t first, QPainter& painter, const QRectF& area);
 
 // The drawing on an image of `size` pixels filled with `background`.
 QImage renderImage(const Drawing& drawing, const QSize& size, const QColor& background);

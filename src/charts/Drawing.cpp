@@ -1,17 +1,54 @@
 #include "Drawing.h"
 
+#include <atomic>
+
 namespace Chart {
+
+namespace {
+int nextGeneration()
+{
+    static std::atomic<int> counter{0};
+    return ++counter;
+}
+}
 
 Drawing::Drawing(double scaleWidth, double scaleHeight)
     : m_scaleWidth(scaleWidth)
     , m_scaleHeight(scaleHeight)
+    , m_generation(nextGeneration())
 {
+}
+
+Drawing::Drawing(const Drawing& other)
+    : m_scaleWidth(other.m_scaleWidth)
+    , m_scaleHeight(other.m_scaleHeight)
+    , m_lineWidth(other.m_lineWidth)
+    , m_steps(other.m_steps)
+    , m_generation(nextGeneration())
+{
+}
+
+Drawing& Drawing::operator=(const Drawing& other)
+{
+    m_scaleWidth = other.m_scaleWidth;
+    m_scaleHeight = other.m_scaleHeight;
+    m_lineWidth = other.m_lineWidth;
+    m_steps = other.m_steps;
+    m_generation = nextGeneration();
+    return *this;
+}
+
+void Drawing::clear()
+{
+    m_steps.clear();
+    m_generation = nextGeneration();
 }
 
 void Drawing::setScale(double width, double height)
 {
     m_scaleWidth = width;
     m_scaleHeight = height;
+    m_generation = nextGeneration();
 }
 
 void Drawing::line(double x1, double y1, double x2, double y2, QRgb color)

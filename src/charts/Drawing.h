@@ -40,13 +40,16 @@ struct Step {
 class Drawing {
 public:
     Drawing(double scaleWidth = 1, double scaleHeight = 1);
+    // A copy is another drawing: it gets a generation of its own.
+    Drawing(const Drawing& other);
+    Drawing& operator=(const Drawing& other);
 
     void setScale(double width, double height);
     double scaleWidth() const { return m_scaleWidth; }
     double scaleHeight() const { return m_scaleHeight; }
 
     // Empties the picture; the scale and the line width stay.
-    void clear() { m_steps.clear(); }
+    void clear();
     void setLineWidth(int width) { m_lineWidth = width; }
     int lineWidth() const { return m_lineWidth; }
 
@@ -65,13 +68,22 @@ public:
     // The steps of one kind, in drawing order.
     std::vector<Step> stepsOf(Step::Kind kind) const;
 
-    bool operator==(const Drawing&) const = default;
+    // Two drawings are equal when they have the same scale and steps.
+    bool operator==(const Drawing& other) const
+    {
+        return m_scaleWidth == other.m_scaleWidth && m_scaleHeight == other.m_scaleHeight && m_steps == other.m_steps;
+    }
+    // Unique to this drawing and renewed whenever steps are taken away or the
+    // scale changes; while it stays, the drawing has only grown, which lets a
+    // picture paint just the new steps.
+    int generation() const { return m_generation; }
 
 private:
     double m_scaleWidth;
     double m_scaleHeight;
     int m_lineWidth = 1;
     std::vector<Step> m_steps;
+    int m_generation;
 };
 
 } // namespace Chart

@@ -1,5 +1,6 @@
 #include "Frmpic.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -7,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTableView>
 #include <QWindow>
@@ -43,6 +45,7 @@ Frmpic::Frmpic(HistoryStore& history, const GameRules& rules, PickModel& picks, 
     MSFlexGrid1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     MSFlexGrid1->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     MSFlexGrid1->setCornerButtonEnabled(false);
+    MSFlexGrid1->setWordWrap(false);
     MSFlexGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     MSFlexGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     MSFlexGrid1->horizontalHeader()->setSectionsClickable(false);
@@ -52,6 +55,9 @@ Frmpic::Frmpic(HistoryStore& history, const GameRules& rules, PickModel& picks, 
     pal.setColor(QPalette::Text, pal.color(QPalette::Highlight));
     MSFlexGrid1->setPalette(pal);
     MSFlexGrid1->viewport()->installEventFilter(this);
+    // The corner above the period column carries the grid's title.
+    if (auto* corner = MSFlexGrid1->findChild<QAbstractButton*>())
+        corner->installEventFilter(this);
     setCentralWidget(MSFlexGrid1);
     buildMenus();
 }
@@ -144,10 +150,19 @@ void Frmpic::fitToScreen()
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     setGeometry(fit.geometry.marginsRemoved(frame));
 
+    // The font grows with the screen, but only as far as a digit column of its
+    // designed width still shows two digits, so that a wide screen shows more of
+    // the map rather than bigger digits.
     QFont font;
     font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Serif CJK SC"),
                       QStringLiteral("Noto Sans CJK SC")});
-    font.setPointSizeF(kFontPoints * ScaleX);
+    double points = kFontPoints * std::max(ScaleX, 1.0);
+    const int column = qRound(kColumnTwips / kTwipsPerPixel);
+    for (;; points -= 0.5) {
+        font.setPointSizeF(points);
+        if (points <= kFontPoints || QFontMetrics(font).horizontalAdvance(QStringLiteral("79")) + 10 <= column)
+            break;
+    }
     MSFlexGrid1->setFont(font);
     MSFlexGrid1->horizontalHeader()->setFont(font);
     MSFlexGrid1->verticalHeader()->setFont(font);
@@ -157,10 +172,15 @@ void Frmpic::sizeColumns()
 {
     const QFontMetrics fm(MSFlexGrid1->font());
     // The designed widths, widened where the scaled font would not fit them.
-    const int column = std::max(qRound(kColumnTwips / kTwipsPerPixel), fm.horizontalAdvance(QStringLiteral("79")) + 8);
-    MSFlexGrid1->horizontalHeader()->setDefaultSectionSize(column);
+    // Every number of the summary rows shows whole.
+    int widest = fm.horizontalAdvance(QStringLiteral("79"));
+    for (int row : {m_grid->omissionRow(), m_grid->countsRow()})
+        for (int c = 1; c < m_grid->gridColumnCount(); ++c)
+            widest = std::max(widest, fm.horizontalAdvance(m_grid->gridText(row, c)));
+    const int column = std::max(qRound(kColumnTwips / kTwipsPerPixel), widest + 10);
     MSFlexGrid1->horizontalHeader()->setMinimumSectionSize(1);
     MSFlexGrid1->verticalHeader()->setMinimumSectionSize(1);
+    MSFlexGrid1->horizontalHeader()->setDefaultSectionSize(column);
     MSFlexGrid1->verticalHeader()->setDefaultSectionSize(fm.height() + 4);
     int label = qRound(kLabelColumnTwips / kTwipsPerPixel);
     for (const QString& s : {AnalysisGrid::cornerText(), QStringLiteral("出现次数(双击指定)"), QStringLiteral("遗漏期数")})
@@ -208,16 +228,29 @@ void Frmpic::MSFlexGrid1_DblClick(int row)
     if (!m_grid)
         return;
     if (row == m_grid->countsRow()) {
-        if (const auto bound = AnalysisData::askCountBound(m_grid->drawCount()))
+        if (const auto bound = AnalysisData::askCountBound(m_grid->drawCount())) {
             m_grid->countSince(*bound);
+            sizeColumns();
+        }
     } else if (row == m_grid->omissionRow()) {
-        if (AnalysisData::askOmissionRefill(m_grid->drawCount()))
+        if (AnalysisData::askOmissionRefill(m_grid->drawCount())) {
             refillOmission();
+            sizeColumns();
+        }
     }
 }
 
 bool Frmpic::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Paint && qobject_cast<QAbstractButton*>(watched)) {
+        auto* corner = static_cast<QWidget*>(watched);
+        static_cast<QObject*>(corner)->event(event); // the button paints itself first
+        QPainter painter(corner);
+        painter.setFont(MSFlexGrid1->verticalHeader()->font());
+        painter.setPen(corner->palette().color(QPalette::Active, QPalette::ButtonText));
+        painter.drawText(corner->rect().adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, AnalysisGrid::cornerText());
+        return true;
+    }
     if (watched == MSFlexGrid1->viewport()
         && (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick)) {
         const auto* me = static_cast<QMouseEvent*>(event);

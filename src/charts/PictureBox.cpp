@@ -17,18 +17,42 @@ PictureBox::PictureBox(const QString& name, double scaleWidth, double scaleHeigh
 void PictureBox::setDrawing(const Chart::Drawing& drawing)
 {
     m_drawing = drawing;
-    refresh();
+    renderImage();
+    repaint();
 }
 
 void PictureBox::refresh()
 {
-    renderImage();
+    const size_t count = m_drawing.steps().size();
+    // A drawing that has only grown since it was painted gets its new steps
+    // painted over the image; anything else is painted afresh.
+    if (!m_image.isNull() && m_image.size() == contentsRect().size() && m_paintedGeneration == m_drawing.generation()
+        && count >= m_paintedSteps && !m_paintedLabel) {
+        QPainter painter(&m_image);
+        painter.setFont(font());
+        Chart::renderFrom(m_drawing, m_paintedSteps, painter, QRectF(QPointF(0, 0), QSizeF(m_image.size())));
+        noteLabels(m_paintedSteps);
+        m_paintedSteps = count;
+    } else {
+        renderImage();
+    }
     repaint();
+}
+
+void PictureBox::noteLabels(size_t from)
+{
+    const std::vector<Chart::Step>& steps = m_drawing.steps();
+    for (size_t i = from; i < steps.size() && !m_paintedLabel; ++i)
+        m_paintedLabel = steps[i].kind == Chart::Step::Kind::Label;
 }
 
 void PictureBox::renderImage()
 {
     const QSize size = contentsRect().size();
+    m_paintedGeneration = m_drawing.generation();
+    m_paintedSteps = m_drawing.steps().size();
+    m_paintedLabel = false;
+    noteLabels(0);
     if (size.isEmpty()) {
         m_image = QImage();
         return;

@@ -39,8 +39,14 @@ protected:
 
 private:
     void renderImage();
+    void noteLabels(size_t from);
 
     Chart::Drawing m_drawing;
     QImage m_image;
+    // What the image shows: the drawing's generation and how many of its steps,
+    // and whether a label is among them.
+    int m_paintedGeneration = -1;
+    size_t m_paintedSteps = 0;
+    bool m_paintedLabel = false;
     bool m_passesRightButton = true;
 };

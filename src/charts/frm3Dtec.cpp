@@ -13,6 +13,8 @@ frm3Dtec::frm3Dtec(const HistoryStore& history, const QString& column, QWidget* 
     , m_column(column)
 {
     setPrintPopupEnabled(false);
+    // Wide enough for the value labels right of the picture.
+    resize(twipsToPixels(StatTrend::kValueLabelLeft + 375) + 2, height());
     m_picture = addPicture(QStringLiteral("Picture1"), twips(0, 0, 11655, 8025), StatTrend::kScaleWidth, 5);
     for (int k = 0; k <= 30; ++k) {
         QLabel* l = addLabel(QStringLiteral("Label7(%1)").arg(k), k == 0 ? QStringLiteral("0") : QString(),

@@ -1,8 +1,8 @@
 #include "frm3Dtj.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QShowEvent>
@@ -40,10 +40,8 @@ void frm3Dtj::Canshutj(const QString& column)
     m_rows = values ? Chart::distribution(*values) : std::vector<std::pair<int, int>>{};
 
     auto* set = new QBarSet(column);
-    QStringList categories;
     int top = 0;
     for (const auto& [value, count] : m_rows) {
-        categories << QString::number(value);
         *set << count;
         top = std::max(top, count);
     }
@@ -52,8 +50,18 @@ void frm3Dtj::Canshutj(const QString& column)
     auto* chart = new QChart;
     chart->addSeries(series);
     chart->legend()->hide();
-    auto* axisX = new QBarCategoryAxis;
-    axisX->append(categories);
+    // Bar i stands at x = i. Each value's label sits under its bar; with many
+    // values only every second or fifth is labelled, so that the labels stay whole.
+    auto* axisX = new QCategoryAxis;
+    axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    const int count = int(m_rows.size());
+    const int every = count <= 30 ? 1 : count <= 60 ? 2 : 5;
+    axisX->setRange(-0.5, std::max(0.5, count - 0.5));
+    axisX->setStartValue(-0.5);
+    for (int i = 0; i < count; ++i)
+        if (m_rows[size_t(i)].first % every == 0)
+            axisX->append(QString::number(m_rows[size_t(i)].first), i);
+    axisX->setGridLineVisible(false);
     chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
     auto* axisY = new QValueAxis;

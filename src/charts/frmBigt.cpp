@@ -81,8 +81,13 @@ void frmBigt::nextFrame()
         m_animation.reset();
         return;
     }
-    m_animation->apply(m_frame, m_picture->drawing());
+    // Frames shorter than a screen refresh are shown together.
+    int hold = 0;
+    do {
+        m_animation->apply(m_frame, m_picture->drawing());
+        hold += m_animation->holdMs(m_frame);
+        ++m_frame;
+    } while (hold < 15 && m_frame < m_animation->frameCount());
     m_picture->refresh();
-    m_timer->start(m_animation->holdMs(m_frame));
-    ++m_frame;
+    m_timer->start(hold);
 }

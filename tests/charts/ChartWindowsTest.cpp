@@ -1,6 +1,6 @@
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QLabel>
@@ -94,9 +94,11 @@ TEST_F(ChartWindowsTest, DistributionWindowShowsOneBarPerValue)
     ASSERT_EQ(bars->barSets()[0]->count(), int(expected.size()));
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(bars->barSets()[0]->at(int(i)), expected[i].second);
-    auto* axis = qobject_cast<QBarCategoryAxis*>(w.MSChart1()->chart()->axes(Qt::Horizontal).value(0));
+    // Ten digits: every value labelled under its bar.
+    auto* axis = qobject_cast<QCategoryAxis*>(w.MSChart1()->chart()->axes(Qt::Horizontal).value(0));
     ASSERT_NE(axis, nullptr);
-    EXPECT_EQ(axis->categories().front(), QString::number(expected.front().first));
+    EXPECT_EQ(axis->categoriesLabels(), (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    EXPECT_EQ(axis->endValue(QStringLiteral("3")), 3);
 
     // With no draws it opens all the same, empty.
     setDraws({});
