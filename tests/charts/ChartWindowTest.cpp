@@ -5,10 +5,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "charts/ChartRenderer.h"
 #include "charts/ChartWindow.h"
 #include "charts/PictureBox.h"
 #include "platform/Prompter.h"
@@ -176,4 +178,44 @@ TEST_F(ChartWindowTest, PrintMenuItemPrintsThroughTheDialogAndReportsAFailureOnc
     ChartWindow::setPrintDialog([&](QPrinter&, QWidget*) { return false; });
     w.mnuPrint_Click();
     EXPECT_TRUE(prompter.calls().empty());
+}
+
+// A box paints only what was added to its drawing since the last refresh; the
+// image must still be the one a full painting gives, also after the drawing was
+// cleared or replaced through the reference.
+TEST_F(ChartWindowTest, RefreshAfterGrowingClearingOrReplacingShowsTheWholeDrawing)
+{
+    SampleChart w;
+    w.show();
+    PictureBox* box = w.passing;
+    const auto full = [&] {
+        QImage img(box->image().size(), QImage::Format_RGB32);
+        img.fill(box->palette().color(QPalette::Window));
+        QPainter painter(&img);
+        painter.setFont(box->font());
+        Chart::render(box->drawing(), painter, QRectF(QPointF(0, 0), QSizeF(img.size())));
+        return img;
+    };
+    Chart::Drawing& d = box->drawing();
+    d.clear();
+    d.setLineWidth(4);
+    d.line(0, 0, 50, 10, Chart::kBlue);
+    box->refresh();
+    d.line(50, 10, 100, 0, Chart::kGreen);
+    d.label(10, 1, QStringLiteral("12"), Chart::kDarkBlue);
+    box->refresh();
+    EXPECT_EQ(box->image(), full());
+    d.line(0, 5, 100, 5, Chart::kRed); // after a label: painted again from the start
+    box->refresh();
+    EXPECT_EQ(box->image(), full());
+
+    Chart::Drawing other(100, 10);
+    other.dot(20, 5, Chart::kRed);
+    box->drawing() = other;
+    box->refresh();
+    EXPECT_EQ(box->image(), full());
+    d.clear();
+    d.line(0, 10, 100, 10, Chart::kBlue);
+    box->refresh();
+    EXPECT_EQ(box->image(), full());
 }
