@@ -1,5 +1,6 @@
 #include "BenchSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -44,6 +45,29 @@ Picks picksFor(int fullPositions)
     for (int i = 0; i < 7; ++i)
         p[size_t(i)] = i < fullPositions ? std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9} : std::vector<int>{0};
     return p;
+}
+
+BlockValues digitSumValues()
+{
+    BlockValues v;
+    v.low = 0;
+    v.high = 63;
+    v.compute = [](const DigitBlock& b, int16_t* out) {
+        for (const uint8_t* f : b.fig) {
+            if (!f) {
+                std::fill(out, out + b.count, kEmptyValue);
+                return;
+            }
+        }
+        const uint8_t *f1 = b.fig[0], *f2 = b.fig[1], *f3 = b.fig[2], *f4 = b.fig[3], *f5 = b.fig[4],
+                      *f6 = b.fig[5], *f7 = b.fig[6];
+        // Digits are at most 9, so a sum above 63 holds an empty digit.
+        for (size_t j = 0; j < b.count; ++j) {
+            const int s = f1[j] + f2[j] + f3[j] + f4[j] + f5[j] + f6[j] + f7[j];
+            out[j] = s > 63 ? kEmptyValue : int16_t(s);
+        }
+    };
+    return v;
 }
 
 QString newCandidateFile(const QTemporaryDir& dir, const QString& name)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "candidates/ValueBlock.h"
+
 // Shared by every benchmark case: timing, output and the common fixtures.
 namespace Bench {
 
@@ -19,6 +21,9 @@ void print(const char* name, double value);
 [[noreturn]] void fail(const QString& what);
 // Every digit at the first `fullPositions` positions, 0 at the others.
 Picks picksFor(int fullPositions);
+// The sum of the digits at positions 1..7 as a block rule; a row with an empty
+// digit has no value.
+BlockValues digitSumValues();
 // A fresh candidate database in the folder, as a user's copy of the template.
 QString newCandidateFile(const QTemporaryDir& dir, const QString& name);
 

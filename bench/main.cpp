@@ -34,14 +34,6 @@ QString reasonFor(NullableInt v)
     return QStringLiteral("各位数和大小:%1 保留25~38").arg(v.isEmpty() ? QString() : QString::number(v.value()));
 }
 
-NullableInt digitSum(const RowDigits& r)
-{
-    NullableInt s = 0;
-    for (int p = 1; p <= 7; ++p)
-        s = s + r.digit(p);
-    return s;
-}
-
 struct EngineTimes {
     double build = 0;
     double condition = 0;
@@ -65,7 +57,7 @@ EngineTimes runEngine(const QString& path, int fullPositions, std::shared_ptr<Ca
     times.build = secondsSince(start);
 
     start = Clock::now();
-    t->computeValues(digitSum);
+    t->computeValueBlocks(digitSumValues());
     t->takeUndoCopy();
     t->removeFailing(ValueTest::range(true, kLow, kHigh), reasonFor);
     if (!store.save(CandidateTableName::Zuhe, *t, &error))
@@ -168,6 +160,16 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     if (!dir.isValid())
         fail(QStringLiteral("no temporary folder"));
+    // Names on the command line run those registered cases only.
+    if (argc > 1) {
+        for (int i = 1; i < argc; ++i) {
+            const auto it = registeredCases().find(QString::fromLocal8Bit(argv[i]));
+            if (it == registeredCases().end())
+                fail(QStringLiteral("no case ") + QString::fromLocal8Bit(argv[i]));
+            it->second(dir);
+        }
+        return 0;
+    }
 
     // Ten million candidates: every digit at seven positions.
     std::shared_ptr<CandidateTable> table;

@@ -8,6 +8,8 @@
 
 #include <QRandomGenerator>
 
+#include "FailRule.h"
+
 namespace {
 const char* const kInvertAllPrefix = "全部反选-";
 const char* const kInvertLastPrefix = "上次反选-";
@@ -297,28 +299,52 @@ void CandidateTable::computeValues(const std::function<NullableInt(const RowDigi
     computeValues([&f](const RowDigits& r) { return f(r); });
 }
 
+namespace {
+// Narrows n values of a block to one byte each; false when a value (other than
+// empty) does not fit a byte.
+bool narrowBlock(const int16_t* __restrict from, int8_t* __restrict to, size_t n)
+{
+    unsigned beyond = 0;
+    for (size_t j = 0; j < n; ++j) {
+        const int v = from[j];
+        const int empty = v == kEmptyValue;
+        beyond |= unsigned((!empty) & ((v <= INT8_MIN) | (v > INT8_MAX)));
+        to[j] = int8_t(empty ? INT8_MIN : v);
+    }
+    return beyond == 0;
+}
+} // namespace
+
 void CandidateTable::computeValueBlocks(const BlockValues& values)
 {
-    m_canshu.fill(m_rows, NullableInt());
+    markDirty(Col::Canshu);
     if (m_rows == 0) {
-        markDirty(Col::Canshu);
+        m_canshu.release();
         return;
     }
-    m_canshu.ensureFits(m_rows, values.low, values.high);
-    int16_t out[kValueBlockRows];
-    int32_t wide[kValueBlockRows];
+    // Every row is written, so the column keeps its memory from the last
+    // condition and is never cleared first. Rules write two bytes a value; a rule
+    // whose values fit a byte has them narrowed a block at a time.
+    m_canshu.reshape(m_rows, values.low > INT8_MIN && values.high <= INT8_MAX ? 1 : 2);
+    alignas(64) int16_t block16[kValueBlockRows];
     DigitBlock block;
     for (size_t start = 0; start < m_rows; start += kValueBlockRows) {
         block.first = start;
         block.count = std::min(kValueBlockRows, m_rows - start);
         for (int p = 0; p < 7; ++p)
             block.fig[size_t(p)] = p < m_digitColumns ? m_digits[size_t(p)].data() + start : nullptr;
-        values.compute(block, out);
-        for (size_t j = 0; j < block.count; ++j)
-            wide[j] = out[j] == kEmptyValue ? IntColumn::kEmpty : int32_t(out[j]);
-        m_canshu.storeRange(start, block.count, wide);
+        if (m_canshu.width() == 2) {
+            values.compute(block, m_canshu.rows16() + start);
+            continue;
+        }
+        values.compute(block, block16);
+        if (!narrowBlock(block16, m_canshu.rows8() + start, block.count)) {
+            // A value beyond the bounds the rule gave: the column widens and the
+            // rest is written two bytes a value.
+            m_canshu.ensureFits(m_rows, INT16_MIN + 1, INT16_MAX);
+            std::memcpy(m_canshu.rows16() + start, block16, block.count * sizeof(int16_t));
+        }
     }
-    markDirty(Col::Canshu);
 }
 
 void CandidateTable::takeUndoCopy()
@@ -327,135 +353,155 @@ void CandidateTable::takeUndoCopy()
     markDirty(Col::Preunslt);
 }
 
-// Calls apply(row, reasonId) for every row (every kept row when keptOnly) whose
-// canshu fails the test. The test and the reason are worked out once per distinct
-// value, through a table over the range of values the column holds.
-template <class Apply>
-size_t CandidateTable::failingRows(const ValueTest& test, const ReasonFn& reason, bool keptOnly, Apply&& apply)
+namespace {
+uint64_t lowBits(size_t n)
 {
-    if (m_rows == 0)
-        return 0;
-    // An empty value is neither inside nor outside a range, but it is never in a
-    // list, so keeping a list drops it.
-    const bool emptyFails = test.fails(NullableInt());
-    uint32_t emptyId = 0;
-    auto emptyReason = [&]() {
-        if (!emptyId)
-            emptyId = m_dict.intern(reason ? reason(NullableInt()) : QString());
-        return emptyId;
-    };
-    std::unordered_map<int32_t, uint32_t> sparseReasons;
-    auto reasonOf = [&](int32_t v) -> uint32_t {
-        auto it = sparseReasons.find(v);
-        if (it != sparseReasons.end())
-            return it->second;
-        const uint32_t id = m_dict.intern(reason ? reason(NullableInt(v)) : QString());
-        sparseReasons.emplace(v, id);
-        return id;
-    };
-    const uint64_t* removedWords = m_unslt.words();
-    auto candidatesOf = [&](size_t wi) {
-        return keptOnly ? (~removedWords[wi] & m_unslt.validMask(wi)) : m_unslt.validMask(wi);
-    };
-
-    size_t count = 0;
-    if (!m_canshu.allocated()) {
-        if (!emptyFails)
-            return 0;
-        for (size_t wi = 0; wi < m_unslt.wordCount(); ++wi) {
-            uint64_t bits = candidatesOf(wi);
-            while (bits) {
-                const int b = std::countr_zero(bits);
-                bits &= bits - 1;
-                apply(wi * 64 + size_t(b), emptyReason());
-                ++count;
-            }
-        }
-        return count;
-    }
-
-    m_canshu.visit([&](const auto* c) {
-        using T = std::remove_cv_t<std::remove_pointer_t<decltype(c)>>;
-        constexpr T empty = std::numeric_limits<T>::min();
-        int64_t lo = INT64_MAX, hi = INT64_MIN;
-        for (size_t i = 0; i < m_rows; ++i) {
-            if (c[i] == empty)
-                continue;
-            lo = std::min<int64_t>(lo, c[i]);
-            hi = std::max<int64_t>(hi, c[i]);
-        }
-        const int64_t domain = lo <= hi ? hi - lo + 1 : 0;
-        const bool table = domain <= (int64_t(1) << 20);
-        std::vector<uint8_t> fails(static_cast<size_t>(table ? domain : 0), 0);
-        std::vector<uint32_t> ids(fails.size(), 0);
-        for (int64_t v = lo; table && v <= hi; ++v)
-            fails[size_t(v - lo)] = test.fails(NullableInt(int(v))) ? 1 : 0;
-        for (size_t wi = 0; wi < m_unslt.wordCount(); ++wi) {
-            const uint64_t candidates = candidatesOf(wi);
-            if (!candidates)
-                continue;
-            const size_t base = wi * 64;
-            const size_t end = std::min<size_t>(64, m_rows - base);
-            for (size_t j = 0; j < end; ++j) {
-                if (!((candidates >> j) & 1u))
-                    continue;
-                const T v = c[base + j];
-                if (v == empty) {
-                    if (emptyFails) {
-                        apply(base + j, emptyReason());
-                        ++count;
-                    }
-                    continue;
-                }
-                if (table) {
-                    const size_t off = size_t(int64_t(v) - lo);
-                    if (!fails[off])
-                        continue;
-                    uint32_t& id = ids[off];
-                    if (!id)
-                        id = reasonOf(v);
-                    apply(base + j, id);
-                } else {
-                    if (!test.fails(NullableInt(int(v))))
-                        continue;
-                    apply(base + j, reasonOf(v));
-                }
-                ++count;
-            }
-        }
-    });
-    return count;
+    return n >= 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1;
 }
+
+// Removes the kept rows from word `wi` on whose value fails, and writes each
+// one's reason id into `fliter` (ids F wide; nullptr while the column holds
+// nothing). Stops at the word where an id does not fit, with `unfit` that id, so
+// that the caller widens the column and goes on from there: a word's flags are
+// set only once all its reasons are written.
+template <class T, class F, class IdOf>
+bool removeRows(const T* values, F* fliter, uint64_t* removed, size_t rows, const FailRule<T>& rule, IdOf& idOf,
+                size_t& wi, size_t& count, uint32_t& unfit)
+{
+    constexpr uint32_t maxId = std::numeric_limits<F>::max();
+    const size_t words = (rows + 63) / 64;
+    for (; wi < words; ++wi) {
+        const size_t base = wi * 64;
+        const size_t n = std::min<size_t>(64, rows - base);
+        const uint64_t kept = ~removed[wi] & lowBits(n);
+        if (!kept)
+            continue;
+        const uint64_t fail = rule.mask(values + base, n) & kept;
+        if (!fail)
+            continue;
+        for (uint64_t bits = fail; bits; bits &= bits - 1) {
+            const size_t row = base + size_t(std::countr_zero(bits));
+            const uint32_t id = idOf(values[row]);
+            if (!fliter || id > maxId) {
+                unfit = id;
+                return false;
+            }
+            fliter[row] = F(id);
+        }
+        removed[wi] |= fail;
+        count += size_t(std::popcount(fail));
+    }
+    return true;
+}
+} // namespace
 
 size_t CandidateTable::removeFailing(const ValueTest& test, const ReasonFn& reason)
 {
-    uint64_t* removed = m_unslt.words();
-    const size_t n = failingRows(test, reason, true, [&](size_t row, uint32_t id) {
-        removed[row >> 6] |= uint64_t(1) << (row & 63);
-        m_fliter.set(m_rows, row, id);
-    });
-    if (n)
+    if (m_rows == 0)
+        return 0;
+    auto makeId = [&](NullableInt v) { return m_dict.intern(reason ? reason(v) : QString()); };
+    size_t count = 0;
+    if (!m_canshu.allocated()) {
+        // Every value is empty.
+        if (!test.fails(NullableInt()))
+            return 0;
+        const uint32_t id = makeId(NullableInt());
+        forEachKept([&](size_t row) {
+            m_fliter.set(m_rows, row, id);
+            ++count;
+        });
+        m_unslt.fill(true);
+    } else {
+        m_canshu.visit([&](const auto* values) {
+            using T = std::remove_cv_t<std::remove_pointer_t<decltype(values)>>;
+            const FailRule<T> rule(test);
+            ReasonIds<T> ids;
+            auto idOf = [&](T v) {
+                uint32_t& id = ids[v];
+                if (!id)
+                    id = makeId(v == FailRule<T>::kEmpty ? NullableInt() : NullableInt(int(v)));
+                return id;
+            };
+            uint64_t* removed = m_unslt.words();
+            size_t wi = 0;
+            uint32_t unfit = 0;
+            while (true) {
+                bool done;
+                switch (m_fliter.width()) {
+                case 1: done = removeRows(values, m_fliter.rows8(), removed, m_rows, rule, idOf, wi, count, unfit); break;
+                case 2: done = removeRows(values, m_fliter.rows16(), removed, m_rows, rule, idOf, wi, count, unfit); break;
+                case 4: done = removeRows(values, m_fliter.rows32(), removed, m_rows, rule, idOf, wi, count, unfit); break;
+                default:
+                    done = removeRows(values, static_cast<uint8_t*>(nullptr), removed, m_rows, rule, idOf, wi, count,
+                                      unfit);
+                    break;
+                }
+                if (done)
+                    break;
+                m_fliter.ensureFits(m_rows, unfit);
+            }
+        });
+    }
+    if (count)
         markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
-    return n;
+    return count;
 }
 
 size_t CandidateTable::countFailing(const ValueTest& test, const ReasonFn& reason)
 {
-    std::unordered_map<uint64_t, uint32_t> joined;
-    const size_t n = failingRows(test, reason, false, [&](size_t row, uint32_t id) {
+    if (m_rows == 0)
+        return 0;
+    auto makeId = [&](NullableInt v) { return m_dict.intern(reason ? reason(v) : QString()); };
+    // Rows failing for the same value mostly follow the same earlier reasons, so
+    // the last join is remembered besides the table of joins made.
+    std::unordered_map<uint64_t, uint32_t> joins;
+    uint64_t lastKey = ~uint64_t(0);
+    uint32_t lastJoined = 0;
+    auto count = [&](size_t row, uint32_t id) {
         const NullableInt err = m_errnum.get(row);
         if (err.hasValue())
             m_errnum.set(m_rows, row, err + 1);
-        const uint32_t old = m_fliter.get(row);
-        const uint64_t key = (uint64_t(old) << 32) | id;
-        auto it = joined.find(key);
-        if (it == joined.end())
-            it = joined.emplace(key, m_dict.join(old, id)).first;
-        m_fliter.set(m_rows, row, it->second);
-    });
-    if (n)
+        const uint64_t key = (uint64_t(m_fliter.get(row)) << 32) | id;
+        if (key != lastKey) {
+            auto it = joins.find(key);
+            if (it == joins.end())
+                it = joins.emplace(key, m_dict.join(uint32_t(key >> 32), id)).first;
+            lastKey = key;
+            lastJoined = it->second;
+        }
+        m_fliter.set(m_rows, row, lastJoined);
+    };
+    size_t failed = 0;
+    if (!m_canshu.allocated()) {
+        if (!test.fails(NullableInt()))
+            return 0;
+        const uint32_t id = makeId(NullableInt());
+        for (size_t row = 0; row < m_rows; ++row)
+            count(row, id);
+        failed = m_rows;
+    } else {
+        m_canshu.visit([&](const auto* values) {
+            using T = std::remove_cv_t<std::remove_pointer_t<decltype(values)>>;
+            const FailRule<T> rule(test);
+            ReasonIds<T> ids;
+            for (size_t wi = 0, words = m_unslt.wordCount(); wi < words; ++wi) {
+                const size_t base = wi * 64;
+                uint64_t fail = rule.mask(values + base, std::min<size_t>(64, m_rows - base));
+                failed += size_t(std::popcount(fail));
+                for (; fail; fail &= fail - 1) {
+                    const size_t row = base + size_t(std::countr_zero(fail));
+                    const T v = values[row];
+                    uint32_t& id = ids[v];
+                    if (!id)
+                        id = makeId(v == FailRule<T>::kEmpty ? NullableInt() : NullableInt(int(v)));
+                    count(row, id);
+                }
+            }
+        });
+    }
+    if (failed)
         markDirty(Col(uint32_t(Col::Errnum) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
-    return n;
+    return failed;
 }
 
 void CandidateTable::zeroErrnum()

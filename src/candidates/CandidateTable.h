@@ -326,7 +326,6 @@ public:
 private:
     friend class CandidateStore;
 
-    template <class Apply> size_t failingRows(const ValueTest& test, const ReasonFn& reason, bool keptOnly, Apply&& apply);
     uint32_t prefixFliter(uint32_t prefix, uint32_t old, std::vector<uint32_t>& memo);
 
     size_t m_rows = 0;

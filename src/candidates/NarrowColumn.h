@@ -31,6 +31,21 @@ public:
         return reinterpret_cast<const char*>(m32.data());
     }
     size_t rawBytes() const { return size_t(m_width) * rowsHeld(); }
+    // Makes the column `width` bytes wide over `rows` rows for a pass that writes
+    // every row: the memory held is kept when it has that shape already (the old
+    // values stay until overwritten), otherwise it is replaced.
+    void reshape(size_t rows, int width)
+    {
+        if (m_width == width && rowsHeld() == rows)
+            return;
+        release();
+        m_width = width;
+        withRows([&](auto& c) { c.resize(rows); });
+    }
+    // The rows as an array of the current width (the caller checks width()).
+    T8* rows8() { return m8.data(); }
+    T16* rows16() { return m16.data(); }
+    T32* rows32() { return m32.data(); }
     size_t memoryBytes() const { return m8.capacity() + m16.capacity() * 2 + m32.capacity() * 4; }
 
 protected:

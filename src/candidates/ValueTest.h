@@ -27,6 +27,8 @@ public:
     bool fails(NullableInt value) const;
     // Whether a non-empty value stands in the list (list tests only).
     bool listed(int value) const;
+    // The values whose decimal text is an entry of the list, ascending.
+    const std::vector<int>& listedValues() const { return m_listed; }
 
 private:
     Kind m_kind = Kind::Range;

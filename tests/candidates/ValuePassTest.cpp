@@ -1,0 +1,225 @@
+// The whole-column passes of the engine against a row-by-row reading of the same
+// rules, on tables that span several 64-row words and value blocks.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "candidates/CandidateTable.h"
+
+namespace {
+
+// `rows` rows; row i has the value values(i) (empty where it gives an empty
+// value) and is removed beforehand when i % 7 == 3.
+template <class ValueOf> CandidateTable valueTable(size_t rows, ValueOf values)
+{
+    CandidateTable t(7);
+    for (size_t i = 0; i < rows; ++i) {
+        RowDigits r;
+        r.d[0] = uint8_t(i % 10);
+        t.appendRow(r);
+    }
+    for (size_t i = 0; i < rows; ++i) {
+        t.setCanshu(i, values(i));
+        if (i % 7 == 3)
+            t.setUnslt(i, true);
+    }
+    return t;
+}
+
+QString reasonOf(NullableInt v)
+{
+    return QStringLiteral("值:") + (v.isEmpty() ? QStringLiteral("空") : QString::number(v.value()));
+}
+
+struct Snapshot {
+    std::vector<bool> removed;
+    QStringList reasons;
+    std::vector<NullableInt> errnum;
+};
+
+Snapshot snapshot(const CandidateTable& t)
+{
+    Snapshot s;
+    for (size_t i = 0; i < t.rowCount(); ++i) {
+        s.removed.push_back(t.unslt(i));
+        s.reasons << (t.fliterId(i) == StringDict::kEmpty ? QStringLiteral("<none>") : t.fliter(i));
+        s.errnum.push_back(t.errnum(i));
+    }
+    return s;
+}
+
+const ValueTest kTests[] = {
+    ValueTest::range(true, 20, 90),
+    ValueTest::range(false, 20, 90),
+    ValueTest::range(true, 20.5, 89.5),
+    ValueTest::range(true, 90, 20),
+    ValueTest::range(false, -1e9, 1e9),
+    ValueTest::range(true, -1e9, 1e9),
+    ValueTest::range(true, 500, 700),
+    ValueTest::range(true, -126, -100),
+    ValueTest::valueList(true, "3 17 64 99 650"),
+    ValueTest::valueList(false, "3 17 64 99 650"),
+    ValueTest::valueList(true, ""),
+};
+
+} // namespace
+
+TEST(ValuePasses, RemoveAndCountMatchRowByRowAtEveryWidth)
+{
+    // Values at one, two and four bytes, each with empty rows and a row count
+    // that ends inside a word.
+    const size_t rows = 1000;
+    const std::function<NullableInt(size_t)> columns[] = {
+        [](size_t i) { return i % 11 == 0 ? NullableInt() : NullableInt(int(i % 100)); },
+        [](size_t i) { return i % 13 == 0 ? NullableInt() : NullableInt(int(i) - 300); },
+        [](size_t i) { return i % 17 == 0 ? NullableInt() : NullableInt(int(i) * 1000); },
+        [](size_t i) { return NullableInt(int(i % 5) * 100 + (i % 2 ? -127 : 126)); },
+    };
+    for (const auto& column : columns) {
+        for (const ValueTest& test : kTests) {
+            const std::string what = test.list().toStdString() + " " + std::to_string(test.low()) + ".."
+                                     + std::to_string(test.high()) + (test.keep() ? " keep" : " exclude");
+            CandidateTable t = valueTable(rows, column);
+            const Snapshot before = snapshot(t);
+            size_t expected = 0;
+            for (size_t i = 0; i < rows; ++i)
+                expected += !before.removed[i] && test.fails(t.canshu(i));
+            EXPECT_EQ(t.removeFailing(test, reasonOf), expected) << what;
+            for (size_t i = 0; i < rows; ++i) {
+                const bool fails = !before.removed[i] && test.fails(t.canshu(i));
+                ASSERT_EQ(t.unslt(i), before.removed[i] || fails) << what << " row " << i;
+                ASSERT_EQ(t.fliter(i), fails ? reasonOf(t.canshu(i)) : QString()) << what << " row " << i;
+            }
+
+            // Counting mode: every row, removed or not; an empty count stays empty.
+            CandidateTable c = valueTable(rows, column);
+            for (size_t i = 0; i < rows; i += 2)
+                c.setErrnum(i, i % 4 == 0 ? 126 : 5);
+            c.setFliter(5, c.dict().intern(QStringLiteral("先;")));
+            const Snapshot cBefore = snapshot(c);
+            size_t counted = 0;
+            for (size_t i = 0; i < rows; ++i)
+                counted += test.fails(c.canshu(i));
+            EXPECT_EQ(c.countFailing(test, reasonOf), counted) << what;
+            EXPECT_EQ(c.countFailing(test, reasonOf), counted) << what;
+            for (size_t i = 0; i < rows; ++i) {
+                const bool fails = test.fails(c.canshu(i));
+                ASSERT_EQ(c.unslt(i), cBefore.removed[i]) << what << " row " << i;
+                const NullableInt err = cBefore.errnum[i];
+                ASSERT_EQ(c.errnum(i), fails && err.hasValue() ? err + 2 : err) << what << " row " << i;
+                const QString old = i == 5 ? QStringLiteral("先;") : QString();
+                ASSERT_EQ(c.fliter(i), fails ? old + reasonOf(c.canshu(i)) + reasonOf(c.canshu(i)) : old)
+                    << what << " row " << i;
+            }
+        }
+    }
+}
+
+TEST(ValuePasses, ReasonsBeyondWhatTheReasonColumnHoldsWidenIt)
+{
+    // Six hundred distinct failing values: the reason ids outgrow one byte and then
+    // two bytes' worth of a dictionary that is already large, in the middle of the pass.
+    const size_t rows = 5000;
+    for (uint32_t texts : {0u, 65400u}) {
+        CandidateTable t = valueTable(rows, [](size_t i) { return NullableInt(int(i % 600)); });
+        for (uint32_t k = 0; k < texts; ++k)
+            t.dict().intern(QString::number(k));
+        t.takeUndoCopy();
+        t.removeFailing(ValueTest::range(true, 600, 700), reasonOf);
+        for (size_t i = 0; i < rows; ++i) {
+            ASSERT_TRUE(t.unslt(i));
+            if (i % 7 != 3) {
+                ASSERT_EQ(t.fliter(i), reasonOf(NullableInt(int(i % 600)))) << i;
+            }
+        }
+    }
+}
+
+TEST(ValuePasses, EveryValueEmptyFailsOnlyAKeptList)
+{
+    CandidateTable t = valueTable(130, [](size_t) { return NullableInt(); });
+    for (size_t i = 0; i < 130; ++i)
+        t.setCanshu(i, NullableInt());
+    EXPECT_EQ(t.removeFailing(ValueTest::range(true, 1, 2), reasonOf), 0u);
+    EXPECT_EQ(t.removeFailing(ValueTest::valueList(false, "1"), reasonOf), 0u);
+    EXPECT_EQ(t.removeFailing(ValueTest::valueList(true, "1"), reasonOf), 130u - 19u);
+    EXPECT_EQ(t.keptCount(), 0u);
+    EXPECT_EQ(t.fliter(0), QStringLiteral("值:空"));
+    EXPECT_EQ(t.fliterId(3), StringDict::kEmpty); // removed before, reason untouched
+}
+
+namespace {
+// Digit sum of positions 1..3 and the row number within its block as a check.
+BlockValues sumOfFirstThree(int low, int high, int add = 0)
+{
+    BlockValues v;
+    v.low = low;
+    v.high = high;
+    v.compute = [add](const DigitBlock& b, int16_t* out) {
+        for (size_t j = 0; j < b.count; ++j) {
+            bool empty = false;
+            int s = add;
+            for (int p = 0; p < 3; ++p) {
+                const uint8_t d = b.fig[size_t(p)] ? b.fig[size_t(p)][j] : DigitBlock::kEmptyDigit;
+                empty |= d == DigitBlock::kEmptyDigit;
+                s += d;
+            }
+            out[j] = empty ? kEmptyValue : int16_t(s);
+        }
+    };
+    return v;
+}
+
+std::array<std::vector<int>, 7> picks(std::initializer_list<std::vector<int>> first)
+{
+    std::array<std::vector<int>, 7> p;
+    size_t i = 0;
+    for (const auto& v : first)
+        p[i++] = v;
+    return p;
+}
+} // namespace
+
+TEST(ValuePasses, BlockValuesAreStoredAtTheWidthTheyNeed)
+{
+    // 10 x 10 x 10 x 30 = 30,000 rows: several blocks, the last one partial.
+    std::vector<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    std::vector<int> thirty;
+    for (int i = 0; i < 30; ++i)
+        thirty.push_back(i % 10);
+    auto t = *CandidateTable::build(picks({all, all, all, thirty}), 4);
+    ASSERT_EQ(t.rowCount(), 30000u);
+    auto expectSums = [&](int add) {
+        for (size_t i = 0; i < t.rowCount(); ++i)
+            ASSERT_EQ(t.canshu(i), NullableInt(t.digit(i, 1) + t.digit(i, 2) + t.digit(i, 3) + add)) << i;
+    };
+    struct Case {
+        int low, high, add;
+        size_t bytes;
+    } cases[] = {
+        {0, 27, 0, 30000},         // a byte a row
+        {0, 1000, 1000, 60000},    // two bytes
+        {0, 27, 100, 30000},       // within its bounds again: back to one byte
+        {0, 27, -128, 60000},      // a value past the bounds the rule gave widens the column
+        {-127, 127, 100, 30000},
+    };
+    const size_t withoutValues = t.memoryBytes();
+    for (const Case& c : cases) {
+        t.clearDirty();
+        t.computeValueBlocks(sumOfFirstThree(c.low, c.high, c.add));
+        expectSums(c.add);
+        EXPECT_TRUE(t.dirty() & uint32_t(Col::Canshu));
+        EXPECT_EQ(t.memoryBytes() - withoutValues, c.bytes) << c.add;
+    }
+
+    // A table without the third digit column: every value empty.
+    CandidateTable two(2);
+    RowDigits r;
+    r.d = {1, 2, 3, 4, 5, 6, 7};
+    two.appendRow(r);
+    two.computeValueBlocks(sumOfFirstThree(0, 27));
+    EXPECT_TRUE(two.canshu(0).isEmpty());
+    CandidateTable none(7);
+    none.computeValueBlocks(sumOfFirstThree(0, 27));
+    EXPECT_EQ(none.rowCount(), 0u);
+}
