@@ -4,9 +4,12 @@
 #include <cstring>
 #include <unordered_set>
 
+#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+#include <QTimer>
 #include <QUuid>
 #include <QVariant>
 
@@ -211,10 +214,15 @@ bool CandidateStore::open(const QString& path, QString* error)
             q.exec(QStringLiteral("VACUUM")); // best effort: another open connection may prevent it
         }
     }
-    // A write-ahead log with normal syncing keeps every committed step through a
-    // crash of the program and costs one write of the changed pages.
+    // A write-ahead log synced at every commit: a step that reports done is on the
+    // disk, for one write of the changed pages and one sync. Copying the log back
+    // into the file waits until the person is idle (checkpointIdle), so no step
+    // pays for it. Old column blobs are not zeroed when freed: they are rewritten
+    // at every step and hold nothing private, and zeroing doubles the writes.
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+    q.exec(QStringLiteral("PRAGMA secure_delete=OFF"));
     bool created = q.exec(QString::fromUtf8(kCreateTables)) && q.exec(QString::fromUtf8(kCreateColumns));
     if (created && !q.exec(QStringLiteral("SELECT version FROM candidate_tables LIMIT 0")))
         created = q.exec(QStringLiteral("ALTER TABLE candidate_tables ADD COLUMN version INTEGER NOT NULL DEFAULT 0"));
@@ -228,7 +236,35 @@ bool CandidateStore::open(const QString& path, QString* error)
 
 void CandidateStore::close()
 {
+    if (m_idleTimer)
+        m_idleTimer->stop();
+    if (isOpen())
+        checkpointIdle();
     Database::close(m_connection);
+}
+
+bool CandidateStore::checkpointIdle()
+{
+    if (m_idleTimer)
+        m_idleTimer->stop();
+    QSqlQuery q(Database::get(m_connection));
+    // Passive: it never waits for a reader; what a reader still needs is copied by
+    // the next checkpoint.
+    return q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")) && q.next() && q.value(0).toInt() == 0
+           && q.value(1).toInt() == q.value(2).toInt();
+}
+
+void CandidateStore::scheduleCheckpoint()
+{
+    if (!QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return; // no event loop to wait in: close() checkpoints
+    if (!m_idleTimer) {
+        m_idleTimer = std::make_unique<QTimer>();
+        m_idleTimer->setSingleShot(true);
+        m_idleTimer->setInterval(kIdleCheckpointMs);
+        QObject::connect(m_idleTimer.get(), &QTimer::timeout, [this] { checkpointIdle(); });
+    }
+    m_idleTimer->start();
 }
 
 bool CandidateStore::isOpen() const
@@ -468,6 +504,7 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
     }
     t.clearDirty();
     t.m_storedVersion = newVersion;
+    scheduleCheckpoint();
     return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QTimer;
+
 #include "CandidateTable.h"
 
 // Keeps candidate tables in the candidate database (`filnum.mdb`): one blob per
@@ -36,6 +38,14 @@ public:
     bool save(CandidateTableName name, CandidateTable& table, QString* error = nullptr);
     bool drop(CandidateTableName name, QString* error = nullptr);
 
+    // Copies the committed steps from the write-ahead log into the database file,
+    // so that the log is written from its start again. A step never does this
+    // itself: the store runs it once no step has been saved for kIdleCheckpointMs
+    // (when saving on a thread with an event loop), and on close. True when the
+    // whole log was copied.
+    bool checkpointIdle();
+    static constexpr int kIdleCheckpointMs = 400;
+
     // Adds the kept rows of `source` (the table of the window that asks) to a pool
     // (zuheMoban or zuheMobanB), all or nothing: the pool becomes the distinct
     // digit rows of its rows and the added ones (empty digits equal), every row
@@ -51,5 +61,8 @@ public:
     static void setColumnWrittenHook(std::function<void(const QString& column)> hook);
 
 private:
+    void scheduleCheckpoint();
+
     QString m_connection;
+    std::unique_ptr<QTimer> m_idleTimer;
 };

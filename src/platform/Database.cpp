@@ -30,6 +30,11 @@ OpenStatus open(const QString& path, const QString& connection)
         if (good) {
             QSqlQuery q(db);
             good = q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && q.next();
+            // A commit that returns is on the disk: with a rollback journal that
+            // takes syncing the folder once the journal is gone, which EXTRA adds
+            // to FULL (with a write-ahead log the two are the same).
+            if (good)
+                q.exec(QStringLiteral("PRAGMA synchronous=EXTRA"));
         }
         if (good)
             return OpenStatus::Ok;

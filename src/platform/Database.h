@@ -14,7 +14,8 @@ namespace Database {
 enum class OpenStatus { Ok, Missing, NotDatabase };
 
 // Opens an existing database file under `connection` (replacing an older
-// connection of that name). On failure the connection is removed again.
+// connection of that name), with every commit synced to the disk before it
+// returns. On failure the connection is removed again.
 OpenStatus open(const QString& path, const QString& connection);
 // The open connection of that name (invalid when none).
 QSqlDatabase get(const QString& connection);

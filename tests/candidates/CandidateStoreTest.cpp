@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QProcess>
 #include <QSqlQuery>
 
@@ -185,6 +189,105 @@ TEST_F(CandidateStoreTest, AStoreKilledMidStepLeavesTheLastCompletedStep)
     back = m_store.load(CandidateTableName::Zuhe);
     ASSERT_TRUE(back);
     EXPECT_TRUE(back->sameContent(second));
+}
+
+TEST_F(CandidateStoreTest, AStepThatReportedDoneSurvivesAKillRightAfter)
+{
+    CandidateTable t = buildTable(threePositions(), 3);
+    digitSumStep(t, 5, 20);
+    ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, t));
+    m_store.close();
+    CandidateTable second = t;
+    digitSumStep(second, 12, 20);
+
+    QProcess killed;
+    killed.start(QStringLiteral(CRASH_HELPER_PATH), {m_path, QStringLiteral("killdone")});
+    ASSERT_TRUE(killed.waitForFinished(30000));
+    EXPECT_EQ(killed.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(killed.readAllStandardOutput(), QByteArray("done\n"));
+
+    ASSERT_TRUE(m_store.open(m_path));
+    auto back = m_store.load(CandidateTableName::Zuhe);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->sameContent(second));
+}
+
+namespace {
+// The table as the database file alone holds it, without its write-ahead log:
+// what is left when the log is not copied back.
+std::shared_ptr<CandidateTable> fromFileAlone(const QString& path)
+{
+    const QString copy = path + QStringLiteral(".alone");
+    QFile::remove(copy);
+    QFile::remove(copy + QStringLiteral("-wal"));
+    QFile::remove(copy + QStringLiteral("-shm"));
+    if (!QFile::copy(path, copy))
+        return nullptr;
+    CandidateStore store;
+    if (!store.open(copy))
+        return nullptr;
+    return store.load(CandidateTableName::Zuhe);
+}
+
+qint64 logSize(const QString& path)
+{
+    return QFileInfo(path + QStringLiteral("-wal")).size();
+}
+} // namespace
+
+TEST_F(CandidateStoreTest, StepsLeaveTheLogToTheIdleCheckpointAndCloseCopiesItBack)
+{
+    // Commits are synced, and only the store's own checkpoint copies the log back.
+    QSqlQuery q(Database::get(m_store.connectionName()));
+    ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA synchronous")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2); // FULL
+    ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA wal_autocheckpoint")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    q.finish();
+    {
+        // Every other database of the program syncs its rollback journal's end too.
+        ASSERT_EQ(Database::open(m_path, QStringLiteral("durability-check")), Database::OpenStatus::Ok);
+        QSqlQuery other(Database::get(QStringLiteral("durability-check")));
+        ASSERT_TRUE(other.exec(QStringLiteral("PRAGMA synchronous")) && other.next());
+        EXPECT_EQ(other.value(0).toInt(), 3); // EXTRA
+    }
+    Database::close(QStringLiteral("durability-check"));
+
+    CandidateTable t = buildTable(threePositions(), 3);
+    ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, t));
+    ASSERT_TRUE(m_store.checkpointIdle());
+    const CandidateTable built = t;
+
+    // A step is in the log only; once the person is idle it is in the file.
+    digitSumStep(t, 5, 20);
+    ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, t));
+    auto alone = fromFileAlone(m_path);
+    ASSERT_TRUE(alone);
+    EXPECT_TRUE(alone->sameContent(built));
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 10 * CandidateStore::kIdleCheckpointMs && !fromFileAlone(m_path)->sameContent(t)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    EXPECT_TRUE(fromFileAlone(m_path)->sameContent(t));
+
+    // Checkpointed after every step, the log is written from its start again
+    // instead of growing.
+    const qint64 oneStep = logSize(m_path);
+    ASSERT_GT(oneStep, 0);
+    for (int i = 0; i < 6; ++i) {
+        digitSumStep(t, 5 + i, 20);
+        ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, t));
+        ASSERT_TRUE(m_store.checkpointIdle());
+    }
+    EXPECT_LT(logSize(m_path), 2 * oneStep);
+
+    // Closing copies a last step back into the file.
+    digitSumStep(t, 12, 20);
+    ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, t));
+    m_store.close();
+    EXPECT_TRUE(fromFileAlone(m_path)->sameContent(t));
 }
 
 TEST_F(CandidateStoreTest, PoolsMergeDistinctRowsAllOrNothing)

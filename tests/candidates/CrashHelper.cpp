@@ -1,6 +1,7 @@
 // Runs one filter step on the stored zuhe of a candidate database and stores it.
 // With "kill" as the second argument it kills itself in the middle of the store,
-// after the first column of the step has been written.
+// after the first column of the step has been written; with "killdone" right
+// after the store reported the step done, before anything else runs.
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -39,5 +40,12 @@ int main(int argc, char** argv)
             }
         });
     }
-    return store.save(CandidateTableName::Zuhe, *t) ? 0 : 5;
+    if (!store.save(CandidateTableName::Zuhe, *t))
+        return 5;
+    if (qstrcmp(argv[2], "killdone") == 0) {
+        std::fputs("done\n", stdout);
+        std::fflush(stdout);
+        ::kill(::getpid(), SIGKILL);
+    }
+    return 0;
 }
