@@ -2,31 +2,21 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QTableWidget>
-#include <QTimer>
-#include <QUrl>
 
 #include "AppState.h"
-#include "EntryRules.h"
+#include "DrawEntryRow.h"
+#include "GameRulesMenu.h"
 #include "GameRulesReader.h"
-#include "Links.h"
+#include "HistoryGridEditor.h"
 #include "Texts.h"
-#include "frmAbout.h"
-#include "history/HistoryText.h"
-#include "platform/Paths.h"
-#include "platform/SettingsStore.h"
 #include "UserFiles.h"
 #include "UserQuestions.h"
 #include "UserRegistry.h"
@@ -86,7 +76,11 @@ Frmmain::Frmmain(AppState& state, UserRegistry* registry, QWidget* parent)
     resize(qRound(kDesignWidth / kTwipsPerPixel), qRound(kDesignHeight / kTwipsPerPixel));
     placeControls();
     if (m_registry)
-        wire(QStringLiteral("mnuName"), [this] { mnuName_Click(); });
+        wire(QStringLiteral("mnuName"), [this] { renameUser(); });
+    m_rulesMenu = new GameRulesMenu(m_state, *this);
+    connect(m_rulesMenu, &GameRulesMenu::positionsShown, m_drawEntry, &DrawEntryRow::showPositions);
+    connect(m_rulesMenu, &GameRulesMenu::specialNoteShown, m_drawEntry, &DrawEntryRow::setSpecialNoteShown);
+    connect(m_rulesMenu, &GameRulesMenu::rulesChanged, this, &Frmmain::rulesChanged);
     wireOwnCommands();
 }
 
@@ -202,50 +196,16 @@ void Frmmain::buildControls()
         m_placed.insert(btn->objectName(), btn);
     }
 
-    m_entryPrompt = new QLabel(Texts::entryPrompt(1), m_central);
-    m_entryPrompt->setObjectName(QStringLiteral("Label12(1)"));
-    m_entryPrompt->setWordWrap(true);
-    m_placed.insert(m_entryPrompt->objectName(), m_entryPrompt);
+    m_drawEntry = new DrawEntryRow(m_state, m_central);
+    connect(m_drawEntry, &DrawEntryRow::drawTyped, this, [this] { afterHistoryChange(HistoryChange::Typed); });
+    m_placed.insert(m_drawEntry->prompt()->objectName(), m_drawEntry->prompt());
+    for (int i = 1; i <= 7; ++i)
+        m_placed.insert(m_drawEntry->box(i)->objectName(), m_drawEntry->box(i));
+    m_placed.insert(m_drawEntry->specialNote()->objectName(), m_drawEntry->specialNote());
 
-    for (int i = 1; i <= 7; ++i) {
-        auto* box = new QLineEdit(m_central);
-        box->setObjectName(QStringLiteral("MaskEdBox1(%1)").arg(i));
-        // One digit or sign; an empty box shows "_".
-        box->setInputMask(QStringLiteral("#;_"));
-        box->setAlignment(Qt::AlignCenter);
-        connect(box, &QLineEdit::textChanged, this, [this, i] { MaskEdBox1_Change(i); });
-        box->installEventFilter(this);
-        m_placed.insert(box->objectName(), box);
-    }
-
-    m_specialNote = new QLabel(Texts::specialNote(), m_central);
-    m_specialNote->setObjectName(QStringLiteral("Label11(0)"));
-    m_specialNote->setWordWrap(true);
-    m_specialNote->setVisible(false);
-    m_placed.insert(m_specialNote->objectName(), m_specialNote);
-
-    MSFlexGrid1 = new QTableWidget(m_central);
-    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
-    MSFlexGrid1->verticalHeader()->setVisible(false); // column 0 holds the row numbers
-    MSFlexGrid1->verticalHeader()->setDefaultSectionSize(20);
-    MSFlexGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    MSFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_placed.insert(MSFlexGrid1->objectName(), MSFlexGrid1);
-    MSFlexGrid1->installEventFilter(this);
-    MSFlexGrid1->viewport()->installEventFilter(this);
-    connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
-        if (isEditableCell(row + 1, column)) {
-            Text1->setText(MSFlexGrid1->item(row, column) ? MSFlexGrid1->item(row, column)->text() : QString());
-            Text1->end(false);
-            Showtextbox();
-        }
-    });
-
-    Text1 = new QLineEdit(m_central);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setFrame(false);
-    Text1->hide();
-    Text1->installEventFilter(this);
+    m_historyEditor = new HistoryGridEditor(m_state, m_central);
+    connect(m_historyEditor, &HistoryGridEditor::drawEdited, this, [this] { afterHistoryChange(HistoryChange::Edited); });
+    m_placed.insert(historyGrid()->objectName(), historyGrid());
 
     m_pickPanelArea = new QWidget(m_central);
     m_pickPanelArea->setObjectName(QStringLiteral("pickPanelArea"));
@@ -255,7 +215,7 @@ void Frmmain::placeControls()
 {
     const auto place = [this](const QString& name, Place p) {
         if (QWidget* w = m_placed.value(name)) {
-            const double kx = ScaleX / kTwipsPerPixel, ky = ScaleY / kTwipsPerPixel;
+            const double kx = m_scaleX / kTwipsPerPixel, ky = m_scaleY / kTwipsPerPixel;
             w->setGeometry(qRound(p.x * kx), qRound(p.y * ky), qRound(p.w * kx), qRound(p.h * ky));
         }
     };
@@ -269,7 +229,7 @@ void Frmmain::placeControls()
         place(QStringLiteral("MaskEdBox1(%1)").arg(i), {1680 + 480 * (i - 1), 120, 330, 555});
     place(QStringLiteral("Label11(0)"), {4920, 240, 1215, 495});
     place(QStringLiteral("MSFlexGrid1"), {6120, 0, 5655, 1335});
-    const int top = qRound(kPickPanelTop * ScaleY / kTwipsPerPixel);
+    const int top = qRound(kPickPanelTop * m_scaleY / kTwipsPerPixel);
     m_pickPanelArea->setGeometry(0, top, m_central->width(), std::max(0, m_central->height() - top));
 }
 
@@ -277,7 +237,7 @@ void Frmmain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     // The pick panel follows the window; the rest keeps the places of the load.
-    const int top = qRound(kPickPanelTop * ScaleY / kTwipsPerPixel);
+    const int top = qRound(kPickPanelTop * m_scaleY / kTwipsPerPixel);
     m_pickPanelArea->setGeometry(0, top, m_central->width(), std::max(0, m_central->height() - top));
 }
 
@@ -302,10 +262,30 @@ QStringList Frmmain::actionNames() const
     return m_actions.keys();
 }
 
+QTableWidget* Frmmain::historyGrid() const
+{
+    return m_historyEditor->grid();
+}
+
+QLineEdit* Frmmain::cellEditor() const
+{
+    return m_historyEditor->cellEditor();
+}
+
+QLineEdit* Frmmain::entryBox(int i) const
+{
+    return m_drawEntry->box(i);
+}
+
 bool Frmmain::wire(const QString& name, std::function<void()> handler)
 {
     QAction* a = action(name);
-    if (!a || !handler)
+    if (!a) {
+        qCritical("Frmmain: no command named \"%s\" to wire", qPrintable(name));
+        Q_ASSERT_X(false, "Frmmain::wire", "no command of that name");
+        return false;
+    }
+    if (!handler)
         return false;
     connect(a, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
     if (historyCommands().contains(a->objectName()))
@@ -332,13 +312,13 @@ void Frmmain::fitToScreen()
     // The first load fits the designed window; a later one the window as it is then.
     const QSize window = m_fitted ? size()
                                   : QSize(qRound(kDesignWidth / kTwipsPerPixel), qRound(kDesignHeight / kTwipsPerPixel));
-    ScaleX = double(area.width()) / window.width();
-    ScaleY = double(area.height()) / window.height();
+    m_scaleX = double(area.width()) / window.width();
+    m_scaleY = double(area.height()) / window.height();
     setGeometry(area);
     m_fitted = true;
 }
 
-bool Frmmain::Form_Initialize()
+bool Frmmain::openUserDatabases()
 {
     if (m_ended)
         return false;
@@ -351,7 +331,7 @@ bool Frmmain::Form_Initialize()
     return true;
 }
 
-void Frmmain::Form_Load()
+void Frmmain::load()
 {
     m_state.rules = readGameRules(m_state.UserName);
     m_state.history.setRules(m_state.rules);
@@ -366,72 +346,29 @@ void Frmmain::Form_Load()
     }
     updateHistoryCommands();
 
-    const bool full = m_state.rules.firstPositionMax == 9;
-    setChecked(QStringLiteral("mnuF09"), full);
-    setChecked(QStringLiteral("mnuF06"), !full);
-
+    m_rulesMenu->showFirstPositionMax();
     fillHistoryGrid();
     // The set-up of the stored number of positions, as if its item were chosen.
-    mnubit_Click(m_state.rules.positionCount);
+    m_rulesMenu->choosePositions(m_state.rules.positionCount);
     emit loaded();
 }
 
 bool Frmmain::start()
 {
-    if (!Form_Initialize())
+    if (!openUserDatabases())
         return false;
-    Form_Load();
+    load();
     return true;
 }
 
 void Frmmain::fillHistoryGrid()
 {
-    const HistoryStore& h = m_state.history;
-    m_entryPrompt->setText(Texts::entryPrompt(static_cast<long long>(h.period(h.drawCount())) + 1));
-    fillGrid(QString());
+    m_drawEntry->showLoadPrompt();
+    m_historyEditor->setScaleX(m_scaleX);
+    m_historyEditor->fill(QString());
 }
 
-void Frmmain::fillGrid(const QString& rowSuffix)
-{
-    const HistoryStore& h = m_state.history;
-    const int n = m_state.rules.positionCount;
-    const int rows = h.drawCount();
-
-    MSFlexGrid1->setUpdatesEnabled(false);
-    MSFlexGrid1->clear();
-    MSFlexGrid1->setColumnCount(n + 2);
-    MSFlexGrid1->setRowCount(rows);
-    QStringList headers{QStringLiteral("序数"), QStringLiteral("期号")};
-    for (int c = 1; c <= n; ++c)
-        headers << QString::number(c) + QStringLiteral("位");
-    MSFlexGrid1->setHorizontalHeaderLabels(headers);
-    const auto cell = [](const QString& text) {
-        auto* it = new QTableWidgetItem(text);
-        it->setTextAlignment(Qt::AlignCenter);
-        return it;
-    };
-    for (int i = 1; i <= rows; ++i) {
-        MSFlexGrid1->setItem(i - 1, 0, cell(QString::number(i) + rowSuffix));
-        MSFlexGrid1->setItem(i - 1, 1, cell(QString::number(h.period(i))));
-        for (int c = 1; c <= n; ++c)
-            MSFlexGrid1->setItem(i - 1, c + 1, cell(QString::number(h.digit(i, c))));
-    }
-    // Widths in twips as designed, scaled with the window.
-    const auto px = [this](int twips) { return qRound(qRound(twips * ScaleX) / kTwipsPerPixel); };
-    MSFlexGrid1->setColumnWidth(0, px(800));
-    MSFlexGrid1->setColumnWidth(1, px(800));
-    for (int c = 2; c <= n + 1; ++c)
-        MSFlexGrid1->setColumnWidth(c, px(500));
-    // The row-number cell of the latest draw is current, so typing opens no editor yet.
-    if (rows > 0)
-        MSFlexGrid1->setCurrentCell(rows - 1, 0);
-    MSFlexGrid1->setUpdatesEnabled(true);
-    // The latest draw shows; the view settles its scroll range only once laid out.
-    MSFlexGrid1->scrollToBottom();
-    QTimer::singleShot(0, MSFlexGrid1, [g = MSFlexGrid1] { g->scrollToBottom(); });
-}
-
-void Frmmain::mnuName_Click()
+void Frmmain::renameUser()
 {
     if (!m_registry)
         return;

@@ -280,7 +280,7 @@ void MainWiring::downloadHistoryText()
     ctx.store = &m_state.history;
     const HistoryDownload::TextResult r = HistoryDownload::downloadHistoryText(ctx);
     if (r.status == HistoryDownload::TextResult::ReadRequested)
-        m_window.mnuRed_Click();
+        m_window.readHistoryReplacing();
 }
 
 void MainWiring::downloadHistoryDatabase()
@@ -306,9 +306,9 @@ void MainWiring::downloadHistoryDatabase()
     if (!r.needsReinitialise())
         return;
     // The main window opens the (new) databases again and reloads the history.
-    if (!m_window.Form_Initialize())
+    if (!m_window.openUserDatabases())
         return;
-    m_window.Form_Load();
+    m_window.load();
     if (r.status == HistoryDownload::DatabaseResult::Replaced)
         HistoryText::write(m_state.history, m_state.UserName);
 }

@@ -174,7 +174,7 @@ TEST_F(HistoryCommandsTest, ASpecialNumberAboveItsRangeIsRefused)
     setting("EspeSL", "Exist", QStringLiteral("True"));
     setting("Special", "Rule", QStringLiteral("4"));
     openGame(5);
-    win->mnuLsApp_Click();
+    win->typeNewDraw();
     type(QStringLiteral("12347"));
     EXPECT_EQ(state.history.drawCount(), 0);
     EXPECT_EQ(boxes(), QStringLiteral("1 2 3 4 _"));
@@ -245,7 +245,7 @@ TEST_F(HistoryCommandsTest, ReadingDeletingAndClearingFromTheMenu)
             ASSERT_EQ(state.history.omission(d, p), 1);
 
     // The next typed draw counts from an empty history: 100 per cent at its digits.
-    win->mnuLsApp_Click();
+    win->typeNewDraw();
     type(QStringLiteral("808"));
     EXPECT_DOUBLE_EQ(state.history.probability(1, 8), 100.0);
     EXPECT_EQ(state.history.period(1), 1);
@@ -254,7 +254,7 @@ TEST_F(HistoryCommandsTest, ReadingDeletingAndClearingFromTheMenu)
 TEST_F(HistoryCommandsTest, DeletingTheOnlyDrawLeavesAnEmptyHistory)
 {
     openGame(3);
-    win->mnuLsApp_Click();
+    win->typeNewDraw();
     type(QStringLiteral("246"));
     ASSERT_EQ(state.history.drawCount(), 1);
     win->action(QStringLiteral("mnuDelast"))->trigger();
@@ -455,18 +455,18 @@ TEST_F(HistoryCommandsTest, TheEditorGetsTheHistoryFileAsOneArgument)
     EXPECT_EQ(sp.calls()[2].title, QStringLiteral("读入历史"));
 
     // With the file present: the desktop's text program, or the editor of the settings.
-    win->mnuLsApp_Click();
+    win->typeNewDraw();
     type(QStringLiteral("123"));
     ASSERT_TRUE(QFileInfo::exists(file));
     sp.clear();
-    win->mnuEdit_Click();
+    win->editHistoryText();
     ASSERT_EQ(sp.callsOf(QStringLiteral("url")).size(), 1u);
     EXPECT_EQ(sp.callsOf(QStringLiteral("url"))[0].extra, file);
 
     SettingsStore::save(QStringLiteral("NLMOVDX"), QStringLiteral("Program"), QStringLiteral("Editor"),
                         QStringLiteral("mousepad"));
     sp.clear();
-    win->mnuEdit_Click();
+    win->editHistoryText();
     const auto programs = sp.callsOf(QStringLiteral("program"));
     ASSERT_EQ(programs.size(), 1u);
     EXPECT_EQ(programs[0].text, QStringLiteral("mousepad"));

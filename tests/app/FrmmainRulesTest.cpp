@@ -228,7 +228,7 @@ TEST_F(RulesMenuTest, PrintSetupRoundsHalfToEvenAndKeepsTheOldValueOtherwise)
 {
     Frmmain& m = open();
     // With nothing stored the question offers 6, and Cancel stores it.
-    m.mnuPtset_Click();
+    m.gameRulesMenu().askPicksPerLine();
     ASSERT_EQ(sp.callsOf(QStringLiteral("input")).size(), 1u);
     EXPECT_EQ(sp.callsOf(QStringLiteral("input"))[0].title, QStringLiteral("打印设置"));
     EXPECT_EQ(sp.callsOf(QStringLiteral("input"))[0].text, QStringLiteral("请输入打印的时候每一行的注数"));
@@ -248,16 +248,16 @@ TEST_F(RulesMenuTest, PrintSetupRoundsHalfToEvenAndKeepsTheOldValueOtherwise)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer.value_or(QStringLiteral("<cancel>")).toStdString());
         sp.queueInput(QStringLiteral("6"));
-        m.mnuPtset_Click();
+        m.gameRulesMenu().askPicksPerLine();
         sp.queueInput(c.answer);
-        m.mnuPtset_Click();
+        m.gameRulesMenu().askPicksPerLine();
         EXPECT_EQ(state.rules.picksPerLine, c.expected);
         EXPECT_EQ(setting("setup", "dayin"), QString::number(c.expected));
     }
     // A stored value that is no number leaves the one in use as the question's default.
     sp.clear();
     setting("setup", "dayin", QStringLiteral("x"));
-    m.mnuPtset_Click();
+    m.gameRulesMenu().askPicksPerLine();
     EXPECT_EQ(sp.callsOf(QStringLiteral("input"))[0].extra, QString::number(state.rules.picksPerLine));
     EXPECT_EQ(setting("setup", "dayin"), QString::number(state.rules.picksPerLine));
 }
@@ -301,7 +301,7 @@ TEST_F(RulesMenuTest, HelpOpensTheHelpFileOrSaysItIsMissing)
     sp.clear();
     const QString help = Paths::beside(QStringLiteral("数字帮助.chm"));
     TestEnv::writeFile(help, "help");
-    m.meuHelp_Click();
+    m.openHelp();
     EXPECT_TRUE(sp.messages().isEmpty());
     ASSERT_EQ(sp.callsOf(QStringLiteral("url")).size(), 1u);
     EXPECT_EQ(QFileInfo(sp.callsOf(QStringLiteral("url"))[0].extra), QFileInfo(help));

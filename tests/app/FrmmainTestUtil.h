@@ -8,6 +8,7 @@
 #include "AppTestUtil.h"
 #include "app/AppState.h"
 #include "app/Frmmain.h"
+#include "app/GameRulesMenu.h"
 #include "app/UserFiles.h"
 #include "app/UserRegistry.h"
 #include "platform/Prompter.h"

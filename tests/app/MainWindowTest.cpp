@@ -272,11 +272,11 @@ TEST_F(MainWindowTest, TheWindowFillsTheWorkAreaAndASecondLoadKeepsTheScale)
     ASSERT_TRUE(m.start());
     const QRect area = m.screen()->availableGeometry();
     EXPECT_EQ(m.geometry(), area);
-    EXPECT_DOUBLE_EQ(m.ScaleX, area.width() / 792.0);
-    EXPECT_DOUBLE_EQ(m.ScaleY, area.height() / 546.0);
-    m.Form_Load();
-    EXPECT_DOUBLE_EQ(m.ScaleX, 1.0);
-    EXPECT_DOUBLE_EQ(m.ScaleY, 1.0);
+    EXPECT_DOUBLE_EQ(m.scaleX(), area.width() / 792.0);
+    EXPECT_DOUBLE_EQ(m.scaleY(), area.height() / 546.0);
+    m.load();
+    EXPECT_DOUBLE_EQ(m.scaleX(), 1.0);
+    EXPECT_DOUBLE_EQ(m.scaleY(), 1.0);
     EXPECT_EQ(m.historyGrid()->columnWidth(2), 33); // 500 twips
     EXPECT_EQ(m.historyGrid()->columnWidth(1), 53); // 800 twips
 }
@@ -325,7 +325,9 @@ TEST_F(MainWindowTest, MenusAndButtonsCarryTheirNamesAndOnlyWiredCommandsAreEnab
     int updates = 0, analyses = 0;
     ASSERT_TRUE(m.wire(QStringLiteral("mnuNewol"), [&] { ++updates; }));
     ASSERT_TRUE(m.wire(QStringLiteral("mnuSy"), [&] { ++analyses; }));
-    EXPECT_FALSE(m.wire(QStringLiteral("noSuchCommand"), [] {}));
+    // A name no command has is a programming error: it stops a debug build.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEBUG_DEATH(m.wire(QStringLiteral("noSuchCommand"), [] {}), "noSuchCommand");
     EXPECT_TRUE(m.button(QStringLiteral("Command53"))->isEnabled());
     m.button(QStringLiteral("Command53"))->click();
     m.action(QStringLiteral("mnuNewol"))->trigger();
@@ -358,7 +360,7 @@ TEST_F(MainWindowTest, RenamingTheUserWritesOnlyItsSlot)
     // Another user's name is refused and asked again; Cancel then changes nothing.
     sp.queueInput(QStringLiteral("新用户1"));
     sp.queueInput(std::nullopt);
-    m.mnuName_Click();
+    m.renameUser();
     EXPECT_EQ(sp.messages(), QStringList{QStringLiteral("此用户名已经被注册，请换用其他的名字")});
     EXPECT_EQ(sp.callsOf(QStringLiteral("input"))[0].extra, kUser);
     EXPECT_EQ(SettingsStore::get(listApp, QStringLiteral("Username2"), QStringLiteral("Name")), kUser);
@@ -369,7 +371,7 @@ TEST_F(MainWindowTest, RenamingTheUserWritesOnlyItsSlot)
     sp.queueInput(kUser);
     sp.queueInput(QStringLiteral("neu"));
     sp.queueInput(QStringLiteral("neu"));
-    m.mnuName_Click();
+    m.renameUser();
     EXPECT_TRUE(sp.messages().isEmpty());
     EXPECT_EQ(AppTest::dataFiles(), files);
     EXPECT_TRUE(PasswordHash::verify(QStringLiteral("neu"),
@@ -377,7 +379,7 @@ TEST_F(MainWindowTest, RenamingTheUserWritesOnlyItsSlot)
 
     // A new name gets its own folder; the running session keeps the old one.
     sp.queueInput(QStringLiteral("李四"));
-    m.mnuName_Click();
+    m.renameUser();
     EXPECT_EQ(SettingsStore::get(listApp, QStringLiteral("Username2"), QStringLiteral("Name")), QStringLiteral("李四"));
     EXPECT_EQ(SettingsStore::get(listApp, QStringLiteral("Username2"), QStringLiteral("Password")), QString());
     EXPECT_TRUE(QFileInfo::exists(UserFiles::mainDb(QStringLiteral("李四"))));
