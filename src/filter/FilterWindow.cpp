@@ -9,6 +9,7 @@
 #include "panels/ConditionPanel.h"
 #include "panels/ModePanel.h"
 #include "panels/SelectionCommandBar.h"
+#include "panels/HistoryFilterOptions.h"
 #include "panels/SuperFilterFrame.h"
 #include "panels/TemplatePanel.h"
 #include "platform/BusyCursor.h"
@@ -118,6 +119,7 @@ void FilterWindow::buildUi()
     root->addLayout(right, 2);
     m_modes = new ModePanel(this);
     m_superFilters = new SuperFilterFrame(this);
+    m_historyFilters = new HistoryFilterOptions(*m_session, *m_superFilters);
     m_conditions = new ConditionPanel(m_session->environment(), *m_modes, this);
     right->addWidget(m_modes);
     right->addWidget(m_superFilters);
@@ -134,6 +136,7 @@ void FilterWindow::resetToDesign()
     m_modes->resetToDesign();
     m_conditions->resetToDesign();
     m_superFilters->resetToDesign();
+    m_historyFilters->resetToDesign();
     m_templates->resetToDesign();
     m_candidates->resetToDesign();
 }

@@ -9,6 +9,7 @@
 #include "candidates/CandidateListModel.h"
 
 class CandidateListPanel;
+class HistoryFilterOptions;
 class ConditionPanel;
 class ModePanel;
 class SelectionCommandBar;
@@ -82,6 +83,7 @@ private:
     TemplatePanel* m_templates = nullptr;
     ModePanel* m_modes = nullptr;
     SuperFilterFrame* m_superFilters = nullptr;
+    HistoryFilterOptions* m_historyFilters = nullptr;
     ConditionPanel* m_conditions = nullptr;
     bool m_loaded = false;
 };

@@ -2,7 +2,9 @@
 
 #include <QGroupBox>
 
+class QButtonGroup;
 class QCheckBox;
+class QVBoxLayout;
 
 // The "超级过滤" frame. It holds the switch of the same-k history filters so far;
 // the super and history filters add their options here.
@@ -16,7 +18,14 @@ public:
     // "历史同号限连续": the same-k filters compare neighbouring positions only.
     bool consecutiveOnly() const { return m_consecutiveOnly; }
 
+    // The frame's option buttons are one group: choosing one clears the others.
+    QButtonGroup* optionGroup() const { return m_options; }
+    // Places a block of option buttons in the frame, above the switch.
+    void addOptions(QWidget* options);
+
 private:
+    QVBoxLayout* m_layout = nullptr;
+    QButtonGroup* m_options = nullptr;
     QCheckBox* m_consecutiveBox = nullptr; // Check4
     bool m_consecutiveOnly = false;
 };
