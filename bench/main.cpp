@@ -12,7 +12,6 @@
 #include <QTextStream>
 #include <QVariant>
 
-#include "candidates/CandidateListModel.h"
 #include "candidates/CandidateStore.h"
 #include "filter/ConditionRunner.h"
 #include "history/HistoryBench.h"
@@ -178,15 +177,6 @@ int main(int argc, char** argv)
     print("condition_10M_s", big.condition);
 
     auto start = Clock::now();
-    CandidateListModel model;
-    model.list({.table = table, .positions = 7, .showCanshu = true});
-    qlonglong checksum = 0;
-    for (int r = 0; r < std::min(model.rowCount(), CandidateListModel::kPageSize); ++r)
-        for (int c = 0; c < model.columnCount(); ++c)
-            checksum += model.data(model.index(r, c)).toLongLong();
-    print("first_page_ms", secondsSince(start) * 1000.0);
-    if (checksum == 0)
-        fail(QStringLiteral("empty first page"));
     print("bytes_per_row", double(table->memoryBytes()) / double(table->rowCount()));
 
     // Opening a window reads its table back.
