@@ -11,6 +11,7 @@
 #include "CandidateHub.h"
 #include "ConditionRunner.h"
 #include "history/GameRules.h"
+#include "super/SuperFilterState.h"
 
 class HistoryStore;
 
@@ -79,6 +80,9 @@ public:
     // Stores what the last step changed; a failure is reported to the person.
     bool store();
 
+    // The inputs the super filters keep between presses.
+    SuperFilterState& superFilters() { return m_superFilters; }
+
 signals:
     // The window lists again; valueTitle, when not empty, titles the value column.
     void relistRequested(FilterSession::Listing listing, const QString& valueTitle);
@@ -94,4 +98,5 @@ private:
     CandidateTableName m_tableName;
     FilterEnvironment m_env;
     bool m_ownReplace = false; // this session is replacing its own table
+    SuperFilterState m_superFilters;
 };

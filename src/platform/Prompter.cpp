@@ -17,6 +17,7 @@ public:
     bool openUrl(const QUrl&) override { return false; }
     bool startProgram(const QString&, const QStringList&) override { return false; }
     void beep() override {}
+    std::optional<int> popupMenu(const QString&, const QStringList&) override { return {}; }
 };
 
 SilentPrompter g_silent;
@@ -114,4 +115,10 @@ bool ScriptedPrompter::startProgram(const QString& program, const QStringList& a
 void ScriptedPrompter::beep()
 {
     m_calls.push_back({QStringLiteral("beep"), {}, {}, {}});
+}
+
+std::optional<int> ScriptedPrompter::popupMenu(const QString& title, const QStringList& items)
+{
+    m_calls.push_back({QStringLiteral("menu"), items.join(QChar(0x1f)), title, items.join(QChar(0x1f))});
+    return takeNext(m_menuChoices, std::optional<int>());
 }

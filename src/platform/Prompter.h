@@ -32,6 +32,9 @@ public:
     // Starts a program with its arguments, no shell in between.
     virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
     virtual void beep() = 0;
+    // A pop-up menu with these items at the mouse pointer: the index of the item
+    // chosen, or nothing when the person dismisses the menu.
+    virtual std::optional<int> popupMenu(const QString& title, const QStringList& items) = 0;
 
     static Prompter& instance();
     // Installs `p` (not owned); nullptr restores the default.
@@ -43,10 +46,10 @@ public:
 class ScriptedPrompter : public Prompter {
 public:
     struct Call {
-        QString kind; // "message", "input", "open", "save", "url", "program", "beep"
+        QString kind; // "message", "input", "open", "save", "url", "program", "beep", "menu"
         QString text;
         QString title;
-        QString extra; // default text, filter, url or program arguments
+        QString extra; // default text, filter, url, program arguments or menu items
     };
 
     ScriptedPrompter();
@@ -55,6 +58,8 @@ public:
     void queueAnswer(Answer a) { m_answers.push_back(a); }
     void queueInput(const std::optional<QString>& text) { m_inputs.push_back(text); }
     void queueFile(const QString& path) { m_files.push_back(path); }
+    // The next pop-up menu: the item chosen (nothing: dismissed, as when none is queued).
+    void queueMenuChoice(std::optional<int> item) { m_menuChoices.push_back(item); }
     void setLaunchResult(bool ok) { m_launchOk = ok; }
 
     const std::vector<Call>& calls() const { return m_calls; }
@@ -71,11 +76,13 @@ public:
     bool openUrl(const QUrl& url) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
     void beep() override;
+    std::optional<int> popupMenu(const QString& title, const QStringList& items) override;
 
 private:
     std::vector<Call> m_calls;
     std::deque<Answer> m_answers;
     std::deque<std::optional<QString>> m_inputs;
     std::deque<QString> m_files;
+    std::deque<std::optional<int>> m_menuChoices;
     bool m_launchOk = true;
 };

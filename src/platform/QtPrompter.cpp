@@ -2,10 +2,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 
@@ -89,4 +91,15 @@ bool QtPrompter::startProgram(const QString& program, const QStringList& argumen
 void QtPrompter::beep()
 {
     QApplication::beep();
+}
+
+std::optional<int> QtPrompter::popupMenu(const QString& title, const QStringList& items)
+{
+    QMenu menu(title);
+    for (const QString& item : items)
+        menu.addAction(item);
+    QAction* chosen = menu.exec(QCursor::pos());
+    if (!chosen)
+        return std::nullopt;
+    return int(menu.actions().indexOf(chosen));
 }

@@ -13,4 +13,5 @@ public:
     bool openUrl(const QUrl& url) override;
     bool startProgram(const QString& program, const QStringList& arguments) override;
     void beep() override;
+    std::optional<int> popupMenu(const QString& title, const QStringList& items) override;
 };

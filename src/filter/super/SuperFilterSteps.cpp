@@ -1,0 +1,425 @@
+#include "SuperFilterSteps.h"
+
+#include <cmath>
+
+#include <QFileInfo>
+
+#include "filter/FilterSession.h"
+#include "filter/templates/MobanTable.h"
+#include "platform/Database.h"
+#include "platform/Numbers.h"
+#include "platform/Prompter.h"
+
+namespace SuperFilterSteps {
+
+using namespace SuperFilters;
+
+namespace {
+
+const QString kInputError = QStringLiteral("输入错误");
+const QString kNotANumber = QStringLiteral("请输入数字");
+
+Prompter& prompter()
+{
+    return Prompter::instance();
+}
+
+std::optional<double> numberOf(const QString& text)
+{
+    if (!Numbers::isNumber(text))
+        return std::nullopt;
+    return text.trimmed().toDouble();
+}
+
+// The whole part of a count held as text (no number counts as none).
+int wholeCount(const QString& text)
+{
+    const std::optional<double> v = numberOf(text);
+    if (!v || *v < 0)
+        return 0;
+    return int(std::min(std::floor(*v), 1000.0));
+}
+
+// A whole number from -32768 to 32767 after rounding, half to even.
+std::optional<int> wholeNumber(const QString& text)
+{
+    const std::optional<double> v = numberOf(text);
+    return v ? Numbers::roundToInt16(*v) : std::nullopt;
+}
+
+// An input box whose empty answer ends the press.
+std::optional<QString> ask(const QString& prompt, const QString& title, const QString& defaultText = {})
+{
+    std::optional<QString> answer = prompter().input(prompt, title, defaultText);
+    if (!answer || answer->isEmpty())
+        return std::nullopt;
+    return answer;
+}
+
+void refuse(const QString& text)
+{
+    prompter().message(text, kInputError, Prompter::Buttons::Ok, Prompter::Icon::Warning);
+}
+
+bool refuseOrCancel(const QString& text)
+{
+    return prompter().message(text, kInputError, Prompter::Buttons::OkCancel, Prompter::Icon::Warning)
+        == Prompter::Answer::Ok;
+}
+
+QString rangeText(const QString& low, const QString& high)
+{
+    return QStringLiteral("请输入%1~%2之间的数字").arg(low, high);
+}
+
+void tellWhy(const QString& why)
+{
+    if (!why.isEmpty())
+        prompter().message(why, QStringLiteral("过滤提示"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+}
+
+struct GroupTexts {
+    QString word; // 相克 or 保留
+    QString countTitle, sizeTitle, numberTitle, danTitle;
+};
+
+GroupTexts groupTexts(bool conflict)
+{
+    const QString w = conflict ? QStringLiteral("相克") : QStringLiteral("保留");
+    return {w, w + QStringLiteral("号码总个数"), w + QStringLiteral("号码组个数"), w + QStringLiteral("数输入"),
+            w + QStringLiteral("胆输入")};
+}
+
+} // namespace
+
+bool askGroups(SuperFilterState& state, bool conflict)
+{
+    const GroupTexts t = groupTexts(conflict);
+    for (;;) { // an error at the 胆 count starts over from the first question
+        // The count of numbers: 1 to 10 (the prompt says 9; ten entries are kept).
+        for (;;) {
+            const std::optional<QString> a = ask(QStringLiteral("请输入%1数字的总数目，大小必须在1~9之间。").arg(t.word),
+                                                 t.countTitle, QStringLiteral("4"));
+            state.paramNum = a.value_or(QString());
+            if (!a)
+                return false;
+            const std::optional<double> v = numberOf(*a);
+            if (!v)
+                refuse(kNotANumber);
+            else if (*v < 1 || *v > 10)
+                refuse(rangeText(QStringLiteral("1"), QStringLiteral("10")));
+            else
+                break;
+        }
+        const QString typedCount = state.paramNum;
+        const int count = wholeCount(typedCount);
+        // The group size: 1 to the count.
+        for (;;) {
+            const std::optional<QString> a =
+                ask(QStringLiteral("请输入%1数字的分组每组数目，大小必须在1~%2之间。").arg(t.word, typedCount),
+                    t.sizeTitle, QStringLiteral("2"));
+            if (!a)
+                return false;
+            const std::optional<double> v = numberOf(*a);
+            if (!v) {
+                refuse(kNotANumber);
+                continue;
+            }
+            const std::optional<int> g = Numbers::roundToInt16(*v);
+            if (g)
+                state.groupSize = *g;
+            if (!g || *g < 1 || *g > *numberOf(typedCount)) {
+                refuse(rangeText(QStringLiteral("1"), typedCount));
+                continue;
+            }
+            break;
+        }
+        state.paramText.clear();
+        state.paramDigits.fill(0);
+        for (int k = 1; k <= count; ++k) {
+            for (;;) {
+                const std::optional<QString> a = ask(QStringLiteral("请输入第%1个%2数").arg(k).arg(t.word), t.numberTitle);
+                if (!a)
+                    return false;
+                const std::optional<int> v = wholeNumber(*a);
+                if (!v) {
+                    refuse(kNotANumber);
+                    continue;
+                }
+                state.paramDigits[size_t(k)] = *v;
+                break;
+            }
+        }
+        // The 胆 count: 0 to 9 (the prompt says 6); its errors start over.
+        const std::optional<QString> a = ask(
+            QStringLiteral("请输入%1数字的总胆数目（每一组生克号中都必须出现的数字个数），大小必须在0~6之间。"
+                           "如果没有胆则此处填0。")
+                .arg(t.word),
+            t.countTitle, QStringLiteral("0"));
+        state.danCount = a.value_or(QString());
+        if (!a)
+            return false;
+        const std::optional<double> d = numberOf(*a);
+        if (!d || *d < 0 || *d > 9) {
+            if (!refuseOrCancel(d ? rangeText(QStringLiteral("1"), QStringLiteral("9")) : kNotANumber))
+                return false;
+            continue;
+        }
+        state.danDigits.fill(0);
+        const int danCount = wholeCount(*a);
+        for (int j = 0; j < danCount; ++j) {
+            for (;;) {
+                const std::optional<QString> b = ask(QStringLiteral("请输入第%1个%2胆").arg(j + 1).arg(t.word), t.danTitle);
+                if (!b)
+                    return false;
+                const std::optional<int> v = wholeNumber(*b);
+                if (!v)
+                    return false;
+                if (*v < 0 || *v > 9) {
+                    refuseOrCancel(rangeText(QStringLiteral("0"), QStringLiteral("9"))); // either button asks again
+                    continue;
+                }
+                state.danDigits[size_t(j)] = *v;
+                break;
+            }
+        }
+        return true;
+    }
+}
+
+bool askSet(SuperFilterState& state, int positions)
+{
+    for (;;) {
+        const std::optional<QString> a = ask(
+            QStringLiteral("相生表示所选的若干个号码单独出现的时候全部过滤掉，只有全部出现或者全部不出现的时候才保留；"
+                           "相克表示所选号码全部同时出现的时候将过滤掉；保留号表示所选的号码只有全部出现的时候才保留。"
+                           "请输入相生/相克数字的数目，大小必须在1~7之间。"),
+            QStringLiteral("相生/相克/保留个数"), QStringLiteral("2"));
+        state.paramNum = a.value_or(QString());
+        if (!a)
+            return false;
+        const std::optional<double> v = numberOf(*a);
+        if (!v)
+            refuse(kNotANumber);
+        else if (*v < 1 || *v > positions)
+            refuse(rangeText(QStringLiteral("1"), QString::number(positions)));
+        else
+            break;
+    }
+    state.paramText.clear();
+    state.paramDigits.fill(0);
+    const int count = wholeCount(state.paramNum);
+    for (int k = 1; k <= count; ++k) {
+        for (;;) {
+            const std::optional<QString> a =
+                ask(QStringLiteral("请输入第%1个相生/相克/保留数").arg(k), QStringLiteral("相生/相克/保留数输入"));
+            if (!a)
+                return false;
+            const std::optional<int> n = wholeNumber(*a);
+            if (!n) {
+                refuse(kNotANumber);
+                continue;
+            }
+            state.paramDigits[size_t(k)] = *n;
+            break;
+        }
+    }
+    return true;
+}
+
+GroupOutcome applyGroups(FilterSession& session, bool conflict, bool orderFree)
+{
+    SuperFilterState& state = session.superFilters();
+    GroupInput in;
+    const int count = wholeCount(state.paramNum);
+    for (int k = 1; k <= count; ++k)
+        in.entries.push_back(k <= 10 ? state.paramDigits[size_t(k)] : 0);
+    in.groupSize = state.groupSize;
+    const int danCount = std::min(wholeCount(state.danCount), 10);
+    for (int j = 0; j < danCount; ++j)
+        in.danDigits.push_back(state.danDigits[size_t(j)]);
+    in.danCountText = state.danCount;
+    in.lastPattern = state.paramText;
+    in.orderFree = orderFree;
+    in.positions = session.positions();
+    GroupOutcome out;
+    if (const std::shared_ptr<CandidateTable> table = session.table())
+        out = conflict ? conflictGroups(*table, in) : keepGroups(*table, in);
+    if (out.ran) {
+        for (size_t k = 0; k < out.entries.size(); ++k)
+            state.paramDigits[k + 1] = out.entries[k];
+        state.paramText = out.lastPattern;
+        state.keyReady = state.keyReady || orderFree;
+    }
+    session.finishStep(FilterSession::Listing::Kept);
+    tellWhy(out.why);
+    return out;
+}
+
+SetOutcome applySet(FilterSession& session, SetKind kind, bool orderFree)
+{
+    SuperFilterState& state = session.superFilters();
+    SetInput in;
+    in.kind = kind;
+    const int count = wholeCount(state.paramNum);
+    for (int k = 1; k <= count; ++k)
+        in.entries.push_back(k <= 10 ? state.paramDigits[size_t(k)] : 0);
+    in.orderFree = orderFree;
+    in.positions = session.positions();
+    SetOutcome out;
+    if (const std::shared_ptr<CandidateTable> table = session.table())
+        out = digitSet(*table, in);
+    if (out.ran) {
+        for (size_t k = 0; k < out.entries.size(); ++k)
+            state.paramDigits[k + 1] = out.entries[k];
+        state.paramText = out.pattern;
+        state.keyReady = state.keyReady || orderFree;
+    }
+    session.finishStep(FilterSession::Listing::Kept);
+    tellWhy(out.why);
+    return out;
+}
+
+Outcome applyPoolExclusion(FilterSession& session)
+{
+    Outcome out;
+    const std::shared_ptr<CandidateTable> table = session.table();
+    CandidateHub* hub = session.environment().hub;
+    if (table && hub) {
+        const std::shared_ptr<CandidateTable> pool = hub->table(CandidateTableName::ZuheMoban);
+        out = poolExclusion(*table, pool ? *pool : CandidateTable(), session.positions());
+    }
+    session.finishStep(FilterSession::Listing::Kept);
+    tellWhy(out.why);
+    return out;
+}
+
+void pressGroups(FilterSession& session, bool conflict, Press press, bool orderFree, bool orderYes)
+{
+    if (!askGroups(session.superFilters(), conflict))
+        return;
+    if (press == Press::Record)
+        recordStep(session, conflict ? ConflictGroups : KeepGroups, groupColumns(session.superFilters(), orderYes));
+    else
+        applyGroups(session, conflict, orderFree);
+}
+
+void pressSet(FilterSession& session, SetKind kind, Press press, bool orderFree, bool orderYes)
+{
+    if (!askSet(session.superFilters(), session.positions()))
+        return;
+    if (press == Press::Record)
+        recordStep(session, SetConflict + int(kind), setColumns(session.superFilters(), orderYes));
+    else
+        applySet(session, kind, orderFree);
+}
+
+void pressPoolExclusion(FilterSession& session, Press press)
+{
+    if (press == Press::Record)
+        recordStep(session, PoolA, {});
+    else
+        applyPoolExclusion(session);
+}
+
+void repeatedDigits(FilterSession& session)
+{
+    // The answers are not checked: a text that is no whole number counts as 0.
+    auto value = [](const QString& text) { return wholeNumber(text).value_or(0); };
+    const std::optional<QString> repeat = ask(QStringLiteral("请输入多重号重数。"), QStringLiteral("重数输入"), QStringLiteral("2"));
+    if (!repeat)
+        return;
+    const std::optional<QString> count = ask(QStringLiteral("请输入多重号个数。"), QStringLiteral("个数输入"), QStringLiteral("2"));
+    if (!count)
+        return;
+    RepeatInput in;
+    in.repeatCount = value(*repeat);
+    for (int i = 1; i <= std::min(value(*count), 9); ++i) {
+        const std::optional<QString> d =
+            ask(QStringLiteral("请输入第%1个多重号数。").arg(i), QStringLiteral("多重号输入"), QStringLiteral("0"));
+        if (!d)
+            return;
+        in.digits.push_back(value(*d));
+    }
+    if (const std::shared_ptr<CandidateTable> table = session.table())
+        SuperFilters::repeatedDigits(*table, in);
+    session.finishStep(FilterSession::Listing::Kept);
+}
+
+void patternFile(FilterSession& session, const std::vector<int>& ticked)
+{
+    SuperFilterState& state = session.superFilters();
+    const std::optional<QString> type =
+        ask(QStringLiteral("请输入定位生克的类型,0表示过滤,1表示保留."), QStringLiteral("定位过滤"), QStringLiteral("0"));
+    if (!type)
+        return;
+    const bool keepMatching = wholeNumber(*type).value_or(0) != 0;
+    const QString startDir = state.lastPatternFile.isEmpty() ? session.environment().userFolder
+                                                             : QFileInfo(state.lastPatternFile).absolutePath();
+    const QString path = prompter().openFileName(QString(), startDir, QStringLiteral("Text(*.txt)"));
+    if (path.isEmpty())
+        return;
+    state.lastPatternFile = path;
+    const QString title = QStringLiteral("定位过滤");
+    QString error;
+    const std::optional<PositionPatterns> patterns = readPatternFile(path, session.positions(), ticked, &error);
+    if (!patterns) {
+        prompter().message(QStringLiteral("无法读取定位文件“%1”：%2").arg(QFileInfo(path).fileName(), error), title,
+                           Prompter::Buttons::Ok, Prompter::Icon::Warning);
+        return;
+    }
+    if (patterns->usedLines == 0) {
+        prompter().message(QStringLiteral("定位文件“%1”中没有可用的行：每行的数字个数要与勾选的位数（%2个）相同。")
+                               .arg(QFileInfo(path).fileName())
+                               .arg(ticked.size()),
+                           title, Prompter::Buttons::Ok, Prompter::Icon::Warning);
+        return;
+    }
+    if (const std::shared_ptr<CandidateTable> table = session.table())
+        positionPatterns(*table, *patterns, keepMatching,
+                         QString::fromUtf8(kPatternFileCaption) + QLatin1Char(' ') + QFileInfo(path).fileName());
+    session.finishStep(FilterSession::Listing::Kept);
+    if (patterns->skippedLines)
+        prompter().message(QStringLiteral("定位文件中有%1行的数字个数与勾选的位数（%2个）不同，这些行已跳过。")
+                               .arg(patterns->skippedLines)
+                               .arg(ticked.size()),
+                           title, Prompter::Buttons::Ok, Prompter::Icon::Information);
+}
+
+QVariantMap setColumns(const SuperFilterState& state, bool orderYes)
+{
+    QVariantMap m{{QStringLiteral("xianhou"), orderYes}, {QStringLiteral("sknum"), state.paramNum}};
+    for (int k = 1; k <= 7; ++k)
+        m.insert(QStringLiteral("sk%1").arg(k), state.paramDigits[size_t(k)]);
+    return m;
+}
+
+QVariantMap groupColumns(const SuperFilterState& state, bool orderYes)
+{
+    QVariantMap m = setColumns(state, orderYes);
+    m.insert(QStringLiteral("skzu"), state.groupSize);
+    for (int k = 8; k <= 10; ++k)
+        m.insert(QStringLiteral("sk%1").arg(k), state.paramDigits[size_t(k)]);
+    return m;
+}
+
+std::optional<qint64> recordStep(FilterSession& session, int code, const QVariantMap& columns)
+{
+    session.superFilters().stepCode = code;
+    const std::optional<int> choice =
+        prompter().popupMenu(QStringLiteral("添加模板(&D)"), {QStringLiteral("添加到过滤模板(&A)")});
+    if (choice != 0)
+        return std::nullopt;
+    CandidateHub* hub = session.environment().hub;
+    QString error = QStringLiteral("没有打开组号数据库");
+    if (hub && hub->isOpen()) {
+        QSqlDatabase db = Database::get(hub->store().connectionName());
+        if (const std::optional<qint64> idx = MobanTable::append(db, code, columns, &error))
+            return idx;
+    }
+    prompter().message(QStringLiteral("过滤模板保存失败：") + error, QStringLiteral("数据库错误"),
+                       Prompter::Buttons::Ok, Prompter::Icon::Critical);
+    return std::nullopt;
+}
+
+} // namespace SuperFilterSteps

@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "../FilterFixture.h"
+#include "filter/super/SuperFilterSteps.h"
+#include "filter/templates/MobanTable.h"
+
+using namespace SuperFilterSteps;
+
+namespace {
+
+class SuperFilterStepsTest : public FilterFixture {
+protected:
+    // 1000 candidates of three positions, one removed by hand (so the undo copy
+    // differs from the flags).
+    std::shared_ptr<CandidateTable> built(FilterSession& s)
+    {
+        const std::vector<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        auto t = s.build({all, all, all}, 3);
+        s.toggleRow(6);
+        return t;
+    }
+    void answer(std::initializer_list<const char*> answers)
+    {
+        for (const char* a : answers)
+            prompter.queueInput(QString::fromUtf8(a));
+    }
+    std::vector<MobanTable::Step> steps() { return MobanTable::steps(Database::get(hub.store().connectionName())); }
+    QStringList prompts() const
+    {
+        QStringList out;
+        for (const auto& c : prompter.callsOf(QStringLiteral("input")))
+            out << c.text;
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(SuperFilterStepsTest, GroupQuestionsAndTheirMessages)
+{
+    SuperFilterState st;
+    // Count: 0 and 11 out of range, letters no number, 10 accepted (the prompt says 1~9).
+    // Size with N = 4: 0 and 5 refused; numbers 3, 3 and -1 accepted, letters asked again;
+    // 胆 count 10 refused and OK starts over; then a full input with 胆 digits 0 and 7.
+    answer({"0", "11", "abc", "4", "0", "5", "abc", "2", "3", "abc", "3", "-1", "2.5", "10"});
+    prompter.queueAnswer(Prompter::Answer::Ok); // on the 胆 count's error: start over
+    answer({"3", "2", "1", "5", "8", "2", "0", "12", "7"});
+    ASSERT_TRUE(askGroups(st, true));
+    EXPECT_EQ(prompter.messages(),
+              QStringList({"请输入1~10之间的数字", "请输入1~10之间的数字", "请输入数字", "请输入1~4之间的数字",
+                           "请输入1~4之间的数字", "请输入数字", "请输入数字", "请输入1~9之间的数字",
+                           "请输入0~9之间的数字"}));
+    const QStringList asked = prompts();
+    EXPECT_EQ(asked[0], "请输入相克数字的总数目，大小必须在1~9之间。");
+    EXPECT_EQ(asked[4], "请输入相克数字的分组每组数目，大小必须在1~4之间。");
+    EXPECT_EQ(asked[8], "请输入第1个相克数");
+    EXPECT_EQ(prompter.callsOf("input")[0].extra, "4");
+    EXPECT_EQ(prompter.callsOf("input")[4].extra, "2");
+    EXPECT_EQ(asked.last(), "请输入第2个相克胆");
+    EXPECT_EQ(st.paramNum, "3");
+    EXPECT_EQ(st.groupSize, 2);
+    EXPECT_EQ((std::vector<int>(st.paramDigits.begin() + 1, st.paramDigits.begin() + 5)), (std::vector<int>{1, 5, 8, 0}));
+    EXPECT_EQ(st.danCount, "2");
+    EXPECT_EQ(st.danDigits[0], 0); // the digit 0 can be a 胆 digit
+    EXPECT_EQ(st.danDigits[1], 7);
+
+    // The keep groups speak of 保留; a fractional count asks its whole part.
+    SuperFilterState keep;
+    prompter.clear();
+    answer({"2.5", "2", "3", "4", "0"});
+    ASSERT_TRUE(askGroups(keep, false));
+    EXPECT_EQ(prompts()[1], "请输入保留数字的分组每组数目，大小必须在1~2.5之间。");
+    EXPECT_EQ(prompts().size(), 5);
+    EXPECT_EQ(keep.paramNum, "2.5");
+
+    // Cancel on the 胆 count's error message ends the input.
+    SuperFilterState cancelled;
+    answer({"2", "1", "3", "4", "abc"});
+    prompter.queueAnswer(Prompter::Answer::Cancel);
+    EXPECT_FALSE(askGroups(cancelled, true));
+    EXPECT_EQ(cancelled.danCount, "abc");
+}
+
+TEST_F(SuperFilterStepsTest, SetQuestionsAndTheirMessages)
+{
+    SuperFilterState st;
+    answer({"0", "6", "x", "4", "3", "abc", "3", "40000", "12", "-1"});
+    ASSERT_TRUE(askSet(st, 5));
+    EXPECT_EQ(prompter.messages(), QStringList({"请输入1~5之间的数字", "请输入1~5之间的数字", "请输入数字", "请输入数字",
+                                                "请输入数字"}));
+    EXPECT_EQ(prompter.callsOf("input")[1].extra, "2");
+    EXPECT_EQ(prompts()[4], "请输入第1个相生/相克/保留数");
+    EXPECT_EQ((std::vector<int>(st.paramDigits.begin() + 1, st.paramDigits.begin() + 6)), (std::vector<int>{3, 3, 12, -1, 0}));
+
+    SuperFilterState rounded;
+    answer({"2", "2.5", "3.5"});
+    ASSERT_TRUE(askSet(rounded, 3));
+    EXPECT_EQ(rounded.paramDigits[1], 2);
+    EXPECT_EQ(rounded.paramDigits[2], 4);
+    answer({"4"}); // three positions: 4 is refused although the prompt says 1~7
+    EXPECT_FALSE(askSet(rounded, 3));
+    EXPECT_EQ(prompter.messages().last(), "请输入1~3之间的数字");
+}
+
+TEST_F(SuperFilterStepsTest, CancelOrAnEmptyAnswerAtAnyQuestionChangesNothing)
+{
+    FilterSession s(CandidateTableName::Zuhe, env);
+    built(s);
+    const CandidateTable before = *s.table();
+    struct Press {
+        const char* what;
+        std::vector<QString> answers;
+        std::function<void()> press;
+    };
+    const std::vector<Press> presses = {
+        {"conflict groups", {"3", "2", "1", "5", "8", "1", "7"},
+         [&] { pressGroups(s, true, SuperFilterSteps::Press::Apply, true, false); }},
+        {"keep groups", {"2", "1", "3", "4", "0"}, [&] { pressGroups(s, false, SuperFilterSteps::Press::Apply, true, false); }},
+        {"keep set", {"2", "3", "5"}, [&] { pressSet(s, SetKind::Keep, SuperFilterSteps::Press::Apply, true, false); }},
+        {"repeated digits", {"2", "2", "3", "5"}, [&] { repeatedDigits(s); }},
+        {"pattern file", {"1"}, [&] { patternFile(s, {1, 2}); }},
+    };
+    for (const Press& p : presses) {
+        for (size_t stopAt = 0; stopAt < p.answers.size(); ++stopAt) {
+            for (bool cancel : {true, false}) {
+                SCOPED_TRACE(::testing::Message() << p.what << " stopped at question " << stopAt + 1 << (cancel ? " by Cancel" : " empty"));
+                for (size_t i = 0; i < stopAt; ++i)
+                    prompter.queueInput(p.answers[i]);
+                prompter.queueInput(cancel ? std::optional<QString>() : QString());
+                p.press();
+                EXPECT_TRUE(s.table()->sameContent(before));
+            }
+        }
+    }
+    // The pattern file's dialog cancelled.
+    answer({"0"});
+    prompter.queueFile(QString());
+    patternFile(s, {1, 2});
+    EXPECT_TRUE(s.table()->sameContent(before));
+    EXPECT_TRUE(storedTable(CandidateTableName::Zuhe)->sameContent(before));
+    EXPECT_TRUE(steps().empty());
+}
+
+TEST_F(SuperFilterStepsTest, APressRunsStoresAndLists)
+{
+    FilterSession s(CandidateTableName::Zuhe, env);
+    int listings = 0;
+    QObject::connect(&s, &FilterSession::relistRequested, [&] { ++listings; });
+    auto t = built(s);
+    // Conflict groups of 1, 5, 8 in twos, order-free, 胆 7.
+    answer({"3", "2", "1", "5", "8", "1", "7"});
+    pressGroups(s, true, SuperFilterSteps::Press::Apply, true, false);
+    EXPECT_EQ(listings, 1);
+    size_t removed = 0;
+    for (size_t r = 0; r < t->rowCount(); ++r)
+        removed += t->fliter(r) == QStringLiteral("相克号分组过滤 1 5 82个一组");
+    EXPECT_EQ(removed, 6u * 3); // {1,5,8} choose two, with a 7, in the six orders of three digits
+    EXPECT_EQ(s.superFilters().paramText, "*5*8*");
+    EXPECT_TRUE(s.superFilters().keyReady);
+    EXPECT_TRUE(storedTable(CandidateTableName::Zuhe)->sameContent(*t));
+
+    // Order-free with groups sorts the entries; a replay from the state gives the same result.
+    const CandidateTable afterPress = *t;
+    s.undoLast();
+    applyGroups(s, true, true);
+    EXPECT_TRUE(t->sameContent(afterPress));
+
+    // The digit set, in position order.
+    answer({"2", "1", "2"});
+    pressSet(s, SetKind::Conflict, SuperFilterSteps::Press::Apply, false, true);
+    EXPECT_EQ(s.superFilters().paramText, "*1**2*");
+    EXPECT_FALSE(t->kept(*t->rowOfIdx(13))); // 0 1 2
+    EXPECT_TRUE(t->kept(*t->rowOfIdx(22)));  // 0 2 1
+
+    // The repeated digits: two 9s.
+    answer({"2", "1", "9"});
+    repeatedDigits(s);
+    EXPECT_FALSE(t->kept(*t->rowOfIdx(991)));
+    EXPECT_TRUE(storedTable(CandidateTableName::Zuhe)->sameContent(*t));
+}
+
+TEST_F(SuperFilterStepsTest, ATableWithoutTheGamesDigitColumnsSaysWhyOnce)
+{
+    rules.positionCount = 5;
+    FilterSession s(CandidateTableName::Zuhe, env);
+    const std::vector<int> all{0, 1, 2};
+    s.build({all, all, all}, 3);
+    auto narrow = std::make_shared<CandidateTable>(3);
+    narrow->appendRow(RowDigits{{1, 2, 3, RowDigits::kEmpty, RowDigits::kEmpty, RowDigits::kEmpty, RowDigits::kEmpty}});
+    ASSERT_TRUE(hub.replace(CandidateTableName::ZuheExl, narrow));
+    FilterSession exl(CandidateTableName::ZuheExl, env);
+    answer({"2", "1", "2"});
+    pressSet(exl, SetKind::Keep, SuperFilterSteps::Press::Apply, true, false);
+    EXPECT_EQ(prompter.messages(), QStringList({"该组号表没有第4位号码，无法使用此过滤。"}));
+    EXPECT_TRUE(narrow->kept(0));
+    EXPECT_FALSE(s.superFilters().keyReady);
+}
+
+TEST_F(SuperFilterStepsTest, ARightPressRecordsOneStep)
+{
+    FilterSession s(CandidateTableName::Zuhe, env);
+    auto t = built(s);
+    const CandidateTable before = *t;
+
+    // Dismissing the pop-up records nothing.
+    answer({"3", "2", "1", "5", "8", "0"});
+    pressGroups(s, false, SuperFilterSteps::Press::Record, true, false);
+    EXPECT_TRUE(steps().empty());
+    EXPECT_EQ(s.superFilters().stepCode, 14);
+
+    answer({"3", "2", "1", "5", "8", "0"});
+    prompter.queueMenuChoice(0);
+    pressGroups(s, true, SuperFilterSteps::Press::Record, true, false);
+    answer({"2", "3", "5"});
+    prompter.queueMenuChoice(0);
+    pressSet(s, SetKind::Generation, SuperFilterSteps::Press::Record, false, true);
+    prompter.queueMenuChoice(0);
+    pressPoolExclusion(s, SuperFilterSteps::Press::Record);
+
+    EXPECT_TRUE(t->sameContent(before)); // recording filters nothing
+    const auto menus = prompter.callsOf("menu");
+    ASSERT_EQ(menus.size(), 4u);
+    EXPECT_EQ(menus[0].title, "添加模板(&D)");
+    EXPECT_EQ(menus[0].extra, "添加到过滤模板(&A)");
+
+    const std::vector<MobanTable::Step> rec = steps();
+    ASSERT_EQ(rec.size(), 3u);
+    EXPECT_EQ(rec[0].idx, 1);
+    EXPECT_EQ(rec[0].code, 13);
+    QVariantMap group{{"xianhou", 0}, {"sknum", "3"}, {"skzu", 2}, {"sk1", 1}, {"sk2", 5}, {"sk3", 8}};
+    for (int k = 4; k <= 10; ++k)
+        group.insert(QStringLiteral("sk%1").arg(k), 0);
+    EXPECT_EQ(rec[0].values, group);
+    EXPECT_EQ(rec[1].idx, 2);
+    EXPECT_EQ(rec[1].code, 11);
+    QVariantMap set{{"xianhou", 1}, {"sknum", "2"}, {"sk1", 3}, {"sk2", 5}};
+    for (int k = 3; k <= 7; ++k)
+        set.insert(QStringLiteral("sk%1").arg(k), 0);
+    EXPECT_EQ(rec[1].values, set); // no skzu, no sk8 to sk10
+    EXPECT_EQ(rec[2].code, 18);
+    EXPECT_TRUE(rec[2].values.isEmpty());
+}
+
+TEST_F(SuperFilterStepsTest, PoolExclusionInTheWindowsOfEachTable)
+{
+    FilterSession s(CandidateTableName::Zuhe, env);
+    auto t = built(s);
+    // Pool A gets the candidates that hold two 9s.
+    answer({"2", "9", "9"});
+    pressSet(s, SetKind::Keep, SuperFilterSteps::Press::Apply, true, false);
+    ASSERT_EQ(t->keptCount(), 28u);
+    ASSERT_TRUE(s.addToPool(CandidateTableName::ZuheMoban));
+    s.resetAll();
+
+    pressPoolExclusion(s, SuperFilterSteps::Press::Apply);
+    EXPECT_EQ(t->keptCount(), 1000u - 28u);
+    EXPECT_EQ(t->fliter(*t->rowOfIdx(1000)), "组合模版同号滤");
+
+    // In the pool-A window every candidate goes.
+    FilterSession poolA(CandidateTableName::ZuheMoban, env);
+    pressPoolExclusion(poolA, SuperFilterSteps::Press::Apply);
+    EXPECT_EQ(poolA.table()->keptCount(), 0u);
+    EXPECT_TRUE(storedTable(CandidateTableName::ZuheMoban)->sameContent(*poolA.table()));
+}
+
+TEST_F(SuperFilterStepsTest, PatternFileRunsAndTellsWhatItSkipped)
+{
+    FilterSession s(CandidateTableName::Zuhe, env);
+    auto t = built(s);
+    const QString path = userDir + QStringLiteral("/定位.txt");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("1 2\r\n3,4\r\n567\r\n");
+    f.close();
+
+    answer({"1"}); // keep mode
+    prompter.queueFile(path);
+    patternFile(s, {1, 3});
+    EXPECT_EQ(t->keptCount(), 20u); // 1?2 and 3?4
+    EXPECT_EQ(t->fliter(*t->rowOfIdx(103)), "读取定位生克滤 定位.txt");
+    EXPECT_EQ(prompter.messages(), QStringList({"定位文件中有1行的数字个数与勾选的位数（2个）不同，这些行已跳过。"}));
+    EXPECT_EQ(prompter.callsOf("open")[0].extra, "Text(*.txt)");
+    EXPECT_EQ(prompter.callsOf("open")[0].text, userDir);
+
+    // No usable line, or a file that cannot be read: a message and nothing changes.
+    const CandidateTable before = *t;
+    answer({"0"});
+    prompter.queueFile(path);
+    patternFile(s, {1, 2, 3, 4});
+    answer({"0"});
+    prompter.queueFile(userDir + QStringLiteral("/没有.txt"));
+    patternFile(s, {1});
+    EXPECT_TRUE(t->sameContent(before));
+    EXPECT_EQ(prompter.messages().size(), 3);
+    EXPECT_TRUE(prompter.messages()[1].startsWith("定位文件“定位.txt”中没有可用的行"));
+    EXPECT_TRUE(prompter.messages()[2].startsWith("无法读取定位文件“没有.txt”"));
+}
