@@ -7,6 +7,7 @@
 #include "filter/ConditionWidgets.h"
 #include "filter/FilterSession.h"
 #include "filter/super/HistoryFilterSteps.h"
+#include "filter/templates/TemplateRecording.h"
 #include "history/HistoryStore.h"
 #include "platform/BusyCursor.h"
 
@@ -45,7 +46,8 @@ void HistoryFilterOptions::pressed(HistoryFilterKind kind, ConditionButton* butt
     if (!count)
         return;
     if (mouseButton == Qt::RightButton) {
-        HistoryFilterSteps::record(m_session, kind, *count);
+        if (TemplateRecording::menuChosen(m_session, HistoryFilters::info(kind).stepCode))
+            HistoryFilterSteps::record(m_session, kind, *count);
         return;
     }
     BusyCursor busy;

@@ -5,8 +5,7 @@
 #include <QFileInfo>
 
 #include "filter/FilterSession.h"
-#include "filter/templates/MobanTable.h"
-#include "platform/Database.h"
+#include "filter/templates/TemplateRecording.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 
@@ -405,21 +404,7 @@ QVariantMap groupColumns(const SuperFilterState& state, bool orderYes)
 
 std::optional<qint64> recordStep(FilterSession& session, int code, const QVariantMap& columns)
 {
-    session.superFilters().stepCode = code;
-    const std::optional<int> choice =
-        prompter().popupMenu(QStringLiteral("添加模板(&D)"), {QStringLiteral("添加到过滤模板(&A)")});
-    if (choice != 0)
-        return std::nullopt;
-    CandidateHub* hub = session.environment().hub;
-    QString error = QStringLiteral("没有打开组号数据库");
-    if (hub && hub->isOpen()) {
-        QSqlDatabase db = Database::get(hub->store().connectionName());
-        if (const std::optional<qint64> idx = MobanTable::append(db, code, columns, &error))
-            return idx;
-    }
-    prompter().message(QStringLiteral("过滤模板保存失败：") + error, QStringLiteral("数据库错误"),
-                       Prompter::Buttons::Ok, Prompter::Icon::Critical);
-    return std::nullopt;
+    return TemplateRecording::offer(session, code, columns);
 }
 
 } // namespace SuperFilterSteps

@@ -22,4 +22,17 @@ std::optional<qint64> record(FilterSession& session, int stepCode, const QVarian
     return idx;
 }
 
+bool menuChosen(FilterSession& session, int stepCode)
+{
+    session.superFilters().stepCode = stepCode;
+    return Prompter::instance().popupMenu(QStringLiteral("添加模板(&D)"), {QStringLiteral("添加到过滤模板(&A)")}) == 0;
+}
+
+std::optional<qint64> offer(FilterSession& session, int stepCode, const QVariantMap& values)
+{
+    if (!menuChosen(session, stepCode))
+        return std::nullopt;
+    return record(session, stepCode, values);
+}
+
 } // namespace TemplateRecording

@@ -15,4 +15,11 @@ namespace TemplateRecording {
 // The new step's idx, or nothing when it was not stored.
 std::optional<qint64> record(FilterSession& session, int stepCode, const QVariantMap& values);
 
+// The template pop-up "添加模板(&D)" of a right press: true when the person
+// chooses its item "添加到过滤模板(&A)". The step code is kept as the one about
+// to be recorded either way.
+bool menuChosen(FilterSession& session, int stepCode);
+// The pop-up, and on its item the step.
+std::optional<qint64> offer(FilterSession& session, int stepCode, const QVariantMap& values);
+
 } // namespace TemplateRecording
