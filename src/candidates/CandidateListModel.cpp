@@ -133,7 +133,8 @@ int CandidateListModel::rowCount(const QModelIndex& parent) const
 int CandidateListModel::columnCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0
-                            : 1 + m_listing.positions + (m_listing.showCanshu ? 1 : 0) + (m_listing.showFliter ? 1 : 0);
+                            : 1 + m_listing.positions + (m_listing.showCanshu ? 1 : 0) + (m_listing.showFliter ? 1 : 0)
+            + (m_listing.showUnslt ? 1 : 0);
 }
 
 QVariant CandidateListModel::data(const QModelIndex& index, int role) const
@@ -157,6 +158,8 @@ QVariant CandidateListModel::data(const QModelIndex& index, int role) const
     }
     if (c == fliterColumn())
         return t.fliter(*row);
+    if (c == unsltColumn())
+        return t.unslt(*row) ? QStringLiteral("True") : QStringLiteral("False");
     return QVariant();
 }
 
@@ -176,5 +179,7 @@ QVariant CandidateListModel::headerData(int section, Qt::Orientation orientation
         return QStringLiteral("参数");
     if (section == fliterColumn())
         return QStringLiteral("过滤缘故");
+    if (section == unsltColumn())
+        return QStringLiteral("选择");
     return QVariant();
 }

@@ -31,6 +31,7 @@ public:
         int positions = 7;        // digit columns shown: fig1..fig<positions> (1 to 7)
         bool showCanshu = false;
         bool showFliter = false;
+        bool showUnslt = false;   // a last column with the removal flag
         bool allRows = false;     // every row, removed ones included; else the kept rows
         std::optional<std::pair<int64_t, int64_t>> idxWindow{}; // only rows with idx in first..last
     };
@@ -55,6 +56,7 @@ public:
     {
         return m_listing.showFliter ? 1 + m_listing.positions + (m_listing.showCanshu ? 1 : 0) : -1;
     }
+    int unsltColumn() const { return m_listing.showUnslt ? columnCount() - 1 : -1; }
 
     // The table row and idx shown at a row of the model.
     std::optional<size_t> tableRow(int modelRow) const;

@@ -37,8 +37,9 @@ struct FilterEnvironment {
 class FilterSession : public QObject {
     Q_OBJECT
 public:
-    // The listing a step asks for: the kept rows, with or without the value column.
-    enum class Listing { Kept, KeptWithValue };
+    // The listing a step asks for: the kept rows, with or without the value column,
+    // or with the removal flag under a caption of their own (the pool-A exclusion).
+    enum class Listing { Kept, KeptWithValue, KeptWithFlag };
 
     FilterSession(CandidateTableName tableName, const FilterEnvironment& env, QObject* parent = nullptr);
 

@@ -11,6 +11,7 @@
 #include "panels/SelectionCommandBar.h"
 #include "panels/HistoryFilterOptions.h"
 #include "panels/SuperFilterFrame.h"
+#include "panels/SuperFilterOptions.h"
 #include "panels/TemplatePanel.h"
 #include "platform/BusyCursor.h"
 
@@ -121,6 +122,8 @@ void FilterWindow::buildUi()
     m_superFilters = new SuperFilterFrame(this);
     m_historyFilters = new HistoryFilterOptions(*m_session, *m_superFilters);
     m_conditions = new ConditionPanel(m_session->environment(), *m_modes, this);
+    m_digitFilters = new SuperFilterOptions(*m_session, *m_superFilters, *m_modes,
+                                            [this] { return m_conditions->positionTicks(); });
     right->addWidget(m_modes);
     right->addWidget(m_superFilters);
     right->addWidget(m_conditions, 1);
@@ -137,6 +140,7 @@ void FilterWindow::resetToDesign()
     m_conditions->resetToDesign();
     m_superFilters->resetToDesign();
     m_historyFilters->resetToDesign();
+    m_digitFilters->resetToDesign();
     m_templates->resetToDesign();
     m_candidates->resetToDesign();
 }
@@ -226,7 +230,10 @@ ConditionOutcome FilterWindow::runCondition(ConditionId id, ConditionRun::Mode m
 
 void FilterWindow::relistRequested(FilterSession::Listing listing, const QString& valueTitle)
 {
-    m_candidates->listKept(listing == FilterSession::Listing::KeptWithValue, valueTitle);
+    if (listing == FilterSession::Listing::KeptWithFlag)
+        m_candidates->listKeptWithFlag();
+    else
+        m_candidates->listKept(listing == FilterSession::Listing::KeptWithValue, valueTitle);
 }
 
 void FilterWindow::listKeptWithValues()
@@ -300,6 +307,7 @@ void FilterWindow::unloadStep()
 {
     m_modes->unload();
     m_superFilters->unload();
+    m_session->superFilters().keyReady = false; // the sorted-digit keys count as built once per opening
     m_loaded = false;
 }
 

@@ -14,6 +14,7 @@ class ConditionPanel;
 class ModePanel;
 class SelectionCommandBar;
 class SuperFilterFrame;
+class SuperFilterOptions;
 class TemplatePanel;
 
 // A filter window: the candidate list of one table on the left, the mode switches
@@ -84,6 +85,7 @@ private:
     ModePanel* m_modes = nullptr;
     SuperFilterFrame* m_superFilters = nullptr;
     HistoryFilterOptions* m_historyFilters = nullptr;
+    SuperFilterOptions* m_digitFilters = nullptr;
     ConditionPanel* m_conditions = nullptr;
     bool m_loaded = false;
 };

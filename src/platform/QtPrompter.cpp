@@ -16,10 +16,31 @@ QWidget* parentWindow()
 {
     return QApplication::activeWindow();
 }
+
+// A question asked in the middle of a busy step shows the normal pointer while it waits.
+class AskingCursor {
+public:
+    AskingCursor() : m_busy(QApplication::overrideCursor() != nullptr)
+    {
+        if (m_busy)
+            QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    }
+    ~AskingCursor()
+    {
+        if (m_busy)
+            QApplication::restoreOverrideCursor();
+    }
+    AskingCursor(const AskingCursor&) = delete;
+    AskingCursor& operator=(const AskingCursor&) = delete;
+
+private:
+    bool m_busy;
+};
 }
 
 Prompter::Answer QtPrompter::message(const QString& text, const QString& title, Buttons buttons, Icon icon)
 {
+    AskingCursor asking;
     QMessageBox box(parentWindow());
     box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
     box.setText(text);
@@ -56,6 +77,7 @@ Prompter::Answer QtPrompter::message(const QString& text, const QString& title, 
 std::optional<QString> QtPrompter::input(const QString& prompt, const QString& title,
                                          const QString& defaultText, bool password)
 {
+    AskingCursor asking;
     QInputDialog dlg(parentWindow());
     dlg.setWindowTitle(title);
     dlg.setLabelText(prompt);
@@ -70,11 +92,13 @@ std::optional<QString> QtPrompter::input(const QString& prompt, const QString& t
 
 QString QtPrompter::openFileName(const QString& title, const QString& dir, const QString& filter)
 {
+    AskingCursor asking;
     return QFileDialog::getOpenFileName(parentWindow(), title, dir, filter);
 }
 
 QString QtPrompter::saveFileName(const QString& title, const QString& dir, const QString& filter)
 {
+    AskingCursor asking;
     return QFileDialog::getSaveFileName(parentWindow(), title, dir, filter);
 }
 
@@ -95,6 +119,7 @@ void QtPrompter::beep()
 
 std::optional<int> QtPrompter::popupMenu(const QString& title, const QStringList& items)
 {
+    AskingCursor asking;
     QMenu menu(title);
     for (const QString& item : items)
         menu.addAction(item);

@@ -172,6 +172,21 @@ void CandidateListPanel::listKept(bool withValue, const QString& valueTitle)
     emit captionChanged(QStringLiteral("合计：%1注（每页至多显示10000注）：").arg(m_model->totalRows()));
 }
 
+void CandidateListPanel::listKeptWithFlag()
+{
+    CandidateListModel::Listing l;
+    l.table = m_session.table();
+    l.positions = m_session.positions();
+    l.showUnslt = true;
+    list(l);
+    // Narrower columns than the other listings: 750 and 550 twips.
+    const double pixelsPerTwip = m_grid->logicalDpiX() / 1440.0;
+    m_grid->setColumnWidth(0, int(750 * pixelsPerTwip + 0.5));
+    for (int p = 1; p <= l.positions; ++p)
+        m_grid->setColumnWidth(p, int(550 * pixelsPerTwip + 0.5));
+    emit captionChanged(QStringLiteral("复选组合情况排列总表（每页至多显示10000注）   合计：%1注").arg(m_model->totalRows()));
+}
+
 void CandidateListPanel::turnPage()
 {
     // Page m lists the kept rows with idx from (m-1)*10000+1 to m*10000, always

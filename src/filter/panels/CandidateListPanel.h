@@ -32,6 +32,8 @@ public:
     void listOpened();
     // The kept rows, with the value column (titled `valueTitle` when given) or without.
     void listKept(bool withValue, const QString& valueTitle = {});
+    // The kept rows with their removal flag, as the pool-A exclusion lists them.
+    void listKeptWithFlag();
     void turnPage();        // "翻页(&U)"
     void fullListing();     // "所有组合(含被过滤)显示"
     void printCandidates(); // "打印预览(&P)"

@@ -121,6 +121,16 @@ bool ModePanel::keepMode() const
     return m_keepExclude[0]->isChecked();
 }
 
+bool ModePanel::orderFree() const
+{
+    return m_orderedMatching[1]->isChecked();
+}
+
+bool ModePanel::orderYes() const
+{
+    return m_orderedMatching[0]->isChecked();
+}
+
 bool ModePanel::hotValuesMode() const
 {
     return m_hotValuesMode->isChecked();

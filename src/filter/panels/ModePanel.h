@@ -20,6 +20,10 @@ public:
 
     void resetToDesign();
     bool keepMode() const;          // "保留" (true) or "排除"
+    // The order choice of the digit-group and digit-set filters: "否" (any order)
+    // and "是" (in the order entered). A step records "是".
+    bool orderFree() const;
+    bool orderYes() const;
     bool hotValuesMode() const;     // "最值查询": conditions test their value lists
     bool meanSpreadMode() const;    // "均差幅": ranges around the mean
     QString spreadPercent() const;  // Combo2

@@ -288,7 +288,7 @@ Outcome applyPoolExclusion(FilterSession& session)
         const std::shared_ptr<CandidateTable> pool = hub->table(CandidateTableName::ZuheMoban);
         out = poolExclusion(*table, pool ? *pool : CandidateTable(), session.positions());
     }
-    session.finishStep(FilterSession::Listing::Kept);
+    session.finishStep(FilterSession::Listing::KeptWithFlag);
     tellWhy(out.why);
     return out;
 }

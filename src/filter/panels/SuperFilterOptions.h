@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <functional>
+
+#include <QRadioButton>
+#include <QWidget>
+
+#include "filter/conditions/ConditionContext.h"
+
+class FilterSession;
+class QGridLayout;
+class ModePanel;
+class SuperFilterFrame;
+
+// An option of the "超级过滤" frame that acts on a mouse press and tells which
+// button was pressed. Choosing it with the keyboard runs nothing.
+class SuperOptionButton : public QRadioButton {
+    Q_OBJECT
+public:
+    // `chosenByAnyButton`: every press chooses the option; otherwise only the left button does.
+    SuperOptionButton(const QString& text, bool chosenByAnyButton, QWidget* parent = nullptr);
+
+signals:
+    void pressedWith(Qt::MouseButton button);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    bool m_chosenByAnyButton;
+};
+
+// The super filters of the "超级过滤" frame that work on the digits: digit
+// groups and digit sets (asked, then applied, or recorded as a template step on
+// the right button), the repeated digits and the pattern file (asked and applied
+// on any button), and the pool-A exclusion (applied, or recorded).
+class SuperFilterOptions : public QWidget {
+    Q_OBJECT
+public:
+    SuperFilterOptions(FilterSession& session, SuperFilterFrame& frame, const ModePanel& modes,
+                       std::function<PositionTicks()> positionTicks);
+    // A window's opening: the captions in their own colours again.
+    void resetToDesign();
+
+private:
+    SuperOptionButton* addOption(const char* name, const char* caption, bool chosenByAnyButton);
+    // The digit-group and digit-set options turn blue once pressed.
+    static void markUsed(SuperOptionButton* b);
+
+    FilterSession& m_session;
+    const ModePanel& m_modes;
+    std::function<PositionTicks()> m_positionTicks;
+    std::array<SuperOptionButton*, 2> m_groups{};  // Option3, Option4
+    std::array<SuperOptionButton*, 3> m_sets{};    // Option25(0..2)
+    QGridLayout* m_grid = nullptr;
+    int m_count = 0;
+};
