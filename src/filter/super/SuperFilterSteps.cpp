@@ -77,6 +77,49 @@ void tellWhy(const QString& why)
         prompter().message(why, QStringLiteral("过滤提示"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
 }
 
+// The entered numbers 1..count, each a whole number from -32768 to 32767 (asked
+// again otherwise); `prompt` takes the number's place as %1.
+bool askEntries(SuperFilterState& state, int count, const QString& prompt, const QString& title)
+{
+    state.paramText.clear();
+    state.paramDigits.fill(0);
+    for (int k = 1; k <= count; ++k) {
+        for (;;) {
+            const std::optional<QString> a = ask(prompt.arg(k), title);
+            if (!a)
+                return false;
+            const std::optional<int> v = wholeNumber(*a);
+            if (!v) {
+                refuse(kNotANumber);
+                continue;
+            }
+            state.paramDigits[size_t(k)] = *v;
+            break;
+        }
+    }
+    return true;
+}
+
+// Entries 1..n of the held numbers (n the whole part of the held count).
+std::vector<int> heldEntries(const SuperFilterState& state)
+{
+    std::vector<int> entries;
+    const int count = wholeCount(state.paramNum);
+    for (int k = 1; k <= count; ++k)
+        entries.push_back(k <= 10 ? state.paramDigits[size_t(k)] : 0);
+    return entries;
+}
+
+// What a run leaves in the held inputs: the entries as it used them (sorted in
+// any-order matching) and its last pattern.
+void keepRun(SuperFilterState& state, const std::vector<int>& entries, const QString& pattern, bool orderFree)
+{
+    for (size_t k = 0; k < entries.size() && k < 10; ++k)
+        state.paramDigits[k + 1] = entries[k];
+    state.paramText = pattern;
+    state.keyReady = state.keyReady || orderFree;
+}
+
 struct GroupTexts {
     QString word; // 相克 or 保留
     QString countTitle, sizeTitle, numberTitle, danTitle;
@@ -133,22 +176,8 @@ bool askGroups(SuperFilterState& state, bool conflict)
             }
             break;
         }
-        state.paramText.clear();
-        state.paramDigits.fill(0);
-        for (int k = 1; k <= count; ++k) {
-            for (;;) {
-                const std::optional<QString> a = ask(QStringLiteral("请输入第%1个%2数").arg(k).arg(t.word), t.numberTitle);
-                if (!a)
-                    return false;
-                const std::optional<int> v = wholeNumber(*a);
-                if (!v) {
-                    refuse(kNotANumber);
-                    continue;
-                }
-                state.paramDigits[size_t(k)] = *v;
-                break;
-            }
-        }
+        if (!askEntries(state, count, QStringLiteral("请输入第%1个") + t.word + QStringLiteral("数"), t.numberTitle))
+            return false;
         // The 胆 count: 0 to 9 (the prompt says 6); its errors start over.
         const std::optional<QString> a = ask(
             QStringLiteral("请输入%1数字的总胆数目（每一组生克号中都必须出现的数字个数），大小必须在0~6之间。"
@@ -205,34 +234,15 @@ bool askSet(SuperFilterState& state, int positions)
         else
             break;
     }
-    state.paramText.clear();
-    state.paramDigits.fill(0);
-    const int count = wholeCount(state.paramNum);
-    for (int k = 1; k <= count; ++k) {
-        for (;;) {
-            const std::optional<QString> a =
-                ask(QStringLiteral("请输入第%1个相生/相克/保留数").arg(k), QStringLiteral("相生/相克/保留数输入"));
-            if (!a)
-                return false;
-            const std::optional<int> n = wholeNumber(*a);
-            if (!n) {
-                refuse(kNotANumber);
-                continue;
-            }
-            state.paramDigits[size_t(k)] = *n;
-            break;
-        }
-    }
-    return true;
+    return askEntries(state, wholeCount(state.paramNum), QStringLiteral("请输入第%1个相生/相克/保留数"),
+                      QStringLiteral("相生/相克/保留数输入"));
 }
 
 GroupOutcome applyGroups(FilterSession& session, bool conflict, bool orderFree)
 {
     SuperFilterState& state = session.superFilters();
     GroupInput in;
-    const int count = wholeCount(state.paramNum);
-    for (int k = 1; k <= count; ++k)
-        in.entries.push_back(k <= 10 ? state.paramDigits[size_t(k)] : 0);
+    in.entries = heldEntries(state);
     in.groupSize = state.groupSize;
     const int danCount = std::min(wholeCount(state.danCount), 10);
     for (int j = 0; j < danCount; ++j)
@@ -244,12 +254,8 @@ GroupOutcome applyGroups(FilterSession& session, bool conflict, bool orderFree)
     GroupOutcome out;
     if (const std::shared_ptr<CandidateTable> table = session.table())
         out = conflict ? conflictGroups(*table, in) : keepGroups(*table, in);
-    if (out.ran) {
-        for (size_t k = 0; k < out.entries.size(); ++k)
-            state.paramDigits[k + 1] = out.entries[k];
-        state.paramText = out.lastPattern;
-        state.keyReady = state.keyReady || orderFree;
-    }
+    if (out.ran)
+        keepRun(state, out.entries, out.lastPattern, orderFree);
     session.finishStep(FilterSession::Listing::Kept);
     tellWhy(out.why);
     return out;
@@ -260,20 +266,14 @@ SetOutcome applySet(FilterSession& session, SetKind kind, bool orderFree)
     SuperFilterState& state = session.superFilters();
     SetInput in;
     in.kind = kind;
-    const int count = wholeCount(state.paramNum);
-    for (int k = 1; k <= count; ++k)
-        in.entries.push_back(k <= 10 ? state.paramDigits[size_t(k)] : 0);
+    in.entries = heldEntries(state);
     in.orderFree = orderFree;
     in.positions = session.positions();
     SetOutcome out;
     if (const std::shared_ptr<CandidateTable> table = session.table())
         out = digitSet(*table, in);
-    if (out.ran) {
-        for (size_t k = 0; k < out.entries.size(); ++k)
-            state.paramDigits[k + 1] = out.entries[k];
-        state.paramText = out.pattern;
-        state.keyReady = state.keyReady || orderFree;
-    }
+    if (out.ran)
+        keepRun(state, out.entries, out.pattern, orderFree);
     session.finishStep(FilterSession::Listing::Kept);
     tellWhy(out.why);
     return out;

@@ -4,36 +4,21 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "../FilterFixture.h"
-#include "filter/FilterWindow.h"
+#include "OptionWindowFixture.h"
 #include "filter/super/HistoryFilters.h"
 #include "filter/templates/MobanTable.h"
 
 namespace {
 
-class HistoryFilterOptionsTest : public FilterFixture {
+class HistoryFilterOptionsTest : public OptionWindowFixture {
 protected:
     void SetUp() override
     {
-        FilterFixture::SetUp();
+        OptionWindowFixture::SetUp();
         picks = {std::vector<int>{0, 1, 2}, {0, 1, 2}, {0, 1, 2}};
         addDraws({{9, 9, 9}, {0, 1, 2}, {2, 1, 0}});
-        window = std::make_unique<FilterWindow>(FilterWindowConfig::forInstance(QStringLiteral("GAgan")), env);
-        window->load();
+        openWindow();
     }
-    void TearDown() override
-    {
-        window.reset();
-        FilterFixture::TearDown();
-    }
-    QRadioButton* option(const char* name) { return window->findChild<QRadioButton*>(QString::fromLatin1(name)); }
-    void press(const char* name, Qt::MouseButton button)
-    {
-        QRadioButton* b = option(name);
-        ASSERT_NE(b, nullptr) << name;
-        QTest::mousePress(b, button);
-    }
-    std::unique_ptr<FilterWindow> window;
 };
 
 } // namespace

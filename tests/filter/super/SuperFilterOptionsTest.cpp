@@ -5,33 +5,19 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "../FilterFixture.h"
-#include "filter/FilterWindow.h"
+#include "OptionWindowFixture.h"
 #include "filter/templates/MobanTable.h"
 
 namespace {
 
-class SuperFilterOptionsTest : public FilterFixture {
+class SuperFilterOptionsTest : public OptionWindowFixture {
 protected:
     void SetUp() override
     {
-        FilterFixture::SetUp();
+        OptionWindowFixture::SetUp();
         const std::vector<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
         picks = {all, all, all};
-        window = std::make_unique<FilterWindow>(FilterWindowConfig::forInstance(QStringLiteral("GAgan")), env);
-        window->load();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        FilterFixture::TearDown();
-    }
-    QRadioButton* option(const char* name) { return window->findChild<QRadioButton*>(QString::fromLatin1(name)); }
-    void press(const char* name, Qt::MouseButton button)
-    {
-        QRadioButton* b = option(name);
-        ASSERT_NE(b, nullptr) << name;
-        QTest::mousePress(b, button);
+        openWindow();
     }
     void answer(std::initializer_list<const char*> answers)
     {
@@ -40,7 +26,6 @@ protected:
     }
     std::vector<MobanTable::Step> steps() { return MobanTable::steps(Database::get(hub.store().connectionName())); }
     static bool blue(QRadioButton* b) { return b->styleSheet().contains(QStringLiteral("rgb(0,0,255)")); }
-    std::unique_ptr<FilterWindow> window;
 };
 
 } // namespace
