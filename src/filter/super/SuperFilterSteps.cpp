@@ -238,6 +238,17 @@ bool askSet(SuperFilterState& state, int positions)
                       QStringLiteral("相生/相克/保留数输入"));
 }
 
+bool prepareSortedKeys(FilterSession& session)
+{
+    const std::shared_ptr<CandidateTable> table = session.table();
+    const QString why = table ? cannotFilter(*table, session.positions()) : QString();
+    tellWhy(why);
+    if (!why.isEmpty())
+        return false;
+    session.superFilters().keyReady = true;
+    return true;
+}
+
 GroupOutcome applyGroups(FilterSession& session, bool conflict, bool orderFree)
 {
     SuperFilterState& state = session.superFilters();

@@ -30,6 +30,12 @@ enum StepCode { SetConflict = 10, SetGeneration = 11, SetKeep = 12, ConflictGrou
 bool askGroups(SuperFilterState& state, bool conflict);
 bool askSet(SuperFilterState& state, int positions);
 
+// The sorted-digit keys of the order-free matching (the choice "否"): they are
+// worked out from the digits at every run, so getting them ready only checks
+// that the table has the game's digit columns, and records that they are ready.
+// False, with the reason told once, when the table lacks a digit column.
+bool prepareSortedKeys(FilterSession& session);
+
 // --- runs: on the session's table with the inputs the session holds, then
 // stored and listed; a filter that cannot run says why once.
 GroupOutcome applyGroups(FilterSession& session, bool conflict, bool orderFree);

@@ -195,7 +195,12 @@ TEST_F(SuperFilterStepsTest, ATableWithoutTheGamesDigitColumnsSaysWhyOnce)
     pressSet(exl, SetKind::Keep, SuperFilterSteps::Press::Apply, true, false);
     EXPECT_EQ(prompter.messages(), QStringList({"该组号表没有第4位号码，无法使用此过滤。"}));
     EXPECT_TRUE(narrow->kept(0));
-    EXPECT_FALSE(s.superFilters().keyReady);
+    EXPECT_FALSE(exl.superFilters().keyReady);
+    EXPECT_FALSE(prepareSortedKeys(exl)); // the order choice's preparation says the same
+    EXPECT_EQ(prompter.messages().size(), 2);
+    EXPECT_FALSE(exl.superFilters().keyReady);
+    EXPECT_TRUE(prepareSortedKeys(s));
+    EXPECT_TRUE(s.superFilters().keyReady);
 }
 
 TEST_F(SuperFilterStepsTest, ARightPressRecordsOneStep)
