@@ -364,8 +364,8 @@ uint64_t lowBits(size_t n)
 // nothing). Stops at the word where an id does not fit, with `unfit` that id, so
 // that the caller widens the column and goes on from there: a word's flags are
 // set only once all its reasons are written.
-template <class T, class F, class IdOf>
-bool removeRows(const T* values, F* fliter, uint64_t* removed, size_t rows, const FailRule<T>& rule, IdOf& idOf,
+template <class T, class F, class Rule, class IdOf>
+bool removeRows(const T* values, F* fliter, uint64_t* removed, size_t rows, const Rule& rule, IdOf& idOf,
                 size_t& wi, size_t& count, uint32_t& unfit)
 {
     constexpr uint32_t maxId = std::numeric_limits<F>::max();
@@ -393,7 +393,89 @@ bool removeRows(const T* values, F* fliter, uint64_t* removed, size_t rows, cons
     }
     return true;
 }
+
+// Which stored digit bytes fail a DigitTest: 0..9 are digits, anything else is
+// no digit.
+class DigitFailRule {
+public:
+    explicit DigitFailRule(const DigitTest& test)
+    {
+        for (size_t b = 0; b < m_fails.size(); ++b)
+            m_fails[b] = test.fails[b <= 9 ? b : size_t(DigitTest::kNoDigit)] ? 1 : 0;
+    }
+    bool any() const
+    {
+        return std::any_of(m_fails.begin(), m_fails.end(), [](uint8_t f) { return f != 0; });
+    }
+    uint64_t mask(const uint8_t* v, size_t n) const
+    {
+        uint64_t m = 0;
+        for (size_t j = 0; j < n; ++j)
+            m |= uint64_t(m_fails[v[j]]) << j;
+        return m;
+    }
+
+private:
+    std::array<uint8_t, 256> m_fails{};
+};
 } // namespace
+
+template <class T, class Rule, class IdOf>
+size_t CandidateTable::removeRowsFailing(const T* values, const Rule& rule, IdOf& idOf)
+{
+    uint64_t* removed = m_unslt.words();
+    size_t wi = 0, count = 0;
+    uint32_t unfit = 0;
+    while (true) {
+        bool done;
+        switch (m_fliter.width()) {
+        case 1: done = removeRows(values, m_fliter.rows8(), removed, m_rows, rule, idOf, wi, count, unfit); break;
+        case 2: done = removeRows(values, m_fliter.rows16(), removed, m_rows, rule, idOf, wi, count, unfit); break;
+        case 4: done = removeRows(values, m_fliter.rows32(), removed, m_rows, rule, idOf, wi, count, unfit); break;
+        default:
+            done = removeRows(values, static_cast<uint8_t*>(nullptr), removed, m_rows, rule, idOf, wi, count, unfit);
+            break;
+        }
+        if (done)
+            return count;
+        m_fliter.ensureFits(m_rows, unfit);
+    }
+}
+
+void CandidateTable::countWithReason(size_t row, uint32_t reasonId, ReasonJoins& joins)
+{
+    const NullableInt err = m_errnum.get(row);
+    if (err.hasValue())
+        m_errnum.set(m_rows, row, err + 1);
+    // Rows failing for the same value mostly follow the same earlier reasons, so
+    // the last join is remembered besides the table of joins made.
+    const uint64_t key = (uint64_t(m_fliter.get(row)) << 32) | reasonId;
+    if (key != joins.lastKey) {
+        auto it = joins.made.find(key);
+        if (it == joins.made.end())
+            it = joins.made.emplace(key, m_dict.join(uint32_t(key >> 32), reasonId)).first;
+        joins.lastKey = key;
+        joins.lastJoined = it->second;
+    }
+    m_fliter.set(m_rows, row, joins.lastJoined);
+}
+
+template <class T, class Rule, class IdOf>
+size_t CandidateTable::countRowsFailing(const T* values, const Rule& rule, IdOf& idOf)
+{
+    ReasonJoins joins;
+    size_t failed = 0;
+    for (size_t wi = 0, words = m_unslt.wordCount(); wi < words; ++wi) {
+        const size_t base = wi * 64;
+        uint64_t fail = rule.mask(values + base, std::min<size_t>(64, m_rows - base));
+        failed += size_t(std::popcount(fail));
+        for (; fail; fail &= fail - 1) {
+            const size_t row = base + size_t(std::countr_zero(fail));
+            countWithReason(row, idOf(values[row]), joins);
+        }
+    }
+    return failed;
+}
 
 size_t CandidateTable::removeFailing(const ValueTest& test, const ReasonFn& reason)
 {
@@ -422,24 +504,7 @@ size_t CandidateTable::removeFailing(const ValueTest& test, const ReasonFn& reas
                     id = makeId(v == FailRule<T>::kEmpty ? NullableInt() : NullableInt(int(v)));
                 return id;
             };
-            uint64_t* removed = m_unslt.words();
-            size_t wi = 0;
-            uint32_t unfit = 0;
-            while (true) {
-                bool done;
-                switch (m_fliter.width()) {
-                case 1: done = removeRows(values, m_fliter.rows8(), removed, m_rows, rule, idOf, wi, count, unfit); break;
-                case 2: done = removeRows(values, m_fliter.rows16(), removed, m_rows, rule, idOf, wi, count, unfit); break;
-                case 4: done = removeRows(values, m_fliter.rows32(), removed, m_rows, rule, idOf, wi, count, unfit); break;
-                default:
-                    done = removeRows(values, static_cast<uint8_t*>(nullptr), removed, m_rows, rule, idOf, wi, count,
-                                      unfit);
-                    break;
-                }
-                if (done)
-                    break;
-                m_fliter.ensureFits(m_rows, unfit);
-            }
+            count = removeRowsFailing(values, rule, idOf);
         });
     }
     if (count)
@@ -452,53 +517,69 @@ size_t CandidateTable::countFailing(const ValueTest& test, const ReasonFn& reaso
     if (m_rows == 0)
         return 0;
     auto makeId = [&](NullableInt v) { return m_dict.intern(reason ? reason(v) : QString()); };
-    // Rows failing for the same value mostly follow the same earlier reasons, so
-    // the last join is remembered besides the table of joins made.
-    std::unordered_map<uint64_t, uint32_t> joins;
-    uint64_t lastKey = ~uint64_t(0);
-    uint32_t lastJoined = 0;
-    auto count = [&](size_t row, uint32_t id) {
-        const NullableInt err = m_errnum.get(row);
-        if (err.hasValue())
-            m_errnum.set(m_rows, row, err + 1);
-        const uint64_t key = (uint64_t(m_fliter.get(row)) << 32) | id;
-        if (key != lastKey) {
-            auto it = joins.find(key);
-            if (it == joins.end())
-                it = joins.emplace(key, m_dict.join(uint32_t(key >> 32), id)).first;
-            lastKey = key;
-            lastJoined = it->second;
-        }
-        m_fliter.set(m_rows, row, lastJoined);
-    };
     size_t failed = 0;
     if (!m_canshu.allocated()) {
         if (!test.fails(NullableInt()))
             return 0;
         const uint32_t id = makeId(NullableInt());
+        ReasonJoins joins;
         for (size_t row = 0; row < m_rows; ++row)
-            count(row, id);
+            countWithReason(row, id, joins);
         failed = m_rows;
     } else {
         m_canshu.visit([&](const auto* values) {
             using T = std::remove_cv_t<std::remove_pointer_t<decltype(values)>>;
             const FailRule<T> rule(test);
             ReasonIds<T> ids;
-            for (size_t wi = 0, words = m_unslt.wordCount(); wi < words; ++wi) {
-                const size_t base = wi * 64;
-                uint64_t fail = rule.mask(values + base, std::min<size_t>(64, m_rows - base));
-                failed += size_t(std::popcount(fail));
-                for (; fail; fail &= fail - 1) {
-                    const size_t row = base + size_t(std::countr_zero(fail));
-                    const T v = values[row];
-                    uint32_t& id = ids[v];
-                    if (!id)
-                        id = makeId(v == FailRule<T>::kEmpty ? NullableInt() : NullableInt(int(v)));
-                    count(row, id);
-                }
-            }
+            auto idOf = [&](T v) {
+                uint32_t& id = ids[v];
+                if (!id)
+                    id = makeId(v == FailRule<T>::kEmpty ? NullableInt() : NullableInt(int(v)));
+                return id;
+            };
+            failed = countRowsFailing(values, rule, idOf);
         });
     }
+    if (failed)
+        markDirty(Col(uint32_t(Col::Errnum) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
+    return failed;
+}
+
+namespace {
+// The reason id of each digit (and of no digit) of a DigitTest, made on first use.
+struct DigitReasonIds {
+    const DigitTest& test;
+    StringDict& dict;
+    std::array<uint32_t, 11> ids{};
+    uint32_t operator()(uint8_t b)
+    {
+        const size_t k = b <= 9 ? b : size_t(DigitTest::kNoDigit);
+        if (!ids[k])
+            ids[k] = dict.intern(test.reasons[k]);
+        return ids[k];
+    }
+};
+} // namespace
+
+size_t CandidateTable::removeFailingDigits(const DigitTest& test)
+{
+    const DigitFailRule rule(test);
+    if (m_rows == 0 || !hasDigitColumn(test.position) || !rule.any())
+        return 0;
+    DigitReasonIds idOf{test, m_dict};
+    const size_t count = removeRowsFailing(m_digits[size_t(test.position - 1)].data(), rule, idOf);
+    if (count)
+        markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
+    return count;
+}
+
+size_t CandidateTable::countFailingDigits(const DigitTest& test)
+{
+    const DigitFailRule rule(test);
+    if (m_rows == 0 || !hasDigitColumn(test.position) || !rule.any())
+        return 0;
+    DigitReasonIds idOf{test, m_dict};
+    const size_t failed = countRowsFailing(m_digits[size_t(test.position - 1)].data(), rule, idOf);
     if (failed)
         markDirty(Col(uint32_t(Col::Errnum) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
     return failed;

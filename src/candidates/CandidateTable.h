@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include <QString>
@@ -227,6 +228,10 @@ public:
     // removed, gets Errnum + 1 (empty stays empty) and the reason appended to
     // Fliter; unslt is not touched. Returns the rows that failed.
     size_t countFailing(const ValueTest& test, const ReasonFn& reason);
+    // The same two operations with a test on the digit at one position (the table
+    // must have that digit column; without it nothing fails).
+    size_t removeFailingDigits(const DigitTest& test);
+    size_t countFailingDigits(const DigitTest& test);
     // Errnum := 0 for every row.
     void zeroErrnum();
     // Removes the kept rows for which pred(row) holds, with the reason text given
@@ -327,6 +332,18 @@ private:
     friend class CandidateStore;
 
     uint32_t prefixFliter(uint32_t prefix, uint32_t old, std::vector<uint32_t>& memo);
+    // The joins of an old reason and an appended one made so far in one counting pass.
+    struct ReasonJoins {
+        std::unordered_map<uint64_t, uint32_t> made;
+        uint64_t lastKey = ~uint64_t(0);
+        uint32_t lastJoined = 0;
+    };
+    // Counting mode for one row: Errnum + 1 (empty stays empty) and the reason appended.
+    void countWithReason(size_t row, uint32_t reasonId, ReasonJoins& joins);
+    // The removal and the counting of the rows whose value (a value or a digit
+    // column) fails `rule`, 64 rows at a time.
+    template <class T, class Rule, class IdOf> size_t removeRowsFailing(const T* values, const Rule& rule, IdOf& idOf);
+    template <class T, class Rule, class IdOf> size_t countRowsFailing(const T* values, const Rule& rule, IdOf& idOf);
 
     size_t m_rows = 0;
     int m_digitColumns = 7;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include <QString>
@@ -37,4 +38,14 @@ private:
     double m_high = 0;
     QString m_list;
     std::vector<int> m_listed; // sorted values whose decimal text is a list entry
+};
+
+// A test on the digit at one position rather than on a computed value: whether a
+// row fails, and the reason it gets, for each digit 0..9 and for a row without a
+// digit there (kNoDigit). The per-position condition tests its digits this way.
+struct DigitTest {
+    static constexpr int kNoDigit = 10;
+    int position = 1; // 1..7
+    std::array<bool, 11> fails{};
+    std::array<QString, 11> reasons;
 };
