@@ -1,15 +1,10 @@
-// The shape conditions (AC value, omission spread, digit spread, distinct and
-// repeated digits) and the per-position condition: one normal-mode run each on a
-// freshly built and stored table of ten million rows, from the values to the
-// stored result.
-#include <QDir>
-
+// The shape conditions (AC value, omission amplitude, digit spread, distinct and
+// repeated digits) and the per-position condition: one normal-mode run each,
+// through the condition runner, on a freshly built and stored table of ten
+// million rows, from the values to the stored result.
 #include "BenchSupport.h"
 #include "candidates/CandidateStore.h"
-#include "platform/Numbers.h"
 #include "filter/ConditionRunner.h"
-#include "filter/conditions/PositionCondition.h"
-#include "filter/conditions/ShapeConditions.h"
 
 using namespace Bench;
 
@@ -21,20 +16,16 @@ ConditionContext everyPosition()
     ctx.rules.positionCount = 7;
     for (int p = 1; p <= 7; ++p)
         ctx.ticked[size_t(p)] = true;
+    // Omission counts from 0 to 22.
+    for (int d = 0; d <= 9; ++d)
+        for (int p = 1; p <= 7; ++p)
+            ctx.omission[size_t(d)][size_t(p)] = (d * 7 + p * 3) % 23;
     return ctx;
 }
 
-ConditionRun rangeRun(const char* caption, const char* low, const char* high)
-{
-    ConditionRun run;
-    run.caption = QString::fromUtf8(caption);
-    run.lowText = QString::fromLatin1(low);
-    run.highText = QString::fromLatin1(high);
-    return run;
-}
-
-// Builds and stores a fresh table, then times `step` and the store after it.
-template <class Step> double timed(const QString& path, Step step)
+// Builds and stores a fresh table, then times one normal-mode run of the
+// condition and the store after it.
+double timedRun(const QString& path, ConditionId id, const ConditionContext& ctx, const ConditionRun& run)
 {
     CandidateStore store;
     QString error;
@@ -44,20 +35,10 @@ template <class Step> double timed(const QString& path, Step step)
     if (!built || !store.save(CandidateTableName::Zuhe, *built, &error))
         fail(QStringLiteral("build for the condition: ") + error);
     const auto start = Clock::now();
-    step(*built);
-    if (!store.save(CandidateTableName::Zuhe, *built, &error))
-        fail(error);
+    const ConditionOutcome out = ConditionRunner::run(*built, id, ctx, run);
+    if (!out.computed || !store.save(CandidateTableName::Zuhe, *built, &error))
+        fail(QStringLiteral("condition %1: %2 %3").arg(int(id)).arg(out.why, error));
     return secondsSince(start);
-}
-
-void runShape(CandidateTable& t, const std::optional<BlockValues>& values, const ConditionRun& run)
-{
-    if (!values)
-        fail(QStringLiteral("no value rule"));
-    t.computeValueBlocks(*values);
-    t.takeUndoCopy();
-    t.removeFailing(ValueTest::range(true, Numbers::leadingNumber(run.lowText), Numbers::leadingNumber(run.highText)),
-                    [&run](NullableInt v) { return ConditionRunner::reason(run, v); });
 }
 
 } // namespace
@@ -65,41 +46,28 @@ void runShape(CandidateTable& t, const std::optional<BlockValues>& values, const
 ORVANE_BENCH_CASE(conditions17)
 {
     const ConditionContext ctx = everyPosition();
-    OmissionTable omission{};
-    for (int d = 0; d <= 9; ++d)
-        for (int p = 1; p <= 7; ++p)
-            omission[size_t(d)][size_t(p)] = (d * 7 + p * 3) % 23;
     const QString path = newCandidateFile(dir, QStringLiteral("conditions17.mdb"));
+    // Each range keeps roughly half of the candidates or more.
     const struct {
         const char* figure;
-        const char* caption;
+        ConditionId id;
         const char* low;
         const char* high;
-    } shapes[] = {
-        {"condition_ac_10M_s", "复杂度AC值", "4", "7"},
-        {"condition_omissionspread_10M_s", "遗漏振幅", "5", "15"},
-        {"condition_spread_10M_s", "振幅极差", "5", "8"},
-        {"condition_distinct_10M_s", "数字个数", "4", "6"},
-        {"condition_repeated_10M_s", "同号个数", "0", "1"},
+    } cases[] = {
+        {"condition_ac_10M_s", ConditionId::AcValue, "10", "13"},
+        {"condition_omissionamp_10M_s", ConditionId::OmissionAmplitude, "12", "22"},
+        {"condition_spread_10M_s", ConditionId::Amplitude, "7", "8"},
+        {"condition_distinct_10M_s", ConditionId::DistinctDigits, "4", "5"},
+        {"condition_repeated_10M_s", ConditionId::SameDigitCount, "0", "1"},
+        // Position 1 in range mode: odd digits from 2 to 7.
+        {"condition_position_10M_s", ConditionId::Position1, "2", "7"},
     };
-    for (size_t i = 0; i < std::size(shapes); ++i) {
-        const ConditionRun run = rangeRun(shapes[i].caption, shapes[i].low, shapes[i].high);
-        print(shapes[i].figure, timed(path, [&](CandidateTable& t) {
-                  std::optional<BlockValues> v;
-                  switch (i) {
-                  case 0: v = ShapeConditions::acValues(ctx, t, nullptr); break;
-                  case 1: v = ShapeConditions::omissionSpreadValues(ctx, omission, t, nullptr); break;
-                  case 2: v = ShapeConditions::spreadValues(ctx, t, nullptr); break;
-                  case 3: v = ShapeConditions::distinctValues(ctx, t, nullptr); break;
-                  default: v = ShapeConditions::repeatedValues(ctx, t, nullptr); break;
-                  }
-                  runShape(t, v, run);
-              }));
+    for (const auto& c : cases) {
+        ConditionRun run;
+        run.caption = ConditionRegistry::descriptor(c.id).caption;
+        run.lowText = QString::fromLatin1(c.low);
+        run.highText = QString::fromLatin1(c.high);
+        run.evenTicked = false;
+        print(c.figure, timedRun(path, c.id, ctx, run));
     }
-    // Position 1 in range mode, odd digits only, 2 to 7.
-    const ConditionRun position = rangeRun("第1位", "2", "7");
-    print("condition_position_10M_s", timed(path, [&](CandidateTable& t) {
-              if (!PositionCondition::run(t, {1, true, false}, position).computed)
-                  fail(QStringLiteral("position condition"));
-          }));
 }

@@ -1,5 +1,6 @@
 #include "ConditionRunner.h"
 
+#include "conditions/PositionCondition.h"
 #include "platform/Numbers.h"
 
 namespace ConditionRunner {
@@ -56,6 +57,9 @@ ConditionOutcome runWith(CandidateTable& table, const BlockValues& values, const
 
 ConditionOutcome run(CandidateTable& table, ConditionId id, const ConditionContext& ctx, const ConditionRun& run)
 {
+    // A per-position condition tests the digit itself, not a value.
+    if (const std::optional<int> position = PositionCondition::positionOf(id))
+        return PositionCondition::run(table, *position, run);
     ConditionOutcome out;
     const ValueRule makeValues = ConditionRegistry::descriptor(id).makeValues;
     if (!makeValues) {

@@ -16,6 +16,8 @@ struct ConditionRun {
     bool listMode = false; // test the value list instead of the range
     QString caption;       // heads the reason
     QString lowText, highText, listText;
+    // The "奇" and "偶" boxes of a per-position condition.
+    bool oddTicked = true, evenTicked = true;
 };
 
 struct ConditionOutcome {

@@ -79,17 +79,18 @@ ConditionOutcome FilterSession::runCondition(ConditionId id, const ConditionRun&
     ConditionOutcome out;
     if (auto t = table())
         out = ConditionRunner::run(*t, id, conditionContext(ticked), run);
+    // A condition without a value title (the per-position ones) lists without the value column.
+    const Listing listing = condition.gridTitle.isEmpty() ? Listing::Kept : Listing::KeptWithValue;
     if (!out.computed) {
         // Nothing removed or counted; the window still relists, and says why once.
         if (normal)
-            emit relistRequested(Listing::KeptWithValue, condition.gridTitle);
+            emit relistRequested(listing, condition.gridTitle);
         Prompter::instance().message(out.why, QStringLiteral("过滤提示"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
         return out;
     }
     if (normal) {
         store();
-        emit relistRequested(Listing::KeptWithValue,
-                             condition.gridTitle.isEmpty() ? QStringLiteral("canshu") : condition.gridTitle);
+        emit relistRequested(listing, condition.gridTitle);
     }
     return out;
 }

@@ -203,9 +203,15 @@ TEST(ConditionContract, IntegratedModeCountsEveryFailingRowWithoutRemoving)
 
 TEST(ConditionContract, AConditionWithoutAValueRuleChangesNothing)
 {
-    ASSERT_FALSE(ConditionRegistry::available(ConditionId::AcValue));
+    // Any condition whose family is not there yet.
+    std::optional<ConditionId> missing;
+    for (const ConditionDescriptor& d : ConditionRegistry::all())
+        if (!missing && !ConditionRegistry::available(d.id))
+            missing = d.id;
+    if (!missing)
+        GTEST_SKIP() << "every condition has a value rule";
     CandidateTable t = tableOf({{1, 1, 1}, {2, 2, 2}});
-    const ConditionOutcome out = ConditionRunner::run(t, ConditionId::AcValue, ctxFor(3), normal(true, "0", "0"));
+    const ConditionOutcome out = ConditionRunner::run(t, *missing, ctxFor(3), normal(true, "0", "0"));
     EXPECT_FALSE(out.computed);
     EXPECT_EQ(out.why, "此条件尚不可用。");
     EXPECT_EQ(t.keptCount(), 2u);

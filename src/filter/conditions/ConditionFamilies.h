@@ -8,3 +8,5 @@
 std::vector<ConditionRule> sumConditionRules();
 std::vector<ConditionRule> digitClassConditionRules();
 std::vector<ConditionRule> latestDrawConditionRules();
+std::vector<ConditionRule> shapeConditionRules();
+std::vector<ConditionRule> positionConditionRules();

@@ -14,6 +14,8 @@ std::vector<ConditionRule> (*const kFamilies[])() = {
     &sumConditionRules,
     &digitClassConditionRules,
     &latestDrawConditionRules,
+    &shapeConditionRules,
+    &positionConditionRules,
 };
 
 std::array<ConditionDescriptor, ConditionRegistry::kCount> makeDescriptors()

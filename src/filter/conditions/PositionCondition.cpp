@@ -1,5 +1,6 @@
 #include "PositionCondition.h"
 
+#include "ConditionFamilies.h"
 #include "candidates/CandidateTable.h"
 #include "platform/Numbers.h"
 
@@ -23,16 +24,16 @@ DigitTest listTest(int position, const ConditionRun& run)
     return t;
 }
 
-DigitTest parityTest(const Settings& s)
+DigitTest parityTest(int position, const ConditionRun& run)
 {
     // A row fails when its parity differs from the "奇" tick and equals the "偶"
     // tick: only even digits with "奇" alone, only odd ones with "偶" alone.
     DigitTest t;
-    t.position = s.position;
-    const QString reason = QStringLiteral("%1位奇偶性").arg(s.position);
+    t.position = position;
+    const QString reason = QStringLiteral("%1位奇偶性").arg(position);
     for (int d = 0; d <= 9; ++d) {
         const int parity = d % 2;
-        t.fails[size_t(d)] = parity != int(s.odd) && parity == int(s.even);
+        t.fails[size_t(d)] = parity != int(run.oddTicked) && parity == int(run.evenTicked);
         t.reasons[size_t(d)] = reason;
     }
     return t;
@@ -54,11 +55,19 @@ DigitTest rangeTest(int position, const ConditionRun& run)
 
 } // namespace
 
-std::vector<DigitTest> tests(const Settings& settings, const ConditionRun& run)
+std::optional<int> positionOf(ConditionId id)
+{
+    const int p = int(id) - int(ConditionId::Position1) + 1;
+    if (p < 1 || p > 7)
+        return std::nullopt;
+    return p;
+}
+
+std::vector<DigitTest> tests(int position, const ConditionRun& run)
 {
     if (run.listMode)
-        return {listTest(settings.position, run)};
-    return {parityTest(settings), rangeTest(settings.position, run)};
+        return {listTest(position, run)};
+    return {parityTest(position, run), rangeTest(position, run)};
 }
 
 BlockValues parityValues(int position)
@@ -74,22 +83,53 @@ BlockValues parityValues(int position)
     return v;
 }
 
-ConditionOutcome run(CandidateTable& table, const Settings& settings, const ConditionRun& run)
+namespace {
+std::optional<BlockValues> positionValues(int position, const CandidateTable& table, QString* why)
+{
+    if (!table.hasDigitColumn(position)) {
+        if (why)
+            *why = QStringLiteral("该组号表没有第%1位号码，无法计算此条件。").arg(position);
+        return std::nullopt;
+    }
+    return parityValues(position);
+}
+}
+
+ConditionOutcome run(CandidateTable& table, int position, const ConditionRun& run)
 {
     ConditionOutcome out;
-    if (!table.hasDigitColumn(settings.position)) {
-        out.why = QStringLiteral("该组号表没有第%1位号码，无法计算此条件。").arg(settings.position);
+    const std::optional<BlockValues> parity = positionValues(position, table, &out.why);
+    if (!parity)
         return out;
-    }
     out.computed = true;
     const bool normal = run.mode == ConditionRun::Mode::Normal;
     if (normal)
         table.takeUndoCopy();
     if (!run.listMode)
-        table.computeValueBlocks(parityValues(settings.position));
-    for (const DigitTest& t : tests(settings, run))
+        table.computeValueBlocks(*parity);
+    for (const DigitTest& t : tests(position, run))
         out.failed += normal ? table.removeFailingDigits(t) : table.countFailingDigits(t);
     return out;
 }
 
 } // namespace PositionCondition
+
+namespace {
+// The value rule of a position is the parity its range mode writes; the runner
+// runs the position's own tests on it.
+template <int Position>
+std::optional<BlockValues> positionParity(const ConditionContext&, const CandidateTable& table, QString* why)
+{
+    return PositionCondition::positionValues(Position, table, why);
+}
+}
+
+std::vector<ConditionRule> positionConditionRules()
+{
+    return {
+        {ConditionId::Position1, &positionParity<1>}, {ConditionId::Position2, &positionParity<2>},
+        {ConditionId::Position3, &positionParity<3>}, {ConditionId::Position4, &positionParity<4>},
+        {ConditionId::Position5, &positionParity<5>}, {ConditionId::Position6, &positionParity<6>},
+        {ConditionId::Position7, &positionParity<7>},
+    };
+}

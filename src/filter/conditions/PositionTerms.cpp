@@ -3,14 +3,21 @@
 #include <algorithm>
 #include <memory>
 
-bool gamePositionsAvailable(const ConditionContext& ctx, const CandidateTable& table, QString* why)
+bool gameSizeKnown(const ConditionContext& ctx, QString* why)
 {
     const int n = ctx.rules.positionCount;
-    if (n < 3 || n > 7) {
-        if (why)
-            *why = QStringLiteral("号码位数设置有误（应为3到7位），无法计算此条件。");
+    if (n >= 3 && n <= 7)
+        return true;
+    if (why)
+        *why = QStringLiteral("号码位数设置有误（应为3到7位），无法计算此条件。");
+    return false;
+}
+
+bool gamePositionsAvailable(const ConditionContext& ctx, const CandidateTable& table, QString* why)
+{
+    if (!gameSizeKnown(ctx, why))
         return false;
-    }
+    const int n = ctx.rules.positionCount;
     for (int p = 1; p <= n; ++p) {
         if (!table.hasDigitColumn(p)) {
             if (why)

@@ -13,6 +13,8 @@
 // Checks shared by the value rules: the game has 3 to 7 positions and the table
 // holds a digit column for each. False with the reason otherwise.
 bool gamePositionsAvailable(const ConditionContext& ctx, const CandidateTable& table, QString* why);
+// Only the first half: the game has 3 to 7 positions.
+bool gameSizeKnown(const ConditionContext& ctx, QString* why);
 // False with the reason when no draw is held.
 bool latestDrawHeld(const ConditionContext& ctx, QString* why);
 

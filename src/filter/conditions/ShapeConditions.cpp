@@ -1,14 +1,21 @@
-#include "ShapeConditions.h"
-
+// Conditions on the shape of a candidate's digits at the ticked positions: the AC
+// value, the spread of the omission counts, the spread of the digits, the number
+// of distinct digits and the number of digit values that occur more than once.
+// Each gives every row a value (none of them leaves a row without one).
+//
+// Positions are taken in ascending order among 1..game size. A cell without a
+// digit takes no part. A ticked position whose column the table lacks (a
+// spreadsheet import with fewer digits per ticket) counts as the digit 0 in the
+// AC value and takes no part in the others.
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <memory>
 #include <vector>
 
+#include "ConditionFamilies.h"
+#include "PositionTerms.h"
 #include "candidates/CandidateTable.h"
-
-namespace ShapeConditions {
 
 namespace {
 
@@ -16,14 +23,10 @@ namespace {
 // the game size is not one the conditions know.
 std::optional<std::vector<int>> tickedPositions(const ConditionContext& ctx, QString* why)
 {
-    const int n = ctx.rules.positionCount;
-    if (n < 3 || n > 7) {
-        if (why)
-            *why = QStringLiteral("号码位数设置有误（应为3到7位），无法计算此条件。");
+    if (!gameSizeKnown(ctx, why))
         return std::nullopt;
-    }
     std::vector<int> positions;
-    for (int p = 1; p <= n; ++p)
+    for (int p = 1; p <= ctx.rules.positionCount; ++p)
         if (ctx.ticked[size_t(p)])
             positions.push_back(p);
     return positions;
@@ -47,67 +50,81 @@ const std::array<uint16_t, 256>& digitBits()
     return bits;
 }
 
-// A value rule that folds a per-row state of type S over the ticked columns:
-// step(state[], column, rows) per position, then finish(state[], out, rows).
-template <class S, class Step, class Finish>
-BlockValues foldColumns(std::vector<int> positions, S start, Step step, Finish finish, int low, int high)
+// Bits set in a ten-bit set (the baseline instruction set has no bit count).
+const std::array<uint8_t, 1024>& bitCounts()
+{
+    static const std::array<uint8_t, 1024> counts = [] {
+        std::array<uint8_t, 1024> c{};
+        for (size_t i = 0; i < c.size(); ++i)
+            c[i] = uint8_t(std::popcount(uint32_t(i)));
+        return c;
+    }();
+    return counts;
+}
+
+// A value rule that folds per-row lanes (K arrays of T, one value a row each,
+// starting at `start`) over the ticked columns: step(lanes, position, column,
+// rows) for each ticked position in ascending order (column nullptr when the
+// table lacks it), then finish(lanes, out, rows).
+template <class T, size_t K> using Lanes = T[K][kValueBlockRows];
+
+template <class T, size_t K, class Step, class Finish>
+BlockValues foldColumns(std::vector<int> positions, std::array<T, K> start, Step step, Finish finish, int low,
+                        int high)
 {
     BlockValues v;
     v.low = low;
     v.high = high;
     v.compute = [positions = std::move(positions), start, step, finish](const DigitBlock& block, int16_t* out) {
-        S state[kValueBlockRows];
-        std::fill(state, state + block.count, start);
+        Lanes<T, K> lanes;
+        for (size_t k = 0; k < K; ++k)
+            std::fill(lanes[k], lanes[k] + block.count, start[k]);
         for (int p : positions)
-            step(state, p, block.fig[size_t(p - 1)], block.count);
-        finish(state, out, block.count);
+            step(lanes, p, block.fig[size_t(p - 1)], block.count);
+        finish(lanes, out, block.count);
     };
     return v;
 }
 
-} // namespace
-
-std::optional<BlockValues> acValues(const ConditionContext& ctx, const CandidateTable&, QString* why)
+// The number of distinct signed differences, later digit minus earlier digit:
+// 0 with fewer than two digits, 1 with two.
+std::optional<BlockValues> acValue(const ConditionContext& ctx, const CandidateTable&, QString* why)
 {
     const auto positions = tickedPositions(ctx, why);
     if (!positions)
         return std::nullopt;
-    // Per row: the earlier digits as a mirrored set (bit 9 - e for digit e) and the
-    // differences seen (bit diff + 9). A later digit d adds d - e for every earlier
-    // e, which is the mirrored set shifted left by d.
-    struct State {
-        uint32_t diffs;
-        uint32_t earlier;
-    };
-    static const std::array<uint8_t, 256> shift = byDigit<uint8_t>([](int d) { return uint8_t(d); }, 0);
-    static const std::array<uint32_t, 256> keep = byDigit<uint32_t>([](int) { return ~0u; }, 0u);
-    static const std::array<uint32_t, 256> mirrored =
-        byDigit<uint32_t>([](int d) { return uint32_t(1u << (9 - d)); }, 0u);
-    auto step = [](State* s, int, const uint8_t* col, size_t n) {
+    // Per row, in one word: the differences seen (bit diff + 9, bits 0..18) and
+    // the earlier digits as a mirrored set (bit 20 + 9 - e for digit e). A later
+    // digit d adds d - e for every earlier e: the mirrored set shifted left by d.
+    constexpr int kEarlier = 20;
+    auto step = [](Lanes<uint32_t, 1>& s, int, const uint8_t* col, size_t n) {
+        uint32_t* w = s[0];
         if (!col) {
             // A column the table lacks counts as the digit 0.
-            for (size_t j = 0; j < n; ++j) {
-                s[j].diffs |= s[j].earlier;
-                s[j].earlier |= 1u << 9;
-            }
+            for (size_t j = 0; j < n; ++j)
+                w[j] |= (w[j] >> kEarlier) | (1u << (kEarlier + 9));
             return;
         }
         for (size_t j = 0; j < n; ++j) {
-            const uint8_t c = col[j];
-            s[j].diffs |= (s[j].earlier << shift[c]) & keep[c];
-            s[j].earlier |= mirrored[c];
+            const uint32_t c = col[j];
+            const uint32_t isDigit = 0u - uint32_t(c <= 9);
+            const uint32_t d = c & 15; // any shift for a cell without a digit; masked off
+            w[j] |= (((w[j] >> kEarlier) << d) | ((0x200u >> d) << kEarlier)) & isDigit;
         }
     };
-    auto finish = [](const State* s, int16_t* out, size_t n) {
+    auto finish = [](const Lanes<uint32_t, 1>& s, int16_t* out, size_t n) {
+        const std::array<uint8_t, 1024>& bits = bitCounts();
         for (size_t j = 0; j < n; ++j)
-            out[j] = int16_t(std::popcount(s[j].diffs));
+            out[j] = int16_t(bits[s[0][j] & 1023] + bits[(s[0][j] >> 10) & 1023]);
     };
     // Differences run from -9 to 9.
-    return foldColumns(*positions, State{0, 0}, step, finish, 0, 19);
+    return foldColumns<uint32_t, 1>(*positions, {0}, step, finish, 0, 19);
 }
 
-std::optional<BlockValues> omissionSpreadValues(const ConditionContext& ctx, const OmissionTable& omission,
-                                                const CandidateTable&, QString* why)
+// The largest omission count of the digits minus the smallest, the largest
+// starting from 0 and the smallest from 99: -99 when no digit takes part, and a
+// smallest count of 99 or more counts as 99.
+std::optional<BlockValues> omissionAmplitude(const ConditionContext& ctx, const CandidateTable&, QString* why)
 {
     const auto positions = tickedPositions(ctx, why);
     if (!positions)
@@ -121,104 +138,109 @@ std::optional<BlockValues> omissionSpreadValues(const ConditionContext& ctx, con
     auto counts = std::make_shared<std::array<Counts, 8>>();
     int high = 0;
     for (int p : *positions) {
-        auto count = [&](int d) { return int16_t(std::clamp(omission[size_t(d)][size_t(p)], 0, 32767)); };
+        auto count = [&](int d) { return int16_t(std::clamp(ctx.omission[size_t(d)][size_t(p)], 0, 32767)); };
         (*counts)[size_t(p)].forLargest = byDigit<int16_t>(count, 0);
         (*counts)[size_t(p)].forSmallest = byDigit<int16_t>(count, 99);
         for (int d = 0; d <= 9; ++d)
             high = std::max<int>(high, count(d));
     }
-    struct State {
-        int16_t largest;
-        int16_t smallest;
-    };
-    auto step = [counts](State* s, int p, const uint8_t* col, size_t n) {
+    // Lanes: the largest count, the smallest count.
+    auto step = [counts](Lanes<int16_t, 2>& s, int p, const uint8_t* col, size_t n) {
         if (!col)
             return;
         const Counts& c = (*counts)[size_t(p)];
         for (size_t j = 0; j < n; ++j) {
-            s[j].largest = std::max(s[j].largest, c.forLargest[col[j]]);
-            s[j].smallest = std::min(s[j].smallest, c.forSmallest[col[j]]);
+            s[0][j] = std::max(s[0][j], c.forLargest[col[j]]);
+            s[1][j] = std::min(s[1][j], c.forSmallest[col[j]]);
         }
     };
-    auto finish = [](const State* s, int16_t* out, size_t n) {
+    auto finish = [](const Lanes<int16_t, 2>& s, int16_t* out, size_t n) {
         for (size_t j = 0; j < n; ++j)
-            out[j] = int16_t(s[j].largest - s[j].smallest);
+            out[j] = int16_t(s[0][j] - s[1][j]);
     };
-    return foldColumns(*positions, State{0, 99}, step, finish, -99, high);
+    return foldColumns<int16_t, 2>(*positions, {0, 99}, step, finish, -99, high);
 }
 
-std::optional<BlockValues> spreadValues(const ConditionContext& ctx, const CandidateTable&, QString* why)
+// The largest digit minus the smallest, starting from 0 and 9: -9 when no digit
+// takes part.
+std::optional<BlockValues> amplitude(const ConditionContext& ctx, const CandidateTable&, QString* why)
 {
     const auto positions = tickedPositions(ctx, why);
     if (!positions)
         return std::nullopt;
-    // A cell without a digit reads as 0 for the largest and 9 for the smallest,
-    // which changes neither.
-    static const std::array<int8_t, 256> forLargest = byDigit<int8_t>([](int d) { return int8_t(d); }, 0);
-    static const std::array<int8_t, 256> forSmallest = byDigit<int8_t>([](int d) { return int8_t(d); }, 9);
-    struct State {
-        int8_t largest;
-        int8_t smallest;
-    };
-    auto step = [](State* s, int, const uint8_t* col, size_t n) {
+    // Lanes: the largest digit plus one, the smallest digit. A cell without a
+    // digit (0xFF) wraps to 0 in the first and is above every digit in the
+    // second, so it changes neither.
+    auto step = [](Lanes<uint8_t, 2>& s, int, const uint8_t* col, size_t n) {
         if (!col)
             return;
         for (size_t j = 0; j < n; ++j) {
-            s[j].largest = std::max(s[j].largest, forLargest[col[j]]);
-            s[j].smallest = std::min(s[j].smallest, forSmallest[col[j]]);
+            s[0][j] = std::max(s[0][j], uint8_t(col[j] + 1));
+            s[1][j] = std::min(s[1][j], col[j]);
         }
     };
-    auto finish = [](const State* s, int16_t* out, size_t n) {
+    auto finish = [](const Lanes<uint8_t, 2>& s, int16_t* out, size_t n) {
         for (size_t j = 0; j < n; ++j)
-            out[j] = int16_t(s[j].largest - s[j].smallest);
+            out[j] = int16_t(int(s[0][j]) - 1 - int(s[1][j]));
     };
-    return foldColumns(*positions, State{0, 9}, step, finish, -9, 9);
+    return foldColumns<uint8_t, 2>(*positions, {1, 9}, step, finish, -9, 9);
 }
 
-std::optional<BlockValues> distinctValues(const ConditionContext& ctx, const CandidateTable&, QString* why)
+// How many different digits stand at the ticked positions.
+std::optional<BlockValues> distinctDigits(const ConditionContext& ctx, const CandidateTable&, QString* why)
 {
     const auto positions = tickedPositions(ctx, why);
     if (!positions)
         return std::nullopt;
-    auto step = [](uint16_t* seen, int, const uint8_t* col, size_t n) {
+    auto step = [](Lanes<uint16_t, 1>& s, int, const uint8_t* col, size_t n) {
         if (!col)
             return;
         const std::array<uint16_t, 256>& bit = digitBits();
         for (size_t j = 0; j < n; ++j)
-            seen[j] |= bit[col[j]];
+            s[0][j] |= bit[col[j]];
     };
-    auto finish = [](const uint16_t* seen, int16_t* out, size_t n) {
+    auto finish = [](const Lanes<uint16_t, 1>& s, int16_t* out, size_t n) {
+        const std::array<uint8_t, 1024>& bits = bitCounts();
         for (size_t j = 0; j < n; ++j)
-            out[j] = int16_t(std::popcount(seen[j]));
+            out[j] = int16_t(bits[s[0][j]]);
     };
-    return foldColumns(*positions, uint16_t(0), step, finish, 0, 7);
+    return foldColumns<uint16_t, 1>(*positions, {0}, step, finish, 0, 7);
 }
 
-std::optional<BlockValues> repeatedValues(const ConditionContext& ctx, const CandidateTable&, QString* why)
+// How many digit values stand at two or more ticked positions.
+std::optional<BlockValues> sameDigitCount(const ConditionContext& ctx, const CandidateTable&, QString* why)
 {
     const auto positions = tickedPositions(ctx, why);
     if (!positions)
         return std::nullopt;
-    // The digits seen so far and those seen again, as ten-bit sets.
-    struct State {
-        uint16_t seen;
-        uint16_t again;
-    };
-    auto step = [](State* s, int, const uint8_t* col, size_t n) {
+    // Lanes: the digits seen so far and those seen again, as ten-bit sets.
+    auto step = [](Lanes<uint16_t, 2>& s, int, const uint8_t* col, size_t n) {
         if (!col)
             return;
         const std::array<uint16_t, 256>& bit = digitBits();
         for (size_t j = 0; j < n; ++j) {
             const uint16_t b = bit[col[j]];
-            s[j].again |= s[j].seen & b;
-            s[j].seen |= b;
+            s[1][j] |= s[0][j] & b;
+            s[0][j] |= b;
         }
     };
-    auto finish = [](const State* s, int16_t* out, size_t n) {
+    auto finish = [](const Lanes<uint16_t, 2>& s, int16_t* out, size_t n) {
+        const std::array<uint8_t, 1024>& bits = bitCounts();
         for (size_t j = 0; j < n; ++j)
-            out[j] = int16_t(std::popcount(s[j].again));
+            out[j] = int16_t(bits[s[1][j]]);
     };
-    return foldColumns(*positions, State{0, 0}, step, finish, 0, 3);
+    return foldColumns<uint16_t, 2>(*positions, {0, 0}, step, finish, 0, 3);
 }
 
-} // namespace ShapeConditions
+} // namespace
+
+std::vector<ConditionRule> shapeConditionRules()
+{
+    return {
+        {ConditionId::DistinctDigits, &distinctDigits},
+        {ConditionId::AcValue, &acValue},
+        {ConditionId::SameDigitCount, &sameDigitCount},
+        {ConditionId::Amplitude, &amplitude},
+        {ConditionId::OmissionAmplitude, &omissionAmplitude},
+    };
+}

@@ -12,6 +12,7 @@
 #include "ModePanel.h"
 #include "filter/ConditionWidgets.h"
 #include "filter/Suggestions.h"
+#include "filter/conditions/PositionCondition.h"
 #include "history/HistoryStore.h"
 #include "platform/Numbers.h"
 
@@ -278,6 +279,10 @@ ConditionRun ConditionPanel::runOf(ConditionId id) const
     run.lowText = c.low->text();
     run.highText = c.high->text();
     run.listText = c.list->text();
+    if (const std::optional<int> p = PositionCondition::positionOf(id)) {
+        run.oddTicked = m_parityTicks[size_t(2 * *p + 2)]->isChecked();
+        run.evenTicked = m_parityTicks[size_t(2 * *p + 3)]->isChecked();
+    }
     return run;
 }
 

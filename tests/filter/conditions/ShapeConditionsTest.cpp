@@ -3,24 +3,21 @@
 #include <random>
 #include <vector>
 
+#include "../FilterFixture.h"
 #include "CandidateRows.h"
-#include "filter/conditions/ShapeConditions.h"
+#include "filter/conditions/ConditionRegistry.h"
 
 namespace {
 
-enum class Rule { Ac, OmissionSpread, Spread, Distinct, Repeated };
+using Rule = ConditionId;
 
-const char* nameOf(Rule r)
+std::string nameOf(Rule r)
 {
-    switch (r) {
-    case Rule::Ac: return "AC";
-    case Rule::OmissionSpread: return "omission spread";
-    case Rule::Spread: return "spread";
-    case Rule::Distinct: return "distinct";
-    case Rule::Repeated: return "repeated";
-    }
-    return "";
+    return ConditionRegistry::descriptor(r).caption.toStdString();
 }
+
+const Rule kShapeRules[] = {Rule::AcValue, Rule::OmissionAmplitude, Rule::Amplitude, Rule::DistinctDigits,
+                            Rule::SameDigitCount};
 
 ConditionContext contextFor(int positions, const std::vector<int>& ticked)
 {
@@ -31,17 +28,11 @@ ConditionContext contextFor(int positions, const std::vector<int>& ticked)
     return c;
 }
 
-std::optional<BlockValues> rule(Rule r, const ConditionContext& ctx, const OmissionTable& omission,
-                                const CandidateTable& t, QString* why)
+std::optional<BlockValues> rule(Rule r, ConditionContext ctx, const OmissionTable& omission, const CandidateTable& t,
+                                QString* why)
 {
-    switch (r) {
-    case Rule::Ac: return ShapeConditions::acValues(ctx, t, why);
-    case Rule::OmissionSpread: return ShapeConditions::omissionSpreadValues(ctx, omission, t, why);
-    case Rule::Spread: return ShapeConditions::spreadValues(ctx, t, why);
-    case Rule::Distinct: return ShapeConditions::distinctValues(ctx, t, why);
-    case Rule::Repeated: return ShapeConditions::repeatedValues(ctx, t, why);
-    }
-    return std::nullopt;
+    ctx.omission = omission;
+    return ConditionRegistry::descriptor(r).makeValues(ctx, t, why);
 }
 
 // canshu of every row after the rule has run on the table.
@@ -95,69 +86,69 @@ TEST(ShapeConditions, WorkedExamples)
     const std::vector<int> all{1, 2, 3, 4, 5, 6, 7};
     const Case cases[] = {
         // AC value: distinct signed differences, later minus earlier.
-        {Rule::Ac, 3, all, {1, 2, 3}, 2},
-        {Rule::Ac, 3, all, {3, 2, 1}, 2},
-        {Rule::Ac, 3, all, {1, 3, 2}, 3},
-        {Rule::Ac, 3, all, {5, 5, 5}, 1},
-        {Rule::Ac, 7, all, {0, 1, 2, 3, 4, 5, 6}, 6},
-        {Rule::Ac, 7, all, {7, 7, 7, 7, 7, 7, 7}, 1},
-        {Rule::Ac, 3, {}, {1, 3, 2}, 0},
-        {Rule::Ac, 3, {2}, {1, 3, 2}, 0},
-        {Rule::Ac, 3, {1, 3}, {4, 9, 6}, 1},
-        {Rule::Ac, 3, {1, 2}, {7, 7, 1}, 1},
+        {Rule::AcValue, 3, all, {1, 2, 3}, 2},
+        {Rule::AcValue, 3, all, {3, 2, 1}, 2},
+        {Rule::AcValue, 3, all, {1, 3, 2}, 3},
+        {Rule::AcValue, 3, all, {5, 5, 5}, 1},
+        {Rule::AcValue, 7, all, {0, 1, 2, 3, 4, 5, 6}, 6},
+        {Rule::AcValue, 7, all, {7, 7, 7, 7, 7, 7, 7}, 1},
+        {Rule::AcValue, 3, {}, {1, 3, 2}, 0},
+        {Rule::AcValue, 3, {2}, {1, 3, 2}, 0},
+        {Rule::AcValue, 3, {1, 3}, {4, 9, 6}, 1},
+        {Rule::AcValue, 3, {1, 2}, {7, 7, 1}, 1},
         // An empty cell is left out; a column the table lacks counts as 0.
-        {Rule::Ac, 3, all, {1, -1, 3}, 1},
-        {Rule::Ac, 5, all, {1, 2, 3}, 6, 3},
+        {Rule::AcValue, 3, all, {1, -1, 3}, 1},
+        {Rule::AcValue, 5, all, {1, 2, 3}, 6, 3},
         // Spread of the digits.
-        {Rule::Spread, 4, all, {3, 8, 1, 5}, 7},
-        {Rule::Spread, 4, {2, 4}, {3, 8, 1, 5}, 3},
-        {Rule::Spread, 3, all, {5, 5, 5}, 0},
-        {Rule::Spread, 3, {1, 2}, {0, 9, 4}, 9},
-        {Rule::Spread, 3, {3}, {0, 9, 4}, 0},
-        {Rule::Spread, 3, {2}, {0, 9, 4}, 0},
-        {Rule::Spread, 3, {1}, {0, 9, 4}, 0},
-        {Rule::Spread, 3, {}, {0, 9, 4}, -9},
-        {Rule::Spread, 7, all, {2, 6, 4, 3, 5, 2, 9}, 7},
-        {Rule::Spread, 3, all, {-1, 2, -1}, 0},
-        {Rule::Spread, 3, all, {-1, -1, -1}, -9},
-        {Rule::Spread, 5, all, {6, 2, 4}, 4, 3},
-        {Rule::Spread, 5, {4, 5}, {6, 2, 4}, -9, 3},
+        {Rule::Amplitude, 4, all, {3, 8, 1, 5}, 7},
+        {Rule::Amplitude, 4, {2, 4}, {3, 8, 1, 5}, 3},
+        {Rule::Amplitude, 3, all, {5, 5, 5}, 0},
+        {Rule::Amplitude, 3, {1, 2}, {0, 9, 4}, 9},
+        {Rule::Amplitude, 3, {3}, {0, 9, 4}, 0},
+        {Rule::Amplitude, 3, {2}, {0, 9, 4}, 0},
+        {Rule::Amplitude, 3, {1}, {0, 9, 4}, 0},
+        {Rule::Amplitude, 3, {}, {0, 9, 4}, -9},
+        {Rule::Amplitude, 7, all, {2, 6, 4, 3, 5, 2, 9}, 7},
+        {Rule::Amplitude, 3, all, {-1, 2, -1}, 0},
+        {Rule::Amplitude, 3, all, {-1, -1, -1}, -9},
+        {Rule::Amplitude, 5, all, {6, 2, 4}, 4, 3},
+        {Rule::Amplitude, 5, {4, 5}, {6, 2, 4}, -9, 3},
         // Distinct digits.
-        {Rule::Distinct, 3, all, {1, 1, 2}, 2},
-        {Rule::Distinct, 7, all, {0, 1, 2, 3, 4, 5, 6}, 7},
-        {Rule::Distinct, 5, all, {8, 8, 8, 8, 8}, 1},
-        {Rule::Distinct, 3, all, {3, -1, 3}, 1},
-        {Rule::Distinct, 3, all, {-1, -1, -1}, 0},
-        {Rule::Distinct, 3, {}, {1, 2, 3}, 0},
-        {Rule::Distinct, 3, {2}, {1, 2, 3}, 1},
-        {Rule::Distinct, 5, all, {1, 2, 1}, 2, 3},
+        {Rule::DistinctDigits, 3, all, {1, 1, 2}, 2},
+        {Rule::DistinctDigits, 7, all, {0, 1, 2, 3, 4, 5, 6}, 7},
+        {Rule::DistinctDigits, 5, all, {8, 8, 8, 8, 8}, 1},
+        {Rule::DistinctDigits, 3, all, {3, -1, 3}, 1},
+        {Rule::DistinctDigits, 3, all, {-1, -1, -1}, 0},
+        {Rule::DistinctDigits, 3, {}, {1, 2, 3}, 0},
+        {Rule::DistinctDigits, 3, {2}, {1, 2, 3}, 1},
+        {Rule::DistinctDigits, 5, all, {1, 2, 1}, 2, 3},
         // Digit values that occur more than once.
-        {Rule::Repeated, 7, all, {1, 1, 1, 2, 2, 3, 4}, 2},
-        {Rule::Repeated, 7, all, {1, 1, 2, 2, 3, 3, 4}, 3},
-        {Rule::Repeated, 7, all, {4, 4, 4, 4, 1, 2, 3}, 1},
-        {Rule::Repeated, 7, all, {5, 5, 5, 5, 5, 5, 5}, 1},
-        {Rule::Repeated, 7, all, {0, 1, 2, 3, 4, 5, 6}, 0},
-        {Rule::Repeated, 7, {2, 4, 6}, {1, 2, 1, 3, 1, 5, 1}, 0},
-        {Rule::Repeated, 7, {1, 3}, {1, 2, 1, 3, 1, 5, 1}, 1},
-        {Rule::Repeated, 3, all, {7, 7, 0}, 1},
-        {Rule::Repeated, 3, {}, {7, 7, 7}, 0},
-        {Rule::Repeated, 3, {1}, {7, 7, 7}, 0},
-        {Rule::Repeated, 3, all, {7, -1, 7}, 1},
-        {Rule::Repeated, 5, all, {7, 1, 7}, 1, 3},
+        {Rule::SameDigitCount, 7, all, {1, 1, 1, 2, 2, 3, 4}, 2},
+        {Rule::SameDigitCount, 7, all, {1, 1, 2, 2, 3, 3, 4}, 3},
+        {Rule::SameDigitCount, 7, all, {4, 4, 4, 4, 1, 2, 3}, 1},
+        {Rule::SameDigitCount, 7, all, {5, 5, 5, 5, 5, 5, 5}, 1},
+        {Rule::SameDigitCount, 7, all, {0, 1, 2, 3, 4, 5, 6}, 0},
+        {Rule::SameDigitCount, 7, {2, 4, 6}, {1, 2, 1, 3, 1, 5, 1}, 0},
+        {Rule::SameDigitCount, 7, {1, 3}, {1, 2, 1, 3, 1, 5, 1}, 1},
+        {Rule::SameDigitCount, 3, all, {7, 7, 0}, 1},
+        {Rule::SameDigitCount, 3, {}, {7, 7, 7}, 0},
+        {Rule::SameDigitCount, 3, {1}, {7, 7, 7}, 0},
+        {Rule::SameDigitCount, 3, all, {7, -1, 7}, 1},
+        {Rule::SameDigitCount, 5, all, {7, 1, 7}, 1, 3},
         // Omission spread, with the counts of workedOmission().
-        {Rule::OmissionSpread, 3, all, {4, 1, 7}, 15},
-        {Rule::OmissionSpread, 3, all, {8, 1, 7}, 12},
-        {Rule::OmissionSpread, 3, {1, 2}, {8, 1, 7}, 3},
-        {Rule::OmissionSpread, 3, {2}, {8, 1, 7}, 0},
-        {Rule::OmissionSpread, 3, {1}, {4, 1, 7}, 0},
-        {Rule::OmissionSpread, 5, {4, 5}, {0, 0, 0, 5, 6}, 31},  // 120 and 130
-        {Rule::OmissionSpread, 5, {4, 5}, {0, 0, 0, 2, 6}, 31},  // 99 and 130
-        {Rule::OmissionSpread, 5, {4, 5}, {0, 0, 0, 3, 6}, 32},  // 98 and 130
-        {Rule::OmissionSpread, 5, {4}, {0, 0, 0, 5, 6}, 21},     // 120 alone
-        {Rule::OmissionSpread, 3, {}, {4, 1, 7}, -99},
-        {Rule::OmissionSpread, 3, all, {-1, -1, -1}, -99},
-        {Rule::OmissionSpread, 3, all, {4, -1, 7}, 15},
-        {Rule::OmissionSpread, 5, all, {8, 1, 7}, 12, 3},
+        {Rule::OmissionAmplitude, 3, all, {4, 1, 7}, 15},
+        {Rule::OmissionAmplitude, 3, all, {8, 1, 7}, 12},
+        {Rule::OmissionAmplitude, 3, {1, 2}, {8, 1, 7}, 3},
+        {Rule::OmissionAmplitude, 3, {2}, {8, 1, 7}, 0},
+        {Rule::OmissionAmplitude, 3, {1}, {4, 1, 7}, 0},
+        {Rule::OmissionAmplitude, 5, {4, 5}, {0, 0, 0, 5, 6}, 31},  // 120 and 130
+        {Rule::OmissionAmplitude, 5, {4, 5}, {0, 0, 0, 2, 6}, 31},  // 99 and 130
+        {Rule::OmissionAmplitude, 5, {4, 5}, {0, 0, 0, 3, 6}, 32},  // 98 and 130
+        {Rule::OmissionAmplitude, 5, {4}, {0, 0, 0, 5, 6}, 21},     // 120 alone
+        {Rule::OmissionAmplitude, 3, {}, {4, 1, 7}, -99},
+        {Rule::OmissionAmplitude, 3, all, {-1, -1, -1}, -99},
+        {Rule::OmissionAmplitude, 3, all, {4, -1, 7}, 15},
+        {Rule::OmissionAmplitude, 5, all, {8, 1, 7}, 12, 3},
     };
     const OmissionTable omission = workedOmission();
     for (const Case& c : cases) {
@@ -173,7 +164,7 @@ TEST(ShapeConditions, WorkedExamples)
 TEST(ShapeConditions, GameSizeOutsideThreeToSevenComputesNothing)
 {
     CandidateTable t = candidateTable({{1, 2, 3}});
-    for (Rule r : {Rule::Ac, Rule::OmissionSpread, Rule::Spread, Rule::Distinct, Rule::Repeated}) {
+    for (Rule r : kShapeRules) {
         QString why;
         EXPECT_FALSE(rule(r, contextFor(8, {1, 2, 3}), {}, t, &why)) << nameOf(r);
         EXPECT_FALSE(why.isEmpty());
@@ -213,11 +204,11 @@ TEST(ShapeConditions, EveryPositionTickedMatchesTheDrawStatistics)
         const struct {
             Rule rule;
             Stat::Column column;
-        } pairs[] = {{Rule::Ac, Stat::Cpxnum},
-                     {Rule::Spread, Stat::intZfnum},
-                     {Rule::Distinct, Stat::Casenum},
-                     {Rule::Repeated, Stat::Thsnum},
-                     {Rule::OmissionSpread, Stat::YlZfnum}};
+        } pairs[] = {{Rule::AcValue, Stat::Cpxnum},
+                     {Rule::Amplitude, Stat::intZfnum},
+                     {Rule::DistinctDigits, Stat::Casenum},
+                     {Rule::SameDigitCount, Stat::Thsnum},
+                     {Rule::OmissionAmplitude, Stat::YlZfnum}};
         for (const auto& pair : pairs) {
             const auto v = valuesOf(pair.rule, ctx, t, omission);
             ASSERT_EQ(v.size(), draws.size());
@@ -239,7 +230,7 @@ int referenceValue(Rule r, const RowDigits& row, int digitColumns, const std::ve
     // -1: no digit; the AC value reads a missing column as 0.
     auto digitAt = [&](int p) { return p > digitColumns ? -2 : (row.has(p) ? int(row.d[size_t(p - 1)]) : -1); };
     switch (r) {
-    case Rule::Ac: {
+    case Rule::AcValue: {
         std::vector<int> d;
         for (int p : ticked) {
             const int v = digitAt(p);
@@ -261,7 +252,7 @@ int referenceValue(Rule r, const RowDigits& row, int digitColumns, const std::ve
                 }
         return value;
     }
-    case Rule::OmissionSpread: {
+    case Rule::OmissionAmplitude: {
         int largest = 0, smallest = 99;
         for (int p : ticked) {
             const int v = digitAt(p);
@@ -275,7 +266,7 @@ int referenceValue(Rule r, const RowDigits& row, int digitColumns, const std::ve
         }
         return largest - smallest;
     }
-    case Rule::Spread: {
+    case Rule::Amplitude: {
         int largest = 0, smallest = 9;
         for (int p : ticked) {
             const int v = digitAt(p);
@@ -288,8 +279,8 @@ int referenceValue(Rule r, const RowDigits& row, int digitColumns, const std::ve
         }
         return largest - smallest;
     }
-    case Rule::Distinct:
-    case Rule::Repeated: {
+    case Rule::DistinctDigits:
+    case Rule::SameDigitCount: {
         bool seen[10] = {}, counted[10] = {};
         int distinct = 0, repeated = 0;
         for (int p : ticked) {
@@ -304,10 +295,11 @@ int referenceValue(Rule r, const RowDigits& row, int digitColumns, const std::ve
             }
             seen[v] = true;
         }
-        return r == Rule::Distinct ? distinct : repeated;
+        return r == Rule::DistinctDigits ? distinct : repeated;
     }
+    default:
+        return 0;
     }
-    return 0;
 }
 
 } // namespace
@@ -337,12 +329,127 @@ TEST(ShapeConditions, ColumnPassAgreesWithAPlainRowWalk)
             t.appendRow(r);
         }
         const ConditionContext ctx = contextFor(n, ticked);
-        for (Rule r : {Rule::Ac, Rule::OmissionSpread, Rule::Spread, Rule::Distinct, Rule::Repeated}) {
+        for (Rule r : kShapeRules) {
             const auto v = valuesOf(r, ctx, t, omission);
             ASSERT_EQ(v.size(), t.rowCount());
             for (size_t i = 0; i < t.rowCount(); ++i)
                 ASSERT_EQ(v[i], NullableInt(referenceValue(r, t.rowDigits(i), digitColumns, ticked, omission)))
                     << nameOf(r) << " row " << i << " round " << round;
+        }
+    }
+}
+
+namespace {
+
+class ShapeSessionTest : public FilterFixture {
+protected:
+    static ConditionRun runOf(Rule r, bool keep, QString low, QString high, QString list = {}, bool listMode = false)
+    {
+        ConditionRun run;
+        run.keep = keep;
+        run.listMode = listMode;
+        run.caption = ConditionRegistry::descriptor(r).caption;
+        run.lowText = low;
+        run.highText = high;
+        run.listText = list;
+        return run;
+    }
+    // 27 candidates: every digit of {0, 1, 2} at three positions.
+    std::shared_ptr<CandidateTable> built(FilterSession& s)
+    {
+        return s.build({std::vector<int>{0, 1, 2}, {0, 1, 2}, {0, 1, 2}}, 3);
+    }
+    std::vector<std::pair<FilterSession::Listing, QString>> listings;
+    void watch(FilterSession& s)
+    {
+        QObject::connect(&s, &FilterSession::relistRequested,
+                         [this](FilterSession::Listing l, const QString& title) { listings.push_back({l, title}); });
+    }
+};
+
+} // namespace
+
+TEST_F(ShapeSessionTest, NoTickedPositionGivesEveryRowTheSentinel)
+{
+    FilterSession s(CandidateTableName::Zuhe, env);
+    watch(s);
+    auto t = built(s);
+    const PositionTicks none{};
+
+    // Spread -9 lies outside 0~9: keeping the range removes every row.
+    ASSERT_TRUE(s.runCondition(Rule::Amplitude, runOf(Rule::Amplitude, true, "0", "9"), none).computed);
+    EXPECT_EQ(t->keptCount(), 0u);
+    EXPECT_EQ(t->fliter(13), "振幅极差大小:-9 保留0~9");
+    ASSERT_EQ(listings.size(), 1u);
+    EXPECT_EQ(listings[0].first, FilterSession::Listing::KeptWithValue);
+    EXPECT_EQ(listings[0].second, "振幅极差");
+
+    // The omission amplitude's -99 is a list item like any other value.
+    s.resetAll();
+    s.runCondition(Rule::OmissionAmplitude, runOf(Rule::OmissionAmplitude, true, {}, {}, "-99", true), none);
+    EXPECT_EQ(t->keptCount(), 27u);
+    EXPECT_EQ(t->canshu(5), NullableInt(-99));
+    s.runCondition(Rule::OmissionAmplitude, runOf(Rule::OmissionAmplitude, false, {}, {}, " 3 -99 ", true), none);
+    EXPECT_EQ(t->keptCount(), 0u);
+    EXPECT_EQ(t->fliter(5), "遗漏振幅大小:-99 排除 3 -99 ");
+    EXPECT_EQ(listings.back().second, "遗漏振幅");
+
+    // The AC value of no position is 0, inside 0~99: excluding removes every row.
+    s.resetAll();
+    s.runCondition(Rule::AcValue, runOf(Rule::AcValue, false, "0", "99"), none);
+    EXPECT_EQ(t->keptCount(), 0u);
+    EXPECT_EQ(listings.back().second, "数字复杂度");
+}
+
+TEST_F(ShapeSessionTest, CountingModeMarksEveryFailingRowAndRemovesNone)
+{
+    FilterSession s(CandidateTableName::Zuhe, env);
+    watch(s);
+    auto t = built(s);
+    PositionTicks all{};
+    all.fill(true);
+    // 000 removed beforehand keeps its reason and gets the new one appended.
+    ASSERT_TRUE(s.toggleRow(1));
+    t->zeroErrnum();
+    const size_t before = listings.size();
+    ConditionRun run = runOf(Rule::DistinctDigits, true, "3", "3");
+    run.mode = ConditionRun::Mode::Integrated;
+    const ConditionOutcome out = s.runCondition(Rule::DistinctDigits, run, all);
+    EXPECT_EQ(out.failed, 21u); // all but the six orders of 012
+    EXPECT_EQ(listings.size(), before);
+    EXPECT_EQ(t->keptCount(), 26u);
+    EXPECT_EQ(t->errnum(0), NullableInt(1));
+    EXPECT_EQ(t->fliter(0), "手工删除数字个数大小:1 保留3~3");
+    EXPECT_EQ(t->errnum(5), NullableInt(0)); // 012
+    EXPECT_EQ(t->canshu(14), NullableInt(2)); // 112
+}
+
+// The values a condition gives a candidate with every position ticked are the
+// statistics the history stored for a draw with the same digits, which is what
+// suggests the condition's range.
+TEST_F(ShapeSessionTest, ValuesMatchTheStatisticsTheHistoryStored)
+{
+    addDraws({{1, 2, 3}, {7, 7, 0}, {9, 0, 9}, {5, 5, 5}, {3, 8, 1}});
+    FilterSession s(CandidateTableName::Zuhe, env);
+    auto t = s.build({std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+                      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+                     3);
+    PositionTicks all{};
+    all.fill(true);
+    const struct {
+        Rule rule;
+        const char* column;
+    } pairs[] = {{Rule::AcValue, "Cpxnum"},
+                 {Rule::Amplitude, "intZfnum"},
+                 {Rule::DistinctDigits, "Casenum"},
+                 {Rule::SameDigitCount, "Thsnum"}};
+    for (const auto& pair : pairs) {
+        ConditionRun run = runOf(pair.rule, true, "-99", "99");
+        ASSERT_TRUE(s.runCondition(pair.rule, run, all).computed);
+        for (int row = 1; row <= history.drawCount(); ++row) {
+            const int idx = 100 * history.digit(row, 1) + 10 * history.digit(row, 2) + history.digit(row, 3) + 1;
+            EXPECT_EQ(t->canshu(size_t(idx - 1)), NullableInt(int(history.stat(row, QString::fromLatin1(pair.column)))))
+                << pair.column << " of draw " << row;
         }
     }
 }
