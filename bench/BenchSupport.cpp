@@ -79,4 +79,15 @@ QString newCandidateFile(const QTemporaryDir& dir, const QString& name)
     return path;
 }
 
+CandidateTable buildStored(CandidateStore& store, const QString& path)
+{
+    QString error;
+    if (!store.open(path, &error))
+        fail(error);
+    std::optional<CandidateTable> built = CandidateTable::build(picksFor(7), 7);
+    if (!built || !store.save(CandidateTableName::Zuhe, *built, &error))
+        fail(QStringLiteral("ten million candidates not built and stored: ") + error);
+    return std::move(*built);
+}
+
 } // namespace Bench

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "candidates/CandidateStore.h"
 #include "candidates/ValueBlock.h"
 
 // Shared by every benchmark case: timing, output and the common fixtures.
@@ -26,6 +27,9 @@ Picks picksFor(int fullPositions);
 BlockValues digitSumValues();
 // A fresh candidate database in the folder, as a user's copy of the template.
 QString newCandidateFile(const QTemporaryDir& dir, const QString& name);
+// Opens `store` on the file and stores in it, as `zuhe`, a fresh table of ten
+// million candidates (every digit at seven positions), which it returns.
+CandidateTable buildStored(CandidateStore& store, const QString& path);
 
 // A benchmark case registered from its own file; main runs every case after its
 // own figures, in the order of their names.

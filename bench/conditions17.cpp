@@ -3,7 +3,6 @@
 // through the condition runner, on a freshly built and stored table of ten
 // million rows, from the values to the stored result.
 #include "BenchSupport.h"
-#include "candidates/CandidateStore.h"
 #include "filter/ConditionRunner.h"
 
 using namespace Bench;
@@ -28,15 +27,11 @@ ConditionContext everyPosition()
 double timedRun(const QString& path, ConditionId id, const ConditionContext& ctx, const ConditionRun& run)
 {
     CandidateStore store;
-    QString error;
-    if (!store.open(path, &error))
-        fail(error);
-    auto built = CandidateTable::build(picksFor(7), 7);
-    if (!built || !store.save(CandidateTableName::Zuhe, *built, &error))
-        fail(QStringLiteral("build for the condition: ") + error);
+    CandidateTable built = buildStored(store, path);
     const auto start = Clock::now();
-    const ConditionOutcome out = ConditionRunner::run(*built, id, ctx, run);
-    if (!out.computed || !store.save(CandidateTableName::Zuhe, *built, &error))
+    const ConditionOutcome out = ConditionRunner::run(built, id, ctx, run);
+    QString error;
+    if (!out.computed || !store.save(CandidateTableName::Zuhe, built, &error))
         fail(QStringLiteral("condition %1: %2 %3").arg(int(id)).arg(out.why, error));
     return secondsSince(start);
 }

@@ -73,12 +73,7 @@ EngineTimes runEngine(const QString& path, int fullPositions, std::shared_ptr<Ca
 double runDigitSumCondition(const QString& path)
 {
     CandidateStore store;
-    QString error;
-    if (!store.open(path, &error))
-        fail(error);
-    auto built = CandidateTable::build(picksFor(7), 7);
-    if (!built || !store.save(CandidateTableName::Zuhe, *built, &error))
-        fail(QStringLiteral("build for the condition"));
+    CandidateTable built = buildStored(store, path);
     ConditionContext ctx;
     ctx.rules.positionCount = 7;
     for (int p = 1; p <= 7; ++p)
@@ -88,8 +83,8 @@ double runDigitSumCondition(const QString& path)
     run.lowText = QStringLiteral("25");
     run.highText = QStringLiteral("38");
     const auto start = Clock::now();
-    const ConditionOutcome out = ConditionRunner::run(*built, ConditionId::DigitSum, ctx, run);
-    if (!out.computed || !store.save(CandidateTableName::Zuhe, *built, &error))
+    const ConditionOutcome out = ConditionRunner::run(built, ConditionId::DigitSum, ctx, run);
+    if (!out.computed || !store.save(CandidateTableName::Zuhe, built))
         fail(QStringLiteral("digit-sum condition"));
     return secondsSince(start);
 }

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "../FilterFixture.h"
-#include "CandidateRows.h"
+#include "../super/SuperTestUtil.h"
 #include "filter/FilterWindow.h"
 #include "filter/conditions/PositionCondition.h"
 
@@ -19,8 +19,8 @@ CandidateTable secondDigitTable()
 {
     CandidateTable t(7);
     for (int d = 0; d <= 9; ++d)
-        t.appendRow(candidateRow({5, d, 5}));
-    t.appendRow(candidateRow({5, -1, 5}));
+        t.appendRow(SuperTest::row({5, d, 5}));
+    t.appendRow(SuperTest::row({5, -1, 5}));
     return t;
 }
 
@@ -151,7 +151,7 @@ TEST(PositionCondition, NormalModeTakesTheUndoCopyAndLeavesEarlierRemovalsAlone)
 
 TEST(PositionCondition, CountingModeAddsUpToTwoFailuresPerRun)
 {
-    CandidateTable t = candidateTable({{8, 0, 0}, {3, 0, 0}, {4, 0, 0}, {9, 0, 0}, {-1, 0, 0}});
+    CandidateTable t = SuperTest::tableOf({{8, 0, 0}, {3, 0, 0}, {4, 0, 0}, {9, 0, 0}, {-1, 0, 0}});
     t.removeKeptWhere([](size_t row) { return row == 3; }, QStringLiteral("手工删除"));
     t.zeroErrnum();
     t.takeUndoCopy();
@@ -186,7 +186,7 @@ TEST(PositionCondition, CountingModeAddsUpToTwoFailuresPerRun)
 TEST(PositionCondition, TableWithoutThePositionIsLeftAlone)
 {
     // A spreadsheet import of three digits per ticket, asked about position 5.
-    CandidateTable t = candidateTable({{1, 2, 3}, {4, 5, 6}}, 3);
+    CandidateTable t = SuperTest::tableOf({{1, 2, 3}, {4, 5, 6}}, 3);
     t.computeValueBlocks(PositionCondition::parityValues(1));
     for (bool listMode : {false, true}) {
         const ConditionOutcome out = PositionCondition::run(
@@ -254,7 +254,7 @@ TEST_F(PositionWindowTest, ASpreadsheetTableWithoutThePositionSaysSoOnce)
     QObject::connect(&s, &FilterSession::relistRequested,
                      [&](FilterSession::Listing l, const QString& title) { listings.push_back({l, title}); });
     ASSERT_TRUE(hub.replace(CandidateTableName::ZuheExl,
-                            std::make_shared<CandidateTable>(candidateTable({{1, 2, 3}, {4, 5, 6}}, 3))));
+                            std::make_shared<CandidateTable>(SuperTest::tableOf({{1, 2, 3}, {4, 5, 6}}, 3))));
     PositionTicks all{};
     all.fill(true);
     ConditionRun run = runFor(4, true, false, QStringLiteral("0"), QStringLiteral("0"), {}, true, false);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "../FilterFixture.h"
-#include "CandidateRows.h"
+#include "../super/SuperTestUtil.h"
 #include "filter/conditions/ConditionRegistry.h"
 
 namespace {
@@ -153,7 +153,7 @@ TEST(ShapeConditions, WorkedExamples)
     const OmissionTable omission = workedOmission();
     for (const Case& c : cases) {
         CandidateTable t(c.digitColumns);
-        t.appendRow(candidateRow(c.digits));
+        t.appendRow(SuperTest::row(c.digits));
         const auto v = valuesOf(c.rule, contextFor(c.positions, c.ticked), t, omission);
         ASSERT_EQ(v.size(), 1u);
         EXPECT_EQ(v[0], NullableInt(c.expected)) << nameOf(c.rule) << " of " << ::testing::PrintToString(
@@ -163,7 +163,7 @@ TEST(ShapeConditions, WorkedExamples)
 
 TEST(ShapeConditions, GameSizeOutsideThreeToSevenComputesNothing)
 {
-    CandidateTable t = candidateTable({{1, 2, 3}});
+    CandidateTable t = SuperTest::tableOf({{1, 2, 3}});
     for (Rule r : kShapeRules) {
         QString why;
         EXPECT_FALSE(rule(r, contextFor(8, {1, 2, 3}), {}, t, &why)) << nameOf(r);
