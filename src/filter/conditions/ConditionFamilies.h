@@ -4,9 +4,9 @@
 
 #include "ConditionRegistry.h"
 
-// The value rules of each family of conditions, one file each in this folder.
-std::vector<ConditionRule> sumConditionRules();
-std::vector<ConditionRule> digitClassConditionRules();
-std::vector<ConditionRule> latestDrawConditionRules();
-std::vector<ConditionRule> shapeConditionRules();
-std::vector<ConditionRule> positionConditionRules();
+// The value rules of each family of conditions: every family file
+// `<Name>Conditions.cpp` (or `<Name>Condition.cpp`) in this folder defines
+// `<name>ConditionRules()`, and the build lists them all.
+#define ORVANE_CONDITION_FAMILY(rules) std::vector<ConditionRule> rules();
+#include "ConditionFamilyList.inc"
+#undef ORVANE_CONDITION_FAMILY

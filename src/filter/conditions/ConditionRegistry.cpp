@@ -8,14 +8,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Every family of value rules. A family file adds its rules to its own list; a new
-// family file adds its function here.
-std::vector<ConditionRule> (*const kFamilies[])() = {
-    &sumConditionRules,
-    &digitClassConditionRules,
-    &latestDrawConditionRules,
-    &shapeConditionRules,
-    &positionConditionRules,
+// Every family of value rules, as the build finds their files.
+const std::vector<std::vector<ConditionRule> (*)()> kFamilies = {
+#define ORVANE_CONDITION_FAMILY(rules) &rules,
+#include "ConditionFamilyList.inc"
+#undef ORVANE_CONDITION_FAMILY
 };
 
 std::array<ConditionDescriptor, ConditionRegistry::kCount> makeDescriptors()
