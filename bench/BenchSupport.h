@@ -17,6 +17,7 @@ using Clock = std::chrono::steady_clock;
 using Picks = std::array<std::vector<int>, 7>;
 
 double secondsSince(Clock::time_point start);
+double median(std::vector<double> values);
 // One figure: its name and its value, a line.
 void print(const char* name, double value);
 [[noreturn]] void fail(const QString& what);
@@ -30,6 +31,10 @@ QString newCandidateFile(const QTemporaryDir& dir, const QString& name);
 // Opens `store` on the file and stores in it, as `zuhe`, a fresh table of ten
 // million candidates (every digit at seven positions), which it returns.
 CandidateTable buildStored(CandidateStore& store, const QString& path);
+
+// The child process of the peak-memory case (started by the benchmark program
+// itself with --peak-memory <folder>).
+int peakMemoryChild(const QString& folder);
 
 // A benchmark case registered from its own file; main runs every case after its
 // own figures, in the order of their names.

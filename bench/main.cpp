@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <map>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -111,28 +111,27 @@ EngineTimes runSql(const QString& path, int fullPositions)
                            "NumstringArr text, Fliter text, unslt boolean NOT NULL DEFAULT 0, "
                            "preunslt boolean NOT NULL DEFAULT 0, tmpunslt boolean NOT NULL DEFAULT 0, "
                            "Gpslt boolean NOT NULL DEFAULT 0, Errnum integer)"));
-        if (!db.transaction())
-            fail(db.lastError().text());
-        QSqlQuery ins(db);
-        ins.prepare(QStringLiteral("INSERT INTO zuhe(idx, fig1, fig2, fig3, fig4, fig5, fig6, fig7) "
-                                   "VALUES(?, ?, ?, ?, ?, ?, ?, ?)"));
+        // One statement, as a careful user of the database writes it: every
+        // combination of the positions' picks from small tables of the picks,
+        // idx worked out from the picks' places (a cross join keeps its loops in
+        // the order written, position 1 outermost, so the rows come in idx order).
         const Picks picks = picksFor(fullPositions);
-        std::array<size_t, 7> slot{};
-        int idx = 0;
-        while (true) {
-            ins.bindValue(0, ++idx);
-            for (int p = 0; p < 7; ++p)
-                ins.bindValue(p + 1, picks[size_t(p)][slot[size_t(p)]]);
-            if (!ins.exec())
-                fail(ins.lastError().text());
-            int p = 6;
-            while (p >= 0 && ++slot[size_t(p)] == picks[size_t(p)].size())
-                slot[size_t(p--)] = 0;
-            if (p < 0)
-                break;
+        QString from, digits, idx = QStringLiteral("1");
+        qlonglong repeat = 1;
+        for (int p = 7; p >= 1; --p) {
+            const QString pick = QStringLiteral("pick%1").arg(p);
+            run(QStringLiteral("CREATE TEMP TABLE %1(place INTEGER PRIMARY KEY, digit INTEGER)").arg(pick));
+            for (size_t k = 0; k < picks[size_t(p - 1)].size(); ++k)
+                run(QStringLiteral("INSERT INTO %1 VALUES(%2, %3)").arg(pick).arg(k).arg(picks[size_t(p - 1)][k]));
+            idx += QStringLiteral(" + p%1.place * %2").arg(p).arg(repeat);
+            repeat *= qlonglong(picks[size_t(p - 1)].size());
         }
-        if (!db.commit())
-            fail(db.lastError().text());
+        for (int p = 1; p <= 7; ++p) {
+            from += (p > 1 ? QStringLiteral(" CROSS JOIN ") : QString()) + QStringLiteral("pick%1 p%1").arg(p);
+            digits += QStringLiteral(", p%1.digit").arg(p);
+        }
+        run(QStringLiteral("INSERT INTO zuhe(idx, fig1, fig2, fig3, fig4, fig5, fig6, fig7) SELECT %1%2 FROM %3")
+                .arg(idx, digits, from));
         times.build = secondsSince(start);
 
         start = Clock::now();
@@ -150,7 +149,13 @@ EngineTimes runSql(const QString& path, int fullPositions)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The window case shows a filter window; it is drawn off screen unless a
+    // platform is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--peak-memory") == 0)
+        return peakMemoryChild(QString::fromLocal8Bit(argv[2]));
     QTemporaryDir dir;
     if (!dir.isValid())
         fail(QStringLiteral("no temporary folder"));

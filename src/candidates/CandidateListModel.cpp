@@ -39,7 +39,8 @@ void CandidateListModel::indexListedRows()
     if (m_listing.idxWindow) {
         // A window holds at most a page of rows (idx is unique), so they are listed one by one.
         const auto [first, last] = *m_listing.idxWindow;
-        for (size_t r = 0; r < rows; ++r) {
+        const auto [from, to] = t->rowsOfIdxRange(first, last);
+        for (size_t r = from; r < to; ++r) {
             const int64_t idx = t->idx(r);
             if (idx >= first && idx <= last && (m_listing.allRows || t->kept(r)))
                 m_windowRows.push_back(uint32_t(r));

@@ -214,6 +214,10 @@ bool CandidateStore::open(const QString& path, QString* error)
             q.exec(QStringLiteral("VACUUM")); // best effort: another open connection may prevent it
         }
     }
+    // About 2 MB of cached pages: a step's larger writes go to the log as they are
+    // made. (The cache counts its size in pages of the size it was opened with, so
+    // after the change above it would hold 16 times as much.)
+    q.exec(QStringLiteral("PRAGMA cache_size=-2000"));
     // A write-ahead log synced at every commit: a step that reports done is on the
     // disk, for one write of the changed pages and one sync. Copying the log back
     // into the file waits until the person is idle (checkpointIdle), so no step

@@ -181,7 +181,9 @@ std::optional<CandidateTable> CandidateTable::build(const std::array<std::vector
 
     // Row i holds, at position p, pick number (i / repeat_p) % count_p, where
     // repeat_p is the product of the pick counts after p: the last position varies
-    // fastest. One period of each column is laid out once and then copied.
+    // fastest. Long runs of one digit are written as they are; a column of short
+    // runs copies one small period of them.
+    constexpr uint64_t kLongRun = 4096;
     std::array<ColumnVector<uint8_t>, 7> periods;
     for (int p = 0; p < 7; ++p) {
         ColumnVector<uint8_t>& col = t.m_digits[size_t(p)];
@@ -197,10 +199,12 @@ std::optional<CandidateTable> CandidateTable::build(const std::array<std::vector
         pat.repeat = repeat;
         for (int d : picks[size_t(p)])
             pat.values.push_back(uint8_t(d));
-        ColumnVector<uint8_t>& period = periods[size_t(p)];
-        period.resize(size_t(repeat * pat.values.size()));
-        for (size_t k = 0; k < pat.values.size(); ++k)
-            std::memset(period.data() + k * repeat, pat.values[k], size_t(repeat));
+        if (repeat < kLongRun) {
+            ColumnVector<uint8_t>& period = periods[size_t(p)];
+            period.resize(size_t(repeat * pat.values.size()));
+            for (size_t k = 0; k < pat.values.size(); ++k)
+                std::memset(period.data() + k * repeat, pat.values[k], size_t(repeat));
+        }
         t.m_patterns[size_t(p)] = std::move(pat);
     }
 
@@ -210,13 +214,21 @@ std::optional<CandidateTable> CandidateTable::build(const std::array<std::vector
     for (uint64_t start = 0; start < total; start += chunk) {
         const uint64_t end = std::min(total, start + chunk);
         for (int p = 0; p < positions; ++p) {
+            const DigitPattern& pat = *t.m_patterns[size_t(p)];
             const ColumnVector<uint8_t>& period = periods[size_t(p)];
             uint8_t* out = t.m_digits[size_t(p)].data();
             uint64_t i = start;
             while (i < end) {
-                const uint64_t off = i % period.size();
-                const uint64_t n = std::min<uint64_t>(end - i, period.size() - off);
-                std::memcpy(out + i, period.data() + off, size_t(n));
+                uint64_t n;
+                if (period.empty()) {
+                    const uint64_t run = i / pat.repeat;
+                    n = std::min(end, (run + 1) * pat.repeat) - i;
+                    std::memset(out + i, pat.values[size_t(run % pat.values.size())], size_t(n));
+                } else {
+                    const uint64_t off = i % period.size();
+                    n = std::min<uint64_t>(end - i, period.size() - off);
+                    std::memcpy(out + i, period.data() + off, size_t(n));
+                }
                 i += n;
             }
         }
@@ -276,6 +288,16 @@ std::optional<size_t> CandidateTable::rowOfIdx(int64_t idx) const
         if (m_idx[i] == idx)
             return i;
     return std::nullopt;
+}
+
+std::pair<size_t, size_t> CandidateTable::rowsOfIdxRange(int64_t low, int64_t high) const
+{
+    if (!m_idx.empty())
+        return {0, m_rows};
+    const int64_t rows = int64_t(m_rows);
+    const int64_t first = std::clamp<int64_t>(low - 1, 0, rows);
+    const int64_t end = std::clamp<int64_t>(high, first, rows);
+    return {size_t(first), size_t(end)};
 }
 
 size_t CandidateTable::nextKept(size_t from) const

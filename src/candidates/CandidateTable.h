@@ -189,6 +189,9 @@ public:
     int32_t idx(size_t row) const { return m_idx.empty() ? int32_t(row + 1) : m_idx[row]; }
     // The row with that idx.
     std::optional<size_t> rowOfIdx(int64_t idx) const;
+    // Rows [first, second) outside which no row has an idx from `low` to `high`:
+    // exactly those rows while idx is the row number plus one, every row otherwise.
+    std::pair<size_t, size_t> rowsOfIdxRange(int64_t low, int64_t high) const;
     NullableInt canshu(size_t row) const { return m_canshu.get(row); }
     NullableInt errnum(size_t row) const { return m_errnum.get(row); }
     bool unslt(size_t row) const { return m_unslt.get(row); }

@@ -24,6 +24,10 @@ public:
 
     // The table of that name; an empty table when none is stored yet.
     std::shared_ptr<CandidateTable> table(CandidateTableName name);
+    // Lets go of the table of that name held in memory (a build is about to
+    // replace it), so that the old and the new table are never held at once. The
+    // stored table is untouched; table() reads it again if asked first.
+    void forget(CandidateTableName name) { m_tables.erase(name); }
     // Makes `table` the table of that name and stores it whole.
     bool replace(CandidateTableName name, std::shared_ptr<CandidateTable> table, QString* error = nullptr);
     // Stores what the last step changed.

@@ -59,6 +59,8 @@ ConditionContext FilterSession::conditionContext(const PositionTicks& ticked) co
 std::shared_ptr<CandidateTable> FilterSession::build(const std::array<std::vector<int>, 7>& picks, int positions,
                                                      const CandidateTable::ProgressFn& progress)
 {
+    if (m_env.hub)
+        m_env.hub->forget(m_tableName);
     std::optional<CandidateTable> built = CandidateTable::build(picks, positions, progress);
     auto t = std::make_shared<CandidateTable>(built ? std::move(*built) : CandidateTable(7));
     if (m_env.hub) {

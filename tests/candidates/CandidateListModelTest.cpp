@@ -112,3 +112,29 @@ TEST(CandidateListModel, EmptyDigitsShowNothingAndAReplacedTableStaysValid)
     t.reset(); // the owner replaced its table; the model still reads the old one
     EXPECT_EQ(cell(m, 0, 1).toInt(), 1);
 }
+
+TEST(CandidateListModel, AWindowOfIdxListsTheKeptRowsInsideItAtTheEdgesToo)
+{
+    auto t = twentyThousand();
+    for (size_t r = 0; r < t->rowCount(); r += 3)
+        t->setUnslt(r, true);
+    const std::pair<int64_t, int64_t> windows[] = {
+        {1, 10000}, {10001, 20000}, {19995, 30000}, {-5, 4}, {20001, 30000}, {50, 40}, {1, INT64_MAX},
+    };
+    for (const auto& [low, high] : windows) {
+        for (bool allRows : {false, true}) {
+            CandidateListModel::Listing l = keptOf(t, 5);
+            l.allRows = allRows;
+            l.idxWindow = std::make_pair(low, high);
+            CandidateListModel m;
+            m.list(l);
+            std::vector<int64_t> want;
+            for (size_t r = 0; r < t->rowCount(); ++r)
+                if (t->idx(r) >= low && t->idx(r) <= high && (allRows || t->kept(r)))
+                    want.push_back(t->idx(r));
+            ASSERT_EQ(m.totalRows(), want.size()) << low << ".." << high;
+            for (size_t k = 0; k < want.size(); ++k)
+                ASSERT_EQ(m.idxAt(int(k)), want[k]) << low << ".." << high;
+        }
+    }
+}

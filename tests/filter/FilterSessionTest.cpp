@@ -177,3 +177,17 @@ TEST_F(FilterSessionTest, TheConditionContextCarriesTheLatestDraws)
 }
 
 } // namespace
+
+TEST_F(FilterSessionTest, ARebuildLetsGoOfTheOldTableBeforeMakingTheNewOne)
+{
+    FilterSession s(CandidateTableName::Zuhe, env);
+    std::weak_ptr<CandidateTable> old = built(s);
+    ASSERT_FALSE(old.expired());
+    bool oldHeldWhileBuilding = false;
+    auto again = s.build({std::vector<int>{0, 1}, {0, 1}, {0, 1}}, 3,
+                         [&](int64_t, int64_t) { oldHeldWhileBuilding |= !old.expired(); });
+    EXPECT_FALSE(oldHeldWhileBuilding);
+    EXPECT_EQ(again->rowCount(), 8u);
+    EXPECT_EQ(s.table(), again);
+    EXPECT_TRUE(storedTable(CandidateTableName::Zuhe)->sameContent(*again));
+}

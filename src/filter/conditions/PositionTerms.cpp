@@ -1,7 +1,6 @@
 #include "PositionTerms.h"
 
-#include <algorithm>
-#include <memory>
+#include "candidates/TermSum.h"
 
 bool gameSizeKnown(const ConditionContext& ctx, QString* why)
 {
@@ -37,50 +36,7 @@ bool latestDrawHeld(const ConditionContext& ctx, QString* why)
     return false;
 }
 
-namespace {
-// Terms by the digit byte as stored: 0..9 a digit, anything else empty (term 0,
-// flagged separately).
-struct TermLookup {
-    int positions = 0;
-    int modulo = 0;
-    std::array<std::array<int16_t, 256>, 7> term{};
-};
-}
-
 BlockValues PositionTerms::values() const
 {
-    auto lookup = std::make_shared<TermLookup>();
-    lookup->positions = positions;
-    lookup->modulo = modulo;
-    BlockValues v;
-    for (int p = 0; p < positions; ++p) {
-        std::copy(term[size_t(p)].begin(), term[size_t(p)].end(), lookup->term[size_t(p)].begin());
-        const auto [lo, hi] = std::minmax_element(term[size_t(p)].begin(), term[size_t(p)].end());
-        v.low += *lo;
-        v.high += *hi;
-    }
-    if (modulo) {
-        v.low = 0;
-        v.high = modulo - 1;
-    }
-    v.compute = [lookup](const DigitBlock& block, int16_t* out) {
-        const size_t n = block.count;
-        uint8_t empty[kValueBlockRows];
-        std::fill(out, out + n, int16_t(0));
-        std::fill(empty, empty + n, uint8_t(0));
-        for (int p = 0; p < lookup->positions; ++p) {
-            const uint8_t* fig = block.fig[size_t(p)];
-            const int16_t* t = lookup->term[size_t(p)].data();
-            for (size_t j = 0; j < n; ++j) {
-                out[j] = int16_t(out[j] + t[fig[j]]);
-                empty[j] |= uint8_t(fig[j] > 9);
-            }
-        }
-        const int m = lookup->modulo;
-        for (size_t j = 0; j < n; ++j) {
-            const int16_t value = m ? int16_t(out[j] % m) : out[j];
-            out[j] = empty[j] ? kEmptyValue : value;
-        }
-    };
-    return v;
+    return termSumValues(positions, term, modulo);
 }

@@ -1,0 +1,153 @@
+// Ten parameter conditions in a row on one table of ten million candidates, each
+// through the filter window's condition runner from its values to the durably
+// stored result, as a person clicks them: the store copies its log back while
+// the person is idle between the clicks, as it does in the program. Beside them
+// the same digit-sum step as a plain loop over seven byte columns that writes the
+// columns it changed over their place in a file of its own and syncs it.
+#include <algorithm>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDir>
+
+#include "BenchSupport.h"
+#include "candidates/CandidateStore.h"
+#include "filter/ConditionRunner.h"
+
+using namespace Bench;
+
+namespace {
+
+struct Click {
+    ConditionId id;
+    const char* low;
+    const char* high;
+    bool keep;
+};
+
+// Mild ranges, so that every click removes some rows and about a third stay.
+const Click kClicks[] = {
+    {ConditionId::DigitSum, "20", "43", true},      {ConditionId::SumUnitsDigit, "1", "8", true},
+    {ConditionId::OddCount, "2", "5", true},        {ConditionId::BigCount, "2", "5", true},
+    {ConditionId::Remainder0Count, "5", "7", false}, {ConditionId::Remainder1Count, "0", "4", true},
+    {ConditionId::Remainder2Count, "0", "4", true}, {ConditionId::ParityAsLatest, "1", "6", true},
+    {ConditionId::DigitSum, "22", "41", true},      {ConditionId::SumUnitsDigit, "3", "3", false},
+};
+
+std::vector<double> conditionSequence(const QString& path)
+{
+    CandidateStore store;
+    QString error;
+    if (!store.open(path, &error))
+        fail(error);
+    auto built = CandidateTable::build(picksFor(7), 7);
+    if (!built || !store.save(CandidateTableName::Zuhe, *built, &error))
+        fail(QStringLiteral("build for the sequence ") + error);
+    CandidateTable& t = *built;
+    store.checkpointIdle();
+
+    ConditionContext ctx;
+    ctx.rules.positionCount = 7;
+    ctx.ticked.fill(true);
+    ctx.latest = std::array<int, 8>{0, 1, 2, 3, 4, 5, 6, 7};
+    std::vector<double> times;
+    for (const Click& click : kClicks) {
+        ConditionRun run;
+        run.caption = ConditionRegistry::descriptor(click.id).caption;
+        run.lowText = QString::fromLatin1(click.low);
+        run.highText = QString::fromLatin1(click.high);
+        run.keep = click.keep;
+        const auto start = Clock::now();
+        const ConditionOutcome out = ConditionRunner::run(t, click.id, ctx, run);
+        if (!out.computed || !store.save(CandidateTableName::Zuhe, t, &error))
+            fail(QStringLiteral("condition of the sequence ") + out.why + error);
+        times.push_back(secondsSince(start));
+        // The person looks at the list before the next click.
+        store.checkpointIdle();
+    }
+    return times;
+}
+
+// The digit-sum step by hand, ten times on one table: the value column, the
+// undo copy of the removal flags, the rows outside the range flagged with a
+// reason byte, and the four changed columns written over their place in the
+// file, then synced.
+std::vector<double> plainLoop(const QString& path)
+{
+    const size_t rows = 10'000'000, words = (rows + 63) / 64;
+    std::vector<std::vector<uint8_t>> fig(7, std::vector<uint8_t>(rows));
+    for (size_t i = 0; i < rows; ++i) {
+        size_t v = i;
+        for (int p = 6; p >= 0; --p, v /= 10)
+            fig[size_t(p)][i] = uint8_t(v % 10);
+    }
+    std::vector<int8_t> value(rows);
+    std::vector<uint8_t> reason(rows, 0);
+    std::vector<uint64_t> removed(words, 0), undo(words, 0);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        fail(QStringLiteral("plain loop file"));
+    auto writeAll = [&](const void* data, size_t bytes, off_t at) {
+        const char* p = static_cast<const char*>(data);
+        while (bytes) {
+            const ssize_t n = ::pwrite(fd, p, bytes, at);
+            if (n <= 0)
+                fail(QStringLiteral("plain loop write"));
+            p += n;
+            bytes -= size_t(n);
+            at += n;
+        }
+    };
+    std::vector<double> times;
+    for (int round = 0; round < 10; ++round) {
+        const auto start = Clock::now();
+        const uint8_t *f1 = fig[0].data(), *f2 = fig[1].data(), *f3 = fig[2].data(), *f4 = fig[3].data(),
+                      *f5 = fig[4].data(), *f6 = fig[5].data(), *f7 = fig[6].data();
+        int8_t* val = value.data();
+        for (size_t i = 0; i < rows; ++i)
+            val[i] = int8_t(f1[i] + f2[i] + f3[i] + f4[i] + f5[i] + f6[i] + f7[i]);
+        undo = removed;
+        const int low = 20 + round, high = 43 - round;
+        for (size_t w = 0; w < words; ++w) {
+            uint64_t out = 0;
+            const size_t n = std::min<size_t>(64, rows - w * 64);
+            for (size_t j = 0; j < n; ++j) {
+                const int8_t v = val[w * 64 + j];
+                out |= uint64_t((v < low) | (v > high)) << j;
+            }
+            out &= ~removed[w];
+            removed[w] |= out;
+            for (; out; out &= out - 1) {
+                const size_t row = w * 64 + size_t(__builtin_ctzll(out));
+                reason[row] = uint8_t(val[row]);
+            }
+        }
+        off_t at = 0;
+        writeAll(value.data(), rows, at);
+        at += off_t(rows);
+        writeAll(reason.data(), rows, at);
+        at += off_t(rows);
+        writeAll(removed.data(), words * 8, at);
+        at += off_t(words * 8);
+        writeAll(undo.data(), words * 8, at);
+        if (::fdatasync(fd) != 0)
+            fail(QStringLiteral("plain loop sync"));
+        times.push_back(secondsSince(start));
+    }
+    ::close(fd);
+    return times;
+}
+
+} // namespace
+
+ORVANE_BENCH_CASE(conditionsequence)
+{
+    const std::vector<double> steps = conditionSequence(newCandidateFile(dir, QStringLiteral("sequence.mdb")));
+    const std::vector<double> plain = plainLoop(QDir(dir.path()).filePath(QStringLiteral("plain.bin")));
+    print("condition_seq_median_10M_s", median(steps));
+    print("condition_seq_max_10M_s", *std::max_element(steps.begin(), steps.end()));
+    print("plain_loop_10M_s", median(plain));
+    print("engine_over_plain_condition", median(steps) / median(plain));
+}

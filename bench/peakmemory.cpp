@@ -1,0 +1,77 @@
+// Peak resident memory per candidate, measured in a fresh process that does what
+// a filter window does with ten million candidates: build them, apply a
+// condition, build them again and apply the condition again, storing every step.
+// The peak covers the whole process (libraries and the application object
+// included); a rebuild that held the old table beside the new one would show as
+// twice the table.
+#include <cstdio>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "BenchSupport.h"
+#include "filter/FilterSession.h"
+#include "platform/Database.h"
+#include "platform/Prompter.h"
+
+namespace {
+long long peakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpression hwm(QStringLiteral("^VmHWM:\\s+(\\d+) kB"), QRegularExpression::MultilineOption);
+    const auto m = hwm.match(QString::fromLatin1(status.readAll()));
+    return m.hasMatch() ? m.captured(1).toLongLong() * 1024 : -1;
+}
+} // namespace
+
+int Bench::peakMemoryChild(const QString& folder)
+{
+    ScriptedPrompter prompter; // a failure is reported through it, never by a dialog
+    const QString path = folder + QStringLiteral("/peak.mdb");
+    if (!Database::create(path, {QStringLiteral("CREATE TABLE fig (idx INTEGER, fig0 INTEGER)")}))
+        return 2;
+    CandidateHub hub;
+    if (!hub.open(path))
+        return 3;
+    GameRules rules;
+    rules.positionCount = 7;
+    FilterEnvironment env;
+    env.rules = &rules;
+    env.hub = &hub;
+    env.userFolder = folder;
+    FilterSession session(CandidateTableName::Zuhe, env);
+    PositionTicks ticks;
+    ticks.fill(true);
+    ConditionRun run;
+    run.caption = QStringLiteral("各位数和");
+    run.lowText = QStringLiteral("25");
+    run.highText = QStringLiteral("38");
+    size_t rows = 0;
+    for (int round = 0; round < 2; ++round) {
+        session.build(picksFor(7), 7);
+        if (!session.runCondition(ConditionId::DigitSum, run, ticks).computed)
+            return 4;
+        rows = session.table()->rowCount();
+    }
+    if (!prompter.messages().isEmpty())
+        return 5;
+    std::printf("rows %zu peak %lld\n", rows, peakResidentBytes());
+    return 0;
+}
+
+ORVANE_BENCH_CASE(peakmemory)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peak-memory"), dir.path()});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        Bench::fail(QStringLiteral("the peak-memory child failed: ") + QString::number(child.exitCode()));
+    const QString out = QString::fromLatin1(child.readAllStandardOutput());
+    const auto m = QRegularExpression(QStringLiteral("rows (\\d+) peak (\\d+)")).match(out);
+    if (!m.hasMatch() || m.captured(1).toDouble() <= 0 || m.captured(2).toDouble() <= 0)
+        Bench::fail(QStringLiteral("no peak memory from the child: ") + out);
+    Bench::print("rss_bytes_per_row", m.captured(2).toDouble() / m.captured(1).toDouble());
+}
