@@ -36,7 +36,7 @@ constexpr qsizetype kPartBytes = 1 << 20;
 const QString kExtraPrefix = QStringLiteral("x:");
 
 // How a column's blob is laid out (the `enc` value stored beside it).
-enum Enc : int { AllEmpty = 0, Width1 = 1, Width2 = 2, Nibbles = 3, Width4 = 4, Pattern = 5, Raw = 6 };
+enum Enc : int { AllEmpty = 0, Width1 = 1, Width2 = 2, Nibbles = 3, Width4 = 4, Pattern = 5, Raw = 6, DigitKey = 7 };
 
 struct Blob {
     int enc = AllEmpty;
@@ -359,7 +359,12 @@ std::shared_ptr<CandidateTable> CandidateStore::load(CandidateTableName name, QS
             good = decodeBits(enc, data, rows, t->m_gpslt);
         else if (col == QLatin1String("Fliter"))
             good = t->m_fliter.assignRaw(enc, data.constData(), size_t(data.size()), rows, ids);
-        else if (col == QLatin1String("Numstring"))
+        else if (col == QLatin1String("Numstring") && enc == DigitKey) {
+            // Numstring held as the rule "the digits of positions 1..n": one byte, n.
+            good = data.size() == 1 && data[0] >= 1 && data[0] <= 7;
+            if (good)
+                t->setNumstringToDigits(data[0]);
+        } else if (col == QLatin1String("Numstring"))
             good = t->m_numstring.assignRaw(enc, data.constData(), size_t(data.size()), rows, ids);
         else if (col == QLatin1String("NumstringArr"))
             good = t->m_numstringArr.assignRaw(enc, data.constData(), size_t(data.size()), rows, ids);
@@ -472,7 +477,8 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
     if (has(Col::Fliter))
         put(QStringLiteral("Fliter"), idBlob(t.m_fliter));
     if (has(Col::Numstring))
-        put(QStringLiteral("Numstring"), idBlob(t.m_numstring));
+        put(QStringLiteral("Numstring"), t.m_numstringDigits ? Blob{DigitKey, QByteArray(1, char(t.m_numstringDigits))}
+                                                             : idBlob(t.m_numstring));
     if (has(Col::NumstringArr))
         put(QStringLiteral("NumstringArr"), idBlob(t.m_numstringArr));
     // Ids already stored stay valid when the dictionary grows: it only appends.

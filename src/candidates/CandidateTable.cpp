@@ -241,6 +241,8 @@ std::optional<CandidateTable> CandidateTable::build(const std::array<std::vector
 
 void CandidateTable::appendRow(const RowDigits& digits)
 {
+    if (m_numstringDigits)
+        materializeNumstring(); // the new row's Numstring is empty, not its digits
     for (int p = 0; p < m_digitColumns; ++p) {
         m_digits[size_t(p)].push_back(digits.d[size_t(p)] <= 9 ? digits.d[size_t(p)] : RowDigits::kEmpty);
         m_patterns[size_t(p)].reset();
@@ -340,6 +342,8 @@ bool narrowBlock(const int16_t* __restrict from, int8_t* __restrict to, size_t n
 void CandidateTable::computeValueBlocks(const BlockValues& values)
 {
     markDirty(Col::Canshu);
+    if (values.alsoWrite)
+        values.alsoWrite(*this);
     if (m_rows == 0) {
         m_canshu.release();
         return;
@@ -741,9 +745,50 @@ bool CandidateTable::toggleRow(int64_t idx)
     return true;
 }
 
+namespace {
+// The digits of a row at positions 1..positions as text, empty digits left out.
+QString digitText(const CandidateTable& t, size_t row, int positions)
+{
+    QString text;
+    for (int p = 1; p <= positions; ++p) {
+        const uint8_t d = t.digit(row, p);
+        if (d <= 9)
+            text += QChar(u'0' + d);
+    }
+    return text;
+}
+} // namespace
+
+QString CandidateTable::numstring(size_t row) const
+{
+    if (!m_numstringDigits)
+        return m_dict.text(m_numstring.get(row));
+    return digitText(*this, row, m_numstringDigits);
+}
+
 void CandidateTable::setNumstring(size_t row, uint32_t id)
 {
+    if (m_numstringDigits)
+        materializeNumstring();
     m_numstring.set(m_rows, row, id);
+    markDirty(Col(uint32_t(Col::Numstring) | uint32_t(Col::Dict)));
+}
+
+void CandidateTable::setNumstringToDigits(int positions)
+{
+    m_numstring.fill(m_rows, StringDict::kEmpty);
+    m_numstringDigits = std::clamp(positions, 1, 7);
+    markDirty(Col(uint32_t(Col::Numstring) | uint32_t(Col::Dict)));
+}
+
+void CandidateTable::materializeNumstring()
+{
+    const int positions = m_numstringDigits;
+    m_numstringDigits = 0;
+    for (size_t i = 0; i < m_rows; ++i) {
+        const QString text = digitText(*this, i, positions);
+        m_numstring.set(m_rows, i, text.isEmpty() ? StringDict::kEmpty : m_dict.intern(text));
+    }
     markDirty(Col(uint32_t(Col::Numstring) | uint32_t(Col::Dict)));
 }
 
@@ -891,8 +936,16 @@ bool CandidateTable::sameContent(const CandidateTable& o) const
         return false;
     const int whole = 1 << 30;
     for (size_t i = 0; i < m_rows; ++i) {
-        for (auto col : {&CandidateTable::fliterId, &CandidateTable::numstringId, &CandidateTable::numstringArrId}) {
+        for (auto col : {&CandidateTable::fliterId, &CandidateTable::numstringArrId}) {
             const uint32_t a = (this->*col)(i), b = (o.*col)(i);
+            if ((a == StringDict::kEmpty) != (b == StringDict::kEmpty) || m_dict.text(a, whole) != o.m_dict.text(b, whole))
+                return false;
+        }
+        if (m_numstringDigits || o.m_numstringDigits) {
+            if (numstring(i) != o.numstring(i))
+                return false;
+        } else {
+            const uint32_t a = numstringId(i), b = o.numstringId(i);
             if ((a == StringDict::kEmpty) != (b == StringDict::kEmpty) || m_dict.text(a, whole) != o.m_dict.text(b, whole))
                 return false;
         }

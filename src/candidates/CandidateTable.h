@@ -202,9 +202,10 @@ public:
     const BitVector& unsltBits() const { return m_unslt; }
     // Texts as shown: at most 255 characters, empty text for an empty value.
     QString fliter(size_t row) const { return m_dict.text(m_fliter.get(row)); }
-    QString numstring(size_t row) const { return m_dict.text(m_numstring.get(row)); }
+    QString numstring(size_t row) const;
     QString numstringArr(size_t row) const { return m_dict.text(m_numstringArr.get(row)); }
     uint32_t fliterId(size_t row) const { return m_fliter.get(row); }
+    // The id of a row's Numstring while the column holds texts (numstringDigitKey() 0).
     uint32_t numstringId(size_t row) const { return m_numstring.get(row); }
     uint32_t numstringArrId(size_t row) const { return m_numstringArr.get(row); }
     const StringDict& dict() const { return m_dict; }
@@ -270,6 +271,13 @@ public:
         markDirty(Col::Errnum);
     }
     void setNumstring(size_t row, uint32_t id);
+    // Numstring of every row := the text of its digits at positions 1..positions in
+    // position order, empty digits left out (a row with none gets the empty value).
+    // The column then holds that rule instead of ten million texts, until a row's
+    // Numstring is set on its own.
+    void setNumstringToDigits(int positions);
+    // The positions of that rule, 0 while the column holds texts.
+    int numstringDigitKey() const { return m_numstringDigits; }
     void setNumstringArr(size_t row, uint32_t id);
     void setFliter(size_t row, uint32_t id);
     void setUnslt(size_t row, bool v)
@@ -347,6 +355,8 @@ private:
     // column) fails `rule`, 64 rows at a time.
     template <class T, class Rule, class IdOf> size_t removeRowsFailing(const T* values, const Rule& rule, IdOf& idOf);
     template <class T, class Rule, class IdOf> size_t countRowsFailing(const T* values, const Rule& rule, IdOf& idOf);
+    // Turns the digit rule of Numstring into texts, one per row.
+    void materializeNumstring();
 
     size_t m_rows = 0;
     int m_digitColumns = 7;
@@ -357,6 +367,7 @@ private:
     IntColumn m_errnum;
     BitVector m_unslt, m_preunslt, m_tmpunslt, m_gpslt;
     TextColumn m_fliter, m_numstring, m_numstringArr;
+    int m_numstringDigits = 0; // Numstring is the digit text of positions 1..this (0: texts)
     StringDict m_dict;
     std::map<QString, IntColumn> m_extras; // by lower-case name
     std::map<QString, QString> m_extraNames; // lower-case -> name as added

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+class CandidateTable;
+
 // A block of consecutive rows of a candidate table as a condition's value rule
 // sees it: fig[p - 1] points at the digit of position p of the block's first row,
 // or is nullptr when the table lacks that column. A digit is 0..9, or kEmptyDigit
@@ -31,4 +33,7 @@ struct BlockValues {
     std::function<void(const DigitBlock& block, int16_t* out)> compute;
     int low = 0;
     int high = 0;
+    // Other columns the rule rewrites for every row along with its values (a
+    // comparison key that later filters read), or empty.
+    std::function<void(CandidateTable& table)> alsoWrite;
 };

@@ -152,6 +152,42 @@ TEST_F(CandidateStoreTest, AnImportedTableKeepsItsDigitsAndMissingColumns)
     EXPECT_EQ(back->numstring(0), QStringLiteral("001"));
 }
 
+TEST_F(CandidateStoreTest, NumstringAsTheDigitTextOfEveryRow)
+{
+    CandidateTable t(4);
+    t.appendRow(RowDigits{{1, 2, 3, 4}});
+    t.appendRow(RowDigits{{0, RowDigits::kEmpty, 9, 9}});
+    t.appendRow(RowDigits{{RowDigits::kEmpty, RowDigits::kEmpty, RowDigits::kEmpty, 7}});
+    t.setNumstring(0, t.dict().intern(QStringLiteral("old key")));
+    // Written along with a rule's values; positions beyond 3 are not part of it.
+    BlockValues zero;
+    zero.compute = [](const DigitBlock& b, int16_t* out) { std::fill(out, out + b.count, int16_t(0)); };
+    zero.alsoWrite = [](CandidateTable& table) { table.setNumstringToDigits(3); };
+    t.computeValueBlocks(zero);
+    EXPECT_EQ(t.numstring(0), QStringLiteral("123"));
+    EXPECT_EQ(t.numstring(1), QStringLiteral("09"));
+    EXPECT_TRUE(t.numstring(2).isEmpty());
+
+    ASSERT_TRUE(m_store.save(CandidateTableName::ZuheExl, t));
+    auto back = m_store.load(CandidateTableName::ZuheExl);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->sameContent(t));
+    EXPECT_EQ(back->numstringDigitKey(), 3);
+    EXPECT_EQ(back->numstring(1), QStringLiteral("09"));
+
+    // A row's own key turns the rule into texts; a new row has no key.
+    back->setNumstring(2, back->dict().intern(QStringLiteral("x")));
+    back->appendRow(RowDigits{{5, 5, 5, 5}});
+    EXPECT_EQ(back->numstringDigitKey(), 0);
+    EXPECT_EQ(back->numstring(0), QStringLiteral("123"));
+    EXPECT_EQ(back->numstring(2), QStringLiteral("x"));
+    EXPECT_TRUE(back->numstring(3).isEmpty());
+    ASSERT_TRUE(m_store.save(CandidateTableName::ZuheExl, *back));
+    auto again = m_store.load(CandidateTableName::ZuheExl);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->sameContent(*back));
+}
+
 TEST_F(CandidateStoreTest, AStoreKilledMidStepLeavesTheLastCompletedStep)
 {
     CandidateTable t = buildTable(threePositions(), 3);
