@@ -14,11 +14,33 @@ std::optional<BlockValues> parityAsLatest(const ConditionContext& ctx, const Can
         .values();
 }
 
+// Ticked positions whose digit equals the latest draw's digit there.
+std::optional<BlockValues> repeatsOfLatest(const ConditionContext& ctx, const CandidateTable& table, QString* why)
+{
+    if (!gamePositionsAvailable(ctx, table, why) || !latestDrawHeld(ctx, why))
+        return std::nullopt;
+    const std::array<int, 8> latest = *ctx.latest;
+    return PositionTerms::ticked(ctx, [latest](int p, int d) { return d == latest[size_t(p)] ? 1 : 0; }).values();
+}
+
+// Ticked positions whose digit is in the latest draw's size class there, as the
+// history's own count has it: 4 or less is small on both sides, at every position.
+std::optional<BlockValues> sizeAsLatest(const ConditionContext& ctx, const CandidateTable& table, QString* why)
+{
+    if (!gamePositionsAvailable(ctx, table, why) || !latestDrawHeld(ctx, why))
+        return std::nullopt;
+    const std::array<int, 8> latest = *ctx.latest;
+    return PositionTerms::ticked(ctx, [latest](int p, int d) { return (d < 5) == (latest[size_t(p)] < 5) ? 1 : 0; })
+        .values();
+}
+
 } // namespace
 
 std::vector<ConditionRule> latestDrawConditionRules()
 {
     return {
+        {ConditionId::RepeatsOfLatest, &repeatsOfLatest},
         {ConditionId::ParityAsLatest, &parityAsLatest},
+        {ConditionId::SizeAsLatest, &sizeAsLatest},
     };
 }

@@ -1,0 +1,129 @@
+#include <set>
+
+#include "ValueRuleTesting.h"
+
+using namespace ValueRuleTesting;
+
+TEST(SharedDigits, WorkedExamples)
+{
+    const struct {
+        std::vector<int> latest;
+        std::initializer_list<int> digits;
+        int value;
+    } cases[] = {
+        // A digit repeated on either side counts once.
+        {{1, 1, 2}, {1, 5, 6}, 1},
+        {{1, 1, 2}, {2, 1, 9}, 2},
+        {{1, 1, 2}, {3, 4, 5}, 0},
+        {{1, 1, 2}, {1, 1, 1}, 1},
+        {{1, 2, 3}, {1, 1, 5}, 1},
+        {{3, 3, 8}, {3, 3, 3}, 1},
+        {{3, 3, 8}, {8, 3, 0}, 2},
+        {{3, 3, 8}, {1, 2, 4}, 0},
+        // Digits beyond the game take no part on either side.
+        {{3, 3, 8, 1}, {1, 2, 4, 3}, 0},
+    };
+    for (const auto& c : cases) {
+        // The position boxes play no part.
+        for (const auto ticked : {std::initializer_list<int>{1, 2, 3}, std::initializer_list<int>{}})
+            EXPECT_EQ(valueOf(ConditionId::DigitsOfLatest, contextFor(3, ticked, c.latest), c.digits),
+                      NullableInt(c.value));
+    }
+}
+
+TEST(SharedDigits, WritesTheDigitKey)
+{
+    // Numstring becomes the digits of the game's positions; an empty digit drops out.
+    CandidateTable t = tableOf({{1, 5, 6, 9}, {2, -1, 9}, {-1, -1, -1}});
+    t.setNumstring(0, t.dict().intern(QStringLiteral("an earlier key")));
+    const auto values = valuesOf(ConditionId::DigitsOfLatest, contextFor(3, {}, {1, 1, 2}), t);
+    ASSERT_TRUE(values);
+    EXPECT_EQ(*values, (std::vector<NullableInt>{1, 1, 0}));
+    EXPECT_EQ(t.numstring(0), QStringLiteral("156"));
+    EXPECT_EQ(t.numstring(1), QStringLiteral("29"));
+    EXPECT_TRUE(t.numstring(2).isEmpty());
+
+    // Nothing is computed or written without a draw or with a column missing.
+    CandidateTable narrow = tableOf({{1, 2}}, 2);
+    narrow.setNumstring(0, narrow.dict().intern(QStringLiteral("12")));
+    QString why;
+    EXPECT_FALSE(valuesOf(ConditionId::DigitsOfLatest, contextFor(3, {}, {1, 2, 3}), narrow, &why));
+    EXPECT_FALSE(valuesOf(ConditionId::DigitsOfLatest, contextFor(2, {}, {1, 2, 3}), narrow, &why));
+    EXPECT_FALSE(valuesOf(ConditionId::DigitsOfLatest, contextFor(3), t, &why));
+    EXPECT_EQ(narrow.numstring(0), QStringLiteral("12"));
+}
+
+TEST(RiseFall, WorkedExamples)
+{
+    const struct {
+        const char* what;
+        ConditionContext ctx;
+        std::initializer_list<int> digits;
+        NullableInt value;
+    } cases[] = {
+        // Latest 3 7 7 2 5: rise, stay, fall, rise.
+        {"1 4 4 6 9", contextFor(5, {1, 2, 3, 4, 5}, {3, 7, 7, 2, 5}), {1, 4, 4, 6, 9}, 3},
+        // Latest 3 5 5: rise, stay.
+        {"1 2 2", contextFor(3, {1, 2, 3}, {3, 5, 5}), {1, 2, 2}, 2},
+        {"5 4 4", contextFor(3, {1, 2, 3}, {3, 5, 5}), {5, 4, 4}, 1},
+        {"1 2 3", contextFor(3, {1, 2, 3}, {3, 5, 5}), {1, 2, 3}, 1},
+        {"9 1 0", contextFor(3, {1, 2, 3}, {3, 5, 5}), {9, 1, 0}, 0},
+        // Ticked 1 and 3 only: the pair 1-3 rises.
+        {"1 9 2, ticked 1 and 3", contextFor(3, {1, 3}, {3, 5, 5}), {1, 9, 2}, 1},
+        {"one ticked position", contextFor(3, {2}, {3, 5, 5}), {1, 9, 2}, 0},
+        {"empty digit in a pair", contextFor(3, {1, 2, 3}, {3, 5, 5}), {1, -1, 2}, NullableInt()},
+        {"empty digit unticked", contextFor(3, {1, 3}, {3, 5, 5}), {1, -1, 2}, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(valueOf(ConditionId::TrendAsLatest, c.ctx, c.digits), c.value) << c.what;
+
+    // A table with three digit columns in a five-position game counts the pairs 1-2 and 2-3.
+    EXPECT_EQ(valueOf(ConditionId::TrendAsLatest, contextFor(5, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}), {1, 2, 3}, 3),
+              NullableInt(2));
+    QString why;
+    CandidateTable t = tableOf({{1, 2, 3}});
+    EXPECT_FALSE(valuesOf(ConditionId::TrendAsLatest, contextFor(3), t, &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("历史号码")));
+}
+
+TEST(SharedDigitsAndRiseFall, MatchThePlainRuleOnRandomTables)
+{
+    const auto shared = [](const ConditionContext& ctx, const RowDigits& r, int) {
+        std::set<int> latest, own;
+        for (int p = 1; p <= ctx.rules.positionCount; ++p) {
+            latest.insert((*ctx.latest)[size_t(p)]);
+            if (r.has(p))
+                own.insert(r.digit(p).value());
+        }
+        int count = 0;
+        for (int d : latest)
+            count += own.count(d) ? 1 : 0;
+        return NullableInt(count);
+    };
+    expectMatchesReference(ConditionId::DigitsOfLatest, shared,
+                           [](const ConditionContext& ctx, int columns) {
+                               return ctx.latest.has_value() && columns >= ctx.rules.positionCount;
+                           },
+                           31);
+
+    const auto riseFall = [](const ConditionContext& ctx, const RowDigits& r, int columns) {
+        const auto sign = [](int a, int b) { return (a > b) - (a < b); };
+        std::vector<int> ticked;
+        for (int p = 1; p <= ctx.rules.positionCount; ++p)
+            if (ctx.ticked[size_t(p)])
+                ticked.push_back(p);
+        NullableInt count = 0;
+        for (size_t i = 1; i < ticked.size(); ++i) {
+            const int a = ticked[i - 1], b = ticked[i];
+            if (a > columns || b > columns)
+                continue;
+            if (r.digit(a).isEmpty() || r.digit(b).isEmpty())
+                count = NullableInt();
+            else if (sign(r.digit(a).value(), r.digit(b).value()) == sign((*ctx.latest)[size_t(a)], (*ctx.latest)[size_t(b)]))
+                count = count + NullableInt(1);
+        }
+        return count;
+    };
+    expectMatchesReference(ConditionId::TrendAsLatest, riseFall,
+                           [](const ConditionContext& ctx, int) { return ctx.latest.has_value(); }, 32);
+}
