@@ -406,6 +406,10 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
                        || size_t(q.value(1).toLongLong()) != t.m_rows || storedVersion != t.m_storedVersion;
     const qlonglong newVersion = storedVersion + 1;
     q.finish();
+    // The digit rule of Numstring is stored as such only while no row has a text
+    // of its own.
+    if (t.m_numstringDigits && t.m_numstringOwnCount)
+        t.materializeNumstring();
     if (t.m_dirty & uint32_t(Col::Dict))
         t.maybeCompactTexts();
     uint32_t dirty = whole ? uint32_t(Col::All) : t.m_dirty;

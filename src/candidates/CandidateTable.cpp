@@ -761,15 +761,27 @@ QString digitText(const CandidateTable& t, size_t row, int positions)
 
 QString CandidateTable::numstring(size_t row) const
 {
-    if (!m_numstringDigits)
-        return m_dict.text(m_numstring.get(row));
-    return digitText(*this, row, m_numstringDigits);
+    if (numstringFollowsDigits(row))
+        return digitText(*this, row, m_numstringDigits);
+    return m_dict.text(m_numstring.get(row));
 }
 
 void CandidateTable::setNumstring(size_t row, uint32_t id)
 {
-    if (m_numstringDigits)
-        materializeNumstring();
+    // A filter that builds its own key sets every row in turn: the rows it has set
+    // are marked, and the digit rule ends when none is left to follow it.
+    if (m_numstringDigits) {
+        if (m_numstringOwn.size() != m_rows)
+            m_numstringOwn.resize(m_rows);
+        if (!m_numstringOwn.get(row)) {
+            m_numstringOwn.set(row, true);
+            if (++m_numstringOwnCount == m_rows) {
+                m_numstringDigits = 0;
+                m_numstringOwn = BitVector();
+                m_numstringOwnCount = 0;
+            }
+        }
+    }
     m_numstring.set(m_rows, row, id);
     markDirty(Col(uint32_t(Col::Numstring) | uint32_t(Col::Dict)));
 }
@@ -778,17 +790,22 @@ void CandidateTable::setNumstringToDigits(int positions)
 {
     m_numstring.fill(m_rows, StringDict::kEmpty);
     m_numstringDigits = std::clamp(positions, 1, 7);
+    m_numstringOwn = BitVector();
+    m_numstringOwnCount = 0;
     markDirty(Col(uint32_t(Col::Numstring) | uint32_t(Col::Dict)));
 }
 
 void CandidateTable::materializeNumstring()
 {
-    const int positions = m_numstringDigits;
-    m_numstringDigits = 0;
     for (size_t i = 0; i < m_rows; ++i) {
-        const QString text = digitText(*this, i, positions);
+        if (!numstringFollowsDigits(i))
+            continue;
+        const QString text = digitText(*this, i, m_numstringDigits);
         m_numstring.set(m_rows, i, text.isEmpty() ? StringDict::kEmpty : m_dict.intern(text));
     }
+    m_numstringDigits = 0;
+    m_numstringOwn = BitVector();
+    m_numstringOwnCount = 0;
     markDirty(Col(uint32_t(Col::Numstring) | uint32_t(Col::Dict)));
 }
 
@@ -884,7 +901,7 @@ size_t CandidateTable::memoryBytes() const
     bytes += m_canshu.memoryBytes() + m_errnum.memoryBytes();
     bytes += m_unslt.memoryBytes() + m_preunslt.memoryBytes() + m_tmpunslt.memoryBytes() + m_gpslt.memoryBytes();
     bytes += m_fliter.memoryBytes() + m_numstring.memoryBytes() + m_numstringArr.memoryBytes();
-    bytes += m_dict.memoryBytes();
+    bytes += m_numstringOwn.memoryBytes() + m_dict.memoryBytes();
     for (const auto& [name, col] : m_extras)
         bytes += col.memoryBytes();
     return bytes;
@@ -941,7 +958,7 @@ bool CandidateTable::sameContent(const CandidateTable& o) const
             if ((a == StringDict::kEmpty) != (b == StringDict::kEmpty) || m_dict.text(a, whole) != o.m_dict.text(b, whole))
                 return false;
         }
-        if (m_numstringDigits || o.m_numstringDigits) {
+        if (numstringFollowsDigits(i) || o.numstringFollowsDigits(i)) {
             if (numstring(i) != o.numstring(i))
                 return false;
         } else {

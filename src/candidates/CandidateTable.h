@@ -205,7 +205,8 @@ public:
     QString numstring(size_t row) const;
     QString numstringArr(size_t row) const { return m_dict.text(m_numstringArr.get(row)); }
     uint32_t fliterId(size_t row) const { return m_fliter.get(row); }
-    // The id of a row's Numstring while the column holds texts (numstringDigitKey() 0).
+    // The id of a row's Numstring, when it holds a text of its own (not the digit
+    // rule of setNumstringToDigits()).
     uint32_t numstringId(size_t row) const { return m_numstring.get(row); }
     uint32_t numstringArrId(size_t row) const { return m_numstringArr.get(row); }
     const StringDict& dict() const { return m_dict; }
@@ -273,10 +274,11 @@ public:
     void setNumstring(size_t row, uint32_t id);
     // Numstring of every row := the text of its digits at positions 1..positions in
     // position order, empty digits left out (a row with none gets the empty value).
-    // The column then holds that rule instead of ten million texts, until a row's
-    // Numstring is set on its own.
+    // The column then holds that rule instead of ten million texts; rows set one by
+    // one afterwards hold their own text, and once every row has been set the rule
+    // is gone.
     void setNumstringToDigits(int positions);
-    // The positions of that rule, 0 while the column holds texts.
+    // The positions of that rule, 0 while every row holds its own text.
     int numstringDigitKey() const { return m_numstringDigits; }
     void setNumstringArr(size_t row, uint32_t id);
     void setFliter(size_t row, uint32_t id);
@@ -355,8 +357,12 @@ private:
     // column) fails `rule`, 64 rows at a time.
     template <class T, class Rule, class IdOf> size_t removeRowsFailing(const T* values, const Rule& rule, IdOf& idOf);
     template <class T, class Rule, class IdOf> size_t countRowsFailing(const T* values, const Rule& rule, IdOf& idOf);
-    // Turns the digit rule of Numstring into texts, one per row.
+    // Gives every row still following the digit rule of Numstring its text.
     void materializeNumstring();
+    bool numstringFollowsDigits(size_t row) const
+    {
+        return m_numstringDigits && !(m_numstringOwnCount && m_numstringOwn.get(row));
+    }
 
     size_t m_rows = 0;
     int m_digitColumns = 7;
@@ -368,6 +374,8 @@ private:
     BitVector m_unslt, m_preunslt, m_tmpunslt, m_gpslt;
     TextColumn m_fliter, m_numstring, m_numstringArr;
     int m_numstringDigits = 0; // Numstring is the digit text of positions 1..this (0: texts)
+    BitVector m_numstringOwn;  // under the digit rule: rows set one by one since
+    size_t m_numstringOwnCount = 0;
     StringDict m_dict;
     std::map<QString, IntColumn> m_extras; // by lower-case name
     std::map<QString, QString> m_extraNames; // lower-case -> name as added

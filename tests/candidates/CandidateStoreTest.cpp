@@ -175,17 +175,31 @@ TEST_F(CandidateStoreTest, NumstringAsTheDigitTextOfEveryRow)
     EXPECT_EQ(back->numstringDigitKey(), 3);
     EXPECT_EQ(back->numstring(1), QStringLiteral("09"));
 
-    // A row's own key turns the rule into texts; a new row has no key.
+    // A filter building its own key sets every row in turn: the rule is gone once
+    // the last row is set, without a text made for each row on the way.
+    CandidateTable rewritten = *back;
+    for (size_t r = 0; r < 3; ++r) {
+        EXPECT_EQ(rewritten.numstringDigitKey(), 3);
+        rewritten.setNumstring(r, r == 1 ? rewritten.dict().intern(QStringLiteral("odd")) : StringDict::kEmpty);
+    }
+    EXPECT_EQ(rewritten.numstringDigitKey(), 0);
+    EXPECT_EQ(rewritten.numstring(0), QString());
+    EXPECT_EQ(rewritten.numstring(1), QStringLiteral("odd"));
+
+    // Rows set while others still follow the rule keep both, stored too; a new
+    // row has no key.
     back->setNumstring(2, back->dict().intern(QStringLiteral("x")));
-    back->appendRow(RowDigits{{5, 5, 5, 5}});
-    EXPECT_EQ(back->numstringDigitKey(), 0);
     EXPECT_EQ(back->numstring(0), QStringLiteral("123"));
     EXPECT_EQ(back->numstring(2), QStringLiteral("x"));
-    EXPECT_TRUE(back->numstring(3).isEmpty());
     ASSERT_TRUE(m_store.save(CandidateTableName::ZuheExl, *back));
     auto again = m_store.load(CandidateTableName::ZuheExl);
     ASSERT_TRUE(again);
     EXPECT_TRUE(again->sameContent(*back));
+    EXPECT_EQ(again->numstring(1), QStringLiteral("09"));
+    EXPECT_EQ(again->numstring(2), QStringLiteral("x"));
+    again->appendRow(RowDigits{{5, 5, 5, 5}});
+    EXPECT_EQ(again->numstring(0), QStringLiteral("123"));
+    EXPECT_TRUE(again->numstring(3).isEmpty());
 }
 
 TEST_F(CandidateStoreTest, AStoreKilledMidStepLeavesTheLastCompletedStep)
