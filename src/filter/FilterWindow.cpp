@@ -225,7 +225,10 @@ ConditionOutcome FilterWindow::runCondition(ConditionId id, ConditionRun::Mode m
     run.mode = mode;
     run.keep = keep.value_or(keepMode());
     run.listMode = m_modes->hotValuesMode();
-    return m_session->runCondition(id, run, m_conditions->positionTicks());
+    const ConditionOutcome out = m_session->runCondition(id, run, m_conditions->positionTicks());
+    if (mode == ConditionRun::Mode::Normal && ConditionRegistry::descriptor(id).keptTotalInCaption)
+        m_candidates->showKeptTotal();
+    return out;
 }
 
 void FilterWindow::relistRequested(FilterSession::Listing listing, const QString& valueTitle)

@@ -112,7 +112,7 @@ std::array<ConditionDescriptor, ConditionRegistry::kCount> makeDescriptors()
      .highDefault = u"99"_s, .numberKeys = false, .historyChooser = 31, .gridTitle = u"各位数和个位"_s,
      .historyColumn = u"Sumgwnum"_s, .savedLow = u"shgw_1"_s, .savedHigh = u"shgw_2"_s, .savedList = u"Shgw"_s},
     {.id = ConditionId::DigitsOfLatest, .caption = u"同上期数字个"_s, .optionName = u"Option11"_s, .boxArray = u"txtTsqh"_s,
-     .numberKeys = false, .historyChooser = 32, .gridTitle = u"同上期数字个"_s,
+     .numberKeys = false, .historyChooser = 32, .gridTitle = u"同上期数字个"_s, .keptTotalInCaption = true,
      .historyColumn = u"TsqNum"_s, .savedLow = u"Tsq_1"_s, .savedHigh = u"Tsq_2"_s, .savedList = u"Tsq"_s},
     }};
     for (const auto family : kFamilies) {

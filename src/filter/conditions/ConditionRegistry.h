@@ -65,6 +65,7 @@ struct ConditionDescriptor {
     bool numberKeys = true;   // the boxes take digits, point and blank only
     int historyChooser = 0;   // index of its history-window chooser `Combo1(k)`
     QString gridTitle{};      // title of the value column after a run; empty: plain relisting
+    bool keptTotalInCaption = false; // a run leaves the kept total in the window caption
     QString historyColumn{};  // the `fig` statistic that suggests its boxes
     QString savedLow{}, savedHigh{}, savedList{}; // `Canshu` / `moban` columns
     ValueRule makeValues = nullptr; // set by the condition's family

@@ -222,8 +222,14 @@ void CandidateListPanel::rowToggled()
 {
     m_listingStale = true;
     m_grid->viewport()->update();
+    showKeptTotal();
+}
+
+void CandidateListPanel::showKeptTotal()
+{
+    const auto t = m_session.table();
     emit captionChanged(QStringLiteral("复选组合情况排列总表（每页至多显示10000注，双击任意注可删除）   合计：%1注")
-                            .arg(m_session.table()->keptCount()));
+                            .arg(t ? t->keptCount() : 0));
 }
 
 void CandidateListPanel::printCandidates()

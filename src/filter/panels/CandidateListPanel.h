@@ -38,6 +38,8 @@ public:
     void fullListing();     // "所有组合(含被过滤)显示"
     void printCandidates(); // "打印预览(&P)"
     void toggleListedRow(int modelRow);
+    // The caption with the kept total, as a manual removal leaves it.
+    void showKeptTotal();
     void poolButton(FilterWindowConfig::PoolButton action);
     QString lastPrintText() const { return m_lastPrintText; }
 
