@@ -67,6 +67,33 @@ std::optional<BlockValues> omissionSum(const ConditionContext& ctx, const Candid
     BlockValues v;
     v.low = std::max(lowest, -kMax);
     v.high = std::min(highest, kMax);
+    if (lowest >= -kMax && highest <= kMax) {
+        // No sum of these counts leaves the range (with the counts of at most 4096
+        // draws it never does): a plain sum of two-byte lookups.
+        struct Narrow {
+            std::array<std::array<int16_t, 256>, 7> count{};
+            std::array<bool, 7> used{};
+        };
+        auto narrow = std::make_shared<Narrow>();
+        for (size_t p = 0; p < 7; ++p) {
+            narrow->used[p] = lookup->used[p];
+            for (size_t d = 0; d < 256; ++d)
+                narrow->count[p][d] = int16_t(lookup->count[p][d]);
+        }
+        v.compute = [narrow](const DigitBlock& block, int16_t* out) {
+            const size_t n = block.count;
+            std::fill(out, out + n, int16_t(0));
+            for (size_t p = 0; p < 7; ++p) {
+                if (!narrow->used[p])
+                    continue;
+                const uint8_t* fig = block.fig[p];
+                const int16_t* count = narrow->count[p].data();
+                for (size_t j = 0; j < n; ++j)
+                    out[j] = int16_t(out[j] + count[fig[j]]);
+            }
+        };
+        return v;
+    }
     v.compute = [lookup](const DigitBlock& block, int16_t* out) {
         int32_t sum[kValueBlockRows];
         const size_t n = block.count;

@@ -1,6 +1,8 @@
 // Conditions comparing a candidate's digits as a whole with the latest draw: the
 // latest draw's digits it shares, and the rises and falls it repeats.
 #include <algorithm>
+#include <bit>
+#include <memory>
 
 #include "ConditionFamilies.h"
 #include "PairCounts.h"
@@ -15,35 +17,40 @@ std::optional<BlockValues> digitsOfLatest(const ConditionContext& ctx, const Can
 {
     if (!gamePositionsAvailable(ctx, table, why) || !latestDrawHeld(ctx, why))
         return std::nullopt;
-    const int n = ctx.rules.positionCount;
-    std::vector<uint8_t> shared;
-    for (int p = 1; p <= n; ++p) {
+    // Each row's digits as a set of ten bits, then the shared ones counted by lookup.
+    struct Lookup {
+        std::array<uint16_t, 256> bit{}; // by the digit byte; 0 for empty
+        std::array<uint8_t, 1024> sharedCount{};
+        int positions = 0;
+    };
+    auto lookup = std::make_shared<Lookup>();
+    lookup->positions = ctx.rules.positionCount;
+    for (int d = 0; d <= 9; ++d)
+        lookup->bit[size_t(d)] = uint16_t(1u << d);
+    unsigned latest = 0;
+    for (int p = 1; p <= lookup->positions; ++p) {
         const int d = (*ctx.latest)[size_t(p)];
-        if (d >= 0 && d <= 9 && std::find(shared.begin(), shared.end(), uint8_t(d)) == shared.end())
-            shared.push_back(uint8_t(d));
+        if (d >= 0 && d <= 9)
+            latest |= 1u << d;
     }
+    for (unsigned m = 0; m < 1024; ++m)
+        lookup->sharedCount[m] = uint8_t(std::popcount(m & latest));
     BlockValues v;
     v.low = 0;
-    v.high = int(shared.size());
-    v.compute = [shared, n](const DigitBlock& block, int16_t* out) {
-        uint8_t count[kValueBlockRows];
-        uint8_t present[kValueBlockRows];
-        const size_t rows = block.count;
-        std::fill(count, count + rows, uint8_t(0));
-        for (const uint8_t digit : shared) {
-            std::fill(present, present + rows, uint8_t(0));
-            for (int p = 0; p < n; ++p) {
-                const uint8_t* fig = block.fig[size_t(p)];
-                for (size_t j = 0; j < rows; ++j)
-                    present[j] = uint8_t(present[j] | (fig[j] == digit));
-            }
-            for (size_t j = 0; j < rows; ++j)
-                count[j] = uint8_t(count[j] + present[j]);
+    v.high = std::popcount(latest);
+    v.compute = [lookup](const DigitBlock& block, int16_t* out) {
+        uint16_t digits[kValueBlockRows];
+        const size_t n = block.count;
+        std::fill(digits, digits + n, uint16_t(0));
+        for (int p = 0; p < lookup->positions; ++p) {
+            const uint8_t* fig = block.fig[size_t(p)];
+            for (size_t j = 0; j < n; ++j)
+                digits[j] = uint16_t(digits[j] | lookup->bit[fig[j]]);
         }
-        for (size_t j = 0; j < rows; ++j)
-            out[j] = int16_t(count[j]);
+        for (size_t j = 0; j < n; ++j)
+            out[j] = lookup->sharedCount[digits[j]];
     };
-    v.alsoWrite = [n](CandidateTable& t) { t.setNumstringToDigits(n); };
+    v.alsoWrite = [n = lookup->positions](CandidateTable& t) { t.setNumstringToDigits(n); };
     return v;
 }
 
