@@ -47,22 +47,9 @@ TEST(AdjacentPairs, EmptyDigitsAndMissingColumns)
 
 TEST(AdjacentPairs, MatchThePlainRuleOnRandomTables)
 {
-    const auto pairsCounting = [](std::function<bool(int a, int b)> relation) {
+    const auto pairsCounting = [](std::function<bool(int x, int y)> relation) {
         return [relation](const ConditionContext& ctx, const RowDigits& r, int columns) {
-            std::vector<int> ticked;
-            for (int p = 1; p <= ctx.rules.positionCount; ++p)
-                if (ctx.ticked[size_t(p)])
-                    ticked.push_back(p);
-            NullableInt count = 0;
-            for (size_t i = 1; i < ticked.size(); ++i) {
-                const int a = ticked[i - 1], b = ticked[i];
-                if (a > columns || b > columns)
-                    continue;
-                count = count + (r.digit(a).isEmpty() || r.digit(b).isEmpty()
-                                     ? NullableInt()
-                                     : NullableInt(relation(r.digit(a).value(), r.digit(b).value()) ? 1 : 0));
-            }
-            return count;
+            return pairCount(ctx, r, columns, [&](int, int, int x, int y) { return relation(x, y); });
         };
     };
     const auto always = [](const ConditionContext&, int) { return true; };

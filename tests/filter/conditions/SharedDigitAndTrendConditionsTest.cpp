@@ -107,22 +107,10 @@ TEST(SharedDigitsAndRiseFall, MatchThePlainRuleOnRandomTables)
                            31);
 
     const auto riseFall = [](const ConditionContext& ctx, const RowDigits& r, int columns) {
-        const auto sign = [](int a, int b) { return (a > b) - (a < b); };
-        std::vector<int> ticked;
-        for (int p = 1; p <= ctx.rules.positionCount; ++p)
-            if (ctx.ticked[size_t(p)])
-                ticked.push_back(p);
-        NullableInt count = 0;
-        for (size_t i = 1; i < ticked.size(); ++i) {
-            const int a = ticked[i - 1], b = ticked[i];
-            if (a > columns || b > columns)
-                continue;
-            if (r.digit(a).isEmpty() || r.digit(b).isEmpty())
-                count = NullableInt();
-            else if (sign(r.digit(a).value(), r.digit(b).value()) == sign((*ctx.latest)[size_t(a)], (*ctx.latest)[size_t(b)]))
-                count = count + NullableInt(1);
-        }
-        return count;
+        const auto sign = [](int x, int y) { return (x > y) - (x < y); };
+        return pairCount(ctx, r, columns, [&](int a, int b, int x, int y) {
+            return sign(x, y) == sign((*ctx.latest)[size_t(a)], (*ctx.latest)[size_t(b)]);
+        });
     };
     expectMatchesReference(ConditionId::TrendAsLatest, riseFall,
                            [](const ConditionContext& ctx, int) { return ctx.latest.has_value(); }, 32);

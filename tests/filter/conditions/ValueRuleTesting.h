@@ -14,6 +14,7 @@
 
 #include "candidates/CandidateTable.h"
 #include "filter/conditions/ConditionRegistry.h"
+#include "../super/SuperTestUtil.h"
 
 namespace ValueRuleTesting {
 
@@ -22,22 +23,30 @@ namespace ValueRuleTesting {
 // the digit columns the table holds.
 using Reference = std::function<NullableInt(const ConditionContext&, const RowDigits&, int digitColumns)>;
 
-// -1 stands for an empty digit.
-inline RowDigits digits(std::initializer_list<int> ds)
-{
-    RowDigits r;
-    int i = 0;
-    for (int v : ds)
-        r.d[size_t(i++)] = v < 0 ? RowDigits::kEmpty : uint8_t(v);
-    return r;
-}
+using SuperTest::row;
+using SuperTest::tableOf;
 
-inline CandidateTable tableOf(std::initializer_list<std::initializer_list<int>> rows, int digitColumns = 7)
+// The plain count over the pairs of consecutive ticked positions (a, b) whose
+// digits x, y `count`: a pair naming a column beyond `columns` is left out, an
+// empty digit in any other leaves no value.
+inline NullableInt pairCount(const ConditionContext& ctx, const RowDigits& r, int columns,
+                             const std::function<bool(int a, int b, int x, int y)>& count)
 {
-    CandidateTable t(digitColumns);
-    for (auto r : rows)
-        t.appendRow(digits(r));
-    return t;
+    std::vector<int> ticked;
+    for (int p = 1; p <= ctx.rules.positionCount; ++p)
+        if (ctx.ticked[size_t(p)])
+            ticked.push_back(p);
+    NullableInt total = 0;
+    for (size_t i = 1; i < ticked.size(); ++i) {
+        const int a = ticked[i - 1], b = ticked[i];
+        if (a > columns || b > columns)
+            continue;
+        if (r.digit(a).isEmpty() || r.digit(b).isEmpty())
+            total = NullableInt();
+        else if (count(a, b, r.digit(a).value(), r.digit(b).value()))
+            total = total + NullableInt(1);
+    }
+    return total;
 }
 
 // No latest draw when `latest` is empty.
@@ -85,7 +94,7 @@ inline NullableInt valueOf(ConditionId id, const ConditionContext& ctx, std::ini
                            int digitColumns = 7)
 {
     CandidateTable t(digitColumns);
-    t.appendRow(digits(ds));
+    t.appendRow(row(ds));
     QString why;
     const auto values = valuesOf(id, ctx, t, &why);
     EXPECT_TRUE(values) << why.toStdString();
