@@ -10,15 +10,8 @@ using namespace Bench;
 ORVANE_BENCH_CASE(conditions16)
 {
     CandidateStore store;
+    CandidateTable table = buildStored(store, newCandidateFile(dir, QStringLiteral("conditions16.mdb")));
     QString error;
-    if (!store.open(newCandidateFile(dir, QStringLiteral("conditions16.mdb")), &error))
-        fail(error);
-    auto built = CandidateTable::build(picksFor(7), 7);
-    if (!built)
-        fail(QStringLiteral("build for the conditions"));
-    CandidateTable& table = *built;
-    if (!store.save(CandidateTableName::Zuhe, table, &error))
-        fail(error);
 
     ConditionContext ctx;
     ctx.rules.positionCount = 7;
