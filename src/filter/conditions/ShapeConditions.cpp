@@ -62,6 +62,28 @@ const std::array<uint8_t, 1024>& bitCounts()
     return counts;
 }
 
+// Processors with per-lane shifts run the AC value's column step eight rows at a
+// time; the baseline build shifts row by row.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__)
+#define SHIFT_LANES_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define SHIFT_LANES_CLONES
+#endif
+
+// One ticked column of the AC value: each row's word holds the differences seen
+// (bit diff + 9, bits 0..18) and the earlier digits as a mirrored set (bit 20 +
+// 9 - e for digit e). A later digit d adds d - e for every earlier e, which is
+// the mirrored set shifted left by d.
+SHIFT_LANES_CLONES void addLaterDigits(uint32_t* __restrict words, const uint8_t* __restrict col, size_t n)
+{
+    for (size_t j = 0; j < n; ++j) {
+        const uint32_t c = col[j];
+        const uint32_t isDigit = 0u - uint32_t(c <= 9);
+        const uint32_t d = c & 15; // any shift for a cell without a digit; masked off
+        words[j] |= (((words[j] >> 20) << d) | ((0x200u >> d) << 20)) & isDigit;
+    }
+}
+
 // A value rule that folds per-row lanes (K arrays of T, one value a row each,
 // starting at `start`) over the ticked columns: step(lanes, position, column,
 // rows) for each ticked position in ascending order (column nullptr when the
@@ -93,9 +115,7 @@ std::optional<BlockValues> acValue(const ConditionContext& ctx, const CandidateT
     const auto positions = tickedPositions(ctx, why);
     if (!positions)
         return std::nullopt;
-    // Per row, in one word: the differences seen (bit diff + 9, bits 0..18) and
-    // the earlier digits as a mirrored set (bit 20 + 9 - e for digit e). A later
-    // digit d adds d - e for every earlier e: the mirrored set shifted left by d.
+    // Per row one word, as addLaterDigits keeps it.
     constexpr int kEarlier = 20;
     auto step = [](Lanes<uint32_t, 1>& s, int, const uint8_t* col, size_t n) {
         uint32_t* w = s[0];
@@ -105,12 +125,7 @@ std::optional<BlockValues> acValue(const ConditionContext& ctx, const CandidateT
                 w[j] |= (w[j] >> kEarlier) | (1u << (kEarlier + 9));
             return;
         }
-        for (size_t j = 0; j < n; ++j) {
-            const uint32_t c = col[j];
-            const uint32_t isDigit = 0u - uint32_t(c <= 9);
-            const uint32_t d = c & 15; // any shift for a cell without a digit; masked off
-            w[j] |= (((w[j] >> kEarlier) << d) | ((0x200u >> d) << kEarlier)) & isDigit;
-        }
+        addLaterDigits(w, col, n);
     };
     auto finish = [](const Lanes<uint32_t, 1>& s, int16_t* out, size_t n) {
         const std::array<uint8_t, 1024>& bits = bitCounts();
