@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
 
 #include "AppTestUtil.h"
@@ -133,6 +135,14 @@ TEST(MainRoad, FromANewUserToACheckedList)
     EXPECT_TRUE(read->isVisible());
     ASSERT_EQ(read->listing()->rowCount(), 2);
     EXPECT_EQ(read->listing()->data(read->listing()->index(1, 1)).toString(), "7");
+
+    // The same-2 filter over the latest two draws removes 7 8 9 and shows where its
+    // search starts in the history grid: the second draw's period.
+    sp.queueInput(QStringLiteral("2"));
+    QTest::mousePress(read->findChild<QRadioButton*>("Option7"), Qt::LeftButton);
+    EXPECT_EQ(read->table()->keptCount(), 1u);
+    EXPECT_EQ(main.historyGrid()->currentRow(), 1);
+    EXPECT_EQ(main.historyGrid()->currentColumn(), 1);
     read->close();
     MainWiring::setModalRunner({});
 }
