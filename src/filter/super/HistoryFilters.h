@@ -84,10 +84,10 @@ SearchedDraws periodWindow(double count, const HeldDraws& draws);
 QString reason(HistoryFilterKind kind, const QString& count);
 
 // Runs one history filter on the table: takes the undo copy and removes the
-// matching rows with the reason. The patterns are worked out from the digits
-// whenever a filter runs and are not kept in the table. A table that
-// lacks one of the game's digit columns, a game size outside 3 to 7, a count that
-// is not a number or a history without draws changes nothing.
+// matching rows with the reason. The patterns are worked out from the digits at
+// every run and are not kept in the table. A table that lacks one of the game's
+// digit columns, a game size outside 3 to 7, a count that is not a number or a
+// history without draws changes nothing.
 HistoryFilterOutcome apply(CandidateTable& table, HistoryFilterKind kind, const HeldDraws& draws,
                            const HistoryFilterArgs& args);
 
