@@ -45,6 +45,7 @@ void HistoryFilterOptions::pressed(HistoryFilterKind kind, ConditionButton* butt
     const std::optional<QString> count = HistoryFilterSteps::askCount(kind, history ? history->drawCount() : 0);
     if (!count)
         return;
+    m_session.superFilters().paramNum = *count;
     if (mouseButton == Qt::RightButton) {
         if (TemplateRecording::menuChosen(m_session, HistoryFilters::info(kind).stepCode))
             HistoryFilterSteps::record(m_session, kind, *count);

@@ -35,6 +35,9 @@ HistoryFilterOutcome run(FilterSession& session, HistoryFilterKind kind, const Q
                                      Prompter::Icon::Warning);
         return out;
     }
+    // The order-free digit filters make their sorted keys again before they next run.
+    if (out.sortedKeysReplaced)
+        session.superFilters().keyReady = false;
     if (out.startRow && env.showHistoryCell)
         env.showHistoryCell(out.startRow, 1);
     return out;

@@ -90,3 +90,28 @@ TEST_F(HistoryFilterOptionsTest, CancelOrAnEmptyAnswerChangesNothing)
     EXPECT_FALSE(option("Option2")->isChecked());
     EXPECT_TRUE(option("Option2")->styleSheet().contains(QStringLiteral("rgb(0,0,255)")));
 }
+
+TEST_F(HistoryFilterOptionsTest, ARightPressRecordsTheStepWhenItsMenuItemIsChosen)
+{
+    auto t = window->table();
+    const CandidateTable before = *t;
+    prompter.queueInput(QStringLiteral("30"));
+    prompter.queueMenuChoice(0);
+    press("Option5", Qt::RightButton);
+    prompter.queueInput(QStringLiteral("2.5"));
+    prompter.queueMenuChoice(std::nullopt); // dismissed
+    press("Option9", Qt::RightButton);
+    prompter.queueInput(QStringLiteral("0"));
+    prompter.queueMenuChoice(0);
+    press("Option10", Qt::RightButton);
+
+    const auto steps = MobanTable::steps(Database::get(hub.store().connectionName()));
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].code, 7);
+    EXPECT_EQ(steps[0].values.value(QStringLiteral("sknum")).toString(), QStringLiteral("30"));
+    EXPECT_EQ(steps[1].code, 17);
+    EXPECT_EQ(steps[1].values.value(QStringLiteral("sknum")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(prompter.callsOf(QStringLiteral("menu")).size(), 3u);
+    EXPECT_TRUE(t->sameContent(before));
+    EXPECT_TRUE(option("Option10")->isChecked());
+}

@@ -46,6 +46,13 @@ TEST_F(HistoryFilterStepsTest, ARunStoresListsOnceAndShowsTheSearchStart)
     HistoryFilterSteps::run(s, K::OddEven, QStringLiteral("0"), false);
     EXPECT_EQ(cells.size(), 1u);
     EXPECT_EQ(listings, 3);
+
+    // The digit-set filter leaves the order-free filters' sorted keys to be made again.
+    s.superFilters().keyReady = true;
+    HistoryFilterSteps::run(s, K::OddEven, QStringLiteral("0"), false);
+    EXPECT_TRUE(s.superFilters().keyReady);
+    HistoryFilterSteps::run(s, K::DigitSet, QStringLiteral("0"), false);
+    EXPECT_FALSE(s.superFilters().keyReady);
 }
 
 TEST_F(HistoryFilterStepsTest, AFilterThatCannotRunSaysWhyOnceAndChangesNothing)
