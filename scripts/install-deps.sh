@@ -11,6 +11,7 @@ packages=(
   libgtest-dev googletest
   fonts-noto-cjk xvfb xauth
   poppler-utils
+  qt6-translations-l10n
 )
 
 missing=()

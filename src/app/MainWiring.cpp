@@ -22,6 +22,7 @@
 #include "picking/frmSltnum.h"
 #include "platform/BusyCursor.h"
 #include "platform/Database.h"
+#include "platform/DownloadProgress.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "prize/GAganDj.h"
@@ -278,6 +279,8 @@ void MainWiring::downloadHistoryText()
     HistoryDownload::TextContext ctx;
     ctx.choose = [this] { return frmLstUrl::choose(&m_window); };
     ctx.store = &m_state.history;
+    DownloadProgress progress(&m_window, QStringLiteral("正在下载历史号码文本文件……"));
+    ctx.options.progress = progress.callback();
     const HistoryDownload::TextResult r = HistoryDownload::downloadHistoryText(ctx);
     if (r.status == HistoryDownload::TextResult::ReadRequested)
         m_window.readHistoryReplacing();
@@ -294,6 +297,8 @@ void MainWiring::downloadHistoryDatabase()
     ctx.settingsApp = QStringLiteral("OV") + m_state.UserName;
     ctx.store = &m_state.history;
     ctx.closeDatabases = [this] { UserSession::close(m_state); };
+    DownloadProgress progress(&m_window, QStringLiteral("正在下载历史号码数据库……"));
+    ctx.options.progress = progress.callback();
     std::optional<BusyCursor> busy;
     ctx.setBusy = [&busy](bool on) {
         if (on && !busy)

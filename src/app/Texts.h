@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The texts of the start-up, the user list and the main window shell.
 namespace Texts {
@@ -52,6 +53,24 @@ inline QString databaseErrorTitle() { return QStringLiteral("数据库错误"); 
 inline QString folderNotCreatedFatal(const QString& path)
 {
     return QStringLiteral("无法建立用户文件夹\"%1\",程序即将退出!请检查该位置是否可写或已有同名文件。").arg(path);
+}
+
+inline QString fileNotReadable(const QString& path)
+{
+    return QStringLiteral("无法读取数据库文件\"%1\",程序即将退出!请检查该文件的读取权限。").arg(path);
+}
+inline QString filesNotCreatedFatal(const QString& folder, const QStringList& files)
+{
+    return QStringLiteral("无法在用户文件夹\"%1\"中建立数据库文件\"%2\",程序即将退出!请检查该文件夹是否可写。")
+        .arg(folder, files.join(QStringLiteral("\",\"")));
+}
+inline QString triggersNotDropped(const QString& path)
+{
+    return QStringLiteral("数据库文件\"%1\"中含有本软件不使用的触发器,且无法删除,程序即将退出!请检查该文件是否可写。").arg(path);
+}
+inline QString historyDataDamaged(const QString& path, const QString& problem)
+{
+    return QStringLiteral("历史号码数据库\"%1\"中的数据有误,无法载入:%2。程序即将退出!").arg(path, problem);
 }
 
 inline QString mainCaption() { return QStringLiteral("Skelmi.Orvane数字彩票助理"); }

@@ -1,14 +1,13 @@
 #include "UserSession.h"
 
 #include <QFileInfo>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QSqlDatabase>
 
 #include "AppState.h"
 #include "Texts.h"
 #include "UserFiles.h"
+#include "history/HistoryCheck.h"
 #include "platform/Database.h"
-#include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 
@@ -30,59 +29,49 @@ Step fromStatus(Database::OpenStatus s)
     return Step::Fatal;
 }
 
-// The omission counts of the last `Ylqs` row; false when a value is not a number
-// that fits 16 bits. `found` tells whether the table has a row.
-bool readLastOmission(QSqlDatabase db, OmissionTable& out, bool& found)
+// Opens one of the user's databases and drops any trigger it holds. A file that
+// is there but cannot be read is told as such, not as a damaged database.
+Step openOne(const QString& path, const QString& connection, QString* why)
 {
-    found = false;
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT * FROM Ylqs ORDER BY rowid DESC LIMIT 1")))
-        return false;
-    if (!q.next())
-        return true;
-    found = true;
-    const QSqlRecord rec = q.record();
-    for (int p = 1; p <= 7; ++p) {
-        for (int d = 0; d <= 9; ++d) {
-            const int i = rec.indexOf(QStringLiteral("ylqs%1").arg(10 * p + d));
-            if (i < 0)
-                return false;
-            const QVariant v = q.value(i);
-            if (v.isNull())
-                return false;
-            bool ok = false;
-            const double x = v.toString().trimmed().toDouble(&ok);
-            if (!ok)
-                return false;
-            const std::optional<int> n = Numbers::roundToInt16(x);
-            if (!n)
-                return false;
-            out[d][p] = *n;
-        }
+    const Step st = fromStatus(Database::open(path, connection));
+    if (st == Step::Fatal) {
+        const QFileInfo info(path);
+        if (info.exists() && !info.isReadable())
+            *why = Texts::fileNotReadable(path);
+        return st;
     }
-    return true;
+    if (st != Step::Ok)
+        return st;
+    QSqlDatabase db = Database::get(connection);
+    if (!Database::dropTriggers(db)) {
+        *why = Texts::triggersNotDropped(path);
+        return Step::Fatal;
+    }
+    return Step::Ok;
 }
 
-Step openAll(AppState& s)
+// Opens the three databases and loads the history. On Fatal, *why holds what to
+// tell the person when it is more than the general database failure.
+Step openAll(AppState& s, QString* why)
 {
     s.HistoryDbPath = Paths::beside(s.UserDbRelPath);
-    Step st = fromStatus(Database::open(s.HistoryDbPath, AppState::historyConnection()));
+    Step st = openOne(s.HistoryDbPath, AppState::historyConnection(), why);
     if (st != Step::Ok)
         return st;
     QSqlDatabase hist = Database::get(AppState::historyConnection());
-    if (!Database::hasTable(hist, QStringLiteral("Ylqs")))
+    QString problem;
+    if (!HistoryCheck::openingChecks(hist, &problem)) {
+        *why = Texts::historyDataDamaged(s.HistoryDbPath, problem);
         return Step::Fatal;
+    }
     OmissionTable omission{};
     bool haveRow = false;
-    if (!readLastOmission(hist, omission, haveRow))
-        return Step::Fatal;
-    if (!Database::hasTable(hist, QStringLiteral("Gailv")))
-        return Step::Fatal;
+    HistoryCheck::readLastOmission(hist, omission, haveRow);
 
-    st = fromStatus(Database::open(UserFiles::candidateDb(s.UserName), AppState::candidateConnection()));
+    st = openOne(UserFiles::candidateDb(s.UserName), AppState::candidateConnection(), why);
     if (st != Step::Ok)
         return st;
-    st = fromStatus(Database::open(UserFiles::savedPicksDb(s.UserName), AppState::savedPicksConnection()));
+    st = openOne(UserFiles::savedPicksDb(s.UserName), AppState::savedPicksConnection(), why);
     if (st != Step::Ok)
         return st;
     if (!Database::hasTable(Database::get(AppState::savedPicksConnection()), QStringLiteral("SAVE")))
@@ -92,8 +81,11 @@ Step openAll(AppState& s)
     s.history.setCandidateDatabase(Database::get(AppState::candidateConnection()));
     if (!s.history.isLoaded()) {
         QString notice;
-        if (!s.history.load(hist, s.rules, &notice))
+        if (!s.history.load(hist, s.rules, &notice, &problem)) {
+            if (!problem.isEmpty())
+                *why = Texts::historyDataDamaged(s.HistoryDbPath, problem);
             return Step::Fatal;
+        }
         if (!notice.isEmpty())
             Prompter::instance().message(notice, Texts::appTitle());
     }
@@ -120,8 +112,9 @@ Result initialize(AppState& s)
         return fatal(s, Texts::databaseError());
     if (s.UserDbRelPath.isEmpty())
         s.UserDbRelPath = UserFiles::mainDbRelPath(s.UserName);
+    QString why;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const Step st = openAll(s);
+        const Step st = openAll(s, &why);
         if (st == Step::Ok)
             return Result::Ok;
         if (st == Step::Fatal || attempt == 1)
@@ -129,10 +122,11 @@ Result initialize(AppState& s)
         close(s);
         if (!QFileInfo(UserFiles::folder(s.UserName)).isDir() && !UserFiles::ensureFolder(s.UserName))
             return fatal(s, Texts::folderNotCreatedFatal(UserFiles::folder(s.UserName)));
-        if (!UserFiles::copyMissingTemplates(s.UserName, UserFiles::TemplateSet::Three).isEmpty())
-            break;
+        const QStringList failed = UserFiles::copyMissingTemplates(s.UserName, UserFiles::TemplateSet::Three);
+        if (!failed.isEmpty())
+            return fatal(s, Texts::filesNotCreatedFatal(UserFiles::folder(s.UserName), failed));
     }
-    return fatal(s, Texts::databaseError());
+    return fatal(s, why.isEmpty() ? Texts::databaseError() : why);
 }
 
 void close(AppState& s)

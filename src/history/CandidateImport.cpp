@@ -69,10 +69,11 @@ bool openChosen(const QString& path, std::optional<Workbook>* out)
 // Asks for a workbook (none when the person cancels the file choice) and then for
 // the name of the sheet to read from it; false when the workbook does not open or
 // no name is given.
-bool chooseSheet(const QString& question, std::optional<Workbook>* book, QString* sheet)
+bool chooseSheet(const QString& question, std::optional<Workbook>* book, QString* path, QString* sheet)
 {
     Prompter& p = Prompter::instance();
-    if (!openChosen(p.openFileName(QString(), Paths::dataRoot(), QStringLiteral("Excel(*.xlsx *.xls)")), book))
+    *path = p.openFileName(QString(), Paths::dataRoot(), QStringLiteral("Excel(*.xlsx *.xls)"));
+    if (!openChosen(*path, book))
         return false;
     const std::optional<QString> name = p.input(question, QStringLiteral("在此输入表名"), QStringLiteral("sheet1"));
     if (!name || name->isEmpty())
@@ -160,14 +161,16 @@ Result readTextCommand(int positionCount)
     return result;
 }
 
-QStringList readColumn(const Workbook& book, int sheet, int firstRow, int column)
+std::optional<QStringList> readColumn(const Workbook& book, int sheet, int firstRow, int column, QString* error)
 {
     QStringList out;
     if (sheet < 0 || firstRow < 1 || column < 1)
         return out;
-    const int last = book.lastRow(sheet);
-    for (int r = firstRow; r <= last; ++r) {
-        const Workbook::Cell c = book.cell(sheet, r, column);
+    const std::optional<Workbook::Column> cells = book.readColumn(sheet, column, error);
+    if (!cells)
+        return std::nullopt;
+    for (int r = firstRow; r <= cells->lastRow; ++r) {
+        const Workbook::Cell c = cells->at(r);
         if (c.isEmpty())
             break;
         if (c.isNumeric())
@@ -225,8 +228,9 @@ Result readWorkbookCommand()
     Result result;
     std::optional<Workbook> book1, book2;
     QString sheet1, sheet2;
-    if (!chooseSheet(QStringLiteral("请输入要读取的第一个EXCEL文件表的名称。"), &book1, &sheet1)
-        || !chooseSheet(QStringLiteral("请输入要读取的第二个EXCEL文件表的名称。"), &book2, &sheet2))
+    QString paths[2];
+    if (!chooseSheet(QStringLiteral("请输入要读取的第一个EXCEL文件表的名称。"), &book1, &paths[0], &sheet1)
+        || !chooseSheet(QStringLiteral("请输入要读取的第二个EXCEL文件表的名称。"), &book2, &paths[1], &sheet2))
         return result;
     const std::optional<int> firstRow = askNumber(QStringLiteral("请输入EXCEL表中要开始读取的第一行的行数。"),
                                                   QStringLiteral("在此输入初始行"), QStringLiteral("2"));
@@ -248,9 +252,22 @@ Result readWorkbookCommand()
     int index1 = -1, index2 = -1;
     if (!findSheet(book1, sheet1, &index1) || !findSheet(book2, sheet2, &index2))
         return result;
-    const QStringList list1 = book1 ? readColumn(*book1, index1, *firstRow, *column) : QStringList();
-    const QStringList list2 = book2 ? readColumn(*book2, index2, *firstRow, *column) : QStringList();
-    result.table = tableFromLists(list1, list2, *digits);
+    std::optional<QStringList> lists[2];
+    const std::optional<Workbook>* books[2] = {&book1, &book2};
+    const int sheets[2] = {index1, index2};
+    for (int i = 0; i < 2; ++i) {
+        if (!*books[i]) {
+            lists[i].emplace();
+            continue;
+        }
+        QString why;
+        lists[i] = readColumn(**books[i], sheets[i], *firstRow, *column, &why);
+        if (!lists[i]) {
+            tell(QStringLiteral("无法读取工作簿“%1”：%2").arg(shown(paths[i]), why));
+            return result;
+        }
+    }
+    result.table = tableFromLists(*lists[0], *lists[1], *digits);
     result.status = Result::NewTable;
     return result;
 }

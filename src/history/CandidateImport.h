@@ -46,7 +46,9 @@ Result readTextCommand(int positionCount);
 // ---- two workbook columns -> zuheExl ----
 // The texts of the numeric cells of a column from `firstRow` down to the first
 // empty cell; cells that are not numbers are passed over. Rows and columns from 1.
-QStringList readColumn(const Workbook& book, int sheet, int firstRow, int column);
+// Empty, with the reason in *error, when the sheet cannot be read.
+std::optional<QStringList> readColumn(const Workbook& book, int sheet, int firstRow, int column,
+                                      QString* error = nullptr);
 // The numbers of `first` that are not in `second`, then those of `second` not in
 // `first`, compared by text: each number of `second` removes every equal number
 // of `first` still held, or is added when there is none. fig<k> is the k-th

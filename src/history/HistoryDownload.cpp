@@ -1,24 +1,20 @@
 #include "history/HistoryDownload.h"
 
-#include <cmath>
 #include <filesystem>
-#include <optional>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
+#include "history/HistoryCheck.h"
 #include "history/HistoryStore.h"
 #include "history/HistoryText.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
-#include "platform/Templates.h"
 
 namespace HistoryDownload {
 
@@ -77,80 +73,6 @@ bool saveBytes(const QString& path, const QByteArray& data)
     return f.commit();
 }
 
-// The columns of a table in the template main database (lower case).
-QSet<QString> templateColumns(const QString& table)
-{
-    static const QHash<QString, QSet<QString>> columns = [] {
-        QHash<QString, QSet<QString>> out;
-        const QString conn = QStringLiteral("HistoryDownloadSchema");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
-            db.setDatabaseName(QStringLiteral(":memory:"));
-            if (db.open()) {
-                QSqlQuery q(db);
-                for (const QString& s : Templates::historySchema())
-                    q.exec(s);
-                for (const QString& t : {QStringLiteral("fig"), QStringLiteral("Ylqs"), QStringLiteral("Gailv")}) {
-                    const QSqlRecord rec = db.record(t);
-                    QSet<QString> names;
-                    for (int i = 0; i < rec.count(); ++i)
-                        names.insert(rec.fieldName(i).toLower());
-                    out.insert(t.toLower(), names);
-                }
-                db.close();
-            }
-        }
-        QSqlDatabase::removeDatabase(conn);
-        return out;
-    }();
-    return columns.value(table.toLower());
-}
-
-bool hasColumns(const QSqlDatabase& db, const QString& table, QString* why)
-{
-    if (!Database::hasTable(db, table)) {
-        if (why)
-            *why = QStringLiteral("no table ") + table;
-        return false;
-    }
-    QSqlQuery q(db);
-    // Table names come from the fixed list above, never from the file.
-    if (!q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table))) {
-        if (why)
-            *why = QStringLiteral("cannot read the columns of ") + table;
-        return false;
-    }
-    QSet<QString> have;
-    while (q.next())
-        have.insert(q.value(1).toString().toLower());
-    const QSet<QString> need = templateColumns(table);
-    if (need.isEmpty())
-        return true;
-    for (const QString& c : need) {
-        if (!have.contains(c)) {
-            if (why)
-                *why = QStringLiteral("table %1 lacks column %2").arg(table, c);
-            return false;
-        }
-    }
-    return true;
-}
-
-// A stored period as a 32-bit whole number; empty when it is not a number.
-std::optional<int> periodValue(const QVariant& v)
-{
-    if (v.isNull())
-        return std::nullopt;
-    bool ok = false;
-    const double d = v.toString().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return std::nullopt;
-    const double r = std::nearbyint(d);
-    if (r < -2147483648.0 || r > 2147483647.0)
-        return std::nullopt;
-    return int(r);
-}
-
 // Rebuilds the short copy of `fig` in the candidate database from the main
 // database's `fig`, in stored order, in one transaction.
 bool rebuildShortCopy(const QString& mainDbPath, const QString& candidateDbPath)
@@ -183,6 +105,20 @@ bool rebuildShortCopy(const QString& mainDbPath, const QString& candidateDbPath)
     }
     Database::close(mainConn);
     Database::close(candConn);
+    return ok;
+}
+
+// Puts the kept copy back in the place of the main database, the copy itself
+// staying as it is.
+bool restoreBackup(const QString& backup, const QString& mainDbPath)
+{
+    const QString temp = mainDbPath + QStringLiteral(".restore");
+    QFile::remove(temp);
+    const bool ok = QFile::copy(backup, temp) && replaceFile(temp, mainDbPath);
+    if (!ok)
+        QFile::remove(temp);
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(mainDbPath + QLatin1String(suffix));
     return ok;
 }
 
@@ -286,6 +222,8 @@ TextResult downloadHistoryText(const TextContext& ctx)
 
     const QUrl url = Download::serviceUrl(textPath(base));
     const Download::Result got = Download::fetch(url, ctx.options);
+    if (got.status == Download::Result::Cancelled)
+        return result;
     bool saved = false;
     if (got.ok() && !folder.isEmpty()) {
         QFile f(temp);
@@ -318,29 +256,9 @@ bool checkHistoryDatabase(const QString& path, int* firstPeriod, int* lastPeriod
     bool ok = false;
     if (Database::open(path, conn) != Database::OpenStatus::Ok) {
         if (why)
-            *why = QStringLiteral("not a database");
+            *why = QStringLiteral("不是数据库文件");
     } else {
-        QSqlDatabase db = Database::get(conn);
-        if (hasColumns(db, QStringLiteral("fig"), why) && hasColumns(db, QStringLiteral("Ylqs"), why)
-            && hasColumns(db, QStringLiteral("Gailv"), why)) {
-            QSqlQuery q(db);
-            std::optional<int> first, last;
-            if (q.exec(QStringLiteral("SELECT fig0 FROM fig ORDER BY rowid LIMIT 1")) && q.next())
-                first = periodValue(q.value(0));
-            q.finish();
-            if (q.exec(QStringLiteral("SELECT fig0 FROM fig ORDER BY rowid DESC LIMIT 1")) && q.next())
-                last = periodValue(q.value(0));
-            q.finish();
-            if (first && last) {
-                if (firstPeriod)
-                    *firstPeriod = *first;
-                if (lastPeriod)
-                    *lastPeriod = *last;
-                ok = true;
-            } else if (why) {
-                *why = QStringLiteral("fig is empty or fig0 is not a number");
-            }
-        }
+        ok = HistoryCheck::replacementChecks(Database::get(conn), firstPeriod, lastPeriod, why);
     }
     Database::close(conn);
     return ok;
@@ -387,15 +305,20 @@ DatabaseResult downloadHistoryDatabase(const DatabaseContext& ctx)
         saved = QDir(ctx.userFolder).filePath(base + QStringLiteral("(下载).mdb"));
     result.downloadedFile = saved;
 
+    bool cancelled = false;
     const auto attempt = [&](const QString& path) {
+        if (cancelled)
+            return false;
         const Download::Result got = Download::fetch(Download::serviceUrl(path), ctx.options);
+        cancelled = got.status == Download::Result::Cancelled;
         return got.ok() && saveBytes(saved, got.data)
             && checkHistoryDatabase(saved, &result.firstPeriod, &result.lastPeriod);
     };
     if (!attempt(databasePath(base)) && !attempt(secondDatabasePath(index))) {
         busy.end();
-        result.status = DatabaseResult::Failed;
-        showFailure();
+        result.status = cancelled ? DatabaseResult::Cancelled : DatabaseResult::Failed;
+        if (!cancelled)
+            showFailure();
         return result;
     }
 
@@ -434,6 +357,22 @@ DatabaseResult downloadHistoryDatabase(const DatabaseContext& ctx)
         return result;
     }
     result.backupFile = QFileInfo::exists(backup) ? backup : QString();
+
+    // The file in place must open as the user's database will; if it does not
+    // (the disk gave back something else), the previous one goes back.
+    QString why;
+    if (!checkHistoryDatabase(ctx.mainDbPath, nullptr, nullptr, &why)) {
+        const bool restored = !result.backupFile.isEmpty() && restoreBackup(result.backupFile, ctx.mainDbPath);
+        busy.end();
+        result.status = DatabaseResult::ReplaceFailed;
+        result.backupFile.clear();
+        Prompter::instance().message(
+            restored ? QStringLiteral("下载的历史号码数据库无法使用（%1），已恢复原来的历史号码数据库。").arg(why)
+                     : QStringLiteral("下载的历史号码数据库无法使用（%1），原来的历史号码数据库也无法恢复，请检查文件“%2”。")
+                           .arg(why, QDir::toNativeSeparators(backup)),
+            appTitle(), Prompter::Buttons::Ok, Prompter::Icon::Critical);
+        return result;
+    }
 
     // A short copy that cannot be rebuilt is passed over, as the other steps
     // after the confirmation are.

@@ -52,7 +52,7 @@ struct TextContext {
 struct TextResult {
     enum Status {
         NoAddress,     // no usable base address; the person was told what to set
-        Cancelled,     // the first question was cancelled, or the list gave no name
+        Cancelled,     // the first question or the transfer was cancelled, or the list gave no name
         Failed,        // the transfer or the saving failed; the failure message was shown
         Saved,         // the file is in the history folder; the person declined reading it
         ReadRequested  // the file is in place and the person wants it read: the caller
@@ -83,11 +83,12 @@ struct DatabaseContext {
 struct DatabaseResult {
     enum Status {
         NoAddress,     // no usable base address; the person was told what to set
-        Cancelled,     // the first question was cancelled, or the list gave no name
+        Cancelled,     // the first question or the transfer was cancelled, or the list gave no name
         Failed,        // both attempts failed (transfer, saving or the checks); message shown
         Declined,      // the person did not confirm; the download stays in the user folder
-        ReplaceFailed, // the databases were closed but the file could not be swapped in:
-                       // the previous main database is still in place; message shown
+        ReplaceFailed, // the databases were closed but the file could not be swapped in, or
+                       // did not pass the checks in its place and the previous one was put
+                       // back: the previous main database is in place; message shown
         Replaced       // the download is the user's main database now
     };
     Status status = Cancelled;
@@ -107,9 +108,8 @@ struct DatabaseResult {
 DatabaseResult downloadHistoryDatabase(const DatabaseContext& ctx);
 
 // The checks a downloaded main database must pass before it may replace the
-// user's: it opens as a database; `fig`, `Ylqs` and `Gailv` exist with the
-// columns the program reads; `fig` has rows; `fig0` of its first and last row
-// (stored order) are whole numbers. Gives those two periods.
+// user's: it opens as a database and passes HistoryCheck::replacementChecks.
+// Gives the periods of the first and last row of `fig` (stored order).
 bool checkHistoryDatabase(const QString& path, int* firstPeriod, int* lastPeriod, QString* why = nullptr);
 
 // Name of the kept copy of a replaced main database.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -219,9 +220,16 @@ QString HistoryStore::appendRefusedMessage(int positionCount)
         + QString::number(positionCount) + QStringLiteral("个数).然后稍后再次读入.");
 }
 
+QString HistoryStore::limitNotice(int total)
+{
+    return QStringLiteral("历史号码数据库中共有%1期历史号码，本软件最多处理%2期，已载入最新的%2期历史号码。")
+        .arg(total)
+        .arg(kMaxDraws);
+}
+
 // ---------------------------------------------------------------- loading
 
-bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString* notice)
+bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString* notice, QString* problem)
 {
     QSqlQuery count(historyDb);
     if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM fig")) || !count.next())
@@ -279,11 +287,22 @@ bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString*
             break;
         next.figRowId[row] = q.value(0).toLongLong();
         for (int i = 0; i <= 7; ++i) {
-            bool ok = false;
+            // A value that does not fit is refused: truncated, it would pass for
+            // another period or digit and be written back as such.
             const QVariant v = q.value(1 + i);
-            const int n = v.isNull() ? 0 : v.toInt(&ok);
-            if (ok)
-                next.digits[row][i] = n;
+            const std::optional<int> n = v.isNull() ? std::optional<int>(0) : Database::intOf(v);
+            const bool fits = n && (i == 0 || (*n >= 0 && *n <= 9));
+            if (!fits) {
+                if (problem)
+                    *problem = i == 0
+                        ? QStringLiteral("历史号码表fig第%1条记录的期号“%2”不是有效的期号").arg(skip + row).arg(v.toString())
+                        : QStringLiteral("历史号码表fig第%1条记录第%2位的号码“%3”不是0到9的数字")
+                              .arg(skip + row)
+                              .arg(i)
+                              .arg(v.toString());
+                return false;
+            }
+            next.digits[row][i] = *n;
         }
         StatRow& s = next.stats[row];
         for (int c = 0; c < Stat::Count; ++c) {
@@ -310,12 +329,8 @@ bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString*
     m_d = std::move(next);
     m_historyDb = historyDb;
     m_loaded = true;
-    if (notice) {
-        *notice = total > kMaxDraws
-            ? QStringLiteral("历史号码数据库中共有%1期历史号码，本软件最多处理%2期，已载入最新的%2期历史号码。")
-                  .arg(total).arg(kMaxDraws)
-            : QString();
-    }
+    if (notice)
+        *notice = total > kMaxDraws ? limitNotice(total) : QString();
     return true;
 }
 
@@ -512,12 +527,14 @@ HistoryStore::AppendResult HistoryStore::appendDraws(const std::vector<DrawDigit
     if (appended)
         *appended = 0;
     const int take = std::min<int>(int(draws.size()), kMaxDraws - m_d.drawCount);
-    const bool full = !draws.empty() && take <= 0;
-    const bool stored = !full && appendRows(draws, take);
-    if (!stored) {
+    if (!draws.empty() && take <= 0) {
         Prompter::instance().message(appendRefusedMessage(m_rules.positionCount), QStringLiteral("输入错误"),
                                      Prompter::Buttons::Ok, Prompter::Icon::Critical);
-        return full ? AppendResult::Full : AppendResult::Failed;
+        return AppendResult::Full;
+    }
+    if (!appendRows(draws, take)) {
+        reportFailure(); // the file was read; it is the database that refused
+        return AppendResult::Failed;
     }
     if (appended)
         *appended = take;
@@ -737,12 +754,10 @@ bool HistoryStore::paracount(int row)
     q.addBindValue(next.figRowId[row]);
     if (q.exec() && q.next()) {
         for (int p = 1; p <= 7; ++p) {
-            const QVariant v = q.value(p - 1);
-            bool ok = false;
-            const int x = v.toInt(&ok);
-            if (v.isNull() || !ok)
+            const std::optional<int> x = Database::intOf(q.value(p - 1));
+            if (!x || *x < 0 || *x > 9)
                 return false;
-            dg[p] = x;
+            dg[p] = *x;
         }
     }
     StatRow& s = next.stats[row];

@@ -38,8 +38,11 @@ public:
     // last `Ylqs` row (all 1 when there is none), recounts frequencies and
     // percentages. A table of more than kMaxDraws rows gives its newest kMaxDraws
     // draws and a notice for the person (shown by the caller, once). False, with
-    // nothing changed, when `fig` cannot be read. Uses `historyDb` for later changes.
-    bool load(QSqlDatabase historyDb, const GameRules& rules, QString* notice = nullptr);
+    // nothing changed, when `fig` cannot be read or a held row's period is not a
+    // whole number of 32 bits or a digit not one of 0..9 (empty values read as 0);
+    // *problem then says which row, for the person. Uses `historyDb` for later changes.
+    bool load(QSqlDatabase historyDb, const GameRules& rules, QString* notice = nullptr,
+              QString* problem = nullptr);
     void setHistoryDatabase(QSqlDatabase db) { m_historyDb = db; }
     QSqlDatabase historyDatabase() const { return m_historyDb; }
     // The candidate database whose short `fig` copy follows the history; an
@@ -80,8 +83,9 @@ public:
     // ---- changes ----
     enum class AppendResult { Appended, Full, Failed };
     // Appends draws read from a history file (period in [0], digits in [1..7]),
-    // oldest first; stops at kMaxDraws. With kMaxDraws already held, or when the
-    // tables refuse the rows, nothing changes and the input-error message is shown.
+    // oldest first; stops at kMaxDraws. With kMaxDraws already held nothing changes
+    // and the input-error message is shown; when the tables refuse the rows nothing
+    // changes and the database failure is told.
     // An empty list only rewrites `Gailv` and the short copy. Does not touch the
     // analysis flag (the readers clear it).
     AppendResult appendDraws(const std::vector<DrawDigits>& draws, int* appended = nullptr);
@@ -108,8 +112,10 @@ public:
     // The next draw is not touched. False when a stored digit is empty.
     bool paracount(int row);
 
-    // Text of the message shown when draws cannot be appended.
+    // Text of the message shown when draws cannot be appended to a full history.
     static QString appendRefusedMessage(int positionCount);
+    // The notice that `total` draws were found and the newest kMaxDraws are held.
+    static QString limitNotice(int total);
 
 private:
     struct Data {

@@ -1,6 +1,7 @@
 #include "HistoryText.h"
 
 #include <algorithm>
+#include <deque>
 
 #include <QDate>
 #include <QDir>
@@ -42,6 +43,11 @@ QString historyName(const QString& userName)
 
 enum class Mode { Replace, Append };
 
+void tell(const QString& text, Prompter::Icon icon = Prompter::Icon::Warning)
+{
+    Prompter::instance().message(text, QStringLiteral("读入历史"), Prompter::Buttons::Ok, icon);
+}
+
 ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
 {
     ReadResult result;
@@ -57,6 +63,32 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
     const QString chosen = p.openFileName(QString(), folder(), QStringLiteral("Text(*.txt)"));
     if (chosen.isEmpty() || chosen.right(3).toLower() != QLatin1String("txt"))
         return result;
+
+    // The file is read before anything is copied or renamed: a file that is no
+    // history file must leave the history and the folder as they were.
+    QStringList fileLines;
+    result.file = chosen;
+    if (QFileInfo(chosen).size() > kMaxFileBytes) {
+        tell(QStringLiteral("文件“%1”超过%2MB，不是历史号码文本文件，历史号码没有改变。")
+                 .arg(QDir::toNativeSeparators(chosen))
+                 .arg(kMaxFileBytes / (1024 * 1024)));
+        result.status = ReadResult::CannotOpen;
+        return result;
+    }
+    if (!readFileLines(chosen, &fileLines, kMaxFileBytes)) {
+        tell(QStringLiteral("无法打开历史号码文本文件：") + QDir::toNativeSeparators(chosen));
+        result.status = ReadResult::CannotOpen;
+        return result;
+    }
+    const int n = store.rules().positionCount;
+    const FileDraws whole = drawsOfFile(fileLines, n);
+    result.unreadable = whole.unreadable;
+    if (whole.found == 0) {
+        tell(QStringLiteral("文件“%1”中没有可以识别的历史号码，历史号码没有改变。")
+                 .arg(QDir::toNativeSeparators(chosen)));
+        result.status = ReadResult::NoReadableDraw;
+        return result;
+    }
 
     // Keep the chosen file as it was, then give it the history name in its folder.
     const QString backup = chosen + QStringLiteral(" By ") + userName + QStringLiteral(".TXT");
@@ -89,33 +121,43 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
             result.status = ReadResult::RenameConflict;
             return result;
         }
-        QFile::rename(chosen, target); // on another failure the file of the target name is read
+        if (!QFile::rename(chosen, target)) {
+            tell(QStringLiteral("无法把文件“%1”改名为“%2”，历史号码没有改变。")
+                     .arg(QDir::toNativeSeparators(chosen), QDir::toNativeSeparators(target)));
+            result.status = ReadResult::CannotOpen;
+            return result;
+        }
     }
-
-    QStringList fileLines;
     result.file = target;
-    if (!readFileLines(target, &fileLines)) {
-        p.message(QStringLiteral("无法打开历史号码文本文件：") + QDir::toNativeSeparators(target),
-                  QStringLiteral("读入历史"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
-        result.status = ReadResult::CannotOpen;
-        return result;
-    }
-    const int n = store.rules().positionCount;
+
     bool stored = false;
+    QString afterwards;
     if (mode == Mode::Replace) {
-        const std::vector<DrawDigits> draws = drawsOfFile(fileLines, n, &result.unreadable);
-        stored = store.replaceAll(draws, &result.drawsStored);
+        stored = store.replaceAll(whole.draws, &result.drawsStored);
+        result.notStored = whole.found - result.drawsStored;
+        if (stored && whole.found > HistoryStore::kMaxDraws)
+            afterwards = HistoryStore::limitNotice(whole.found);
     } else {
         // The store takes what fits and refuses with its message when the history is full.
-        const std::vector<DrawDigits> draws
-            = newerDrawsOfFile(fileLines, store.period(store.drawCount()), n, &result.unreadable);
-        stored = store.appendDraws(draws, &result.drawsStored) == HistoryStore::AppendResult::Appended;
+        const FileDraws newer = newerDrawsOfFile(fileLines, store.period(store.drawCount()), n);
+        result.unreadable = newer.unreadable;
+        const HistoryStore::AppendResult appended = store.appendDraws(newer.draws, &result.drawsStored);
+        stored = appended == HistoryStore::AppendResult::Appended;
+        if (appended != HistoryStore::AppendResult::Failed) {
+            result.notStored = newer.found - result.drawsStored;
+            if (result.notStored > 0)
+                afterwards = QStringLiteral("本软件最多处理%1期历史号码，历史号码文本中还有%2期较新的历史号码未能追加。")
+                                 .arg(HistoryStore::kMaxDraws)
+                                 .arg(result.notStored);
+        }
     }
     store.setAnalysisValid(false);
     result.status = stored ? ReadResult::Read : ReadResult::Refused;
+    if (!afterwards.isEmpty())
+        tell(afterwards, Prompter::Icon::Information);
     if (stored && result.unreadable > 0)
-        p.message(QStringLiteral("历史号码文本中有%1行号码无法识别，这些行已跳过。").arg(result.unreadable),
-                  QStringLiteral("读入历史"), Prompter::Buttons::Ok, Prompter::Icon::Information);
+        tell(QStringLiteral("历史号码文本中有%1行号码无法识别，这些行已跳过。").arg(result.unreadable),
+             Prompter::Icon::Information);
     return result;
 }
 
@@ -169,6 +211,11 @@ Line parseLine(const QString& line, int previousPeriod, int positionCount)
     Line out;
     QString digitPart;
     if (line.size() >= 11 && allDigits(line.left(7))) {
+        if (allDigits(line.mid(7, 1))) {
+            out.period = previousPeriod + 1; // a period of eight or more digits is not read as seven
+            out.digits[0] = out.period;
+            return out;
+        }
         out.hasPeriod = true;
         out.period = line.left(7).toInt();
         digitPart = line.mid(8, 9);
@@ -188,52 +235,54 @@ Line parseLine(const QString& line, int previousPeriod, int positionCount)
 }
 
 namespace {
-// The draws of the lines `wanted` takes, in file order and as many as the store
-// holds; lines whose digits do not read are counted in `unreadable`. `previous` is
-// the period before the first line.
+// The draws of the lines `wanted` takes, in file order; lines whose digits do not
+// read are counted as unreadable. `previous` is the period before the first line.
+// Of more draws than the store holds, the newest are kept when `keepNewest`, the
+// oldest otherwise.
 template <class Wanted>
-std::vector<DrawDigits> drawsOfLines(const QStringList& lines, int previous, int positionCount, int* unreadable,
-                                     Wanted wanted)
+FileDraws drawsOfLines(const QStringList& lines, int previous, int positionCount, bool keepNewest, Wanted wanted)
 {
-    std::vector<DrawDigits> out;
-    int bad = 0;
+    FileDraws out;
+    std::deque<DrawDigits> kept;
     for (const QString& l : lines) {
-        if (int(out.size()) >= HistoryStore::kMaxDraws)
-            break;
         if (!wanted(l))
             continue;
         const Line parsed = parseLine(l, previous, positionCount);
         if (!parsed.digitsOk) {
-            ++bad;
+            ++out.unreadable;
             continue;
         }
-        out.push_back(parsed.digits);
+        ++out.found;
         previous = parsed.period;
+        if (int(kept.size()) < HistoryStore::kMaxDraws) {
+            kept.push_back(parsed.digits);
+        } else if (keepNewest) {
+            kept.pop_front();
+            kept.push_back(parsed.digits);
+        }
     }
-    if (unreadable)
-        *unreadable = bad;
+    out.draws.assign(kept.begin(), kept.end());
     return out;
 }
 } // namespace
 
-std::vector<DrawDigits> drawsOfFile(const QStringList& lines, int positionCount, int* unreadable)
+FileDraws drawsOfFile(const QStringList& lines, int positionCount)
 {
-    return drawsOfLines(lines, 0, positionCount, unreadable, [](const QString& l) { return !l.trimmed().isEmpty(); });
+    return drawsOfLines(lines, 0, positionCount, true, [](const QString& l) { return !l.trimmed().isEmpty(); });
 }
 
-std::vector<DrawDigits> newerDrawsOfFile(const QStringList& lines, int newestPeriod, int positionCount,
-                                         int* unreadable)
+FileDraws newerDrawsOfFile(const QStringList& lines, int newestPeriod, int positionCount)
 {
-    return drawsOfLines(lines, newestPeriod, positionCount, unreadable, [newestPeriod](const QString& l) {
+    return drawsOfLines(lines, newestPeriod, positionCount, false, [newestPeriod](const QString& l) {
         const QString key = l.left(7).trimmed();
         return allDigits(key) && key.toLongLong() > newestPeriod;
     });
 }
 
-bool readFileLines(const QString& path, QStringList* out)
+bool readFileLines(const QString& path, QStringList* out, qint64 maxBytes)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly) || (maxBytes >= 0 && f.size() > maxBytes))
         return false;
     const QByteArray bytes = f.readAll();
     QStringDecoder utf8(QStringDecoder::Utf8);

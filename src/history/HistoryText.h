@@ -44,46 +44,60 @@ struct Line {
 };
 // Reads one line. A line of 11 or more characters whose first seven characters
 // are digits carries a period (character 8 is passed over, the digits are
-// characters 9..17); any other line is digits alone with the period
-// previousPeriod + 1. The digit part must be 1 to 8 digits, at least
+// characters 9..17); when character 8 is a digit too, the period is longer than
+// seven digits and the line is unreadable. Any other line is digits alone with
+// the period previousPeriod + 1. The digit part must be 1 to 8 digits, at least
 // positionCount of them; position k takes the k-th.
 Line parseLine(const QString& line, int previousPeriod, int positionCount);
 
+// The draws that the lines of a file give.
+struct FileDraws {
+    std::vector<DrawDigits> draws; // at most HistoryStore::kMaxDraws of them
+    int found = 0;                 // readable draws in the lines, also those not in `draws`
+    int unreadable = 0;            // lines passed over because their digits could not be read
+};
 // The draws of a whole file for the replacing reader: blank lines and lines
-// whose digits cannot be read are passed over (the latter counted in
-// *unreadable); at most 4096 draws.
-std::vector<DrawDigits> drawsOfFile(const QStringList& lines, int positionCount, int* unreadable);
+// whose digits cannot be read are passed over; of more than kMaxDraws draws the
+// newest kMaxDraws are kept.
+FileDraws drawsOfFile(const QStringList& lines, int positionCount);
 // The draws of a file newer than `newestPeriod` for the appending reader: only
 // lines whose first seven characters (the whole line when shorter) are a number
-// above newestPeriod, in file order (at most 4096).
-std::vector<DrawDigits> newerDrawsOfFile(const QStringList& lines, int newestPeriod, int positionCount,
-                                         int* unreadable);
+// above newestPeriod, in file order; of more than kMaxDraws the first kMaxDraws
+// are kept (`found` counts them all).
+FileDraws newerDrawsOfFile(const QStringList& lines, int newestPeriod, int positionCount);
+// Larger files are not history files and are not read.
+constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
 // The lines of a text file (CR, LF or CR LF ends), read as UTF-8, or as GB18030
-// when it is not valid UTF-8. False when the file cannot be opened.
-bool readFileLines(const QString& path, QStringList* out);
+// when it is not valid UTF-8. False when the file cannot be opened or is larger
+// than `maxBytes` (when given).
+bool readFileLines(const QString& path, QStringList* out, qint64 maxBytes = -1);
 
 // What a reading command did.
 struct ReadResult {
     enum Status {
         Cancelled,      // the question or the file dialog was cancelled, or the name is not a .txt
         RenameConflict, // a file of the history name was in the way; nothing was read
-        CannotOpen,     // the file could not be read; nothing changed
+        CannotOpen,     // the file could not be read or renamed; nothing changed
+        NoReadableDraw, // not one line gave a draw; nothing changed, nothing renamed
         Refused,        // the store refused the draws (full, or a database failure)
         Read            // the draws were read and stored
     };
     Status status = Cancelled;
     int drawsStored = 0; // draws added to the history
     int unreadable = 0;  // lines passed over because their digits could not be read
+    int notStored = 0;   // readable draws beyond the limit of held draws
     QString file;        // the file that was read
     bool historyChanged() const { return status == Read; }
 };
 
-// The replacing reader: asks, lets the person choose a .txt file, keeps a copy
-// "{file} By {user}.TXT" beside it, renames it to the user's history name in its
-// folder, then replaces the whole history by its draws. Marks the analysis stale.
+// The replacing reader: asks, lets the person choose a .txt file and reads it; a
+// file without one readable draw is told and changes nothing. Otherwise keeps a
+// copy "{file} By {user}.TXT" beside it, renames it to the user's history name in
+// its folder, then replaces the whole history by its draws (the newest
+// kMaxDraws, with the loader's notice). Marks the analysis stale.
 ReadResult readReplacing(HistoryStore& store, const QString& userName);
 // The appending reader: the same steps, then appends the file's draws newer than
-// the newest held period. Marks the analysis stale.
+// the newest held period and says how many did not fit. Marks the analysis stale.
 ReadResult readAppending(HistoryStore& store, const QString& userName);
 
 } // namespace HistoryText

@@ -68,6 +68,27 @@ bool hasTable(const QSqlDatabase& db, const QString& table)
     return q.exec() && q.next();
 }
 
+QStringList triggerNames(const QSqlDatabase& db)
+{
+    QStringList names;
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger'")))
+        while (q.next())
+            names << q.value(0).toString();
+    return names;
+}
+
+bool dropTriggers(QSqlDatabase& db)
+{
+    const QStringList names = triggerNames(db);
+    if (names.isEmpty())
+        return true;
+    QStringList statements;
+    for (QString name : names)
+        statements << QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(name.replace(QLatin1Char('"'), QStringLiteral("\"\"")));
+    return execAll(db, statements) && triggerNames(db).isEmpty();
+}
+
 std::optional<int> intOf(const QVariant& v)
 {
     if (v.isNull() || !v.isValid())

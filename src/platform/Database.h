@@ -22,6 +22,11 @@ QSqlDatabase get(const QString& connection);
 void close(const QString& connection);
 // True when the database has a table of that name (any letter case).
 bool hasTable(const QSqlDatabase& db, const QString& table);
+// The names of the triggers the database holds. The program makes none: one
+// found in a file came from elsewhere and could change what a write stores.
+QStringList triggerNames(const QSqlDatabase& db);
+// Drops every trigger; false when one could not be dropped.
+bool dropTriggers(QSqlDatabase& db);
 // Creates a new database file and runs `statements` in one transaction.
 // Refuses to overwrite an existing file. Returns false on any failure and
 // leaves no partial file behind.

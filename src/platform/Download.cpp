@@ -55,40 +55,63 @@ Result fetch(const QUrl& url, const Options& options)
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
+    QTimer stall;
+    stall.setSingleShot(true);
+    QTimer tick; // keeps the progress window answering while nothing arrives
     bool timedOut = false;
+    bool stalled = false;
     bool tooLarge = false;
+    bool cancelled = false;
+    qint64 expected = -1;
     QByteArray data;
 
-    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
+    const auto stop = [&](bool& why) {
+        why = true;
         if (reply)
             reply->abort();
-    });
+    };
+    const auto report = [&] {
+        if (options.progress && !cancelled && !options.progress(data.size(), expected))
+            stop(cancelled);
+    };
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] { stop(timedOut); });
+    QObject::connect(&stall, &QTimer::timeout, &loop, [&] { stop(stalled); });
+    QObject::connect(&tick, &QTimer::timeout, &loop, report);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        stall.start();
         const QVariant len = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (len.isValid() && len.toLongLong() > options.maxBytes) {
-            tooLarge = true;
-            reply->abort();
-        }
+        if (len.isValid())
+            expected = len.toLongLong();
+        if (expected > options.maxBytes)
+            stop(tooLarge);
     });
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
-        if (tooLarge)
+        if (tooLarge || cancelled)
             return;
+        stall.start();
         data += reply->readAll();
         if (data.size() > options.maxBytes) {
-            tooLarge = true;
             data.clear();
-            reply->abort();
+            stop(tooLarge);
+            return;
         }
+        report();
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
 
     timer.start(std::max(1, options.timeoutMs));
+    stall.start(std::max(1, options.stallTimeoutMs));
+    if (options.progress)
+        tick.start(200);
     if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec(options.progress ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     timer.stop();
+    stall.stop();
+    tick.stop();
+    if (options.progress)
+        options.progress(-1, -1);
 
-    if (!tooLarge && !timedOut) {
+    if (!tooLarge && !timedOut && !stalled && !cancelled) {
         data += reply->readAll();
         if (data.size() > options.maxBytes)
             tooLarge = true;
@@ -98,9 +121,15 @@ Result fetch(const QUrl& url, const Options& options)
     const QString errText = reply->errorString();
     reply->deleteLater();
 
-    if (timedOut) {
+    if (cancelled) {
+        r.status = Result::Cancelled;
+        r.error = QStringLiteral("cancelled");
+    } else if (timedOut) {
         r.status = Result::Timeout;
-        r.error = QStringLiteral("no answer within %1 ms").arg(options.timeoutMs);
+        r.error = QStringLiteral("not complete within %1 ms").arg(options.timeoutMs);
+    } else if (stalled) {
+        r.status = Result::Timeout;
+        r.error = QStringLiteral("nothing arrived for %1 ms").arg(options.stallTimeoutMs);
     } else if (tooLarge) {
         r.status = Result::TooLarge;
         r.error = QStringLiteral("file larger than %1 bytes").arg(options.maxBytes);

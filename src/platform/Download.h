@@ -1,22 +1,31 @@
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
 
 // One blocking transfer of a whole file over http or https. The call returns when
-// the file has arrived, the transfer has failed, the time is up or the file has
-// grown beyond the size limit; user input is held back meanwhile, so the windows
-// do not react during the transfer.
+// the file has arrived, the transfer has failed, the time is up, nothing has
+// arrived for the stall time, the file has grown beyond the size limit or the
+// progress callback asked to stop. Without a progress callback user input is held
+// back meanwhile, so the windows do not react during the transfer; with one, the
+// caller shows a modal progress window whose cancel button must keep working.
 namespace Download {
 
 struct Options {
-    int timeoutMs = 60000;               // the whole transfer, from the request to the last byte
+    int timeoutMs = 600000;               // the whole transfer, from the request to the last byte
+    int stallTimeoutMs = 20000;           // the longest wait for the answer or the next bytes
     qint64 maxBytes = 256LL * 1024 * 1024; // larger files are refused
+    // Told the bytes received and the expected total (-1 when unknown) as they
+    // arrive, and a few times a second meanwhile; false stops the transfer. Told
+    // (-1, -1) once when the transfer is over, however it ended.
+    std::function<bool(qint64 received, qint64 total)> progress;
 };
 
 struct Result {
-    enum Status { Ok, BadAddress, NetworkError, HttpError, Timeout, TooLarge };
+    enum Status { Ok, BadAddress, NetworkError, HttpError, Timeout, TooLarge, Cancelled };
     Status status = NetworkError;
     QByteArray data;  // the file's bytes (only when ok())
     int httpStatus = 0;

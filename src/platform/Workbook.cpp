@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -19,9 +20,8 @@
 
 namespace {
 
-// Parts of a package larger than this are not read (a damaged or hostile file
-// must not take all memory).
-constexpr qint64 kMaxPartBytes = 512LL * 1024 * 1024;
+// The parts that only list sheets and relationships are small in every real file.
+constexpr qint64 kMaxListPartBytes = 16LL * 1024 * 1024;
 
 const QString kRelNs = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 
@@ -69,7 +69,7 @@ void setError(QString* error, const QString& text)
 }
 
 // One part of the package, or empty when it is missing or cannot be read.
-std::optional<QByteArray> readPart(QuaZip& zip, const QString& name)
+std::optional<QByteArray> readPart(QuaZip& zip, const QString& name, qint64 maxBytes)
 {
     QString partName = name;
     if (partName.startsWith(QLatin1Char('/')))
@@ -77,7 +77,7 @@ std::optional<QByteArray> readPart(QuaZip& zip, const QString& name)
     if (!zip.setCurrentFile(partName, QuaZip::csInsensitive))
         return std::nullopt;
     QuaZipFileInfo64 info;
-    if (zip.getCurrentFileInfo(&info) && qint64(info.uncompressedSize) > kMaxPartBytes)
+    if (zip.getCurrentFileInfo(&info) && qint64(info.uncompressedSize) > maxBytes)
         return std::nullopt;
     QuaZipFile file(&zip);
     if (!file.open(QIODevice::ReadOnly))
@@ -93,7 +93,7 @@ std::optional<QByteArray> readPart(QuaZip& zip, const QString& name)
         if (n == 0)
             break;
         data.append(buf, n);
-        if (data.size() > kMaxPartBytes) {
+        if (data.size() > maxBytes) {
             file.close();
             return std::nullopt;
         }
@@ -242,7 +242,7 @@ std::optional<Workbook> Workbook::openXlsx(const QString& path, QString* error)
 
     // The workbook part, as the package's relationships name it.
     QString workbookPart = QStringLiteral("xl/workbook.xml");
-    if (const auto rels = readPart(zip, QStringLiteral("_rels/.rels"))) {
+    if (const auto rels = readPart(zip, QStringLiteral("_rels/.rels"), kMaxListPartBytes)) {
         QHash<QString, Relationship> map;
         if (readRelationships(*rels, QString(), &map)) {
             for (const Relationship& rel : std::as_const(map))
@@ -250,14 +250,14 @@ std::optional<Workbook> Workbook::openXlsx(const QString& path, QString* error)
                     workbookPart = rel.target;
         }
     }
-    const auto wbXml = readPart(zip, workbookPart);
+    const auto wbXml = readPart(zip, workbookPart, kMaxListPartBytes);
     if (!wbXml)
         return damaged(workbookPart);
     const QString wbFolder = workbookPart.left(workbookPart.lastIndexOf(QLatin1Char('/')) + 1);
     const QString wbRelsPart = wbFolder + QStringLiteral("_rels/")
         + workbookPart.mid(workbookPart.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral(".rels");
     QHash<QString, Relationship> wbRels;
-    if (const auto x = readPart(zip, wbRelsPart)) {
+    if (const auto x = readPart(zip, wbRelsPart, kMaxListPartBytes)) {
         if (!readRelationships(*x, wbFolder, &wbRels))
             return damaged(wbRelsPart);
     } else {
@@ -265,7 +265,8 @@ std::optional<Workbook> Workbook::openXlsx(const QString& path, QString* error)
     }
 
     // Sheet names and the parts that hold them.
-    std::vector<std::pair<QString, QString>> sheetParts;
+    Workbook wb;
+    wb.m_path = path;
     {
         QXmlStreamReader r(*wbXml);
         while (!r.atEnd()) {
@@ -279,188 +280,302 @@ std::optional<Workbook> Workbook::openXlsx(const QString& path, QString* error)
                 const auto it = wbRels.constFind(id);
                 if (it == wbRels.cend())
                     continue; // a chart sheet or a broken reference: no cells to read
-                sheetParts.emplace_back(a.value(QLatin1String("name")).toString(), it->target);
+                if (int(wb.m_sheets.size()) >= kMaxSheets)
+                    return damaged(QStringLiteral("工作表超过%1个").arg(kMaxSheets));
+                wb.m_sheets.push_back({a.value(QLatin1String("name")).toString(), it->target});
             }
         }
         if (r.hasError())
             return damaged(workbookPart);
     }
-
-    std::vector<QString> shared;
-    QString sharedPart;
     for (const Relationship& rel : std::as_const(wbRels))
         if (rel.type.endsWith(QLatin1String("/sharedStrings")))
-            sharedPart = rel.target;
-    if (!sharedPart.isEmpty()) {
-        const auto x = readPart(zip, sharedPart);
-        if (!x)
-            return damaged(sharedPart);
-        QXmlStreamReader r(*x);
-        while (!r.atEnd()) {
-            if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("si"))
-                shared.push_back(readStringItem(r));
-        }
-        if (r.hasError())
-            return damaged(sharedPart);
-    }
-
-    Workbook wb;
-    for (const auto& [name, part] : sheetParts) {
-        const auto x = readPart(zip, part);
-        if (!x)
-            return damaged(part);
-        Sheet sheet;
-        sheet.name = name;
-        QXmlStreamReader r(*x);
-        int row = 0;
-        int col = 0;
-        while (!r.atEnd()) {
-            const auto t = r.readNext();
-            if (t != QXmlStreamReader::StartElement)
-                continue;
-            if (r.name() == QLatin1String("row")) {
-                bool ok = false;
-                const int n = r.attributes().value(QLatin1String("r")).toInt(&ok);
-                row = ok && n > 0 ? n : row + 1;
-                col = 0;
-            } else if (r.name() == QLatin1String("c")) {
-                const auto a = r.attributes();
-                const QString type = a.value(QLatin1String("t")).toString();
-                const auto ref = parseReference(a.value(QLatin1String("r")));
-                if (ref.first > 0) {
-                    row = ref.first;
-                    col = ref.second;
-                } else {
-                    col += 1;
-                }
-                QString value;
-                bool haveValue = false;
-                QString inlineText;
-                bool haveInline = false;
-                while (!r.atEnd()) {
-                    const auto ct = r.readNext();
-                    if (ct == QXmlStreamReader::StartElement) {
-                        if (r.name() == QLatin1String("v")) {
-                            value = r.readElementText();
-                            haveValue = true;
-                        } else if (r.name() == QLatin1String("is")) {
-                            inlineText = readStringItem(r);
-                            haveInline = true;
-                        }
-                    } else if (ct == QXmlStreamReader::EndElement && r.name() == QLatin1String("c")) {
-                        break;
-                    }
-                }
-                if (row < 1 || col < 1)
-                    continue;
-                Cell c;
-                if (type == QLatin1String("s")) {
-                    bool ok = false;
-                    const qulonglong i = value.trimmed().toULongLong(&ok);
-                    if (!haveValue || !ok || i >= shared.size())
-                        return damaged(part);
-                    c = textCell(shared[size_t(i)]);
-                } else if (type == QLatin1String("inlineStr")) {
-                    c = textCell(inlineText);
-                } else if (type == QLatin1String("str") || type == QLatin1String("d")) {
-                    if (!haveValue)
-                        continue;
-                    c = textCell(value);
-                } else if (type == QLatin1String("b")) {
-                    if (!haveValue)
-                        continue;
-                    c.type = Cell::Boolean;
-                    c.number = value.trimmed() == QLatin1String("1") ? 1 : 0;
-                    c.text = c.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-                } else if (type == QLatin1String("e")) {
-                    c.type = Cell::Error;
-                    c.text = value;
-                } else {
-                    if ((!haveValue || value.trimmed().isEmpty()) && !haveInline)
-                        continue; // a formatted but empty cell
-                    bool ok = false;
-                    const double v = value.trimmed().toDouble(&ok);
-                    if (!ok || !std::isfinite(v))
-                        return damaged(part);
-                    c = numberCell(v);
-                }
-                sheet.cells[{row, col}] = c;
-                sheet.lastRow = std::max(sheet.lastRow, row);
-            }
-        }
-        if (r.hasError())
-            return damaged(part);
-        wb.m_sheets.push_back(std::move(sheet));
-    }
+            wb.m_sharedPart = rel.target;
     zip.close();
     return wb;
 }
 
-std::optional<Workbook> Workbook::openXls(const QString& path, QString* error)
+std::optional<Workbook::Column> Workbook::readXlsxColumn(int sheet, int column, QString* error) const
 {
-    const void* handle = nullptr;
-    const QByteArray name = QFile::encodeName(path);
-    if (freexl_open(name.constData(), &handle) != FREEXL_OK) {
-        if (handle)
-            freexl_close(handle);
-        setError(error, QStringLiteral("工作簿文件已损坏或格式不受支持"));
+    QuaZip zip(m_path);
+    if (!zip.open(QuaZip::mdUnzip)) {
+        setError(error, QStringLiteral("工作簿文件已损坏，无法解压"));
         return std::nullopt;
     }
-    struct Closer {
-        const void* h;
-        ~Closer() { freexl_close(h); }
-    } closer{handle};
+    const auto damaged = [&](const QString& what) {
+        setError(error, QStringLiteral("工作簿文件已损坏：") + what);
+        zip.close();
+        return std::nullopt;
+    };
+    const QString part = m_sheets[size_t(sheet)].part;
+    const auto x = readPart(zip, part, kMaxPartBytes);
+    if (!x)
+        return damaged(part);
 
-    unsigned int count = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) {
-        setError(error, QStringLiteral("工作簿文件已损坏：无法读取工作表"));
-        return std::nullopt;
+    Column out;
+    std::map<int, quint32> sharedAt; // rows of the column whose text is a shared one
+    QXmlStreamReader r(*x);
+    int row = 0;
+    int col = 0;
+    qint64 cells = 0;
+    while (!r.atEnd()) {
+        if (r.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (r.name() == QLatin1String("row")) {
+            bool ok = false;
+            const int n = r.attributes().value(QLatin1String("r")).toInt(&ok);
+            row = ok && n > 0 ? n : row + 1;
+            if (row > kMaxRow)
+                return damaged(part);
+            col = 0;
+            continue;
+        }
+        if (r.name() != QLatin1String("c"))
+            continue;
+        if (++cells > kMaxCells)
+            return damaged(QStringLiteral("单元格超过%1个").arg(kMaxCells));
+        const auto a = r.attributes();
+        const QString type = a.value(QLatin1String("t")).toString();
+        const auto ref = parseReference(a.value(QLatin1String("r")));
+        if (ref.first > 0) {
+            row = ref.first;
+            col = ref.second;
+        } else {
+            col += 1;
+        }
+        if (row > kMaxRow || col > kMaxColumn)
+            return damaged(part);
+        if (col != column || row < 1) {
+            r.skipCurrentElement();
+            continue;
+        }
+        QString value;
+        bool haveValue = false;
+        QString inlineText;
+        bool haveInline = false;
+        while (!r.atEnd()) {
+            const auto ct = r.readNext();
+            if (ct == QXmlStreamReader::StartElement) {
+                if (r.name() == QLatin1String("v")) {
+                    value = r.readElementText();
+                    haveValue = true;
+                } else if (r.name() == QLatin1String("is")) {
+                    inlineText = readStringItem(r);
+                    haveInline = true;
+                }
+            } else if (ct == QXmlStreamReader::EndElement && r.name() == QLatin1String("c")) {
+                break;
+            }
+        }
+        Cell c;
+        if (type == QLatin1String("s")) {
+            bool ok = false;
+            const quint32 i = value.trimmed().toUInt(&ok);
+            if (!haveValue || !ok)
+                return damaged(part);
+            sharedAt[row] = i;
+            c = textCell(QString());
+        } else if (type == QLatin1String("inlineStr")) {
+            c = textCell(inlineText);
+        } else if (type == QLatin1String("str") || type == QLatin1String("d")) {
+            if (!haveValue)
+                continue;
+            c = textCell(value);
+        } else if (type == QLatin1String("b")) {
+            if (!haveValue)
+                continue;
+            c.type = Cell::Boolean;
+            c.number = value.trimmed() == QLatin1String("1") ? 1 : 0;
+            c.text = c.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        } else if (type == QLatin1String("e")) {
+            c.type = Cell::Error;
+            c.text = value;
+        } else {
+            if ((!haveValue || value.trimmed().isEmpty()) && !haveInline)
+                continue; // a formatted but empty cell
+            bool ok = false;
+            const double v = value.trimmed().toDouble(&ok);
+            if (!ok || !std::isfinite(v))
+                return damaged(part);
+            c = numberCell(v);
+        }
+        out.cells[row] = c;
+        out.lastRow = std::max(out.lastRow, row);
     }
-    Workbook wb;
-    for (unsigned int s = 0; s < count && s < 65535; ++s) {
-        const unsigned short idx = static_cast<unsigned short>(s);
+    if (r.hasError())
+        return damaged(part);
+
+    if (!sharedAt.empty()) {
+        // Only the shared texts the column uses are kept.
+        QHash<quint32, QString> texts;
+        for (const auto& [at, index] : sharedAt)
+            texts.insert(index, QString());
+        const auto sx = m_sharedPart.isEmpty() ? std::nullopt : readPart(zip, m_sharedPart, kMaxPartBytes);
+        if (!sx)
+            return damaged(m_sharedPart.isEmpty() ? part : m_sharedPart);
+        QXmlStreamReader sr(*sx);
+        qint64 index = 0;
+        while (!sr.atEnd()) {
+            if (sr.readNext() != QXmlStreamReader::StartElement || sr.name() != QLatin1String("si"))
+                continue;
+            const auto it = texts.find(quint32(index));
+            if (it != texts.end())
+                *it = readStringItem(sr);
+            else
+                sr.skipCurrentElement();
+            if (++index > kMaxCells)
+                return damaged(m_sharedPart);
+        }
+        if (sr.hasError())
+            return damaged(m_sharedPart);
+        for (const auto& [at, i] : sharedAt) {
+            if (qint64(i) >= index)
+                return damaged(part);
+            out.cells[at].text = texts.value(i);
+        }
+    }
+    zip.close();
+    return out;
+}
+
+namespace {
+
+// Closes a FreeXL handle on every way out.
+struct XlsHandle {
+    const void* h = nullptr;
+    ~XlsHandle()
+    {
+        if (h)
+            freexl_close(h);
+    }
+};
+
+// FreeXL reads the whole file and makes room for every cell of every sheet when
+// it opens it. What its metadata pass tells (sheets, texts, each sheet's size) is
+// checked against the limits before that. Gives the sheet names.
+bool xlsWithinLimits(const QString& path, QStringList* names, QString* error)
+{
+    const auto damaged = [&](const QString& what) {
+        setError(error, QStringLiteral("工作簿文件已损坏：") + what);
+        return false;
+    };
+    if (QFileInfo(path).size() > Workbook::kMaxXlsBytes) {
+        setError(error, QStringLiteral("工作簿文件超过%1MB").arg(Workbook::kMaxXlsBytes / (1024 * 1024)));
+        return false;
+    }
+    XlsHandle handle;
+    const QByteArray name = QFile::encodeName(path);
+    if (freexl_open_info(name.constData(), &handle.h) != FREEXL_OK) {
+        setError(error, QStringLiteral("工作簿文件已损坏或格式不受支持"));
+        return false;
+    }
+    unsigned int count = 0;
+    unsigned int strings = 0;
+    if (freexl_get_info(handle.h, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK
+        || freexl_get_info(handle.h, FREEXL_BIFF_STRING_COUNT, &strings) != FREEXL_OK)
+        return damaged(QStringLiteral("无法读取工作表"));
+    if (count > unsigned(Workbook::kMaxSheets))
+        return damaged(QStringLiteral("工作表超过%1个").arg(Workbook::kMaxSheets));
+    if (strings > quint64(Workbook::kMaxCells))
+        return damaged(QStringLiteral("文字超过%1个").arg(Workbook::kMaxCells));
+    quint64 cells = 0;
+    for (unsigned int s = 0; s < count; ++s) {
+        const auto idx = static_cast<unsigned short>(s);
         const char* sheetName = nullptr;
         unsigned int rows = 0;
         unsigned short cols = 0;
-        if (freexl_get_worksheet_name(handle, idx, &sheetName) != FREEXL_OK
-            || freexl_select_active_worksheet(handle, idx) != FREEXL_OK
-            || freexl_worksheet_dimensions(handle, &rows, &cols) != FREEXL_OK) {
-            setError(error, QStringLiteral("工作簿文件已损坏：无法读取工作表"));
-            return std::nullopt;
-        }
-        Sheet sheet;
-        sheet.name = QString::fromUtf8(sheetName ? sheetName : "");
-        for (unsigned int r = 0; r < rows; ++r) {
-            for (unsigned short c = 0; c < cols; ++c) {
-                FreeXL_CellValue v;
-                if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)
-                    continue;
-                Cell cell;
-                switch (v.type) {
-                case FREEXL_CELL_INT: cell = numberCell(v.value.int_value); break;
-                case FREEXL_CELL_DOUBLE: cell = numberCell(v.value.double_value); break;
-                case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT:
-                case FREEXL_CELL_DATE:
-                case FREEXL_CELL_DATETIME:
-                case FREEXL_CELL_TIME:
-                    cell = textCell(QString::fromUtf8(v.value.text_value ? v.value.text_value : ""));
-                    break;
-                default: continue;
-                }
-                sheet.cells[{int(r) + 1, int(c) + 1}] = cell;
-                sheet.lastRow = std::max(sheet.lastRow, int(r) + 1);
-            }
-        }
-        wb.m_sheets.push_back(std::move(sheet));
+        if (freexl_get_worksheet_name(handle.h, idx, &sheetName) != FREEXL_OK
+            || freexl_select_active_worksheet(handle.h, idx) != FREEXL_OK
+            || freexl_worksheet_dimensions(handle.h, &rows, &cols) != FREEXL_OK)
+            return damaged(QStringLiteral("无法读取工作表"));
+        cells += quint64(rows) * cols;
+        if (rows > unsigned(Workbook::kMaxRow) || cols > Workbook::kMaxColumn || cells > quint64(Workbook::kMaxCells))
+            return damaged(QStringLiteral("单元格超过%1个").arg(Workbook::kMaxCells));
+        if (names)
+            *names << QString::fromUtf8(sheetName ? sheetName : "");
     }
+    return true;
+}
+
+} // namespace
+
+std::optional<Workbook> Workbook::openXls(const QString& path, QString* error)
+{
+    QStringList names;
+    if (!xlsWithinLimits(path, &names, error))
+        return std::nullopt;
+    Workbook wb;
+    wb.m_path = path;
+    wb.m_xls = true;
+    for (const QString& n : names)
+        wb.m_sheets.push_back({n, QString()});
     return wb;
+}
+
+std::optional<Workbook::Column> Workbook::readXlsColumn(int sheet, int column, QString* error) const
+{
+    // The file is checked again: it may have changed since it was opened.
+    if (!xlsWithinLimits(m_path, nullptr, error))
+        return std::nullopt;
+    XlsHandle handle;
+    const QByteArray name = QFile::encodeName(m_path);
+    if (freexl_open(name.constData(), &handle.h) != FREEXL_OK) {
+        setError(error, QStringLiteral("工作簿文件已损坏或格式不受支持"));
+        return std::nullopt;
+    }
+    unsigned int rows = 0;
+    unsigned short cols = 0;
+    if (freexl_select_active_worksheet(handle.h, static_cast<unsigned short>(sheet)) != FREEXL_OK
+        || freexl_worksheet_dimensions(handle.h, &rows, &cols) != FREEXL_OK) {
+        setError(error, QStringLiteral("工作簿文件已损坏：无法读取工作表"));
+        return std::nullopt;
+    }
+    Column out;
+    if (column > cols)
+        return out;
+    const auto c = static_cast<unsigned short>(column - 1);
+    for (unsigned int r = 0; r < rows && r < unsigned(kMaxRow); ++r) {
+        FreeXL_CellValue v;
+        if (freexl_get_cell_value(handle.h, r, c, &v) != FREEXL_OK)
+            continue;
+        Cell cell;
+        switch (v.type) {
+        case FREEXL_CELL_INT: cell = numberCell(v.value.int_value); break;
+        case FREEXL_CELL_DOUBLE: cell = numberCell(v.value.double_value); break;
+        case FREEXL_CELL_TEXT:
+        case FREEXL_CELL_SST_TEXT:
+        case FREEXL_CELL_DATE:
+        case FREEXL_CELL_DATETIME:
+        case FREEXL_CELL_TIME:
+            cell = textCell(QString::fromUtf8(v.value.text_value ? v.value.text_value : ""));
+            break;
+        default: continue;
+        }
+        out.cells[int(r) + 1] = cell;
+        out.lastRow = int(r) + 1;
+    }
+    return out;
+}
+
+std::optional<Workbook::Column> Workbook::readColumn(int sheet, int column, QString* error) const
+{
+    if (sheet < 0 || size_t(sheet) >= m_sheets.size() || column < 1 || column > kMaxColumn) {
+        setError(error, QStringLiteral("没有这个工作表或列"));
+        return std::nullopt;
+    }
+    return m_xls ? readXlsColumn(sheet, column, error) : readXlsxColumn(sheet, column, error);
+}
+
+Workbook::Cell Workbook::Column::at(int row) const
+{
+    const auto it = cells.find(row);
+    return it == cells.end() ? Cell{} : it->second;
 }
 
 QStringList Workbook::sheetNames() const
 {
     QStringList out;
-    for (const Sheet& s : m_sheets)
+    for (const SheetRef& s : m_sheets)
         out << s.name;
     return out;
 }
@@ -471,22 +586,6 @@ int Workbook::sheetIndex(const QString& name) const
         if (m_sheets[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
     return -1;
-}
-
-Workbook::Cell Workbook::cell(int sheet, int row, int column) const
-{
-    if (sheet < 0 || size_t(sheet) >= m_sheets.size())
-        return {};
-    const auto& cells = m_sheets[size_t(sheet)].cells;
-    const auto it = cells.find({row, column});
-    return it == cells.end() ? Cell{} : it->second;
-}
-
-int Workbook::lastRow(int sheet) const
-{
-    if (sheet < 0 || size_t(sheet) >= m_sheets.size())
-        return 0;
-    return m_sheets[size_t(sheet)].lastRow;
 }
 
 bool Workbook::writeXlsx(const QString& path, const std::vector<SheetData>& sheets, QString* error)

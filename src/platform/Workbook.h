@@ -13,7 +13,9 @@
 // Reading and writing spreadsheet workbooks without a spreadsheet program:
 // .xlsx files are read from their zip package (QuaZip and QXmlStreamReader),
 // .xls files through FreeXL, and .xlsx files are written with libxlsxwriter.
-// A workbook is read whole when it is opened; rows and columns count from 1.
+// Opening reads the list of sheets; the cells are read one column of one sheet
+// at a time, so that a large workbook costs only what is asked of it. Rows and
+// columns count from 1.
 class Workbook {
 public:
     struct Cell {
@@ -27,18 +29,36 @@ public:
         bool isNumeric() const;
     };
 
-    // Opens a .xlsx or .xls file (told apart by its content, not its name).
-    // Empty, with the reason in *error, when the file cannot be read.
+    // The cells of one column of a sheet.
+    struct Column {
+        std::map<int, Cell> cells; // by row
+        int lastRow = 0;           // the last row with a cell in the column (0 for none)
+        // An Empty cell where the column has none.
+        Cell at(int row) const;
+    };
+
+    // What a workbook may make the reader do; a file beyond these is refused as
+    // damaged. Rows and columns are the format's own limits.
+    static constexpr qint64 kMaxPartBytes = 128LL * 1024 * 1024; // one inflated part of a package
+    static constexpr qint64 kMaxXlsBytes = 128LL * 1024 * 1024;  // a whole .xls file
+    static constexpr int kMaxSheets = 1024;
+    static constexpr qint64 kMaxCells = 5000000; // cells of the sheet read (.xls: of the whole file)
+    static constexpr int kMaxRow = 1048576;
+    static constexpr int kMaxColumn = 16384;
+
+    // Opens a .xlsx or .xls file (told apart by its content, not its name) and
+    // reads its sheet names. Empty, with the reason in *error, when the file
+    // cannot be read.
     static std::optional<Workbook> open(const QString& path, QString* error = nullptr);
 
     QStringList sheetNames() const;
     // The sheet of that name in any letter case, as spreadsheet programs find
     // sheets by name; -1 when there is none.
     int sheetIndex(const QString& name) const;
-    // The cell of a sheet; an Empty cell outside the sheet or for a bad index.
-    Cell cell(int sheet, int row, int column) const;
-    // The last row that holds a cell in the sheet (0 for an empty sheet).
-    int lastRow(int sheet) const;
+    // Reads one column of a sheet from the file: only that sheet is parsed and only
+    // the cells of that column are kept. Empty, with the reason in *error, when the
+    // sheet cannot be read or goes beyond the limits.
+    std::optional<Column> readColumn(int sheet, int column, QString* error = nullptr) const;
 
     // One sheet to write: rows of values from row 1, column 1; a number becomes
     // a number cell, any other value its text, a null value no cell.
@@ -51,13 +71,17 @@ public:
     static bool writeXlsx(const QString& path, const std::vector<SheetData>& sheets, QString* error = nullptr);
 
 private:
-    struct Sheet {
+    struct SheetRef {
         QString name;
-        std::map<std::pair<int, int>, Cell> cells; // (row, column)
-        int lastRow = 0;
+        QString part; // .xlsx: the part that holds the sheet
     };
     static std::optional<Workbook> openXlsx(const QString& path, QString* error);
     static std::optional<Workbook> openXls(const QString& path, QString* error);
+    std::optional<Column> readXlsxColumn(int sheet, int column, QString* error) const;
+    std::optional<Column> readXlsColumn(int sheet, int column, QString* error) const;
 
-    std::vector<Sheet> m_sheets;
+    QString m_path;
+    bool m_xls = false;
+    QString m_sharedPart; // .xlsx: the shared texts, if any
+    std::vector<SheetRef> m_sheets;
 };

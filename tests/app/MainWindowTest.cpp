@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTableWidget>
 
 #include "AppTestUtil.h"
@@ -163,15 +164,26 @@ TEST_F(MainWindowTest, DatabasesThatCannotBeUsedEndTheProgramAndTouchNoFile)
     struct Case {
         const char* what;
         std::function<void()> spoil;
+        const char* says; // what the message names; nullptr: the general database failure
+        bool failsBeforeSavedPicks = true; // else numsave.mdb is opened first and stays
     };
     const QString ylqsText = QStringLiteral("INSERT INTO Ylqs (qihao, ylqs10) VALUES (1, 'x')");
+    const auto figRow = [&](const char* period, const char* digit) {
+        AppTest::exec(mainDb(), {QStringLiteral("INSERT INTO fig (idx, fig0, fig1, fig2, fig3) VALUES (1, %1, %2, 2, 3)")
+                                     .arg(QString::fromLatin1(period), QString::fromLatin1(digit))});
+    };
     const Case cases[] = {
-        {"no Ylqs", [&] { AppTest::exec(mainDb(), {QStringLiteral("DROP TABLE Ylqs")}); }},
-        {"no Gailv", [&] { AppTest::exec(mainDb(), {QStringLiteral("DROP TABLE Gailv")}); }},
-        {"Ylqs value not a number", [&] { AppTest::exec(mainDb(), {ylqsInsert(0), ylqsText}); }},
-        {"main database is not one", [&] { TestEnv::writeFile(mainDb(), QByteArray(4096, 'z')); }},
-        {"filnum is not a database", [&] { TestEnv::writeFile(file(QStringLiteral("filnum.mdb")), "garbage"); }},
-        {"no SAVE table", [&] { AppTest::exec(file(QStringLiteral("numsave.mdb")), {QStringLiteral("DROP TABLE SAVE")}); }},
+        {"no Ylqs", [&] { AppTest::exec(mainDb(), {QStringLiteral("DROP TABLE Ylqs")}); }, "Ylqs"},
+        {"no Gailv", [&] { AppTest::exec(mainDb(), {QStringLiteral("DROP TABLE Gailv")}); }, "Gailv"},
+        {"Ylqs value not a number", [&] { AppTest::exec(mainDb(), {ylqsInsert(0), ylqsText}); }, "Ylqs"},
+        // Values a draw cannot hold are told, never cut to fit.
+        {"period beyond 32 bits", [&] { figRow("5000000000", "1"); }, "5000000000", false},
+        {"period not a number", [&] { figRow("'2024x'", "1"); }, "2024x", false},
+        {"digit above 9", [&] { figRow("2024001", "12"); }, "12", false},
+        {"negative digit", [&] { figRow("2024001", "-1"); }, "-1", false},
+        {"main database is not one", [&] { TestEnv::writeFile(mainDb(), QByteArray(4096, 'z')); }, nullptr},
+        {"filnum is not a database", [&] { TestEnv::writeFile(file(QStringLiteral("filnum.mdb")), "garbage"); }, nullptr},
+        {"no SAVE table", [&] { AppTest::exec(file(QStringLiteral("numsave.mdb")), {QStringLiteral("DROP TABLE SAVE")}); }, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,7 +192,7 @@ TEST_F(MainWindowTest, DatabasesThatCannotBeUsedEndTheProgramAndTouchNoFile)
         r.load();
         ASSERT_EQ(r.create(kUser, QString()), UserRegistry::Status::Done);
         c.spoil();
-        if (QString::fromLatin1(c.what) != QLatin1String("no SAVE table"))
+        if (c.failsBeforeSavedPicks && QString::fromLatin1(c.what) != QLatin1String("no SAVE table"))
             QFile::remove(file(QStringLiteral("numsave.mdb"))); // would be copied on a recovery
         const QStringList files = AppTest::dataFiles();
         const QByteArray mainHash = AppTest::fileHash(mainDb());
@@ -191,12 +203,43 @@ TEST_F(MainWindowTest, DatabasesThatCannotBeUsedEndTheProgramAndTouchNoFile)
         QSignalSpy ended(&m, &Frmmain::programEnd);
         EXPECT_FALSE(m.start());
         EXPECT_EQ(ended.count(), 1);
-        ASSERT_EQ(sp.messages(), QStringList{kFatal});
+        ASSERT_EQ(sp.messages().size(), 1);
+        if (c.says) {
+            // What is wrong, in which file; not the advice to delete the user.
+            EXPECT_TRUE(sp.messages()[0].contains(QString::fromLatin1(c.says))) << sp.messages()[0].toStdString();
+            EXPECT_TRUE(sp.messages()[0].contains(mainDb()));
+            EXPECT_FALSE(sp.messages()[0].contains(QStringLiteral("删除该用户名")));
+        } else {
+            EXPECT_EQ(sp.messages()[0], kFatal);
+        }
         EXPECT_EQ(sp.calls()[0].title, QStringLiteral("数据库错误"));
         EXPECT_EQ(AppTest::dataFiles(), files);
         EXPECT_EQ(AppTest::fileHash(mainDb()), mainHash);
         EXPECT_FALSE(Database::get(AppState::historyConnection()).isValid());
     }
+}
+
+// A trigger found in the user's folder would make a stored draw vanish while
+// every write reports success: entering drops it.
+TEST_F(MainWindowTest, TriggersInTheUsersDatabasesAreDroppedOnEntering)
+{
+    const QString vanish = QStringLiteral("CREATE TRIGGER vanish AFTER INSERT ON fig BEGIN "
+                                          "DELETE FROM fig WHERE rowid = new.rowid; END");
+    ASSERT_TRUE(AppTest::exec(mainDb(), {vanish}));
+    ASSERT_TRUE(AppTest::exec(file(QStringLiteral("filnum.mdb")), {vanish}));
+    Frmmain m(state, &reg);
+    ASSERT_TRUE(m.start());
+    EXPECT_TRUE(sp.messages().isEmpty());
+    for (const QString& c : {AppState::historyConnection(), AppState::candidateConnection()})
+        EXPECT_TRUE(Database::triggerNames(Database::get(c)).isEmpty()) << c.toStdString();
+    DrawDigits d{};
+    d[1] = 1;
+    d[2] = 2;
+    d[3] = 3;
+    ASSERT_TRUE(state.history.appendTypedDraw(d));
+    QSqlQuery q(Database::get(AppState::historyConnection()));
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM fig")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
 }
 
 TEST_F(MainWindowTest, AUserFolderThatCannotBeMadeEndsWithAClearMessage)

@@ -38,6 +38,37 @@ QByteArray historyDbBytes(const std::vector<Row>& rows, const QStringList& extra
     return TestEnv::readFile(path);
 }
 
+// A `Ylqs` row whose every count is `value` (an SQL literal).
+QString ylqsRow(const QString& value)
+{
+    QStringList cols{QStringLiteral("qihao")}, vals{QStringLiteral("2004001")};
+    for (int p = 1; p <= 7; ++p)
+        for (int d = 0; d <= 9; ++d) {
+            cols << QStringLiteral("ylqs%1").arg(10 * p + d);
+            vals << value;
+        }
+    return QStringLiteral("INSERT INTO Ylqs (%1) VALUES (%2)").arg(cols.join(QLatin1Char(',')), vals.join(QLatin1Char(',')));
+}
+
+// Rows of a table the loader never reads, so that the file has pages no first
+// look touches.
+QStringList padding()
+{
+    QStringList out{QStringLiteral("CREATE TABLE notes (t TEXT)")};
+    for (int i = 0; i < 400; ++i)
+        out << QStringLiteral("INSERT INTO notes VALUES ('%1')").arg(QString(200, QLatin1Char('a' + i % 26)));
+    return out;
+}
+
+// The database with one page in its middle overwritten.
+QByteArray withDamagedMiddlePage(QByteArray bytes)
+{
+    const int page = (uchar(bytes[16]) << 8) | uchar(bytes[17]);
+    const qsizetype at = (bytes.size() / page / 2) * page;
+    bytes.replace(at, page, QByteArray(page, '\xff'));
+    return bytes;
+}
+
 std::vector<std::array<int, 9>> shortCopy(QSqlDatabase db)
 {
     std::vector<std::array<int, 9>> out;
@@ -299,6 +330,16 @@ TEST_F(HistoryDownloadTest, ChecksOfADownloadedDatabase)
         {"period not a number", historyDbBytes(one, {QStringLiteral("UPDATE fig SET fig0 = 'abc'")}), false},
         {"empty period", historyDbBytes(one, {QStringLiteral("UPDATE fig SET fig0 = NULL")}), false},
         {"fig lacks a statistic", historyDbBytes(one, {QStringLiteral("ALTER TABLE fig DROP COLUMN Sumnum")}), false},
+        // Files that passed a first look and then locked the user out or lost draws.
+        {"omission count not a number", historyDbBytes(one, {ylqsRow(QStringLiteral("'x'"))}), false},
+        {"period beyond 32 bits", historyDbBytes(one, {QStringLiteral("UPDATE fig SET fig0 = 5000000000")}), false},
+        {"digit above 9", historyDbBytes(one, {QStringLiteral("UPDATE fig SET fig3 = 12")}), false},
+        {"trigger that drops new draws",
+         historyDbBytes(one, {QStringLiteral("CREATE TRIGGER vanish AFTER INSERT ON fig BEGIN "
+                                             "DELETE FROM fig WHERE rowid = new.rowid; END")}),
+         false},
+        {"damaged middle page", withDamagedMiddlePage(historyDbBytes(one, padding())), false},
+        {"good with padding", historyDbBytes(one, padding()), true},
     };
     for (const auto& c : cases) {
         const QString path = dir.filePath(QString::fromUtf8(c.name) + QStringLiteral(".mdb"));
@@ -329,6 +370,67 @@ TEST_F(HistoryDownloadTest, ServerThatDoesNotAnswerTimesOut)
     EXPECT_EQ(r.status, HistoryDownload::DatabaseResult::Failed);
     EXPECT_EQ(server.requests().size(), 2);
     EXPECT_TRUE(failureShown());
+    expectMainUntouched();
+}
+
+TEST_F(HistoryDownloadTest, DatabaseThatFailsInItsPlaceIsTakenBackAndTheOldOneRestored)
+{
+    const QString base = HistoryDownload::historyFileNames().at(1);
+    choice = {base, 1};
+    server.serve(HistoryDownload::databasePath(base), historyDbBytes({{2004001, 1, 2, 3, 4, 5, 6, 7}}));
+    auto ctx = dbContext();
+    const QString saved = userDir + QLatin1Char('/') + base + QStringLiteral(".mdb");
+    const auto close = ctx.closeDatabases;
+    ctx.closeDatabases = [&] {
+        close();
+        // The disk gives back something else between the check and the swap.
+        TestEnv::writeFile(saved, QByteArray(8192, 'z'));
+    };
+    const HistoryDownload::DatabaseResult r = HistoryDownload::downloadHistoryDatabase(ctx);
+    EXPECT_EQ(r.status, HistoryDownload::DatabaseResult::ReplaceFailed);
+    EXPECT_TRUE(r.needsReinitialise());
+    EXPECT_EQ(TestEnv::readFile(histPath), oldMain);
+    ASSERT_FALSE(prompter.messages().isEmpty());
+    EXPECT_TRUE(prompter.messages().last().contains(QStringLiteral("已恢复原来的历史号码数据库")))
+        << prompter.messages().last().toStdString();
+    EXPECT_EQ(busy, (std::vector<bool>{true, false}));
+}
+
+TEST_F(HistoryDownloadTest, StalledTransferEndsSoonAndACancelledOneTriesNothingMore)
+{
+    const QString base = HistoryDownload::historyFileNames().at(0);
+    choice = {base, 0};
+    // Headers and a first part, then nothing.
+    server.set(HistoryDownload::databasePath(base), {200, QByteArray(100000, 'x'), false, true, 1000});
+    server.set(HistoryDownload::secondDatabasePath(0), {200, QByteArray(100000, 'x'), false, true, 1000});
+    auto ctx = dbContext();
+    ctx.options.timeoutMs = 60000;
+    ctx.options.stallTimeoutMs = 300;
+    QElapsedTimer t;
+    t.start();
+    HistoryDownload::DatabaseResult r = HistoryDownload::downloadHistoryDatabase(ctx);
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(r.status, HistoryDownload::DatabaseResult::Failed);
+    EXPECT_TRUE(failureShown());
+    EXPECT_EQ(server.requests().size(), 2);
+
+    // Cancelled from the progress window: no failure message, no second address.
+    prompter.clear();
+    ctx.options.stallTimeoutMs = 20000;
+    qint64 seen = -1;
+    ctx.options.progress = [&](qint64 received, qint64 total) {
+        if (received < 0)
+            return true; // the transfer is over
+        seen = total;
+        return received == 0;
+    };
+    t.restart();
+    r = HistoryDownload::downloadHistoryDatabase(ctx);
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(r.status, HistoryDownload::DatabaseResult::Cancelled);
+    EXPECT_EQ(seen, 100000);
+    EXPECT_FALSE(failureShown());
+    EXPECT_EQ(server.requests().size(), 3);
     expectMainUntouched();
 }
 

@@ -44,7 +44,9 @@ TEST(HistoryTextLine, ParsingTable)
         {"1234567", 2004014, 7, false, 2004015, true, "1234567"},    // digits alone follow the row before
         {"123", 0, 3, false, 1, true, "123"},
         {"  456  ", 1, 3, false, 2, true, "456"},
-        {"12345678901", 0, 3, true, 1234567, true, "901"},          // 11 characters, first seven digits
+        {"1234567,901", 0, 3, true, 1234567, true, "901"},          // 11 characters, first seven digits
+        {"12345678901", 0, 3, false, 1, false, ""},                 // an eight-digit period is not cut to seven
+        {"20040141 1234567", 0, 7, false, 1, false, ""},
         {"2004015 123", 0, 3, true, 2004015, true, "123"},
         {"12", 0, 3, false, 1, false, ""},                          // fewer digits than positions
         {"20a4014 1234567", 5, 7, false, 6, false, ""},             // garbled
@@ -66,10 +68,11 @@ TEST(HistoryTextLine, FileDrawsSkipBlankAndUnreadableLines)
 {
     const QStringList lines = {QStringLiteral("2004014 123"), QString(), QStringLiteral("456"),
                                QStringLiteral("xyz"), QStringLiteral("   "), QStringLiteral("789")};
-    int unreadable = -1;
-    const auto draws = HistoryText::drawsOfFile(lines, 3, &unreadable);
+    const HistoryText::FileDraws file = HistoryText::drawsOfFile(lines, 3);
+    const auto& draws = file.draws;
     ASSERT_EQ(draws.size(), 3u);
-    EXPECT_EQ(unreadable, 1); // blank lines are not counted
+    EXPECT_EQ(file.found, 3);
+    EXPECT_EQ(file.unreadable, 1); // blank lines are not counted
     EXPECT_EQ(draws[0][0], 2004014);
     EXPECT_EQ(draws[1][0], 2004015);
     EXPECT_EQ(draws[2][0], 2004016);
@@ -79,12 +82,12 @@ TEST(HistoryTextLine, FileDrawsSkipBlankAndUnreadableLines)
     const QStringList more = {QStringLiteral("2004013 111"), QStringLiteral("2004016 222"),
                               QStringLiteral("2004015 333"), QStringLiteral("2004016 444"),
                               QStringLiteral("abcdefg 555"), QString(), QStringLiteral("2004017 12")};
-    const auto newer = HistoryText::newerDrawsOfFile(more, 2004014, 3, &unreadable);
-    ASSERT_EQ(newer.size(), 3u);
-    EXPECT_EQ(newer[0][0], 2004016);
-    EXPECT_EQ(newer[1][0], 2004015);
-    EXPECT_EQ(newer[2][0], 2004016);
-    EXPECT_EQ(unreadable, 1);
+    const HistoryText::FileDraws newer = HistoryText::newerDrawsOfFile(more, 2004014, 3);
+    ASSERT_EQ(newer.draws.size(), 3u);
+    EXPECT_EQ(newer.draws[0][0], 2004016);
+    EXPECT_EQ(newer.draws[1][0], 2004015);
+    EXPECT_EQ(newer.draws[2][0], 2004016);
+    EXPECT_EQ(newer.unreadable, 1);
 }
 
 TEST(HistoryTextLine, FilesWithOtherLineEndsAndEncodingsRead)
@@ -99,9 +102,9 @@ TEST(HistoryTextLine, FilesWithOtherLineEndsAndEncodingsRead)
     EXPECT_EQ(lines[0], QStringLiteral("2004001 123"));
     EXPECT_EQ(lines[1], QStringLiteral("2004002 456"));
     EXPECT_EQ(lines[3], QStringLiteral("2004003 789"));
-    int unreadable = 0;
-    EXPECT_EQ(HistoryText::drawsOfFile(lines, 3, &unreadable).size(), 3u);
-    EXPECT_EQ(unreadable, 1);
+    const HistoryText::FileDraws file = HistoryText::drawsOfFile(lines, 3);
+    EXPECT_EQ(file.draws.size(), 3u);
+    EXPECT_EQ(file.unreadable, 1);
     EXPECT_FALSE(HistoryText::readFileLines(path + QStringLiteral(".missing"), &lines));
 }
 
@@ -187,24 +190,55 @@ TEST_F(HistoryFile, ReplacingReaderReadsAWholeFile)
         EXPECT_EQ(s.draw(i), first[i - 1]);
 }
 
-TEST_F(HistoryFile, ReplacingReaderWithAnEmptyFileEmptiesTheHistory)
+// Files that give not one draw: both readers change nothing, copy and rename
+// nothing, and say so.
+TEST_F(HistoryFile, FilesWithoutAReadableDrawChangeNothing)
 {
+    QByteArray utf16 = QByteArray("\xff\xfe");
+    for (char c : QByteArray("2004001 1234567\r\n"))
+        utf16 += QByteArray(1, c) + '\0';
+    const struct {
+        const char* name;
+        QByteArray content;
+    } cases[] = {
+        {"empty", ""},
+        {"blank lines", "\r\n   \r\n\r\n"},
+        {"binary", QByteArray("\x00\x01\x02\xff\xfe\x89PNG\r\n\x1a\n", 12)},
+        {"UTF-16", utf16},
+        {"comma-separated", "期号,1,2,3,4,5,6,7\r\n2004001,1,2,3,4,5,6,7\r\n"},
+        {"six digits for seven positions", "2004001 123456\r\n654321\r\n"},
+        {"eight-digit periods", "20040011 1234567\r\n20040012 7654321\r\n"},
+    };
     HistoryStore s;
     loadStore(s);
     ASSERT_EQ(s.appendDraws(someDraws(3, 10)), HistoryStore::AppendResult::Appended);
-    const QString chosen = HistoryText::folder() + QStringLiteral("/empty.txt");
-    TestEnv::writeFile(chosen, "");
-    prompter.queueAnswer(Prompter::Answer::Ok);
-    prompter.queueFile(chosen);
-    ASSERT_EQ(HistoryText::readReplacing(s, kUser).status, HistoryText::ReadResult::Read);
-    EXPECT_EQ(s.drawCount(), 0);
-    EXPECT_EQ(count(hist(), QStringLiteral("fig")), 0);
-    EXPECT_EQ(count(hist(), QStringLiteral("Ylqs")), 0);
-    EXPECT_EQ(s.omission(4, 4), 1);
+    const std::vector<DrawDigits> before = {s.draw(1), s.draw(2), s.draw(3)};
+    for (const auto& c : cases) {
+        for (const auto read : {&HistoryText::readReplacing, &HistoryText::readAppending}) {
+            const QString chosen = HistoryText::folder() + QStringLiteral("/bad.txt");
+            TestEnv::writeFile(chosen, c.content);
+            prompter.clear();
+            prompter.queueAnswer(Prompter::Answer::Ok);
+            prompter.queueFile(chosen);
+            s.setAnalysisValid(true);
+            const HistoryText::ReadResult r = read(s, kUser);
+            EXPECT_EQ(r.status, HistoryText::ReadResult::NoReadableDraw) << c.name;
+            EXPECT_FALSE(r.historyChanged()) << c.name;
+            ASSERT_EQ(s.drawCount(), 3) << c.name;
+            for (int i = 1; i <= 3; ++i)
+                EXPECT_EQ(s.draw(i), before[size_t(i - 1)]) << c.name;
+            EXPECT_TRUE(s.analysisValid()) << c.name;
+            EXPECT_EQ(TestEnv::readFile(chosen), c.content) << c.name;
+            EXPECT_FALSE(QFileInfo::exists(chosen + QStringLiteral(" By 新用户1.TXT"))) << c.name;
+            EXPECT_FALSE(QFileInfo::exists(HistoryText::filePath(kUser))) << c.name;
+            ASSERT_EQ(prompter.messages().size(), 2) << c.name;
+            EXPECT_TRUE(prompter.messages().last().contains(QStringLiteral("没有可以识别的历史号码"))) << c.name;
+        }
+    }
     expectAgreement(s);
 }
 
-TEST_F(HistoryFile, ReplacingReaderStopsAtTheLimit)
+TEST_F(HistoryFile, LongFilesKeepTheirNewestDrawsAndAppendingSaysWhatDidNotFit)
 {
     HistoryStore s;
     loadStore(s);
@@ -215,13 +249,35 @@ TEST_F(HistoryFile, ReplacingReaderStopsAtTheLimit)
     TestEnv::writeFile(chosen, content);
     prompter.queueAnswer(Prompter::Answer::Ok);
     prompter.queueFile(chosen);
-    const auto r = HistoryText::readReplacing(s, kUser);
+    auto r = HistoryText::readReplacing(s, kUser);
     ASSERT_EQ(r.status, HistoryText::ReadResult::Read);
+    EXPECT_EQ(r.drawsStored, 4096);
+    EXPECT_EQ(r.notStored, 5000 - 4096);
     EXPECT_EQ(s.drawCount(), 4096);
-    EXPECT_EQ(s.period(1), 1000001);
-    EXPECT_EQ(s.period(4096), 1004096);
+    EXPECT_EQ(s.period(1), 1000905);
+    EXPECT_EQ(s.period(4096), 1005000); // the prize check compares against the newest draw
     EXPECT_EQ(count(hist(), QStringLiteral("fig")), 4096);
-    EXPECT_TRUE(prompter.messages().size() == 1); // only the question
+    ASSERT_EQ(prompter.messages().size(), 2);
+    EXPECT_EQ(prompter.messages().last(), HistoryStore::limitNotice(5000));
+    expectAgreement(s);
+
+    // Appending to 4090 held draws: six fit, the rest is counted.
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(s.deleteLatest());
+    content.clear();
+    for (int p = 1004991; p <= 1005010; ++p)
+        content += QByteArray::number(p) + ' ' + QByteArray::number(p).right(7) + "\r\n";
+    TestEnv::writeFile(HistoryText::filePath(kUser), content);
+    prompter.clear();
+    prompter.queueAnswer(Prompter::Answer::Ok);
+    prompter.queueFile(HistoryText::filePath(kUser));
+    r = HistoryText::readAppending(s, kUser);
+    ASSERT_EQ(r.status, HistoryText::ReadResult::Read);
+    EXPECT_EQ(r.drawsStored, 6);
+    EXPECT_EQ(r.notStored, 10);
+    EXPECT_EQ(s.period(4096), 1005000);
+    ASSERT_EQ(prompter.messages().size(), 2);
+    EXPECT_TRUE(prompter.messages().last().contains(QStringLiteral("10期"))) << prompter.messages().last().toStdString();
 }
 
 TEST_F(HistoryFile, AppendingReaderTakesOnlyNewerDrawsOnce)
@@ -270,7 +326,11 @@ TEST_F(HistoryFile, AppendingReaderIntoAFullHistoryIsRefused)
     const auto r = HistoryText::readAppending(s, kUser);
     EXPECT_EQ(r.status, HistoryText::ReadResult::Refused);
     EXPECT_EQ(s.drawCount(), 4096);
-    EXPECT_EQ(prompter.messages().last(), HistoryStore::appendRefusedMessage(7));
+    EXPECT_EQ(r.notStored, 1);
+    const QStringList shown = prompter.messages();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[1], HistoryStore::appendRefusedMessage(7));
+    EXPECT_TRUE(shown[2].contains(QStringLiteral("1期"))); // what could not be appended
 }
 
 TEST_F(HistoryFile, TakenHistoryNameIsMovedAsideAndNothingIsRead)

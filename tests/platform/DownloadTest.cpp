@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 
 #include "LoopbackServer.h"
 #include "TestEnv.h"
 #include "platform/Download.h"
+#include "platform/DownloadProgress.h"
 
 namespace {
 
@@ -67,6 +72,49 @@ TEST(Download, FetchesTheWholeFileAndReportsEachKindOfFailure)
     r = Download::fetch(QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort())), quick());
     EXPECT_EQ(r.status, Download::Result::NetworkError);
     EXPECT_FALSE(r.error.isEmpty());
+}
+
+// A server that sends the headers and a first part, then nothing: the transfer
+// ends after the stall time, not the whole-transfer time; the progress window's
+// cancel button ends it at once.
+TEST(Download, StallsEndSoonAndTheProgressWindowCancels)
+{
+    LoopbackServer server;
+    ASSERT_TRUE(server.listening());
+    server.set(QStringLiteral("/stall"), {200, QByteArray(50000, 'x'), false, true, 2000});
+    const QUrl url(server.baseUrl() + QStringLiteral("/stall"));
+
+    Download::Options o = quick(60000);
+    o.stallTimeoutMs = 300;
+    QElapsedTimer t;
+    t.start();
+    Download::Result r = Download::fetch(url, o);
+    EXPECT_EQ(r.status, Download::Result::Timeout);
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("300"))) << r.error.toStdString();
+
+    o.stallTimeoutMs = 20000;
+    DownloadProgress progress(nullptr, QStringLiteral("正在下载历史号码"));
+    o.progress = progress.callback();
+    bool wasShown = false;
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        QProgressDialog* d = progress.dialog();
+        if (!d->isVisible())
+            return;
+        wasShown = true;
+        EXPECT_TRUE(d->isModal());
+        EXPECT_GT(d->maximum(), 0); // the size is known
+        if (auto* cancel = d->findChild<QPushButton*>())
+            cancel->click();
+    });
+    press.start(50);
+    t.restart();
+    r = Download::fetch(url, o);
+    EXPECT_EQ(r.status, Download::Result::Cancelled);
+    EXPECT_TRUE(wasShown);
+    EXPECT_FALSE(progress.dialog()->isVisible()); // gone once the transfer is over
+    EXPECT_LT(t.elapsed(), 5000);
 }
 
 TEST(Download, OnlyWebAddressesAreFetched)

@@ -23,6 +23,7 @@ public:
         QByteArray body;
         bool silent = false;
         bool sendLength = true;
+        qsizetype stallAfter = -1; // when not negative: this many bytes of the body, then nothing
     };
 
     explicit LoopbackServer(int lifetimeMs = 20000)
@@ -78,6 +79,10 @@ private:
                 QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + " X\r\nConnection: close\r\n";
                 if (a.sendLength)
                     head += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
+                if (a.stallAfter >= 0) {
+                    s->write(head + "\r\n" + a.body.left(a.stallAfter));
+                    return;
+                }
                 s->write(head + "\r\n" + a.body);
                 s->disconnectFromHost();
             });

@@ -47,8 +47,8 @@ TEST(Workbook, ReadsBackWhatItWrote)
     EXPECT_EQ(wb->sheetIndex(QStringLiteral("sheet1")), 0);
     EXPECT_EQ(wb->sheetIndex(QStringLiteral("第二表")), 1);
     EXPECT_EQ(wb->sheetIndex(QStringLiteral("Sheet3")), -1);
-    EXPECT_EQ(wb->lastRow(0), 6);
-    EXPECT_EQ(wb->lastRow(1), 3);
+    EXPECT_EQ(wb->readColumn(0, 2)->lastRow, 6);
+    EXPECT_EQ(wb->readColumn(1, 1)->lastRow, 3);
 
     struct Case {
         int row, col;
@@ -68,14 +68,16 @@ TEST(Workbook, ReadsBackWhatItWrote)
         {2, 9, Workbook::Cell::Empty, "", false},
     };
     for (const Case& c : cases) {
-        const Workbook::Cell cell = wb->cell(0, c.row, c.col);
+        const Workbook::Cell cell = wb->readColumn(0, c.col)->at(c.row);
         EXPECT_EQ(cell.type, c.type) << c.row << "," << c.col;
         EXPECT_EQ(cell.text, QString::fromUtf8(c.text)) << c.row << "," << c.col;
         EXPECT_EQ(cell.isNumeric(), c.numeric) << c.row << "," << c.col;
     }
-    EXPECT_TRUE(wb->cell(1, 2, 1).isEmpty());
-    EXPECT_EQ(wb->cell(1, 3, 1).text, QStringLiteral("c"));
-    EXPECT_TRUE(wb->cell(5, 1, 1).isEmpty()); // no such sheet
+    EXPECT_TRUE(wb->readColumn(1, 1)->at(2).isEmpty());
+    EXPECT_EQ(wb->readColumn(1, 1)->at(3).text, QStringLiteral("c"));
+    error.clear();
+    EXPECT_FALSE(wb->readColumn(5, 1, &error)); // no such sheet
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST(Workbook, NumericTextTest)
@@ -139,7 +141,7 @@ TEST(Workbook, WritingReplacesAnOlderFileOnlyOnSuccess)
     ASSERT_TRUE(Workbook::writeXlsx(path, ok));
     const auto wb = Workbook::open(path);
     ASSERT_TRUE(wb);
-    EXPECT_EQ(wb->cell(0, 1, 1).text, QStringLiteral("42"));
+    EXPECT_EQ(wb->readColumn(0, 1)->at(1).text, QStringLiteral("42"));
 }
 
 TEST(Workbook, ReadsAnOlderFormatWorkbook)
@@ -159,16 +161,18 @@ TEST(Workbook, ReadsAnOlderFormatWorkbook)
     ASSERT_TRUE(wb) << error.toStdString();
     EXPECT_EQ(wb->sheetNames(), QStringList({QStringLiteral("Sheet1"), QStringLiteral("第二表")}));
     EXPECT_EQ(wb->sheetIndex(QStringLiteral("SHEET1")), 0);
-    EXPECT_EQ(wb->lastRow(0), 4);
-    EXPECT_EQ(wb->cell(0, 1, 2).text, QStringLiteral("号码"));
-    EXPECT_FALSE(wb->cell(0, 1, 2).isNumeric());
-    EXPECT_EQ(wb->cell(0, 2, 2).type, Workbook::Cell::Number);
-    EXPECT_EQ(wb->cell(0, 2, 2).text, QStringLiteral("1234567"));
-    EXPECT_EQ(wb->cell(0, 3, 2).text, QStringLiteral("0123456"));
-    EXPECT_TRUE(wb->cell(0, 3, 2).isNumeric());
-    EXPECT_EQ(wb->cell(0, 4, 2).text, QStringLiteral("12.5"));
-    EXPECT_TRUE(wb->cell(0, 5, 2).isEmpty());
-    EXPECT_EQ(wb->cell(1, 1, 1).text, QStringLiteral("a"));
+    const std::optional<Workbook::Column> col = wb->readColumn(0, 2, &error);
+    ASSERT_TRUE(col) << error.toStdString();
+    EXPECT_EQ(col->lastRow, 4);
+    EXPECT_EQ(col->at(1).text, QStringLiteral("号码"));
+    EXPECT_FALSE(col->at(1).isNumeric());
+    EXPECT_EQ(col->at(2).type, Workbook::Cell::Number);
+    EXPECT_EQ(col->at(2).text, QStringLiteral("1234567"));
+    EXPECT_EQ(col->at(3).text, QStringLiteral("0123456"));
+    EXPECT_TRUE(col->at(3).isNumeric());
+    EXPECT_EQ(col->at(4).text, QStringLiteral("12.5"));
+    EXPECT_TRUE(col->at(5).isEmpty());
+    EXPECT_EQ(wb->readColumn(1, 1)->at(1).text, QStringLiteral("a"));
 }
 
 // Packages written by other programs: inline texts, rich shared texts with
@@ -210,15 +214,16 @@ TEST(Workbook, ReadsOtherProducersPackages)
     const std::optional<Workbook> wb = Workbook::open(path, &error);
     ASSERT_TRUE(wb) << error.toStdString();
     EXPECT_EQ(wb->sheetNames(), QStringList{QStringLiteral("数据")});
-    EXPECT_EQ(wb->cell(0, 1, 1).text, QStringLiteral("号码 "));
-    EXPECT_EQ(wb->cell(0, 1, 2).text, QStringLiteral("7654321"));
-    EXPECT_TRUE(wb->cell(0, 1, 2).isNumeric());
-    EXPECT_TRUE(wb->cell(0, 2, 2).isEmpty());
-    EXPECT_EQ(wb->cell(0, 3, 2).type, Workbook::Cell::Number);
-    EXPECT_EQ(wb->cell(0, 3, 2).text, QStringLiteral("42"));
-    EXPECT_EQ(wb->cell(0, 3, 3).text, QStringLiteral("x"));
-    EXPECT_EQ(wb->cell(0, 3, 4).type, Workbook::Cell::Boolean);
-    EXPECT_FALSE(wb->cell(0, 3, 4).isNumeric());
-    EXPECT_TRUE(wb->cell(0, 3, 5).isEmpty());
-    EXPECT_EQ(wb->lastRow(0), 3);
+    const auto cell = [&](int row, int col) { return wb->readColumn(0, col)->at(row); };
+    EXPECT_EQ(cell(1, 1).text, QStringLiteral("号码 "));
+    EXPECT_EQ(cell(1, 2).text, QStringLiteral("7654321"));
+    EXPECT_TRUE(cell(1, 2).isNumeric());
+    EXPECT_TRUE(cell(2, 2).isEmpty());
+    EXPECT_EQ(cell(3, 2).type, Workbook::Cell::Number);
+    EXPECT_EQ(cell(3, 2).text, QStringLiteral("42"));
+    EXPECT_EQ(cell(3, 3).text, QStringLiteral("x"));
+    EXPECT_EQ(cell(3, 4).type, Workbook::Cell::Boolean);
+    EXPECT_FALSE(cell(3, 4).isNumeric());
+    EXPECT_TRUE(cell(3, 5).isEmpty());
+    EXPECT_EQ(wb->readColumn(0, 2)->lastRow, 3);
 }
