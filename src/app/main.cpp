@@ -11,6 +11,7 @@
 #include "platform/Prompter.h"
 #include "platform/QtPrompter.h"
 #include "dialogs/Instructions.h"
+#include "platform/QtTranslations.h"
 #include "platform/Templates.h"
 
 namespace {
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
+    installQtTranslations(app);
     QtPrompter prompter;
     Prompter::install(&prompter);
 

@@ -123,8 +123,12 @@ bool decodeDigits(int enc, const QByteArray& in, size_t rows, ColumnVector<uint8
         qsizetype pos = 0;
         CandidateTable::DigitPattern pat;
         uint32_t count = 0;
-        if (!readRaw(in, pos, pat.repeat) || !readRaw(in, pos, count) || pos + qsizetype(count) != in.size()
-            || count == 0 || pat.repeat == 0)
+        if (!readRaw(in, pos, pat.repeat) || !readRaw(in, pos, count) || count == 0 || count > 10
+            || qsizetype(count) != in.size() - pos || pat.repeat == 0)
+            return false;
+        // A built column repeats whole periods of repeat * count rows; anything
+        // else came from a damaged file and must not size an allocation.
+        if (pat.repeat > rows / count || rows % (pat.repeat * count) != 0)
             return false;
         pat.values.assign(in.constData() + pos, in.constData() + pos + count);
         if (std::any_of(pat.values.begin(), pat.values.end(), [](uint8_t d) { return d > 9; }))
@@ -299,7 +303,7 @@ std::shared_ptr<CandidateTable> CandidateStore::load(CandidateTableName name, QS
     const int digitColumns = q.value(2).toInt();
     const qlonglong version = q.value(3).toLongLong();
     if (rowCount < 0 || size_t(rowCount) > CandidateTable::kMaxRows || digitColumns < 1 || digitColumns > 7) {
-        setError(error, QStringLiteral("damaged table ") + tableNameText(name));
+        setError(error, QStringLiteral("候选号码表“%1”已损坏").arg(tableNameText(name)));
         return nullptr;
     }
     const size_t rows = size_t(rowCount);
@@ -374,7 +378,7 @@ std::shared_ptr<CandidateTable> CandidateStore::load(CandidateTableName name, QS
         }
     }
     if (!good) {
-        setError(error, QStringLiteral("damaged table ") + tableNameText(name));
+        setError(error, QStringLiteral("候选号码表“%1”已损坏").arg(tableNameText(name)));
         return nullptr;
     }
     t->clearDirty();

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 #include <QObject>
 #include <QString>
@@ -22,16 +23,22 @@ public:
     bool isOpen() const { return m_store.isOpen(); }
     CandidateStore& store() { return m_store; }
 
-    // The table of that name; an empty table when none is stored yet.
+    // The table of that name; an empty table when none is stored yet. A stored
+    // table that cannot be read is told once ("候选号码表…已损坏") and stands as an
+    // empty table that is never saved over it (see save()).
     std::shared_ptr<CandidateTable> table(CandidateTableName name);
     // Lets go of the table of that name held in memory (a build is about to
     // replace it), so that the old and the new table are never held at once. The
     // stored table is untouched; table() reads it again if asked first.
     void forget(CandidateTableName name) { m_tables.erase(name); }
-    // Makes `table` the table of that name and stores it whole.
+    // Makes `table` the table of that name and stores it whole (a damaged stored
+    // table included: a new build or import is meant to replace it).
     bool replace(CandidateTableName name, std::shared_ptr<CandidateTable> table, QString* error = nullptr);
-    // Stores what the last step changed.
+    // Stores what the last step changed. Refused, with the stored table left as
+    // it is, while the name stands for a damaged table.
     bool save(CandidateTableName name, QString* error = nullptr);
+    bool isDamaged(CandidateTableName name) const { return m_damaged.count(name) > 0; }
+    static QString damagedMessage(CandidateTableName name);
     bool addToPool(CandidateTableName pool, CandidateTableName source, QString* error = nullptr);
     bool emptyPool(CandidateTableName pool, QString* error = nullptr);
 
@@ -41,4 +48,5 @@ signals:
 private:
     CandidateStore m_store;
     std::map<CandidateTableName, std::shared_ptr<CandidateTable>> m_tables;
+    std::set<CandidateTableName> m_damaged;
 };

@@ -1,15 +1,13 @@
 #include "PrintText.h"
 
-#include <QLocale>
+#include "platform/DateText.h"
 
 PrintText buildPrintText(const std::vector<std::array<signed char, 7>>& candidates, int positions, int perLine,
                          long long lastPeriod, const QDateTime& now)
 {
     PrintText out;
     out.heading = QStringLiteral("购买期数:") + QString::number(lastPeriod + 1);
-    const QLocale locale = QLocale::system();
-    out.timeLine = QStringLiteral("打印时间:") + locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(now.time(), QLocale::LongFormat);
+    out.timeLine = QStringLiteral("打印时间:") + DateText::date(now.date()) + QLatin1Char(' ') + DateText::time(now.time());
     if (perLine < 1)
         return out;
     const int n = static_cast<int>(candidates.size());

@@ -17,6 +17,7 @@
 #include <xlsxwriter.h>
 
 #include "platform/Numbers.h"
+#include "platform/XlsScan.h"
 
 namespace {
 
@@ -212,6 +213,11 @@ bool Workbook::Cell::isNumeric() const
 
 std::optional<Workbook> Workbook::open(const QString& path, QString* error)
 {
+    return open(path, error, Limits{});
+}
+
+std::optional<Workbook> Workbook::open(const QString& path, QString* error, const Limits& limits)
+{
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         setError(error, QStringLiteral("无法打开文件"));
@@ -220,14 +226,14 @@ std::optional<Workbook> Workbook::open(const QString& path, QString* error)
     const QByteArray head = f.read(8);
     f.close();
     if (head.startsWith("PK\x03\x04"))
-        return openXlsx(path, error);
+        return openXlsx(path, limits, error);
     if (head.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")))
-        return openXls(path, error);
+        return openXls(path, limits, error);
     setError(error, QStringLiteral("不是工作簿文件"));
     return std::nullopt;
 }
 
-std::optional<Workbook> Workbook::openXlsx(const QString& path, QString* error)
+std::optional<Workbook> Workbook::openXlsx(const QString& path, const Limits& limits, QString* error)
 {
     QuaZip zip(path);
     if (!zip.open(QuaZip::mdUnzip)) {
@@ -267,6 +273,7 @@ std::optional<Workbook> Workbook::openXlsx(const QString& path, QString* error)
     // Sheet names and the parts that hold them.
     Workbook wb;
     wb.m_path = path;
+    wb.m_limits = limits;
     {
         QXmlStreamReader r(*wbXml);
         while (!r.atEnd()) {
@@ -280,8 +287,8 @@ std::optional<Workbook> Workbook::openXlsx(const QString& path, QString* error)
                 const auto it = wbRels.constFind(id);
                 if (it == wbRels.cend())
                     continue; // a chart sheet or a broken reference: no cells to read
-                if (int(wb.m_sheets.size()) >= kMaxSheets)
-                    return damaged(QStringLiteral("工作表超过%1个").arg(kMaxSheets));
+                if (int(wb.m_sheets.size()) >= limits.sheets)
+                    return damaged(QStringLiteral("工作表超过%1个").arg(limits.sheets));
                 wb.m_sheets.push_back({a.value(QLatin1String("name")).toString(), it->target});
             }
         }
@@ -308,7 +315,7 @@ std::optional<Workbook::Column> Workbook::readXlsxColumn(int sheet, int column, 
         return std::nullopt;
     };
     const QString part = m_sheets[size_t(sheet)].part;
-    const auto x = readPart(zip, part, kMaxPartBytes);
+    const auto x = readPart(zip, part, m_limits.partBytes);
     if (!x)
         return damaged(part);
 
@@ -332,8 +339,8 @@ std::optional<Workbook::Column> Workbook::readXlsxColumn(int sheet, int column, 
         }
         if (r.name() != QLatin1String("c"))
             continue;
-        if (++cells > kMaxCells)
-            return damaged(QStringLiteral("单元格超过%1个").arg(kMaxCells));
+        if (++cells > m_limits.cells)
+            return damaged(QStringLiteral("单元格超过%1个").arg(m_limits.cells));
         const auto a = r.attributes();
         const QString type = a.value(QLatin1String("t")).toString();
         const auto ref = parseReference(a.value(QLatin1String("r")));
@@ -410,7 +417,7 @@ std::optional<Workbook::Column> Workbook::readXlsxColumn(int sheet, int column, 
         QHash<quint32, QString> texts;
         for (const auto& [at, index] : sharedAt)
             texts.insert(index, QString());
-        const auto sx = m_sharedPart.isEmpty() ? std::nullopt : readPart(zip, m_sharedPart, kMaxPartBytes);
+        const auto sx = m_sharedPart.isEmpty() ? std::nullopt : readPart(zip, m_sharedPart, m_limits.partBytes);
         if (!sx)
             return damaged(m_sharedPart.isEmpty() ? part : m_sharedPart);
         QXmlStreamReader sr(*sx);
@@ -423,7 +430,7 @@ std::optional<Workbook::Column> Workbook::readXlsxColumn(int sheet, int column, 
                 *it = readStringItem(sr);
             else
                 sr.skipCurrentElement();
-            if (++index > kMaxCells)
+            if (++index > m_limits.cells)
                 return damaged(m_sharedPart);
         }
         if (sr.hasError())
@@ -453,16 +460,34 @@ struct XlsHandle {
 // FreeXL reads the whole file and makes room for every cell of every sheet when
 // it opens it. What its metadata pass tells (sheets, texts, each sheet's size) is
 // checked against the limits before that. Gives the sheet names.
-bool xlsWithinLimits(const QString& path, QStringList* names, QString* error)
+bool xlsWithinLimits(const QString& path, const Workbook::Limits& limits, QStringList* names, QString* error)
 {
     const auto damaged = [&](const QString& what) {
         setError(error, QStringLiteral("工作簿文件已损坏：") + what);
         return false;
     };
-    if (QFileInfo(path).size() > Workbook::kMaxXlsBytes) {
-        setError(error, QStringLiteral("工作簿文件超过%1MB").arg(Workbook::kMaxXlsBytes / (1024 * 1024)));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("无法打开文件"));
         return false;
     }
+    if (file.size() > limits.xlsBytes) {
+        setError(error, QStringLiteral("工作簿文件超过%1MB").arg(limits.xlsBytes / (1024 * 1024)));
+        return false;
+    }
+    // FreeXL's own first pass already makes room for what the file claims: the
+    // claims are added up here before FreeXL sees the file.
+    XlsScan::Claims claims;
+    QString why;
+    if (!XlsScan::scan(file.readAll(), &claims, &why))
+        return damaged(why);
+    file.close();
+    if (claims.sheets > limits.sheets)
+        return damaged(QStringLiteral("工作表超过%1个").arg(limits.sheets));
+    if (claims.cells > quint64(limits.cells))
+        return damaged(QStringLiteral("单元格超过%1个").arg(limits.cells));
+    if (claims.strings > quint64(limits.cells))
+        return damaged(QStringLiteral("文字超过%1个").arg(limits.cells));
     XlsHandle handle;
     const QByteArray name = QFile::encodeName(path);
     if (freexl_open_info(name.constData(), &handle.h) != FREEXL_OK) {
@@ -474,10 +499,10 @@ bool xlsWithinLimits(const QString& path, QStringList* names, QString* error)
     if (freexl_get_info(handle.h, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK
         || freexl_get_info(handle.h, FREEXL_BIFF_STRING_COUNT, &strings) != FREEXL_OK)
         return damaged(QStringLiteral("无法读取工作表"));
-    if (count > unsigned(Workbook::kMaxSheets))
-        return damaged(QStringLiteral("工作表超过%1个").arg(Workbook::kMaxSheets));
-    if (strings > quint64(Workbook::kMaxCells))
-        return damaged(QStringLiteral("文字超过%1个").arg(Workbook::kMaxCells));
+    if (count > unsigned(limits.sheets))
+        return damaged(QStringLiteral("工作表超过%1个").arg(limits.sheets));
+    if (strings > quint64(limits.cells))
+        return damaged(QStringLiteral("文字超过%1个").arg(limits.cells));
     quint64 cells = 0;
     for (unsigned int s = 0; s < count; ++s) {
         const auto idx = static_cast<unsigned short>(s);
@@ -489,8 +514,8 @@ bool xlsWithinLimits(const QString& path, QStringList* names, QString* error)
             || freexl_worksheet_dimensions(handle.h, &rows, &cols) != FREEXL_OK)
             return damaged(QStringLiteral("无法读取工作表"));
         cells += quint64(rows) * cols;
-        if (rows > unsigned(Workbook::kMaxRow) || cols > Workbook::kMaxColumn || cells > quint64(Workbook::kMaxCells))
-            return damaged(QStringLiteral("单元格超过%1个").arg(Workbook::kMaxCells));
+        if (rows > unsigned(Workbook::kMaxRow) || cols > Workbook::kMaxColumn || cells > quint64(limits.cells))
+            return damaged(QStringLiteral("单元格超过%1个").arg(limits.cells));
         if (names)
             *names << QString::fromUtf8(sheetName ? sheetName : "");
     }
@@ -499,13 +524,14 @@ bool xlsWithinLimits(const QString& path, QStringList* names, QString* error)
 
 } // namespace
 
-std::optional<Workbook> Workbook::openXls(const QString& path, QString* error)
+std::optional<Workbook> Workbook::openXls(const QString& path, const Limits& limits, QString* error)
 {
     QStringList names;
-    if (!xlsWithinLimits(path, &names, error))
+    if (!xlsWithinLimits(path, limits, &names, error))
         return std::nullopt;
     Workbook wb;
     wb.m_path = path;
+    wb.m_limits = limits;
     wb.m_xls = true;
     for (const QString& n : names)
         wb.m_sheets.push_back({n, QString()});
@@ -515,7 +541,7 @@ std::optional<Workbook> Workbook::openXls(const QString& path, QString* error)
 std::optional<Workbook::Column> Workbook::readXlsColumn(int sheet, int column, QString* error) const
 {
     // The file is checked again: it may have changed since it was opened.
-    if (!xlsWithinLimits(m_path, nullptr, error))
+    if (!xlsWithinLimits(m_path, m_limits, nullptr, error))
         return std::nullopt;
     XlsHandle handle;
     const QByteArray name = QFile::encodeName(m_path);

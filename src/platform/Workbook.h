@@ -37,18 +37,22 @@ public:
         Cell at(int row) const;
     };
 
-    // What a workbook may make the reader do; a file beyond these is refused as
-    // damaged. Rows and columns are the format's own limits.
-    static constexpr qint64 kMaxPartBytes = 128LL * 1024 * 1024; // one inflated part of a package
-    static constexpr qint64 kMaxXlsBytes = 128LL * 1024 * 1024;  // a whole .xls file
-    static constexpr int kMaxSheets = 1024;
-    static constexpr qint64 kMaxCells = 5000000; // cells of the sheet read (.xls: of the whole file)
+    // What a workbook may make the reader do, so that a small file cannot take
+    // minutes and gigabytes; a file beyond these is refused as damaged.
+    struct Limits {
+        qint64 partBytes = 128LL * 1024 * 1024; // one inflated part of a package
+        qint64 xlsBytes = 128LL * 1024 * 1024;  // a whole .xls file
+        int sheets = 1024;
+        qint64 cells = 5000000; // cells of the sheet read (.xls: of the whole file)
+    };
+    // Rows and columns beyond the format's own limits mark a damaged file.
     static constexpr int kMaxRow = 1048576;
     static constexpr int kMaxColumn = 16384;
 
     // Opens a .xlsx or .xls file (told apart by its content, not its name) and
     // reads its sheet names. Empty, with the reason in *error, when the file
     // cannot be read.
+    static std::optional<Workbook> open(const QString& path, QString* error, const Limits& limits);
     static std::optional<Workbook> open(const QString& path, QString* error = nullptr);
 
     QStringList sheetNames() const;
@@ -75,12 +79,13 @@ private:
         QString name;
         QString part; // .xlsx: the part that holds the sheet
     };
-    static std::optional<Workbook> openXlsx(const QString& path, QString* error);
-    static std::optional<Workbook> openXls(const QString& path, QString* error);
+    static std::optional<Workbook> openXlsx(const QString& path, const Limits& limits, QString* error);
+    static std::optional<Workbook> openXls(const QString& path, const Limits& limits, QString* error);
     std::optional<Column> readXlsxColumn(int sheet, int column, QString* error) const;
     std::optional<Column> readXlsColumn(int sheet, int column, QString* error) const;
 
     QString m_path;
+    Limits m_limits;
     bool m_xls = false;
     QString m_sharedPart; // .xlsx: the shared texts, if any
     std::vector<SheetRef> m_sheets;

@@ -17,14 +17,6 @@ namespace PrizeRecord {
 namespace {
 const QString kSuffix = QStringLiteral("兑奖.txt");
 
-// The system's time format without a time zone name.
-QString timeText(const QTime& t, const QLocale& locale)
-{
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    format.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*")));
-    return locale.toString(t, format.trimmed());
-}
-
 bool isRecordFile(const QFileInfo& fi)
 {
     return fi.fileName().endsWith(kSuffix) && fi.isFile() && !fi.isSymLink();
@@ -51,11 +43,11 @@ QString fileName(const QDateTime& when)
 
 QStringList lines(const PrizeCheckResult& result, const PrizeCandidates& rows,
                   const std::vector<std::uint32_t>& listRows, const std::optional<LatestDraw>& draw,
-                  const QDateTime& when, const QLocale& locale)
+                  const QDateTime& when)
 {
     QStringList out;
-    out << QStringLiteral("兑奖日期:") + locale.toString(when.date(), QLocale::ShortFormat);
-    out << QStringLiteral("兑奖时间:") + timeText(when.time(), locale);
+    out << QStringLiteral("兑奖日期:") + DateText::date(when.date());
+    out << QStringLiteral("兑奖时间:") + DateText::time(when.time());
     out << QStringLiteral("组号方式:超级组合");
     if (draw) {
         out << QStringLiteral("开奖期数:") + QString::number(draw->period);

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include <QDateTime>
-#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -28,7 +27,7 @@ QString fileName(const QDateTime& when);
 // to a line.
 QStringList lines(const PrizeCheckResult& result, const PrizeCandidates& rows,
                   const std::vector<std::uint32_t>& listRows, const std::optional<LatestDraw>& draw,
-                  const QDateTime& when, const QLocale& locale = QLocale::system());
+                  const QDateTime& when);
 
 // Writes the lines (UTF-8, CRLF) into the record folder, creating it; a file of the
 // same name is replaced. Returns the file's path, empty when it could not be written.

@@ -602,6 +602,51 @@ TEST_F(CandidateStoreTest, DamagedOrDroppedTablesReadAsMissing)
     EXPECT_TRUE(read->sameContent(t));
 }
 
+// Counts read from a built column's blob size its allocation: each one is
+// checked against the table's rows and the blob's size before it is used.
+TEST_F(CandidateStoreTest, DamagedDigitPatternsAreRefusedBeforeTheyAllocate)
+{
+    CandidateTable t = buildTable(threePositions(), 3); // 500 rows; fig1 repeats 50, fig2 5, fig3 1
+    ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, t));
+    const auto pattern = [](quint64 repeat, quint32 count, QByteArray values) {
+        QByteArray b;
+        for (int i = 0; i < 8; ++i)
+            b += char((repeat >> (8 * i)) & 0xFF);
+        for (int i = 0; i < 4; ++i)
+            b += char((count >> (8 * i)) & 0xFF);
+        return b + values;
+    };
+    const QByteArray ten = QByteArray::fromHex("00010203040506070809");
+    const struct {
+        const char* what;
+        QByteArray blob;
+        bool ok;
+    } cases[] = {
+        {"as stored", pattern(50, 10, ten), true},
+        {"repeat of 2^62 (allocation of exabytes)", pattern(quint64(1) << 62, 3, QByteArray::fromHex("010203")), false},
+        {"repeat times count wraps to a small period", pattern(quint64(1) << 63, 2, QByteArray::fromHex("0102")), false},
+        {"count beyond the blob", pattern(50, 0xFFFFFFFFu, ten), false},
+        {"count of eleven digits", pattern(50, 11, ten + QByteArray(1, 0)), false},
+        {"period longer than the table", pattern(100, 10, ten), false},
+        {"period that does not divide the rows", pattern(3, 10, ten), false},
+        {"no count at all", QByteArray(8, 1), false},
+    };
+    QSqlQuery q(Database::get(m_store.connectionName()));
+    for (const auto& c : cases) {
+        q.prepare(QStringLiteral("UPDATE candidate_blobs SET data = ? WHERE table_name = 'zuhe' AND column_name = 'fig1'"));
+        q.addBindValue(c.blob);
+        ASSERT_TRUE(q.exec());
+        QString error;
+        const auto loaded = m_store.load(CandidateTableName::Zuhe, &error);
+        EXPECT_EQ(bool(loaded), c.ok) << c.what;
+        if (loaded) {
+            EXPECT_TRUE(loaded->sameContent(t)) << c.what;
+        } else {
+            EXPECT_TRUE(error.contains(QStringLiteral("已损坏"))) << c.what;
+        }
+    }
+}
+
 TEST_F(CandidateStoreTest, TwoCopiesSavingInTurnNeverMixTheirColumns)
 {
     CandidateTable t = buildTable(threePositions(), 3);

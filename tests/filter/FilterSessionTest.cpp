@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QSqlQuery>
+
 #include "FilterFixture.h"
 #include "filter/FilterSession.h"
 
@@ -149,6 +151,49 @@ TEST_F(FilterSessionTest, PoolsReplaceTablesOfOtherSessionsOnly)
     EXPECT_EQ(poolEvents.replacedElsewhere, 1);
     EXPECT_EQ(poolEvents.listings.size(), 1u);
     EXPECT_EQ(storedTable(CandidateTableName::ZuheMoban)->rowCount(), 0u);
+    EXPECT_EQ(storedTable(CandidateTableName::Zuhe)->rowCount(), 27u);
+}
+
+// A stored table that no longer reads is told once and stays as stored: steps on
+// the empty stand-in never write over it, a new build does replace it.
+TEST_F(FilterSessionTest, ADamagedStoredTableIsToldAndNeverOverwrittenByASession)
+{
+    {
+        FilterSession first(CandidateTableName::Zuhe, env);
+        built(first);
+    }
+    const QString damage = QStringLiteral("UPDATE candidate_blobs SET data = x'0000000000000040ffffffff' "
+                                          "WHERE table_name = 'zuhe' AND column_name = 'fig1'");
+    QSqlQuery q(Database::get("fw-cand"));
+    ASSERT_TRUE(q.exec(damage));
+    const auto storedBlob = [&] {
+        QSqlQuery b(Database::get("fw-cand"));
+        EXPECT_TRUE(b.exec(QStringLiteral("SELECT data FROM candidate_blobs WHERE table_name = 'zuhe' "
+                                          "AND column_name = 'fig1'")) && b.next());
+        return b.value(0).toByteArray();
+    };
+    const QByteArray damaged = storedBlob();
+
+    CandidateHub again;
+    ASSERT_TRUE(again.open(userDir + "/filnum.mdb"));
+    FilterEnvironment env2 = env;
+    env2.hub = &again;
+    FilterSession session(CandidateTableName::Zuhe, env2);
+    prompter.clear();
+    EXPECT_EQ(session.table()->rowCount(), 0u);
+    EXPECT_EQ(session.table()->rowCount(), 0u);
+    EXPECT_TRUE(again.isDamaged(CandidateTableName::Zuhe));
+    ASSERT_EQ(prompter.messages().size(), 1); // told once
+    EXPECT_EQ(prompter.messages()[0], CandidateHub::damagedMessage(CandidateTableName::Zuhe));
+
+    session.resetAll();
+    EXPECT_FALSE(session.addToPool(CandidateTableName::ZuheMoban));
+    EXPECT_EQ(storedBlob(), damaged);
+    EXPECT_TRUE(prompter.messages().last().contains(QStringLiteral("已损坏")));
+
+    built(session);
+    EXPECT_FALSE(again.isDamaged(CandidateTableName::Zuhe));
+    again.store().close();
     EXPECT_EQ(storedTable(CandidateTableName::Zuhe)->rowCount(), 27u);
 }
 

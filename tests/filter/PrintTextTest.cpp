@@ -38,7 +38,7 @@ TEST(PrintText, LinesAndEntries)
     EXPECT_EQ(t.lines[2], "<11>0 8 5   <12>1 8 5   ");
     EXPECT_EQ(buildPrintText(rows(10), 3, 5, 1, now).lines.size(), 2);
     EXPECT_EQ(buildPrintText(rows(13), 3, 6, 1, now).lines.size(), 3);
-    EXPECT_TRUE(t.timeLine.startsWith("打印时间:"));
+    EXPECT_EQ(t.timeLine, "打印时间:2026/3/5 09:07:02"); // whatever the system's locale
 
     // An empty list prints the heading and time lines only.
     const PrintText empty = buildPrintText({}, 3, 6, 1, now);

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include "TestEnv.h"
 #include "platform/Database.h"
+#include "platform/DateText.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/QtTranslations.h"
 #include "platform/SettingsStore.h"
 #include "platform/Templates.h"
 
@@ -126,4 +130,28 @@ TEST_F(PlatformTest, ScriptedPrompterRecordsAndAnswers)
     EXPECT_EQ(Prompter::instance().input("p", "t"), std::nullopt);
     ASSERT_EQ(p.calls().size(), 3u);
     EXPECT_EQ(p.messages(), QStringList{"m"});
+}
+
+// The standard dialogs take their words from Qt's translations: once installed,
+// buttons and file dialog captions read in Chinese.
+TEST(QtTranslations, StandardDialogTextsAreChinese)
+{
+    ASSERT_TRUE(installQtTranslations(*QCoreApplication::instance()));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+    EXPECT_NE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Print"));
+}
+
+// Shown and printed dates keep the Chinese forms under any locale (a C locale
+// gave "17 Dec 2026" and a time zone name).
+TEST(DateText, ChineseFormsWhateverTheLocale)
+{
+    const QLocale before;
+    for (const QLocale& l : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German)}) {
+        QLocale::setDefault(l);
+        EXPECT_EQ(DateText::date(QDate(2026, 12, 17)), QStringLiteral("2026/12/17"));
+        EXPECT_EQ(DateText::time(QTime(9, 5, 3)), QStringLiteral("09:05:03"));
+        EXPECT_EQ(DateText::stamp(QDateTime(QDate(2026, 3, 5), QTime(9, 7, 2))), QStringLiteral("26-3-5日9.7.2秒"));
+    }
+    QLocale::setDefault(before);
 }

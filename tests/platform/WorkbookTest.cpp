@@ -227,3 +227,144 @@ TEST(Workbook, ReadsOtherProducersPackages)
     EXPECT_TRUE(cell(3, 5).isEmpty());
     EXPECT_EQ(wb->readColumn(0, 2)->lastRow, 3);
 }
+
+namespace {
+
+// A package of the given parts, written as they stand (no compression, so that
+// the tests can say exactly what a part holds).
+void writePackage(const QString& path, const std::vector<std::pair<QString, QByteArray>>& parts)
+{
+    QuaZip zip(path);
+    ASSERT_TRUE(zip.open(QuaZip::mdCreate));
+    for (const auto& [name, data] : parts) {
+        QuaZipFile f(&zip);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, Z_DEFLATED, 1));
+        f.write(data);
+        f.close();
+    }
+    zip.close();
+}
+
+const QByteArray kPackageRels =
+    R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="r1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)";
+
+// A workbook whose sheets are the given sheet parts ("xl/s<k>.xml"), with an
+// optional shared text part; `entries` sheet entries (default one a part) may
+// all point at the first part.
+std::vector<std::pair<QString, QByteArray>> package(const std::vector<QByteArray>& sheetData,
+                                                    const QByteArray& shared = {}, int entries = -1)
+{
+    const QByteArray ns = R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
+    QByteArray book = "<workbook " + ns + "><sheets>";
+    QByteArray rels = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+    const int n = entries < 0 ? int(sheetData.size()) : entries;
+    for (int k = 0; k < n; ++k)
+        book += "<sheet name=\"S" + QByteArray::number(k) + "\" sheetId=\"" + QByteArray::number(k + 1) + "\" r:id=\"s"
+            + QByteArray::number(entries < 0 ? k : 0) + "\"/>";
+    book += "</sheets></workbook>";
+    for (size_t k = 0; k < sheetData.size(); ++k)
+        rels += R"(<Relationship Id="s)" + QByteArray::number(qulonglong(k))
+            + R"(" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="s)"
+            + QByteArray::number(qulonglong(k)) + R"(.xml"/>)";
+    if (!shared.isEmpty())
+        rels += R"(<Relationship Id="t" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="strings.xml"/>)";
+    rels += "</Relationships>";
+    std::vector<std::pair<QString, QByteArray>> parts = {{QStringLiteral("_rels/.rels"), kPackageRels},
+                                                         {QStringLiteral("xl/workbook.xml"), book},
+                                                         {QStringLiteral("xl/_rels/workbook.xml.rels"), rels}};
+    for (size_t k = 0; k < sheetData.size(); ++k)
+        parts.push_back({QStringLiteral("xl/s%1.xml").arg(k), "<worksheet " + ns + "><sheetData>" + sheetData[k]
+                                                                   + "</sheetData></worksheet>"});
+    if (!shared.isEmpty())
+        parts.push_back({QStringLiteral("xl/strings.xml"), "<sst " + ns + ">" + shared + "</sst>"});
+    return parts;
+}
+
+} // namespace
+
+// Only the chosen sheet and column are read: a broken other sheet does not stop
+// the reading, and the cells of other columns are not kept.
+TEST(Workbook, OnlyTheChosenSheetAndColumnAreRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("two.xlsx"));
+    writePackage(path, package({R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1" t="s"><v>1</v></c></row>)"
+                                R"(<row r="2"><c r="A2"><v>2</v></c><c r="B2"><v>7654321</v></c></row>)",
+                                "<row><c><v>not a number</v></c>"},
+                               "<si><t>unused</t></si><si><t>号码</t></si>"));
+    QString error;
+    const auto wb = Workbook::open(path, &error);
+    ASSERT_TRUE(wb) << error.toStdString();
+    const auto b = wb->readColumn(0, 2, &error);
+    ASSERT_TRUE(b) << error.toStdString();
+    EXPECT_EQ(b->cells.size(), 2u);
+    EXPECT_EQ(b->at(1).text, QStringLiteral("号码"));
+    EXPECT_EQ(b->at(2).text, QStringLiteral("7654321"));
+    EXPECT_FALSE(wb->readColumn(1, 1, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+// Each smallest package that took minutes and gigabytes, or ran a row number
+// past its end, is refused quickly.
+TEST(Workbook, HostilePackagesStopAtTheirLimits)
+{
+    QTemporaryDir dir;
+    QByteArray manyCells = "<row r=\"1\">";
+    for (int i = 0; i < 200; ++i)
+        manyCells += "<c/>";
+    manyCells += "</row>";
+    Workbook::Limits small;
+    small.cells = 100;
+    small.partBytes = 4096;
+    const struct {
+        const char* name;
+        std::vector<std::pair<QString, QByteArray>> parts;
+        Workbook::Limits limits;
+        bool opens;
+    } cases[] = {
+        {"5000 sheet entries for one part", package({"<row><c><v>1</v></c></row>"}, {}, 5000), {}, false},
+        {"a part inflating past its limit", package({"<row><c><v>1</v></c></row>" + QByteArray(8192, ' ')}), small, true},
+        {"more cells than allowed", package({manyCells}), small, true},
+        {"row past the format's last row", package({R"(<row r="1048577"><c><v>1</v></c></row>)"}), {}, true},
+        {"row after the largest number", package({R"(<row r="2147483647"/><row><c><v>1</v></c></row>)"}), {}, true},
+        {"cell past the last column", package({R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)"}), {}, true},
+        {"cells counted past the last column", package({"<row r=\"1\">" + QByteArray(16385 * 4, ' ').replace("    ", "<c/>") + "</row>"}), {}, true},
+        {"shared text beyond the list", package({R"(<row r="1"><c r="A1" t="s"><v>5</v></c></row>)"}, "<si><t>a</t></si>"), {}, true},
+        {"shared text without a list", package({R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)"}), {}, true},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".xlsx"));
+        writePackage(path, c.parts);
+        QString error;
+        const auto wb = Workbook::open(path, &error, c.limits);
+        EXPECT_EQ(bool(wb), c.opens) << c.name << " " << error.toStdString();
+        if (wb) {
+            EXPECT_FALSE(wb->readColumn(0, 1, &error)) << c.name;
+            EXPECT_TRUE(error.contains(QStringLiteral("损坏"))) << c.name << " " << error.toStdString();
+        }
+    }
+}
+
+// FreeXL makes room for every cell of every sheet when it opens a file: the
+// sizes its metadata pass tells are checked first.
+TEST(Workbook, OlderFormatSizesAreCheckedBeforeTheCellsAreRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("wide.xls"));
+    // Four sheets with one cell in the last row and column the format has: a file
+    // of 8 KB claiming 4 x 65536 x 256 cells (a gigabyte inside FreeXL).
+    std::vector<XlsFixture::SheetCells> sheets;
+    for (int i = 0; i < 4; ++i)
+        sheets.push_back({QStringLiteral("S%1").arg(i), {{0, 0, 1.0}, {65535, 255, 2.0}}});
+    TestEnv::writeFile(path, XlsFixture::build(sheets));
+    QString error;
+    EXPECT_FALSE(Workbook::open(path, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("单元格"))) << error.toStdString();
+
+    Workbook::Limits many;
+    many.sheets = 1;
+    TestEnv::writeFile(path, XlsFixture::build({{QStringLiteral("A"), {{0, 0, 1.0}}}, {QStringLiteral("B"), {{0, 0, 1.0}}}}));
+    EXPECT_FALSE(Workbook::open(path, &error, many));
+    EXPECT_TRUE(Workbook::open(path, &error));
+}

@@ -12,7 +12,6 @@
 namespace {
 
 const QDateTime kWhen(QDate(2024, 5, 6), QTime(9, 5, 7));
-const QLocale kLocale(QLocale::Chinese, QLocale::China);
 
 class PrizeRecordTest : public ::testing::Test {
 protected:
@@ -39,14 +38,12 @@ TEST_F(PrizeRecordTest, RecordOfACheckHasEveryLineIncludingTheTenthLevel)
     rows.add("13579");
     const auto draw = std::optional<LatestDraw>(drawOf("12345", 2024050));
     const PrizeCheckResult r = PrizeCheck::check(rows, draw, game(5, true), readRules(true));
-    const QStringList lines = PrizeRecord::lines(r, rows, r.keptRows, draw, kWhen, kLocale);
+    const QStringList lines = PrizeRecord::lines(r, rows, r.keptRows, draw, kWhen);
 
-    QStringList expected;
-    expected << QStringLiteral("兑奖日期:") + kLocale.toString(kWhen.date(), QLocale::ShortFormat);
+    // The Chinese forms whatever the system's locale, no time zone.
     ASSERT_GE(lines.size(), 2);
-    EXPECT_EQ(lines[0], expected[0]);
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("兑奖时间:")));
-    EXPECT_TRUE(lines[1].contains(QStringLiteral("9:05:07")) || lines[1].contains(QStringLiteral("09:05:07"))) << lines[1].toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("兑奖日期:2024/5/6"));
+    EXPECT_EQ(lines[1], QStringLiteral("兑奖时间:09:05:07"));
     const QStringList rest = lines.mid(2);
     const QStringList want = {
         QStringLiteral("组号方式:超级组合"),
@@ -92,7 +89,7 @@ TEST_F(PrizeRecordTest, PlainGameListsSixLevelsAndItsOwnDigits)
         rows.add(QStringLiteral("12%1").arg(i));
     const auto draw = std::optional<LatestDraw>(drawOf("123", 7));
     const PrizeCheckResult r = PrizeCheck::check(rows, draw, game(3, false), readRules(false));
-    const QStringList lines = PrizeRecord::lines(r, rows, r.keptRows, draw, kWhen, kLocale);
+    const QStringList lines = PrizeRecord::lines(r, rows, r.keptRows, draw, kWhen);
     EXPECT_TRUE(lines.contains(QStringLiteral("开奖结果1 2 3 0 0 0 0"))); // always seven values
     EXPECT_TRUE(lines.contains(QStringLiteral("4等奖中出1注")));
     EXPECT_TRUE(lines.contains(QStringLiteral("5等奖中出8注")));
@@ -103,7 +100,7 @@ TEST_F(PrizeRecordTest, PlainGameListsSixLevelsAndItsOwnDigits)
 
     // Eight candidates make exactly two lines.
     std::vector<std::uint32_t> eight(r.keptRows.begin(), r.keptRows.begin() + 8);
-    const QStringList l8 = PrizeRecord::lines(r, rows, eight, draw, kWhen, kLocale);
+    const QStringList l8 = PrizeRecord::lines(r, rows, eight, draw, kWhen);
     EXPECT_EQ(l8.size() - (l8.indexOf(QStringLiteral("个人购买情况如下:")) + 1), 2);
 }
 
@@ -112,7 +109,7 @@ TEST_F(PrizeRecordTest, NoKeptRowsAndNoDraw)
     CandidateRows rows;
     rows.add("12345", true);
     const PrizeCheckResult r = PrizeCheck::check(rows, std::nullopt, game(5, true), readRules(true));
-    const QStringList lines = PrizeRecord::lines(r, rows, r.keptRows, std::nullopt, kWhen, kLocale);
+    const QStringList lines = PrizeRecord::lines(r, rows, r.keptRows, std::nullopt, kWhen);
     EXPECT_TRUE(lines.filter(QStringLiteral("开奖")).isEmpty()); // no draw lines
     const QStringList tail = lines.mid(lines.indexOf(QStringLiteral("购买0注")));
     EXPECT_EQ(tail, (QStringList{QStringLiteral("购买0注"), QStringLiteral("支出0圆"), QStringLiteral("收入0圆"),
