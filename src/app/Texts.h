@@ -59,6 +59,11 @@ inline QString fileNotReadable(const QString& path)
 {
     return QStringLiteral("无法读取数据库文件\"%1\",程序即将退出!请检查该文件的读取权限。").arg(path);
 }
+inline QString folderNotWritable(const QString& folder, const QString& path)
+{
+    return QStringLiteral("用户文件夹\"%1\"或其中的数据库文件\"%2\"不可写入,无法打开该数据库,程序即将退出!请检查该文件夹和文件的写入权限。")
+        .arg(folder, path);
+}
 inline QString filesNotCreatedFatal(const QString& folder, const QStringList& files)
 {
     return QStringLiteral("无法在用户文件夹\"%1\"中建立数据库文件\"%2\",程序即将退出!请检查该文件夹是否可写。")

@@ -35,9 +35,14 @@ Step openOne(const QString& path, const QString& connection, QString* why)
 {
     const Step st = fromStatus(Database::open(path, connection));
     if (st == Step::Fatal) {
+        // Permissions are told as such: the general message would advise deleting
+        // a user whose files are whole. (A database kept with a write-ahead log
+        // cannot even be read where its folder is not writable.)
         const QFileInfo info(path);
         if (info.exists() && !info.isReadable())
             *why = Texts::fileNotReadable(path);
+        else if (info.exists() && (!QFileInfo(info.absolutePath()).isWritable() || !info.isWritable()))
+            *why = Texts::folderNotWritable(info.absolutePath(), path);
         return st;
     }
     if (st != Step::Ok)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
@@ -240,6 +242,38 @@ TEST_F(MainWindowTest, TriggersInTheUsersDatabasesAreDroppedOnEntering)
     QSqlQuery q(Database::get(AppState::historyConnection()));
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM fig")) && q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
+}
+
+// A folder that cannot be written is no damaged user: the message says what is
+// wrong and does not advise deleting the user.
+TEST_F(MainWindowTest, AReadOnlyUserFolderIsToldAsSuch)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not bind the superuser";
+    const QString folder = UserFiles::folder(kUser);
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+    } cases[] = {
+        // A database kept with a write-ahead log cannot be read there at all.
+        {"candidate database with a write-ahead log",
+         [&] { AppTest::exec(file(QStringLiteral("filnum.mdb")), {QStringLiteral("PRAGMA journal_mode=WAL")}); }},
+        {"missing database that cannot be made", [&] { QFile::remove(file(QStringLiteral("numsave.mdb"))); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        sp.clear();
+        AppState st;
+        st.UserName = kUser;
+        Frmmain m(st, &reg);
+        EXPECT_FALSE(m.start());
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ASSERT_EQ(sp.messages().size(), 1);
+        EXPECT_TRUE(sp.messages()[0].contains(folder)) << sp.messages()[0].toStdString();
+        EXPECT_FALSE(sp.messages()[0].contains(QStringLiteral("删除该用户名")));
+    }
 }
 
 TEST_F(MainWindowTest, AUserFolderThatCannotBeMadeEndsWithAClearMessage)
