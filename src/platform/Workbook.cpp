@@ -69,6 +69,22 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 
+// Tells why a workbook is taken as damaged; nothing is read from it.
+std::nullopt_t damagedWorkbook(QString* error, const QString& what)
+{
+    setError(error, QStringLiteral("工作簿文件已损坏：") + what);
+    return std::nullopt;
+}
+
+// Opens a package for reading (QuaZip closes it again when it goes).
+bool openPackage(QuaZip& zip, QString* error)
+{
+    if (zip.open(QuaZip::mdUnzip))
+        return true;
+    setError(error, QStringLiteral("工作簿文件已损坏，无法解压"));
+    return false;
+}
+
 // One part of the package, or empty when it is missing or cannot be read.
 std::optional<QByteArray> readPart(QuaZip& zip, const QString& name, qint64 maxBytes)
 {
@@ -236,15 +252,9 @@ std::optional<Workbook> Workbook::open(const QString& path, QString* error, cons
 std::optional<Workbook> Workbook::openXlsx(const QString& path, const Limits& limits, QString* error)
 {
     QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip)) {
-        setError(error, QStringLiteral("工作簿文件已损坏，无法解压"));
+    if (!openPackage(zip, error))
         return std::nullopt;
-    }
-    const auto damaged = [&](const QString& what) {
-        setError(error, QStringLiteral("工作簿文件已损坏：") + what);
-        zip.close();
-        return std::nullopt;
-    };
+    const auto damaged = [&](const QString& what) { return damagedWorkbook(error, what); };
 
     // The workbook part, as the package's relationships name it.
     QString workbookPart = QStringLiteral("xl/workbook.xml");
@@ -298,22 +308,15 @@ std::optional<Workbook> Workbook::openXlsx(const QString& path, const Limits& li
     for (const Relationship& rel : std::as_const(wbRels))
         if (rel.type.endsWith(QLatin1String("/sharedStrings")))
             wb.m_sharedPart = rel.target;
-    zip.close();
     return wb;
 }
 
 std::optional<Workbook::Column> Workbook::readXlsxColumn(int sheet, int column, QString* error) const
 {
     QuaZip zip(m_path);
-    if (!zip.open(QuaZip::mdUnzip)) {
-        setError(error, QStringLiteral("工作簿文件已损坏，无法解压"));
+    if (!openPackage(zip, error))
         return std::nullopt;
-    }
-    const auto damaged = [&](const QString& what) {
-        setError(error, QStringLiteral("工作簿文件已损坏：") + what);
-        zip.close();
-        return std::nullopt;
-    };
+    const auto damaged = [&](const QString& what) { return damagedWorkbook(error, what); };
     const QString part = m_sheets[size_t(sheet)].part;
     const auto x = readPart(zip, part, m_limits.partBytes);
     if (!x)
@@ -441,7 +444,6 @@ std::optional<Workbook::Column> Workbook::readXlsxColumn(int sheet, int column, 
             out.cells[at].text = texts.value(i);
         }
     }
-    zip.close();
     return out;
 }
 
@@ -463,7 +465,7 @@ struct XlsHandle {
 bool xlsWithinLimits(const QString& path, const Workbook::Limits& limits, QStringList* names, QString* error)
 {
     const auto damaged = [&](const QString& what) {
-        setError(error, QStringLiteral("工作簿文件已损坏：") + what);
+        damagedWorkbook(error, what);
         return false;
     };
     QFile file(path);
