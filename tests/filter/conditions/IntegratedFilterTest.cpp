@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "../FilterFixture.h"
+#include "filter/conditions/IntegratedFilter.h"
+#include "filter/templates/MobanTable.h"
+
+namespace {
+
+class IntegratedFilterTest : public FilterFixture {
+protected:
+    // 27 candidates: every digit of {0, 1, 2} at three positions.
+    std::shared_ptr<CandidateTable> built(FilterSession& s)
+    {
+        return s.build({std::vector<int>{0, 1, 2}, {0, 1, 2}, {0, 1, 2}}, 3);
+    }
+    static IntegratedFilter::Settings settings(bool keep, bool logicalAnd, int tolerance)
+    {
+        IntegratedFilter::Settings s;
+        s.keep = keep;
+        s.logicalAnd = logicalAnd;
+        s.toleranceOn = tolerance > 0;
+        s.toleranceCount = QString::number(tolerance);
+        s.positions.fill(true);
+        for (const ConditionDescriptor& c : ConditionRegistry::all())
+            s.runs[size_t(c.index())].caption = c.caption;
+        // 各位数和 2..4 and 奇数个数 1..1.
+        s.ticked[size_t(ConditionId::DigitSum)] = true;
+        s.runs[size_t(ConditionId::DigitSum)].lowText = QStringLiteral("2");
+        s.runs[size_t(ConditionId::DigitSum)].highText = QStringLiteral("4");
+        s.ticked[size_t(ConditionId::OddCount)] = true;
+        s.runs[size_t(ConditionId::OddCount)].lowText = QStringLiteral("1");
+        s.runs[size_t(ConditionId::OddCount)].highText = QStringLiteral("1");
+        return s;
+    }
+    // How many of the two conditions a candidate satisfies.
+    static int satisfied(const RowDigits& r)
+    {
+        const int a = r.d[0], b = r.d[1], c = r.d[2];
+        const int sum = a + b + c;
+        const int odd = a % 2 + b % 2 + c % 2;
+        return (sum >= 2 && sum <= 4 ? 1 : 0) + (odd == 1 ? 1 : 0);
+    }
+    size_t satisfyingBoth(const CandidateTable& t) const
+    {
+        size_t n = 0;
+        for (size_t r = 0; r < t.rowCount(); ++r)
+            n += satisfied(t.rowDigits(r)) == 2;
+        return n;
+    }
+};
+
+TEST_F(IntegratedFilterTest, TheFourCombinationsWithAndWithoutTolerance)
+{
+    struct Case {
+        bool keep, logicalAnd;
+        // Whether a candidate satisfying s of the k = 2 conditions stays, for tolerance t.
+        bool (*stays)(int s, int t);
+        const char* name;
+    };
+    const Case cases[] = {
+        {true, true, [](int s, int t) { return 2 - s <= t; }, "keep, and: fails at most t"},
+        {true, false, [](int s, int t) { return s > t; }, "keep, or: satisfies more than t"},
+        {false, true, [](int s, int t) { return 2 - s > t; }, "exclude, and: fails more than t"},
+        {false, false, [](int s, int t) { return s <= t; }, "exclude, or: satisfies at most t"},
+    };
+    for (const Case& c : cases) {
+        for (int t : {0, 1}) {
+            FilterSession s(CandidateTableName::Zuhe, env);
+            auto table = built(s);
+            // A row removed before the run stays removed whatever the run decides.
+            ASSERT_TRUE(table->toggleRow(1));
+            const IntegratedFilter::Outcome out = IntegratedFilter::run(s, settings(c.keep, c.logicalAnd, t));
+            ASSERT_TRUE(out.ran);
+            EXPECT_EQ(out.tolerance, t);
+            for (size_t row = 0; row < table->rowCount(); ++row) {
+                const bool expected = row != 0 && c.stays(satisfied(table->rowDigits(row)), t);
+                EXPECT_EQ(table->kept(row), expected) << c.name << " t=" << t << " row " << row;
+            }
+            // One undoable step: the undo restores the table as it was before the run.
+            s.undoLast();
+            EXPECT_EQ(table->keptCount(), 26u) << c.name;
+        }
+    }
+}
+
+TEST_F(IntegratedFilterTest, ToleranceCountsOnlyWhenTickedAndReadsItsBoxAsTheOtherBoxesDo)
+{
+    EXPECT_EQ(IntegratedFilter::toleranceOf(QStringLiteral("2.5")), 2);
+    EXPECT_EQ(IntegratedFilter::toleranceOf(QStringLiteral("3.5")), 4);
+    EXPECT_EQ(IntegratedFilter::toleranceOf(QStringLiteral("99999")), 0);
+    EXPECT_EQ(IntegratedFilter::toleranceOf(QStringLiteral("abc")), 0);
+
+    FilterSession s(CandidateTableName::Zuhe, env);
+    auto table = built(s);
+    IntegratedFilter::Settings set = settings(true, true, 1);
+    set.toleranceOn = false; // the count box says 1, but it is not ticked
+    EXPECT_EQ(IntegratedFilter::run(s, set).tolerance, 0);
+    EXPECT_EQ(table->keptCount(), satisfyingBoth(*table));
+}
+
+TEST_F(IntegratedFilterTest, FailuresAreCountedAndReasonsAppendedInTheConditionsOrder)
+{
+    FilterSession s(CandidateTableName::Zuhe, env);
+    auto table = built(s);
+    IntegratedFilter::run(s, settings(true, true, 0));
+    // 2 2 2: sum 6 outside 2..4 and no odd digit: both fail, the sum first.
+    const size_t row = *table->rowOfIdx(27);
+    EXPECT_EQ(table->errnum(row), NullableInt(2));
+    EXPECT_EQ(table->fliter(row), QStringLiteral("各位数和大小:6 保留2~4奇数个数大小:0 保留1~1"));
+    // 0 2 1 satisfies both: counted 0, no reason.
+    const size_t good = *table->rowOfIdx(8);
+    EXPECT_EQ(table->errnum(good), NullableInt(0));
+    EXPECT_TRUE(table->fliter(good).isEmpty());
+
+    // Runs never clear the reasons: they grow, are shown at most 255 characters
+    // long, and the counting does not depend on their length.
+    for (int i = 0; i < 12; ++i)
+        IntegratedFilter::run(s, settings(true, true, 0));
+    EXPECT_EQ(table->fliter(row).size(), 255);
+    EXPECT_EQ(table->errnum(row), NullableInt(2));
+    EXPECT_EQ(table->keptCount(), satisfyingBoth(*table));
+}
+
+TEST_F(IntegratedFilterTest, TheRecordHoldsTheBoxesOfTheChosenModeAndEveryTick)
+{
+    IntegratedFilter::Settings set = settings(false, false, 3);
+    set.tolerancePercent = QStringLiteral("15");
+    set.oddTicked[2] = false;
+    set.runs[size_t(ConditionId::SumUnitsDigit)].lowText = QStringLiteral(" 1");
+    set.runs[size_t(ConditionId::SumUnitsDigit)].highText = QStringLiteral("8x");
+    set.runs[size_t(ConditionId::DigitSum)].listText = QStringLiteral("3 5");
+
+    const QVariantMap range = IntegratedFilter::record(set);
+    EXPECT_EQ(range.value("opt36"), 0);
+    EXPECT_EQ(range.value("sh_1"), "2");
+    EXPECT_EQ(range.value("sh_2"), "4");
+    EXPECT_EQ(range.value("shgw_1"), " 1"); // texts as typed
+    EXPECT_EQ(range.value("shgw_2"), "8x");
+    EXPECT_FALSE(range.contains("Sh"));
+    EXPECT_EQ(range.value("1j"), -1);
+    EXPECT_EQ(range.value("2j"), 0);
+    EXPECT_EQ(range.value("7o"), -1);
+    EXPECT_EQ(range.value("RCperct"), "15");
+    EXPECT_EQ(range.value("RCcount"), "3");
+    EXPECT_EQ(range.value("chk0"), 1);
+    EXPECT_EQ(range.value("chk1"), 0);
+    EXPECT_EQ(range.value("chk2"), 1);
+    EXPECT_EQ(range.value("ljh"), 0);
+    EXPECT_EQ(range.value("baoliu"), 0);
+    EXPECT_EQ(range.size(), 1 + 64 + 14 + 2 + 32 + 2);
+
+    set.listMode = true;
+    const QVariantMap list = IntegratedFilter::record(set);
+    EXPECT_EQ(list.value("opt36"), -1);
+    EXPECT_EQ(list.value("Sh"), "3 5");
+    EXPECT_FALSE(list.contains("sh_1"));
+    EXPECT_FALSE(list.contains("1j"));
+    EXPECT_EQ(list.size(), 1 + 32 + 2 + 32 + 2);
+
+    // Every name is a column of the template table.
+    for (auto it = range.cbegin(); it != range.cend(); ++it)
+        EXPECT_TRUE(MobanTable::columns().contains(it.key())) << it.key().toStdString();
+}
+
+} // namespace
