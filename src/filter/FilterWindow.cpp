@@ -130,6 +130,7 @@ void FilterWindow::buildUi()
     connect(m_modes, &ModePanel::fullListingChosen, this, &FilterWindow::fullListing);
     connect(m_conditions, &ConditionPanel::conditionPressed, this, [this](ConditionId id) { runCondition(id); });
     connect(m_conditions, &ConditionPanel::checkedCountChanged, m_modes, &ModePanel::setCheckedCount);
+    connect(m_modes, &ModePanel::integratedPressed, this, &FilterWindow::integratedPress);
 }
 
 // Every showing starts from the designed values of the controls.
@@ -229,6 +230,41 @@ ConditionOutcome FilterWindow::runCondition(ConditionId id, ConditionRun::Mode m
     if (mode == ConditionRun::Mode::Normal && ConditionRegistry::descriptor(id).keptTotalInCaption)
         m_candidates->showKeptTotal();
     return out;
+}
+
+IntegratedFilter::Settings FilterWindow::integratedSettings() const
+{
+    IntegratedFilter::Settings s;
+    s.listMode = m_modes->hotValuesMode();
+    for (const ConditionDescriptor& d : ConditionRegistry::all()) {
+        s.ticked[size_t(d.index())] = m_conditions->integratedTicked(d.id);
+        s.runs[size_t(d.index())] = m_conditions->runOf(d.id);
+        s.runs[size_t(d.index())].listMode = s.listMode;
+    }
+    s.keep = m_modes->keepMode();
+    s.logicalAnd = m_modes->logicalAnd();
+    s.toleranceOn = m_modes->toleranceApplied();
+    s.toleranceCount = m_modes->toleranceCountText();
+    s.tolerancePercent = m_modes->tolerancePercentText();
+    s.positions = m_conditions->positionTicks();
+    for (int p = 1; p <= 7; ++p) {
+        s.oddTicked[size_t(p)] = m_conditions->oddTicked(p);
+        s.evenTicked[size_t(p)] = m_conditions->evenTicked(p);
+    }
+    return s;
+}
+
+void FilterWindow::integratedPress(Qt::MouseButton button)
+{
+    if (button == Qt::RightButton)
+        return;
+    BusyCursor busy;
+    m_modes->markIntegratedUsed();
+    const IntegratedFilter::Settings settings = integratedSettings();
+    for (const ConditionDescriptor& d : ConditionRegistry::all())
+        if (settings.ticked[size_t(d.index())])
+            m_conditions->markUsed(d.id);
+    IntegratedFilter::run(*m_session, settings);
 }
 
 void FilterWindow::relistRequested(FilterSession::Listing listing, const QString& valueTitle)

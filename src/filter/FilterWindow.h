@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include "FilterSession.h"
+#include "conditions/IntegratedFilter.h"
 #include "FilterWindowConfig.h"
 #include "candidates/CandidateListModel.h"
 
@@ -52,6 +53,10 @@ public:
                                   std::optional<bool> keep = std::nullopt);
 
     // The commands of the buttons, callable by tests.
+    // "多选(勾选)参数整合过滤": the ticked conditions at once, or, with the right
+    // button, its settings recorded as a template step.
+    void integratedPress(Qt::MouseButton button);
+    IntegratedFilter::Settings integratedSettings() const;
     void resetAll();          // "全部复位(&U)"
     void undoLast();          // "过滤复位(&T)"
     void invertAll();         // "全部反选(&L)"

@@ -84,8 +84,9 @@ ModePanel::ModePanel(QWidget* parent)
     layout->addWidget(integratedFrame);
 
     auto* choiceRow = new QHBoxLayout;
-    m_integratedFilter = namedOption(this, QStringLiteral("Option29"), QStringLiteral("多选(勾选)参数整合过滤"));
-    m_integratedFilter->setEnabled(false); // the integrated filter is not available yet
+    m_integratedFilter = new ConditionButton(QStringLiteral("多选(勾选)参数整合过滤"), this);
+    m_integratedFilter->setObjectName(QStringLiteral("Option29"));
+    connect(m_integratedFilter, &ConditionButton::pressedWith, this, &ModePanel::integratedPressed);
     m_fullListing = namedOption(this, QStringLiteral("optZzuhe(1)"), QStringLiteral("所有组合(含被过滤)显示"));
     m_fullListing->setStyleSheet(QStringLiteral("background: rgb(192,192,0);"));
     auto* choiceGroup = new QButtonGroup(this);
@@ -113,6 +114,7 @@ void ModePanel::resetToDesign()
     m_fullListing->setChecked(false);
     m_integratedFilter->setChecked(false);
     m_fullListing->setAutoExclusive(true);
+    m_integratedFilter->setStyleSheet(QString());
     m_checkedCount = 0;
 }
 
@@ -144,6 +146,31 @@ bool ModePanel::meanSpreadMode() const
 QString ModePanel::spreadPercent() const
 {
     return m_spreadPercent->currentText();
+}
+
+bool ModePanel::logicalAnd() const
+{
+    return m_integratedLogic[0]->isChecked();
+}
+
+bool ModePanel::toleranceApplied() const
+{
+    return m_applyTolerance->isChecked();
+}
+
+QString ModePanel::toleranceCountText() const
+{
+    return m_tolerance[0]->text();
+}
+
+QString ModePanel::tolerancePercentText() const
+{
+    return m_tolerance[1]->text();
+}
+
+void ModePanel::markIntegratedUsed()
+{
+    m_integratedFilter->setStyleSheet(QStringLiteral("color: rgb(0,0,255);"));
 }
 
 void ModePanel::setCheckedCount(int count)

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class ConditionBox;
+class ConditionButton;
 class QCheckBox;
 class QComboBox;
 class QRadioButton;
@@ -27,6 +28,12 @@ public:
     bool hotValuesMode() const;     // "最值查询": conditions test their value lists
     bool meanSpreadMode() const;    // "均差幅": ranges around the mean
     QString spreadPercent() const;  // Combo2
+    bool logicalAnd() const;        // "逻辑和" (true) or "逻辑或"
+    bool toleranceApplied() const;  // Check3 "整合过滤容错比"
+    QString toleranceCountText() const;   // TxtRc(0)
+    QString tolerancePercentText() const; // TxtRc(1)
+    // The integrated filter's caption turns blue once it has run.
+    void markIntegratedUsed();
     // The ticked conditions of the integrated filter; recounts the tolerance.
     void setCheckedCount(int count);
     int checkedCount() const { return m_checkedCount; }
@@ -36,6 +43,8 @@ public:
 signals:
     void hotValuesModeChanged(bool on);
     void fullListingChosen();
+    // A press on "多选(勾选)参数整合过滤" with that mouse button.
+    void integratedPressed(Qt::MouseButton button);
 
 private:
     void toleranceBoxLeft(int which);
@@ -49,7 +58,7 @@ private:
     std::array<QRadioButton*, 2> m_integratedLogic{}; // Option37(0) and, Option37(1) or
     std::array<ConditionBox*, 2> m_tolerance{};       // TxtRc(0) count, TxtRc(1) per cent
     QCheckBox* m_applyTolerance = nullptr;            // Check3
-    QRadioButton* m_integratedFilter = nullptr;       // Option29
+    ConditionButton* m_integratedFilter = nullptr;    // Option29
     QRadioButton* m_fullListing = nullptr;            // optZzuhe(1)
     int m_checkedCount = 0;
 };
