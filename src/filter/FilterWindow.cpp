@@ -109,7 +109,8 @@ void FilterWindow::buildUi()
     root->addLayout(left, 3);
     m_candidates = new CandidateListPanel(*m_session, m_config, this);
     m_selectionCommands = new SelectionCommandBar(*m_session, this);
-    m_templates = new TemplatePanel(this);
+    m_templates = new TemplatePanel(
+        *m_session, [this] { return TemplateReplay::WindowInputs{.consecutiveOnly = consecOnly()}; }, this);
     left->addWidget(m_candidates, 1);
     left->addWidget(m_selectionCommands);
     left->addWidget(m_templates);

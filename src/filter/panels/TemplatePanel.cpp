@@ -3,12 +3,18 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScrollBar>
 
 #include "PanelWidgets.h"
+#include "platform/BusyCursor.h"
 
-TemplatePanel::TemplatePanel(QWidget* parent)
+TemplatePanel::TemplatePanel(FilterSession& session, std::function<TemplateReplay::WindowInputs()> windowInputs,
+                             QWidget* parent)
     : QWidget(parent)
+    , m_session(session)
+    , m_windowInputs(std::move(windowInputs))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -27,7 +33,25 @@ TemplatePanel::TemplatePanel(QWidget* parent)
         auto* b = namedButton(this, name, QString::fromUtf8(text));
         b->setEnabled(false);
         row->addWidget(b);
+        if (QLatin1String(name) == QLatin1String("Command9")) {
+            b->setEnabled(true);
+            connect(b, &QPushButton::clicked, this, &TemplatePanel::replayTemplate);
+        }
     }
+}
+
+void TemplatePanel::replayTemplate()
+{
+    BusyCursor busy;
+    QProgressDialog progress(QStringLiteral("过滤模板调用过滤"), QString(), 0, 1, window());
+    progress.setWindowTitle(QStringLiteral("过滤模板调用过滤"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    TemplateReplay::replay(m_session, m_windowInputs ? m_windowInputs() : TemplateReplay::WindowInputs{},
+                           [&progress](int done, int total) {
+                               progress.setMaximum(total);
+                               progress.setValue(done);
+                           });
 }
 
 void TemplatePanel::resetToDesign()

@@ -1,5 +1,7 @@
 #include "MobanTable.h"
 
+#include <cmath>
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -107,6 +109,20 @@ bool ensure(QSqlDatabase& db, QString* error)
     return Database::execAll(db, {sql}, error);
 }
 
+std::optional<int> codeOf(const QVariant& value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    bool ok = false;
+    const double number = value.toString().trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return std::nullopt;
+    const double rounded = std::nearbyint(number); // the default rounding mode: half to even
+    if (rounded < -32768 || rounded > 32767)
+        return std::nullopt;
+    return int(rounded);
+}
+
 std::optional<int> stepCount(const QSqlDatabase& db)
 {
     QSqlQuery q(db);
@@ -168,7 +184,7 @@ std::vector<Step> steps(const QSqlDatabase& db)
         const QSqlRecord rec = q.record();
         Step s;
         s.idx = q.value(QStringLiteral("idx")).toLongLong();
-        s.code = q.value(QStringLiteral("intCmdnb")).toInt();
+        s.code = codeOf(q.value(QStringLiteral("intCmdnb"))).value_or(kUnknownCode);
         for (int i = 0; i < rec.count(); ++i) {
             const QString name = rec.fieldName(i);
             if (name == QLatin1String("idx") || name == QLatin1String("intCmdnb") || rec.isNull(i))

@@ -27,9 +27,14 @@ bool isTextColumn(const QString& column);
 // templates were kept). False with a reason when it cannot.
 bool ensure(QSqlDatabase& db, QString* error = nullptr);
 
+// The code of a step whose `intCmdnb` is empty, not a number or outside 16 bits.
+inline constexpr int kUnknownCode = -1;
+// A step code as the table holds it: a number rounded half to even within 16 bits.
+std::optional<int> codeOf(const QVariant& value);
+
 struct Step {
     qint64 idx = 0;
-    int code = 0;
+    int code = 0;       // kUnknownCode when the row's code is empty or not a number
     QVariantMap values; // the columns that hold a value, by name (idx and intCmdnb not included)
 };
 

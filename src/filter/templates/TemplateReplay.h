@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "MobanTable.h"
+
+class FilterSession;
+
+// Replays the filter template on a session's table: every step in table order,
+// each through the same run a press of its control makes, with the inputs the
+// step recorded and without a question. A step whose code is empty, not a number
+// or not a filter's is skipped. Steps run on the table as it is, so replaying
+// twice applies every step twice; each step is an undoable step of its own, and
+// an undo afterwards undoes the last of them.
+namespace TemplateReplay {
+
+// What the window holds that a step does not record.
+struct WindowInputs {
+    bool consecutiveOnly = false; // "历史同号限连续" for the same-k filters
+};
+
+// Called after each step with the steps done and the number of steps.
+using ProgressFn = std::function<void(int done, int total)>;
+
+struct Outcome {
+    int replayed = 0; // steps that ran a filter
+    int skipped = 0;  // steps with no filter to run
+};
+
+// Runs one step; false when its code has no filter.
+bool replayStep(FilterSession& session, const MobanTable::Step& step, const WindowInputs& inputs);
+
+Outcome replay(FilterSession& session, const std::vector<MobanTable::Step>& steps, const WindowInputs& inputs,
+               const ProgressFn& progress = {});
+// The template of the session's candidate database.
+Outcome replay(FilterSession& session, const WindowInputs& inputs, const ProgressFn& progress = {});
+
+} // namespace TemplateReplay
