@@ -91,6 +91,8 @@ signals:
     void rowToggled();
     // Another window replaced this session's table (a pool add or emptying).
     void tableReplacedElsewhere();
+    // This session recorded a template step.
+    void templateStepAdded();
 
 private:
     void selectionStep(void (CandidateTable::*operation)());

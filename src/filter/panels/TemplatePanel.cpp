@@ -8,7 +8,22 @@
 #include <QScrollBar>
 
 #include "PanelWidgets.h"
+#include "filter/FilterSession.h"
+#include "filter/templates/StepCaption.h"
 #include "platform/BusyCursor.h"
+#include "platform/Database.h"
+
+namespace {
+
+std::optional<QSqlDatabase> templateDatabase(const FilterSession& session)
+{
+    CandidateHub* hub = session.environment().hub;
+    if (!hub || !hub->isOpen())
+        return std::nullopt;
+    return Database::get(hub->store().connectionName());
+}
+
+} // namespace
 
 TemplatePanel::TemplatePanel(FilterSession& session, std::function<TemplateReplay::WindowInputs()> windowInputs,
                              QWidget* parent)
@@ -25,19 +40,68 @@ TemplatePanel::TemplatePanel(FilterSession& session, std::function<TemplateRepla
     m_stepBar->setRange(1, 1);
     m_stepLabel = new QLabel(frame);
     m_stepLabel->setObjectName(QStringLiteral("Label3"));
+    m_stepLabel->setWordWrap(true);
     frameLayout->addWidget(m_stepBar, 1);
     frameLayout->addWidget(m_stepLabel, 1);
     row->addWidget(frame, 1);
-    for (auto [name, text] : {std::pair{"Command9", "过滤模板调用过滤"}, std::pair{"Command6", "调用过滤设置(&C)"},
-                              std::pair{"Command7", "保存过滤设置(&S)"}}) {
+    connect(m_stepBar, &QScrollBar::valueChanged, this, &TemplatePanel::showStep);
+
+    auto* replay = namedButton(this, "Command9", QStringLiteral("过滤模板调用过滤"));
+    connect(replay, &QPushButton::clicked, this, &TemplatePanel::replayTemplate);
+    row->addWidget(replay);
+    // Both delete only the last step.
+    for (auto [name, text] : {std::pair{"Command4", "过滤模板清空(&R)"}, std::pair{"Command5", "过滤模板末次删除"}}) {
+        auto* b = namedButton(this, name, QString::fromUtf8(text));
+        connect(b, &QPushButton::clicked, this, &TemplatePanel::deleteLastStep);
+        row->addWidget(b);
+    }
+    for (auto [name, text] : {std::pair{"Command6", "调用过滤设置(&C)"}, std::pair{"Command7", "保存过滤设置(&S)"}}) {
         auto* b = namedButton(this, name, QString::fromUtf8(text));
         b->setEnabled(false);
         row->addWidget(b);
-        if (QLatin1String(name) == QLatin1String("Command9")) {
-            b->setEnabled(true);
-            connect(b, &QPushButton::clicked, this, &TemplatePanel::replayTemplate);
-        }
     }
+    connect(&m_session, &FilterSession::templateStepAdded, this, &TemplatePanel::followStepCount);
+}
+
+void TemplatePanel::resetToDesign()
+{
+    const QSignalBlocker quiet(m_stepBar); // opening shows no step
+    int count = 0;
+    if (const auto db = templateDatabase(m_session))
+        count = MobanTable::stepCount(*db).value_or(0);
+    m_stepBar->setRange(1, std::max(count, 1));
+    m_stepBar->setValue(1);
+    m_stepLabel->clear();
+}
+
+void TemplatePanel::showStep(int idx)
+{
+    const auto db = templateDatabase(m_session);
+    const std::optional<MobanTable::Step> step = db ? MobanTable::stepByIdx(*db, idx) : std::nullopt;
+    if (!step)
+        return; // no such step (deleted elsewhere): the label stays as it is
+    m_stepLabel->setText(StepCaption::shown(*step));
+    if (step->code == 0)
+        emit integratedStepShown(step->values);
+}
+
+void TemplatePanel::followStepCount()
+{
+    const auto db = templateDatabase(m_session);
+    const int count = db ? MobanTable::stepCount(*db).value_or(0) : 0;
+    if (count != 0)
+        m_stepBar->setMaximum(count); // a shown step past the end moves to the last one
+}
+
+void TemplatePanel::deleteLastStep()
+{
+    auto db = templateDatabase(m_session);
+    if (!db)
+        return;
+    QString error;
+    if (!MobanTable::deleteLast(*db, &error))
+        return; // the window stays usable; the template is as it was
+    followStepCount();
 }
 
 void TemplatePanel::replayTemplate()
@@ -52,10 +116,4 @@ void TemplatePanel::replayTemplate()
                                progress.setMaximum(total);
                                progress.setValue(done);
                            });
-}
-
-void TemplatePanel::resetToDesign()
-{
-    m_stepBar->setValue(1);
-    m_stepLabel->clear();
 }

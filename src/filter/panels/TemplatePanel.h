@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QVariantMap>
 #include <QWidget>
 
 #include "filter/templates/TemplateReplay.h"
@@ -10,21 +11,33 @@ class FilterSession;
 class QLabel;
 class QScrollBar;
 
-// The template step viewer ("模板过滤浏览"), the template replay and the
-// saved-settings commands (not available yet).
+// The template step viewer ("模板过滤浏览"), the template replay, the deleting
+// of steps and the saved-settings commands (not available yet).
 class TemplatePanel : public QWidget {
     Q_OBJECT
 public:
     // `windowInputs` gives what the window holds that a template step does not record.
     TemplatePanel(FilterSession& session, std::function<TemplateReplay::WindowInputs()> windowInputs,
                   QWidget* parent = nullptr);
+    // At every opening: the first step, none shown, the bar over every step.
     void resetToDesign();
 
     // "过滤模板调用过滤": the template replayed on the window's table, with a
     // progress dialog when it takes long.
     void replayTemplate();
+    // "过滤模板清空(&R)" and "过滤模板末次删除": the last step deleted.
+    void deleteLastStep();
+
+signals:
+    // An integrated-filter step was shown: the window fills its boxes from it.
+    void integratedStepShown(const QVariantMap& values);
 
 private:
+    void showStep(int idx);
+    // After this window added or deleted a step: the bar reaches the last step;
+    // a shown step past it gives way to the new last one.
+    void followStepCount();
+
     FilterSession& m_session;
     std::function<TemplateReplay::WindowInputs()> m_windowInputs;
     QScrollBar* m_stepBar = nullptr;  // HScroll1

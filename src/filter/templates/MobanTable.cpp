@@ -174,12 +174,11 @@ std::optional<qint64> append(QSqlDatabase& db, int code, const QVariantMap& valu
     return idx;
 }
 
-std::vector<Step> steps(const QSqlDatabase& db)
+namespace {
+
+std::vector<Step> stepsOf(QSqlQuery& q)
 {
     std::vector<Step> out;
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT * FROM moban ORDER BY rowid")))
-        return out;
     while (q.next()) {
         const QSqlRecord rec = q.record();
         Step s;
@@ -194,6 +193,42 @@ std::vector<Step> steps(const QSqlDatabase& db)
         out.push_back(s);
     }
     return out;
+}
+
+} // namespace
+
+bool deleteLast(QSqlDatabase& db, QString* error)
+{
+    if (!Database::hasTable(db, QString::fromLatin1(kTable)))
+        return true;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("DELETE FROM moban WHERE rowid = (SELECT MAX(rowid) FROM moban)"))) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+std::vector<Step> steps(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT * FROM moban ORDER BY rowid")))
+        return {};
+    return stepsOf(q);
+}
+
+std::optional<Step> stepByIdx(const QSqlDatabase& db, qint64 idx)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT * FROM moban WHERE idx = ? ORDER BY rowid LIMIT 1"));
+    q.addBindValue(idx);
+    if (!q.exec())
+        return std::nullopt;
+    std::vector<Step> found = stepsOf(q);
+    if (found.empty())
+        return std::nullopt;
+    return found.front();
 }
 
 } // namespace MobanTable

@@ -43,7 +43,12 @@ std::optional<int> stepCount(const QSqlDatabase& db);
 // Appends a step with idx = number of steps + 1, its code and its columns, in
 // one transaction. Names outside columns() are refused. Returns the new idx.
 std::optional<qint64> append(QSqlDatabase& db, int code, const QVariantMap& values, QString* error = nullptr);
+// Deletes the last step; an empty template is left as it is. False with a
+// reason when the table cannot be changed.
+bool deleteLast(QSqlDatabase& db, QString* error = nullptr);
 // Every step in table order.
 std::vector<Step> steps(const QSqlDatabase& db);
+// The step with that idx; nothing when there is none or the table cannot be read.
+std::optional<Step> stepByIdx(const QSqlDatabase& db, qint64 idx);
 
 } // namespace MobanTable

@@ -16,7 +16,9 @@ std::optional<qint64> record(FilterSession& session, int stepCode, const QVarian
         QSqlDatabase db = Database::get(hub->store().connectionName());
         idx = MobanTable::append(db, stepCode, values, &error);
     }
-    if (!idx)
+    if (idx)
+        emit session.templateStepAdded();
+    else
         Prompter::instance().message(QStringLiteral("过滤模板保存失败：") + error, QStringLiteral("数据库错误"),
                                      Prompter::Buttons::Ok, Prompter::Icon::Critical);
     return idx;
