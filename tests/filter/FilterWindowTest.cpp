@@ -18,6 +18,7 @@
 #include "TestEnv.h"
 #include "filter/ConditionWidgets.h"
 #include "filter/FilterWindow.h"
+#include "filter/templates/MobanTable.h"
 #include "filter/frmPrint.h"
 #include "history/HistoryStore.h"
 #include "platform/Database.h"
@@ -403,6 +404,15 @@ TEST_F(FilterWindowTest, SelectionCommandsRelistTheKeptRows)
     EXPECT_EQ(w->listing()->rowCount(), 3);
     QTest::mouseClick(invert, Qt::RightButton);
     EXPECT_EQ(w->listing()->rowCount(), 3);
+
+    // The right click records the inversion as a template step, and the step bar reaches it.
+    QTest::mouseClick(w->findChild<QPushButton*>("Command3"), Qt::RightButton);
+    EXPECT_EQ(w->listing()->rowCount(), 3);
+    const auto steps = MobanTable::steps(Database::get(hub.store().connectionName()));
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].code, 2);
+    EXPECT_EQ(steps[1].code, 1);
+    EXPECT_EQ(w->findChild<QScrollBar*>("HScroll1")->maximum(), 2);
 }
 
 TEST_F(FilterWindowTest, PrintingWritesTheListAndFallsBackToThePreview)

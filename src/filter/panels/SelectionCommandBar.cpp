@@ -5,6 +5,7 @@
 #include "PanelWidgets.h"
 #include "filter/ConditionWidgets.h"
 #include "filter/FilterSession.h"
+#include "filter/templates/TemplateRecording.h"
 #include "platform/BusyCursor.h"
 
 SelectionCommandBar::SelectionCommandBar(FilterSession& session, QWidget* parent)
@@ -31,6 +32,11 @@ SelectionCommandBar::SelectionCommandBar(FilterSession& session, QWidget* parent
     connect(undo, &QPushButton::clicked, this, &SelectionCommandBar::undoLast);
     connect(invertAllButton, &ReleaseButton::activatedBy, this, &SelectionCommandBar::invertAll);
     connect(invertLastButton, &ReleaseButton::activatedBy, this, &SelectionCommandBar::invertLast);
+    // A right click records the inversion as a template step.
+    connect(invertAllButton, &ReleaseButton::rightReleased, this,
+            [this] { TemplateRecording::record(m_session, TemplateRecording::kInvertAllStep, {}); });
+    connect(invertLastButton, &ReleaseButton::rightReleased, this,
+            [this] { TemplateRecording::record(m_session, TemplateRecording::kInvertLastStep, {}); });
     for (QPushButton* b : std::initializer_list<QPushButton*>{invertAllButton, invertLastButton, reset, undo})
         row->addWidget(b);
 }

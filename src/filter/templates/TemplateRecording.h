@@ -12,6 +12,11 @@ class FilterSession;
 // template is then as it was.
 namespace TemplateRecording {
 
+// Step codes of the integrated filter and the two inversions ("上次反选", "全部反选").
+inline constexpr int kIntegratedStep = 0;
+inline constexpr int kInvertLastStep = 1;
+inline constexpr int kInvertAllStep = 2;
+
 // The new step's idx, or nothing when it was not stored.
 std::optional<qint64> record(FilterSession& session, int stepCode, const QVariantMap& values);
 

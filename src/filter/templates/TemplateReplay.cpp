@@ -1,23 +1,18 @@
 #include "TemplateReplay.h"
 
 #include "filter/FilterSession.h"
+#include "TemplateRecording.h"
 #include "filter/super/HistoryFilterSteps.h"
 #include "platform/Database.h"
 
 namespace TemplateReplay {
-namespace {
-
-enum StepCode { InvertLast = 1, InvertAll = 2 };
-
-} // namespace
-
 bool replayStep(FilterSession& session, const MobanTable::Step& step, const WindowInputs& inputs)
 {
     switch (step.code) {
-    case InvertLast:
+    case TemplateRecording::kInvertLastStep:
         session.invertLast();
         return true;
-    case InvertAll:
+    case TemplateRecording::kInvertAllStep:
         session.invertAll();
         return true;
     default:
