@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <QTableWidget>
 
 #include "AppState.h"
@@ -224,7 +225,7 @@ void Frmmain::placeControls()
         place(u(b.name), {x, 720, 1125, 495});
         x += 1200;
     }
-    place(QStringLiteral("Label12(1)"), {240, 240, 1485, 375});
+    place(QStringLiteral("Label12(1)"), {240, 240, 1425, 375}); // ends before the first digit box
     for (int i = 1; i <= 7; ++i)
         place(QStringLiteral("MaskEdBox1(%1)").arg(i), {1680 + 480 * (i - 1), 120, 330, 555});
     place(QStringLiteral("Label11(0)"), {4920, 240, 1215, 495});
@@ -312,9 +313,14 @@ void Frmmain::fitToScreen()
     // The first load fits the designed window; a later one the window as it is then.
     const QSize window = m_fitted ? size()
                                   : QSize(qRound(kDesignWidth / kTwipsPerPixel), qRound(kDesignHeight / kTwipsPerPixel));
-    m_scaleX = double(area.width()) / window.width();
-    m_scaleY = double(area.height()) / window.height();
-    setGeometry(area);
+    // The work area holds the whole window, its frame included; the frame is
+    // known once the native window exists.
+    if (!windowHandle())
+        create();
+    const QRect client = area.marginsRemoved(windowHandle() ? windowHandle()->frameMargins() : QMargins());
+    m_scaleX = double(client.width()) / window.width();
+    m_scaleY = double(client.height()) / window.height();
+    setGeometry(client);
     m_fitted = true;
 }
 

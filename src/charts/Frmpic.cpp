@@ -146,7 +146,10 @@ void Frmpic::fitToScreen()
     const Fit fit = fitToWorkArea(designed, screen->availableGeometry());
     ScaleX = fit.scaleX;
     ScaleY = fit.scaleY;
-    // The work area holds the whole window, its frame included.
+    // The work area holds the whole window, its frame included; the frame is
+    // known once the native window exists.
+    if (!windowHandle())
+        create();
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     setGeometry(fit.geometry.marginsRemoved(frame));
 

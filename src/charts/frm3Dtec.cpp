@@ -1,5 +1,7 @@
 #include "frm3Dtec.h"
 
+#include <algorithm>
+
 #include <QLabel>
 
 #include "ChartSeries.h"
@@ -15,19 +17,30 @@ frm3Dtec::frm3Dtec(const HistoryStore& history, const QString& column, QWidget* 
     setPrintPopupEnabled(false);
     // Wide enough for the value labels right of the picture.
     resize(twipsToPixels(StatTrend::kValueLabelLeft + 375) + 2, height());
-    m_picture = addPicture(QStringLiteral("Picture1"), twips(0, 0, 11655, 8025), StatTrend::kScaleWidth, 5);
+    // The picture ends where the value labels' column begins.
+    m_picture = addPicture(QStringLiteral("Picture1"), twips(0, 0, StatTrend::kValueLabelLeft, 8025),
+                           StatTrend::kScaleWidth, 5);
     for (int k = 0; k <= 30; ++k) {
         QLabel* l = addLabel(QStringLiteral("Label7(%1)").arg(k), k == 0 ? QStringLiteral("0") : QString(),
                              twips(StatTrend::kValueLabelLeft, StatTrend::kValueLabelZeroTop, 375, 255));
         l->setVisible(k == 0);
         m_valueLabels[size_t(k)] = l;
     }
+    placeValueLabel(m_valueLabels[0], StatTrend::kValueLabelZeroTop);
     for (int k = 0; k <= 12; ++k)
         m_periodLabels[size_t(k)] = addLabel(QStringLiteral("Label8(%1)").arg(k), QString(),
                                              twips(StatTrend::periodLabelLeft(k), StatTrend::kPeriodLabelTop, 615, 255));
     // The picture sits under the value labels' column; keep the labels above it.
     for (QLabel* l : m_valueLabels)
         l->raise();
+}
+
+// A value label beside its grid line, kept within the picture's height: the top
+// one would leave the window and the zero one would sit on the period labels.
+void frm3Dtec::placeValueLabel(QLabel* label, double topTwips)
+{
+    const int bottom = m_picture->geometry().bottom() + 1 - label->height();
+    label->move(twipsToPixels(StatTrend::kValueLabelLeft), std::clamp(twipsToPixels(topTwips), 0, bottom));
 }
 
 void frm3Dtec::drawChart()
@@ -47,7 +60,7 @@ void frm3Dtec::Canshutj(const QString& column)
             continue;
         const StatTrend::ValueLabel& v = chart.valueLabels[size_t(k - 1)];
         l->setText(v.caption);
-        l->move(twipsToPixels(StatTrend::kValueLabelLeft), twipsToPixels(v.topTwips));
+        placeValueLabel(l, v.topTwips);
     }
     for (int k = 0; k <= 12; ++k) {
         QLabel* l = m_periodLabels[size_t(k)];

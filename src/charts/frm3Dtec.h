@@ -28,6 +28,8 @@ protected:
 private:
     const HistoryStore& m_history;
     QString m_column;
+    void placeValueLabel(QLabel* label, double topTwips);
+
     PictureBox* m_picture = nullptr;
     std::array<QLabel*, 31> m_valueLabels{};
     std::array<QLabel*, 13> m_periodLabels{};

@@ -1,5 +1,7 @@
 #include "GAganDj.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,22 +17,16 @@
 
 namespace {
 
-QRect tw(int left, int top, int width, int height)
-{
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
-
 std::function<QDateTime()>& clockFn()
 {
     static std::function<QDateTime()> fn = [] { return QDateTime::currentDateTime(); };
     return fn;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& place, double pointSize = 0)
+QLabel* label(QWidget* parent, const char* name, const QString& text, double pointSize = 0)
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(place);
     if (pointSize > 0) {
         QFont f = l->font();
         f.setPointSizeF(pointSize);
@@ -68,64 +64,86 @@ GAganDj::GAganDj(const QString& userName, const GameRules& game, const PrizeCand
     setObjectName(QStringLiteral("GAganDj"));
     setModal(true);
     setWindowTitle(QStringLiteral("排列组合中奖查询（最后一次复选/胆拖组合结果与最后一次历史号码对奖，可以在“用户设置”中对中奖规则进行设置）"));
-    setFixedSize(11880 / 15, 8595 / 15);
-
-    m_keptTitle = label(this, "Label7(0)", QStringLiteral("投注组合情况排列总表"), tw(0, 0, 5055, 195 + 60), 10.5);
+    // Laid out rather than placed, so that the texts keep their room in any font:
+    // the two lists with the prize counts between them, then one row of paging
+    // under each list, then the money and the commands.
+    auto* page = new QGridLayout(this);
+    m_keptTitle = label(this, "Label7(0)", QStringLiteral("投注组合情况排列总表"), 10.5);
     m_keptView = new QTableView(this);
     m_keptView->setObjectName(QStringLiteral("MSFlexGrid1"));
-    m_keptView->setGeometry(tw(0, 240, 5175, 7680));
     m_counts = new QTableWidget(23, 2, this);
     m_counts->setObjectName(QStringLiteral("MSFlexGrid2"));
-    m_counts->setGeometry(tw(5160, 240, 1575, 7680));
     m_counts->horizontalHeader()->hide();
     m_counts->verticalHeader()->hide();
     m_counts->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_removedTitle = label(this, "Label7(1)", QStringLiteral("被过滤滤掉组合情况排列总表"), tw(6600, 0, 5055, 195 + 60), 10.5);
+    m_counts->setFixedWidth(1575 / 15);
+    m_removedTitle = label(this, "Label7(1)", QStringLiteral("被过滤滤掉组合情况排列总表"), 10.5);
     m_removedView = new QTableView(this);
     m_removedView->setObjectName(QStringLiteral("MSFlexGrid3"));
-    m_removedView->setGeometry(tw(6720, 240, 5175, 7680));
     for (QTableView* v : {m_keptView, m_removedView}) {
         v->verticalHeader()->hide();
         v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        v->setMinimumSize(5175 / 15, 7680 / 15);
     }
+    page->addWidget(m_keptTitle, 0, 0);
+    page->addWidget(m_removedTitle, 0, 2);
+    page->addWidget(m_keptView, 1, 0);
+    page->addWidget(m_counts, 1, 1);
+    page->addWidget(m_removedView, 1, 2);
+    page->setRowStretch(1, 1);
+    page->setColumnStretch(0, 1);
+    page->setColumnStretch(2, 1);
 
-    m_keptPage = new QLineEdit(QStringLiteral("1"), this);
-    m_keptPage->setObjectName(QStringLiteral("Text1"));
-    m_keptPage->setGeometry(tw(0, 8040, 495, 375));
-    label(this, "Label2", QStringLiteral("页"), tw(600, 8160, 240, 255));
-    auto* pageKept = new QPushButton(QStringLiteral("翻页(&U)"), this);
-    pageKept->setObjectName(QStringLiteral("Command111"));
-    pageKept->setGeometry(tw(840, 8040, 495, 495));
+    const auto pagingRow = [this](const char* boxName, const char* labelName, const char* buttonName,
+                                  QLineEdit** box) {
+        auto* row = new QHBoxLayout;
+        *box = new QLineEdit(QStringLiteral("1"), this);
+        (*box)->setObjectName(QString::fromLatin1(boxName));
+        (*box)->setFixedWidth(QFontMetrics((*box)->font()).horizontalAdvance(QStringLiteral("00000")) + 12);
+        row->addWidget(*box);
+        row->addWidget(label(this, labelName, QStringLiteral("页")));
+        auto* button = new QPushButton(QStringLiteral("翻页(&U)"), this);
+        button->setObjectName(QString::fromLatin1(buttonName));
+        row->addWidget(button);
+        row->addStretch(1);
+        return std::pair{row, button};
+    };
+    auto [keptRow, pageKept] = pagingRow("Text1", "Label2", "Command111", &m_keptPage);
     connect(pageKept, &QPushButton::clicked, this, &GAganDj::Command111_Click);
+    auto [removedRow, pageRemoved] = pagingRow("Text2", "Label9", "Command2", &m_removedPage);
+    connect(pageRemoved, &QPushButton::clicked, this, &GAganDj::Command2_Click);
+    page->addLayout(keptRow, 2, 0);
+    page->addLayout(removedRow, 2, 2);
 
-    label(this, "Label5", QStringLiteral("所需金额:"), tw(1320, 8160, 960, 255), 10.5);
-    m_cost = label(this, "Label6", QString(), tw(2280, 8160, 1455, 375), 12);
-    label(this, "Label3", QStringLiteral("收入金额:"), tw(3840, 8160, 960, 255), 10.5);
-    m_income = label(this, "Label1", QString(), tw(4800, 8160, 1455, 375), 12);
-    label(this, "Label4", QStringLiteral("盈亏金额:"), tw(6360, 8160, 960, 255), 10.5);
-    m_profit = label(this, "Label8", QString(), tw(7320, 8160, 1455, 375), 12);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(label(this, "Label5", QStringLiteral("所需金额:"), 10.5));
+    m_cost = label(this, "Label6", QString(), 12);
+    bottom->addWidget(m_cost);
+    bottom->addSpacing(12);
+    bottom->addWidget(label(this, "Label3", QStringLiteral("收入金额:"), 10.5));
+    m_income = label(this, "Label1", QString(), 12);
+    bottom->addWidget(m_income);
+    bottom->addSpacing(12);
+    bottom->addWidget(label(this, "Label4", QStringLiteral("盈亏金额:"), 10.5));
+    m_profit = label(this, "Label8", QString(), 12);
+    bottom->addWidget(m_profit);
+    bottom->addStretch(1);
     for (QLabel* l : {m_cost, m_income})
         l->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
-
-    m_removedPage = new QLineEdit(QStringLiteral("1"), this);
-    m_removedPage->setObjectName(QStringLiteral("Text2"));
-    m_removedPage->setGeometry(tw(7920, 8040, 495, 375));
-    label(this, "Label9", QStringLiteral("页"), tw(8520, 8160, 240, 255));
-    auto* pageRemoved = new QPushButton(QStringLiteral("翻页(&U)"), this);
-    pageRemoved->setObjectName(QStringLiteral("Command2"));
-    pageRemoved->setGeometry(tw(8760, 8040, 495, 495));
-    connect(pageRemoved, &QPushButton::clicked, this, &GAganDj::Command2_Click);
 
     auto* order = new QPushButton(QStringLiteral("中奖排序(&A)"), this);
     order->setObjectName(QStringLiteral("Command1"));
     order->setToolTip(QStringLiteral("返回主页面"));
-    order->setGeometry(tw(9240, 7920, 1335, 615));
     connect(order, &QPushButton::clicked, this, &GAganDj::Command1_Click);
     auto* quit = new QPushButton(QStringLiteral("返回(&E)"), this);
     quit->setObjectName(QStringLiteral("cmdQut"));
     quit->setToolTip(QStringLiteral("返回主页面"));
-    quit->setGeometry(tw(10560, 7920, 1335, 615));
     connect(quit, &QPushButton::clicked, this, &GAganDj::cmdQut_Click);
+    for (QPushButton* b : {order, quit}) {
+        b->setMinimumHeight(615 / 15);
+        bottom->addWidget(b);
+    }
+    page->addLayout(bottom, 3, 0, 1, 3);
 
     m_kept = new PrizeListModel(m_rows, m_result, this);
     m_removed = new PrizeListModel(m_rows, m_result, this);

@@ -3,23 +3,20 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 #include "platform/Prompter.h"
 #include "prize/AmountBox.h"
 
 namespace {
-
-// Places and sizes are kept in twips as the window was laid out; 15 twips a pixel.
-QRect tw(int left, int top, int width, int height)
-{
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
 
 void setPointSize(QWidget* w, double size)
 {
@@ -36,13 +33,6 @@ QString indexed(const char* name, int i)
 const char* const kTips[] = {"一等奖设置选项", "二等奖设置选项", "三等奖设置选项", "四等奖设置选项", "五等奖设置选项",
                              "六等奖设置选项", "七等奖设置选项", "八等奖设置选项", "九等奖设置选项", "十等奖设置选项"};
 
-struct OptionPlace {
-    int run;
-    int left;
-    int top;
-    int width;
-};
-
 const QString kNoPrize = QStringLiteral("无奖");
 
 } // namespace
@@ -56,11 +46,13 @@ PrizeRulesDialog::PrizeRulesDialog(bool special, const QString& userName, PrizeR
     setObjectName(special ? QStringLiteral("frmPrize") : QStringLiteral("frmPrize1"));
     setWindowTitle(QStringLiteral("中奖规则管理"));
     setModal(true);
-    setFixedSize(7455 / 15, 6225 / 15);
 
+    // Laid out rather than placed, so that every text keeps its room in any font:
+    // the pages of the prize levels, then the notes beside the commands.
+    auto* page = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tbsOptions"));
-    m_tabs->setGeometry(tw(240, 240, 6975, 4875));
+    page->addWidget(m_tabs, 1);
 
     const int levels = levelCount();
     QStringList names;
@@ -69,11 +61,8 @@ PrizeRulesDialog::PrizeRulesDialog(bool special, const QString& userName, PrizeR
         names << QString::number(k) + QStringLiteral("等");
     names << kNoPrize;
 
-    const std::vector<OptionPlace> places = special
-        ? std::vector<OptionPlace>{{6, 240, 840, 1095}, {5, 240, 1800, 1095}, {4, 240, 2760, 1095},
-                                   {3, 1440, 840, 975}, {2, 1440, 1800, 975}, {1, 1440, 2760, 975}}
-        : std::vector<OptionPlace>{{7, 720, 960, 975}, {6, 720, 1800, 1095}, {5, 720, 2640, 1095},
-                                   {4, 2400, 960, 1095}, {3, 2400, 1800, 975}, {2, 2400, 2640, 975}};
+    // The runs of the option buttons, down the first column and then the second.
+    const std::vector<int> runs = special ? std::vector<int>{6, 5, 4, 3, 2, 1} : std::vector<int>{7, 6, 5, 4, 3, 2};
 
     for (int i = 0; i < levels; ++i) {
         auto* panel = new QWidget;
@@ -84,78 +73,95 @@ PrizeRulesDialog::PrizeRulesDialog(bool special, const QString& userName, PrizeR
             : QStringLiteral("中%1基").arg(PrizeRules::defaultPlainRun(i + 1));
         m_tabs->addTab(panel, caption);
         m_tabs->setTabToolTip(i, QString::fromUtf8(kTips[i]));
+        auto* row = new QHBoxLayout(panel);
 
         auto* frame = new QGroupBox(QStringLiteral("正选号"), panel);
         frame->setObjectName(indexed("Frame1", i));
-        frame->setGeometry(special ? tw(0, 240, 2655, 3615) : tw(0, 240, 4095, 3615));
+        auto* options = new QGridLayout(frame);
+        options->setHorizontalSpacing(24);
         auto* group = new QButtonGroup(this);
-        for (const OptionPlace& p : places) {
-            auto* option = new QRadioButton(QString::number(p.run) + QStringLiteral("数选中"), frame);
-            option->setObjectName(QStringLiteral("Option%1(%2)").arg(p.run).arg(i));
-            option->setGeometry(tw(p.left, p.top, p.width, 255));
-            group->addButton(option, p.run);
+        for (size_t n = 0; n < runs.size(); ++n) {
+            const int run = runs[n];
+            auto* option = new QRadioButton(QString::number(run) + QStringLiteral("数选中"), frame);
+            option->setObjectName(QStringLiteral("Option%1(%2)").arg(run).arg(i));
+            options->addWidget(option, int(n % 3), int(n / 3));
+            group->addButton(option, run);
         }
         connect(group, &QButtonGroup::idClicked, this, [this, i](int run) { optionClicked(i, run); });
         m_runs.push_back(group);
+        row->addWidget(frame, 1);
 
         if (special) {
             auto* frame2 = new QGroupBox(QStringLiteral("特别号"), panel);
             frame2->setObjectName(indexed("Frame2", i));
-            frame2->setGeometry(tw(2880, 240, 1455, 3615));
+            auto* inside = new QVBoxLayout(frame2);
             auto* check = new QCheckBox(QStringLiteral("特别号选中"), frame2);
             check->setObjectName(indexed("Check1", i));
-            check->setGeometry(tw(120, 1680, 1215, 375));
+            inside->addWidget(check);
             connect(check, &QCheckBox::clicked, this, [this, i](bool on) { checkClicked(i, on); });
             m_specialChecks.push_back(check);
+            row->addWidget(frame2);
         }
 
+        auto* level = new QVBoxLayout;
+        level->addStretch(1);
         auto* label3 = new QLabel(QStringLiteral("奖项等级设定:"), panel);
         label3->setObjectName(indexed("Label3", i));
-        label3->setGeometry(tw(4560, 960, 1695, 495));
         setPointSize(label3, 12);
+        level->addWidget(label3);
         auto* combo = new QComboBox(panel);
         combo->setObjectName(indexed("Combo1", i));
-        combo->setGeometry(tw(4560, 1560, 1695, 360));
         setPointSize(combo, 12);
         combo->setEditable(true); // shows names that are not entries of the list
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->addItems(names);
         connect(combo, &QComboBox::activated, this, [this, i](int item) { comboPicked(i, item); });
         m_names.push_back(combo);
+        level->addWidget(combo);
         auto* label1 = new QLabel(QStringLiteral("单注中奖金额:"), panel);
         label1->setObjectName(indexed("Label1", i));
-        label1->setGeometry(tw(4560, 2160, 1695, 375));
         setPointSize(label1, 12);
+        level->addWidget(label1);
         auto* amount = new AmountBox(panel);
         amount->setObjectName(indexed("MaskEdBox1", i));
-        amount->setGeometry(tw(4560, 2640, 1695, 615));
         setPointSize(amount, 21.75);
+        // Room for all seven digits of the largest amount, and one to spare.
+        amount->setMinimumWidth(QFontMetrics(amount->font()).horizontalAdvance(QStringLiteral("00000000")) + 12);
         connect(amount, &AmountBox::entryChanged, this, [this, i] { amountEntryChanged(i); });
         m_amounts.push_back(amount);
+        level->addWidget(amount);
+        level->addStretch(1);
+        row->addLayout(level);
     }
 
-    if (!special) {
-        m_group = new QCheckBox(QStringLiteral("是否组选"), this);
-        m_group->setObjectName(QStringLiteral("Check1"));
-        m_group->setGeometry(tw(6000, 5160, 1215, 375));
-        connect(m_group, &QCheckBox::clicked, this, &PrizeRulesDialog::groupSelectionClicked);
-    }
-
+    auto* bottom = new QHBoxLayout;
+    page->addLayout(bottom);
     auto* notes = new QLabel(this);
     notes->setObjectName(QStringLiteral("Label2"));
-    notes->setGeometry(tw(240, 5280, 5895, 855));
     notes->setStyleSheet(QStringLiteral("color: #000080;"));
     notes->setWordWrap(true);
     setPointSize(notes, 10.5);
     notes->setText(QStringLiteral("说明:(1)如果本地奖项少于9种,请将剩余的几种奖金设置为0.\n"
                                   "(2)中奖金额修改时必须输入是7位,不足须用0补齐.\n"
                                   "(3)\u201c特别号选中\u201d选项打勾表示\u201c是\u201d,不打勾表示\u201c非\u201d."));
+    bottom->addWidget(notes, 1);
 
+    auto* commands = new QVBoxLayout;
+    bottom->addLayout(commands);
+    commands->addStretch(1);
+    if (!special) {
+        m_group = new QCheckBox(QStringLiteral("是否组选"), this);
+        m_group->setObjectName(QStringLiteral("Check1"));
+        connect(m_group, &QCheckBox::clicked, this, &PrizeRulesDialog::groupSelectionClicked);
+        commands->addWidget(m_group);
+    }
     auto* ok = new QPushButton(QStringLiteral("确定(&O)"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
-    ok->setGeometry(special ? tw(5880, 5520, 1335, 495) : tw(6000, 5640, 1335, 495));
     setPointSize(ok, 10.5);
+    ok->setMinimumHeight(495 / 15);
     connect(ok, &QPushButton::clicked, this, &PrizeRulesDialog::cmdOK_Click);
+    commands->addWidget(ok);
+    setFixedSize(sizeHint().expandedTo(QSize(7455 / 15, 6225 / 15)));
 
     Form_Load();
 }

@@ -1,5 +1,6 @@
 #include "frmYk.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPrintDialog>
@@ -9,15 +10,11 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QVBoxLayout>
 
 #include "platform/Prompter.h"
 
 namespace {
-
-QRect tw(int left, int top, int width, int height)
-{
-    return QRect(left / 15, top / 15, width / 15, height / 15);
-}
 
 bool showPrintDialog(QPrinter& printer, bool hasSelection, QWidget* parent)
 {
@@ -50,44 +47,52 @@ frmYk::frmYk(const QString& userName, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmYk"));
     setWindowTitle(QStringLiteral("盈亏报告"));
-    setFixedSize(7425 / 15, 6255 / 15);
-
+    // Laid out rather than placed, so that every text keeps its room in any font.
+    auto* page = new QVBoxLayout(this);
     m_text = new QTextEdit(this);
     m_text->setObjectName(QStringLiteral("RichTextBox1"));
     m_text->setReadOnly(true);
-    m_text->setGeometry(tw(480, 240, 6480, 3375));
+    m_text->setMinimumSize(6480 / 15, 3375 / 15);
+    page->addWidget(m_text, 3);
 
     auto* label = new QLabel(QStringLiteral("请在下面指定查询历史购买彩票的日期和时间(选择察看请在左边选项框内打勾)"), this);
     label->setObjectName(QStringLiteral("Label1"));
-    label->setGeometry(tw(240, 3840, 6615, 255));
+    label->setWordWrap(true);
+    page->addWidget(label);
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("List1"));
-    m_list->setGeometry(tw(480, 4200, 6495, 1110));
+    m_list->setMinimumHeight(1110 / 15);
+    page->addWidget(m_list, 1);
     connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) { List1_ItemCheck(m_list->row(item)); });
 
     struct Button {
         const char* name;
         const char* caption;
         const char* tip;
-        int left;
         void (frmYk::*handler)();
     };
     const Button buttons[] = {
-        {"Command1", "上一次(&P)", "显示上次中奖查询产生的盈亏报告", 480, &frmYk::Command1_Click},
-        {"Command2", "下一次(&N)", "显示下次中奖查询产生的盈亏报告", 1560, &frmYk::Command2_Click},
-        {"Command6", "指定删除(&D)", "关闭该窗口", 2640, &frmYk::Command6_Click},
-        {"Command5", "全部删除(&R)", "关闭该窗口", 3720, &frmYk::Command5_Click},
-        {"Command4", "打印(&P)", "通过打印机将该报告打印", 4800, &frmYk::Command4_Click},
-        {"Command3", "关闭(&C)", "关闭该窗口", 5880, &frmYk::Command3_Click},
+        {"Command1", "上一次(&P)", "显示上次中奖查询产生的盈亏报告", &frmYk::Command1_Click},
+        {"Command2", "下一次(&N)", "显示下次中奖查询产生的盈亏报告", &frmYk::Command2_Click},
+        {"Command6", "指定删除(&D)", "关闭该窗口", &frmYk::Command6_Click},
+        {"Command5", "全部删除(&R)", "关闭该窗口", &frmYk::Command5_Click},
+        {"Command4", "打印(&P)", "通过打印机将该报告打印", &frmYk::Command4_Click},
+        {"Command3", "关闭(&C)", "关闭该窗口", &frmYk::Command3_Click},
     };
+    auto* row = new QHBoxLayout;
+    page->addLayout(row);
     for (const Button& b : buttons) {
         auto* button = new QPushButton(QString::fromUtf8(b.caption), this);
         button->setObjectName(QString::fromLatin1(b.name));
         button->setToolTip(QString::fromUtf8(b.tip));
-        button->setGeometry(tw(b.left, 5520, 1095, 615));
+        button->setMinimumHeight(615 / 15);
+        row->addWidget(button);
         connect(button, &QPushButton::clicked, this, b.handler);
     }
+
+    resize(sizeHint().expandedTo(QSize(7425 / 15, 6255 / 15)));
+    setFixedSize(size());
 
     listRecords();
     if (const QScreen* s = screen()) {

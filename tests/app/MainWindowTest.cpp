@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QWindow>
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
@@ -347,7 +348,7 @@ TEST_F(MainWindowTest, TheWindowFillsTheWorkAreaAndASecondLoadKeepsTheScale)
 {
     Frmmain m(state, &reg);
     ASSERT_TRUE(m.start());
-    const QRect area = m.screen()->availableGeometry();
+    const QRect area = m.screen()->availableGeometry().marginsRemoved(m.windowHandle()->frameMargins());
     EXPECT_EQ(m.geometry(), area);
     EXPECT_DOUBLE_EQ(m.scaleX(), area.width() / 792.0);
     EXPECT_DOUBLE_EQ(m.scaleY(), area.height() / 546.0);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -61,7 +62,10 @@ TEST_F(ChartWindowsTest, TrendWindowPlacesItsLabelsAndDrawsTheColumn)
         EXPECT_EQ(w.valueLabel(k)->isVisible(), k <= n) << k;
         if (k <= n) {
             EXPECT_EQ(w.valueLabel(k)->text(), expected.valueLabels[size_t(k - 1)].caption);
-            EXPECT_EQ(w.valueLabel(k)->y(), ChartWindow::twipsToPixels(expected.valueLabels[size_t(k - 1)].topTwips));
+            // Beside its line, but never above the window or below the picture.
+            const int lowest = w.Picture1()->geometry().bottom() + 1 - w.valueLabel(k)->height();
+            EXPECT_EQ(w.valueLabel(k)->y(),
+                      std::clamp(ChartWindow::twipsToPixels(expected.valueLabels[size_t(k - 1)].topTwips), 0, lowest));
         }
     }
     for (int k = 0; k <= 12; ++k)

@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -31,8 +32,9 @@ TemplatePanel::TemplatePanel(FilterSession& session, std::function<TemplateRepla
     , m_session(session)
     , m_windowInputs(std::move(windowInputs))
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    // The step viewer takes a row of its own so that the window fits a small screen.
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
     auto* frame = new QGroupBox(QStringLiteral("模板过滤浏览（绿色按钮和超级过滤选项都可以右键添加入模板）"), this);
     auto* frameLayout = new QHBoxLayout(frame);
     m_stepBar = new QScrollBar(Qt::Horizontal, frame);
@@ -43,7 +45,9 @@ TemplatePanel::TemplatePanel(FilterSession& session, std::function<TemplateRepla
     m_stepLabel->setWordWrap(true);
     frameLayout->addWidget(m_stepBar, 1);
     frameLayout->addWidget(m_stepLabel, 1);
-    row->addWidget(frame, 1);
+    column->addWidget(frame);
+    auto* row = new QHBoxLayout;
+    column->addLayout(row);
     connect(m_stepBar, &QScrollBar::valueChanged, this, &TemplatePanel::showStep);
 
     auto* replay = namedButton(this, "Command9", QStringLiteral("过滤模板调用过滤"));

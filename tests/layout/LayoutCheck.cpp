@@ -1,0 +1,244 @@
+#include "LayoutCheck.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRubberBand>
+#include <QScreen>
+#include <QSizeGrip>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
+#include <QTextDocument>
+
+namespace LayoutCheck {
+
+namespace {
+
+QString describe(const QWidget* w)
+{
+    const QString name = w->objectName().isEmpty() ? QStringLiteral("<unnamed>") : w->objectName();
+    return name + QLatin1Char(' ') + QString::fromLatin1(w->metaObject()->className());
+}
+
+QString sizeText(QSize s)
+{
+    return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+}
+
+// Children that Qt's own composite widgets make and place themselves (the line
+// edit of a spin box, the viewport and bars of a table): not ours to check.
+bool isInsideCompositeWidget(const QWidget* w, const QWidget* window)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        if (qobject_cast<const QAbstractItemView*>(p) || qobject_cast<const QAbstractSpinBox*>(p)
+            || qobject_cast<const QComboBox*>(p) || qobject_cast<const QTabBar*>(p))
+            return true;
+    }
+    return w->objectName().startsWith(QLatin1String("qt_"));
+}
+
+bool isHelperWidget(const QWidget* w)
+{
+    return qobject_cast<const QRubberBand*>(w) || qobject_cast<const QSizeGrip*>(w)
+           || qobject_cast<const QFocusFrame*>(w) || w->objectName().startsWith(QLatin1String("qt_"));
+}
+
+// Space the text needs as Qt lays it out: the widest line, the mnemonic marks
+// hidden when shown. In height, the last line needs only its ascent: the descent
+// below it holds no ink of Chinese text or digits.
+QSize textSize(const QFont& font, const QString& text, bool mnemonic)
+{
+    const QFontMetrics fm(font);
+    const QSize s = fm.size(mnemonic ? Qt::TextShowMnemonic : 0, text);
+    const int lines = int(text.count(QLatin1Char('\n'))) + 1;
+    return {s.width(), (lines - 1) * fm.lineSpacing() + fm.ascent()};
+}
+
+void checkLabel(const QLabel* label, QStringList& out)
+{
+    if (label->text().isEmpty() || label->textFormat() == Qt::RichText
+        || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
+        return;
+    QRect r = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+    if (label->indent() > 0)
+        r.adjust(label->indent(), 0, 0, 0); // only one side of the text is indented
+    if (label->wordWrap()) {
+        const QFontMetrics fm(label->font());
+        const int needed = label->heightForWidth(label->width()) - fm.height() + fm.ascent();
+        if (needed > label->height())
+            out << QStringLiteral("%1: wrapped text \"%2\" needs %3 px of height, has %4")
+                       .arg(describe(label), label->text()).arg(needed).arg(label->height());
+        return;
+    }
+    const QSize need = textSize(label->font(), label->text(), label->buddy() != nullptr);
+    if (need.width() > r.width() || need.height() > r.height())
+        out << QStringLiteral("%1: text \"%2\" needs %3, has %4")
+                   .arg(describe(label), label->text(), sizeText(need), sizeText(r.size()));
+}
+
+void checkPushButton(const QPushButton* button, QStringList& out)
+{
+    if (button->text().isEmpty())
+        return;
+    const QStyle* style = button->style();
+    const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+    const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+    QSize need = textSize(button->font(), button->text(), true);
+    if (!button->icon().isNull())
+        need.rwidth() += button->iconSize().width() + 4;
+    need += QSize(margin + 2 * frame, 2 * frame);
+    if (need.width() > button->width() || need.height() > button->height())
+        out << QStringLiteral("%1: text \"%2\" needs %3, has %4")
+                   .arg(describe(button), button->text(), sizeText(need), sizeText(button->size()));
+}
+
+void checkIndicatorButton(const QAbstractButton* button, QStringList& out)
+{
+    if (button->text().isEmpty())
+        return;
+    // The hint of a check or option box is exactly its indicator, the gap and the text.
+    const QSize need = button->sizeHint();
+    if (need.width() > button->width() || textSize(button->font(), button->text(), true).height() > button->height())
+        out << QStringLiteral("%1: text \"%2\" needs %3, has %4")
+                   .arg(describe(button), button->text(), sizeText(need), sizeText(button->size()));
+}
+
+void checkLineEdit(const QLineEdit* edit, QStringList& out)
+{
+    if (edit->echoMode() != QLineEdit::Normal)
+        return;
+    const int frame = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) : 0;
+    const QMargins tm = edit->textMargins();
+    const QFontMetrics fm(edit->font());
+    // QLineEdit keeps two pixels beside the text and one above and below it.
+    const int roomWidth = edit->width() - 2 * frame - 4 - tm.left() - tm.right();
+    const int roomHeight = edit->height() - 2 * frame - tm.top() - tm.bottom();
+    const int width = fm.horizontalAdvance(edit->text());
+    if (width > roomWidth)
+        out << QStringLiteral("%1: text \"%2\" needs %3 px, has %4")
+                   .arg(describe(edit), edit->text()).arg(width).arg(roomWidth);
+    if (fm.ascent() > roomHeight)
+        out << QStringLiteral("%1: a line of text needs %2 px of height, has %3")
+                   .arg(describe(edit)).arg(fm.ascent()).arg(roomHeight);
+}
+
+void checkComboBox(const QComboBox* combo, QStringList& out)
+{
+    if (combo->currentText().isEmpty())
+        return;
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = combo->isEditable();
+    opt.currentText = combo->currentText();
+    opt.frame = combo->hasFrame();
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+    const int width = QFontMetrics(combo->font()).horizontalAdvance(combo->currentText());
+    if (width > field.width())
+        out << QStringLiteral("%1: text \"%2\" needs %3 px, has %4")
+                   .arg(describe(combo), combo->currentText()).arg(width).arg(field.width());
+}
+
+void checkGroupBox(const QGroupBox* box, QStringList& out)
+{
+    if (box->title().isEmpty())
+        return;
+    // The title sits after a small indent and needs room for its check box when it has one.
+    int need = textSize(box->font(), box->title(), true).width() + 12;
+    if (box->isCheckable())
+        need += box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box) + 4;
+    if (need > box->width())
+        out << QStringLiteral("%1: title \"%2\" needs %3 px, has %4")
+                   .arg(describe(box), box->title()).arg(need).arg(box->width());
+}
+
+void checkText(const QWidget* w, QStringList& out)
+{
+    if (auto* label = qobject_cast<const QLabel*>(w))
+        checkLabel(label, out);
+    else if (auto* button = qobject_cast<const QPushButton*>(w))
+        checkPushButton(button, out);
+    else if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w))
+        checkIndicatorButton(static_cast<const QAbstractButton*>(w), out);
+    else if (auto* edit = qobject_cast<const QLineEdit*>(w))
+        checkLineEdit(edit, out);
+    else if (auto* combo = qobject_cast<const QComboBox*>(w))
+        checkComboBox(combo, out);
+    else if (auto* box = qobject_cast<const QGroupBox*>(w))
+        checkGroupBox(box, out);
+}
+
+// Visible child controls of `parent` that belong to this window.
+QList<QWidget*> shownChildren(const QWidget* parent)
+{
+    QList<QWidget*> out;
+    for (QObject* o : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && !w->isWindow() && w->isVisible() && !isHelperWidget(w))
+            out << w;
+    }
+    return out;
+}
+
+void checkSiblings(const QWidget* parent, QStringList& out)
+{
+    const QList<QWidget*> kids = shownChildren(parent);
+    const QRect inside = parent->rect();
+    for (qsizetype i = 0; i < kids.size(); ++i) {
+        const QRect a = kids[i]->geometry();
+        if (!inside.contains(a) && a.intersects(inside))
+            out << QStringLiteral("%1 lies partly outside %2 (%3 at %4,%5 in %6)")
+                       .arg(describe(kids[i]), describe(parent), sizeText(a.size()))
+                       .arg(a.x())
+                       .arg(a.y())
+                       .arg(sizeText(inside.size()));
+        for (qsizetype j = i + 1; j < kids.size(); ++j) {
+            const QRect b = kids[j]->geometry();
+            if (a.intersects(b))
+                out << QStringLiteral("%1 and %2 overlap (%3,%4 %5 and %6,%7 %8)")
+                           .arg(describe(kids[i]), describe(kids[j]))
+                           .arg(a.x())
+                           .arg(a.y())
+                           .arg(sizeText(a.size()))
+                           .arg(b.x())
+                           .arg(b.y())
+                           .arg(sizeText(b.size()));
+        }
+    }
+}
+
+} // namespace
+
+QStringList problems(QWidget* window)
+{
+    QStringList out;
+    if (QScreen* screen = window->screen()) {
+        const QSize room = screen->availableGeometry().size();
+        const QSize size = window->frameGeometry().size();
+        if (size.width() > room.width() || size.height() > room.height())
+            out << QStringLiteral("%1 is %2, the screen has %3").arg(describe(window), sizeText(size), sizeText(room));
+    }
+    QList<QWidget*> parents{window};
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window || !w->isVisible() || isInsideCompositeWidget(w, window))
+            continue;
+        checkText(w, out);
+        parents << w;
+    }
+    for (const QWidget* p : parents) {
+        if (!qobject_cast<const QAbstractItemView*>(p) && !qobject_cast<const QAbstractSpinBox*>(p)
+            && !qobject_cast<const QComboBox*>(p) && !qobject_cast<const QTabBar*>(p))
+            checkSiblings(p, out);
+    }
+    return out;
+}
+
+}

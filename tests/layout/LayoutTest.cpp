@@ -1,0 +1,229 @@
+// Every window of the program, opened on a small screen (1366x768) and a large
+// one (1920x1080) in the font of a Chinese Linux desktop, must show its texts
+// whole and must not lay one control over another. ctest runs this program once
+// per screen (see CMakeLists.txt), the screen read from screens/<size>.json.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFont>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+
+#include "LayoutCheck.h"
+#include "TestEnv.h"
+#include "app/AppState.h"
+#include "app/Frmmain.h"
+#include "app/Frmpre.h"
+#include "app/MainWiring.h"
+#include "app/UserRegistry.h"
+#include "app/frmAbout.h"
+#include "app/frmLogin.h"
+#include "charts/Frmpic.h"
+#include "charts/frm3Dtec.h"
+#include "charts/frm3Dtj.h"
+#include "charts/frmBigt.h"
+#include "dialogs/Instructions.h"
+#include "dialogs/frmLstUrl.h"
+#include "dialogs/frmSplash1.h"
+#include "dialogs/frmTips.h"
+#include "dialogs/frmXhfw.h"
+#include "dialogs/frmYunshi.h"
+#include "dialogs/frmnmFind.h"
+#include "filter/FilterWindow.h"
+#include "filter/FilterWindowConfig.h"
+#include "filter/frmPrint.h"
+#include "picking/PickHistory.h"
+#include "picking/PickModel.h"
+#include "picking/frmSltnum.h"
+#include "platform/Database.h"
+#include "platform/Prompter.h"
+#include "platform/SettingsStore.h"
+#include "platform/Templates.h"
+#include "prize/GAganDj.h"
+#include "prize/PrizeCheck.h"
+#include "prize/PrizeRulesDialog.h"
+#include "prize/frmYk.h"
+
+namespace {
+
+// One user with a seven-position game and some draws, the main window entered
+// for it, and what the other windows are opened with. Made once per run.
+struct LayoutContext {
+    LayoutContext()
+    {
+        TestEnv::useFreshFolders();
+        Prompter::install(&prompter);
+        Templates::ensureTemplates();
+        Instructions::ensureFile();
+        registry.load();
+        registry.create(user, QString());
+        state.UserName = user;
+        state.userIndex = 1;
+        SettingsStore::save(QStringLiteral("OV") + user, QStringLiteral("Base"), QStringLiteral("Rulebit"),
+                            QStringLiteral("7"));
+        main = std::make_unique<Frmmain>(state, &registry);
+        wiring = std::make_unique<MainWiring>(*main, state);
+        MainWiring::setModalRunner([](QWidget*) {});
+        started = main->start();
+        for (int i = 0; i < 40; ++i) {
+            DrawDigits d{0, i % 10, (i * 3) % 10, (i * 7) % 10, (i + 4) % 10, (i * 9) % 10, (i + 1) % 10, (i * 5) % 10};
+            state.history.appendTypedDraw(d);
+        }
+        main->fillHistoryGrid();
+        historyView = std::make_unique<HistoryView<HistoryStore>>(state.history);
+        for (const char* digits : {"1234567", "7654321", "1111111"})
+            prizeRows.add(QString::fromLatin1(digits));
+    }
+    ~LayoutContext()
+    {
+        for (auto it = made.rbegin(); it != made.rend(); ++it)
+            delete it->data();
+        wiring.reset();
+        main.reset();
+        MainWiring::setModalRunner(nullptr);
+        Prompter::install(nullptr);
+    }
+    // A window the run deletes at its end.
+    template <class W> W* keep(W* window)
+    {
+        made.emplace_back(window);
+        return window;
+    }
+    LatestDraw latestDraw() const { return LatestDraw{2026040, {1, 2, 3, 4, 5, 6, 7}}; }
+
+    const QString user = QStringLiteral("王先生[7位]");
+    ScriptedPrompter prompter;
+    UserRegistry registry{1000};
+    AppState state;
+    std::unique_ptr<Frmmain> main;
+    std::unique_ptr<MainWiring> wiring;
+    bool started = false;
+    std::unique_ptr<HistoryView<HistoryStore>> historyView;
+    CandidateRows prizeRows;
+    std::vector<QPointer<QWidget>> made;
+};
+
+using Factory = std::function<QWidget*(LayoutContext&)>;
+struct Window {
+    const char* name;
+    Factory open;
+};
+void PrintTo(const Window& w, std::ostream* os)
+{
+    *os << w.name;
+}
+
+// Every window of the program. To add one, add a line: its name and a lambda that
+// makes it from the context (or asks the main window's wiring for it) and returns
+// it unshown; windows the run must delete go through c.keep(). The test shows it,
+// checks it on both screens and hides it again.
+const std::vector<Window>& windows()
+{
+    static const std::vector<Window> all = {
+        {"Frmpre", [](LayoutContext& c) { return c.keep(new Frmpre(c.registry, c.state)); }},
+        {"frmLogin", [](LayoutContext& c) { return c.keep(new frmLogin); }},
+        {"Frmmain", [](LayoutContext& c) { return static_cast<QWidget*>(c.main.get()); }},
+        {"GAgan", [](LayoutContext& c) { return static_cast<QWidget*>(c.wiring->filterWindow("GAgan")); }},
+        {"GAganMb", [](LayoutContext& c) { return static_cast<QWidget*>(c.wiring->filterWindow("GAganMb")); }},
+        {"GAganRead", [](LayoutContext& c) { return static_cast<QWidget*>(c.wiring->filterWindow("GAganRead")); }},
+        {"GAganExl", [](LayoutContext& c) { return static_cast<QWidget*>(c.wiring->filterWindow("GAganExl")); }},
+        {"GAganZhMb", [](LayoutContext& c) { return static_cast<QWidget*>(c.wiring->filterWindow("GAganZhMb")); }},
+        {"GAganZhMbB", [](LayoutContext& c) { return static_cast<QWidget*>(c.wiring->filterWindow("GAganZhMbB")); }},
+        {"frmPrint", [](LayoutContext& c) { return c.keep(new frmPrint(QStringLiteral("1234567 7654321\n"))); }},
+        {"GAganDj", [](LayoutContext& c) {
+             return c.keep(new GAganDj(c.user, c.state.rules, c.prizeRows, c.latestDraw()));
+         }},
+        {"frmPrize", [](LayoutContext& c) { return c.keep(new frmPrize(c.user)); }},
+        {"frmPrize1", [](LayoutContext& c) { return c.keep(new frmPrize1(c.user)); }},
+        {"frmYk", [](LayoutContext& c) { return c.keep(new frmYk(c.user)); }},
+        {"frmSltnum", [](LayoutContext& c) {
+             return c.keep(new frmSltnum(c.wiring->picks(), *c.historyView,
+                                         Database::get(AppState::candidateConnection()),
+                                         Database::get(AppState::savedPicksConnection())));
+         }},
+        {"frmnmFind", [](LayoutContext& c) {
+             return c.keep(new frmnmFind(Database::get(AppState::savedPicksConnection())));
+         }},
+        {"frmXhfw", [](LayoutContext& c) {
+             return c.keep(new frmXhfw(std::make_pair(2026001LL, 2026040LL)));
+         }},
+        {"frmLstUrl", [](LayoutContext& c) { return c.keep(new frmLstUrl); }},
+        {"frmAbout", [](LayoutContext& c) { return c.keep(new frmAbout); }},
+        {"frmTips", [](LayoutContext& c) { return static_cast<QWidget*>(frmTips::showOne(c.main.get())); }},
+        {"frmYunshi", [](LayoutContext&) { return static_cast<QWidget*>(frmYunshi::showOne()); }},
+        {"frmSplash1", [](LayoutContext&) { return static_cast<QWidget*>(frmSplash1::showOne()); }},
+        {"Frmpic", [](LayoutContext& c) {
+             auto* w = c.keep(new Frmpic(c.state.history, c.state.rules, c.wiring->picks()));
+             w->Form_Load();
+             return static_cast<QWidget*>(w);
+         }},
+        {"frm3Dtec", [](LayoutContext& c) { return c.keep(new frm3Dtec(c.state.history, QStringLiteral("Sumnum"))); }},
+        {"frm3Dtj", [](LayoutContext& c) { return c.keep(new frm3Dtj(c.state.history, QStringLiteral("Sumnum"))); }},
+        {"frmBigt", [](LayoutContext& c) { return c.keep(new frmBigt(c.state.history)); }},
+    };
+    return all;
+}
+
+class LayoutTest : public ::testing::TestWithParam<Window> {
+public:
+    static void SetUpTestSuite()
+    {
+        // The font a Chinese Linux desktop gives by default.
+        QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+        context = new LayoutContext;
+    }
+    static void TearDownTestSuite()
+    {
+        delete context;
+        context = nullptr;
+    }
+
+protected:
+    static LayoutContext* context;
+};
+
+LayoutContext* LayoutTest::context = nullptr;
+
+TEST(LayoutScreen, IsTheSizeThisRunIsFor)
+{
+    // The screen file is named after its size.
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    const qsizetype at = platform.indexOf(QLatin1String("configfile="));
+    if (at < 0)
+        GTEST_SKIP() << "no screen file given: the platform's own screen is used";
+    const QByteArray expected = QFileInfo(platform.mid(at + 11)).baseName().toLatin1();
+    const QSize s = QGuiApplication::primaryScreen()->geometry().size();
+    EXPECT_EQ(QStringLiteral("%1x%2").arg(s.width()).arg(s.height()).toLatin1(), expected);
+}
+
+TEST_P(LayoutTest, TextsFitAndControlsDoNotOverlap)
+{
+    ASSERT_TRUE(context->started);
+    QWidget* w = GetParam().open(*context);
+    ASSERT_NE(w, nullptr);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QCoreApplication::processEvents();
+    const QStringList found = LayoutCheck::problems(w);
+    // LAYOUT_SHOTS=<folder> keeps a picture of every window to look at.
+    const QString shots = qEnvironmentVariable("LAYOUT_SHOTS");
+    if (!shots.isEmpty())
+        w->grab().save(QStringLiteral("%1/%2-%3x%4.png")
+                           .arg(shots, QString::fromLatin1(GetParam().name))
+                           .arg(w->screen()->geometry().width())
+                           .arg(w->screen()->geometry().height()));
+    w->hide();
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, LayoutTest, ::testing::ValuesIn(windows()),
+                         [](const ::testing::TestParamInfo<Window>& info) { return std::string(info.param.name); });
+
+} // namespace
