@@ -9,7 +9,11 @@
 #include <QScrollBar>
 
 #include "PanelWidgets.h"
+#include "FilterParameterControls.h"
 #include "filter/FilterSession.h"
+#include "filter/frmFind.h"
+#include "filter/templates/CanshuTable.h"
+#include "filter/templates/NamedSettings.h"
 #include "filter/templates/StepCaption.h"
 #include "platform/BusyCursor.h"
 #include "platform/Database.h"
@@ -59,11 +63,12 @@ TemplatePanel::TemplatePanel(FilterSession& session, std::function<TemplateRepla
         connect(b, &QPushButton::clicked, this, &TemplatePanel::deleteLastStep);
         row->addWidget(b);
     }
-    for (auto [name, text] : {std::pair{"Command6", "调用过滤设置(&C)"}, std::pair{"Command7", "保存过滤设置(&S)"}}) {
-        auto* b = namedButton(this, name, QString::fromUtf8(text));
-        b->setEnabled(false);
-        row->addWidget(b);
-    }
+    auto* load = namedButton(this, "Command6", QStringLiteral("调用过滤设置(&C)"));
+    connect(load, &QPushButton::clicked, this, &TemplatePanel::loadSettings);
+    row->addWidget(load);
+    auto* save = namedButton(this, "Command7", QStringLiteral("保存过滤设置(&S)"));
+    connect(save, &QPushButton::clicked, this, &TemplatePanel::saveSettings);
+    row->addWidget(save);
     connect(&m_session, &FilterSession::templateStepAdded, this, &TemplatePanel::followStepCount);
 }
 
@@ -120,4 +125,23 @@ void TemplatePanel::replayTemplate()
                                progress.setMaximum(total);
                                progress.setValue(done);
                            });
+}
+
+void TemplatePanel::loadSettings()
+{
+    const auto db = templateDatabase(m_session);
+    if (!db)
+        return;
+    const QString name = frmFind::choose(*db, window());
+    if (name.isEmpty())
+        return;
+    if (const auto record = CanshuTable::load(*db, name))
+        FilterParameterControls::write(*window(), *record);
+}
+
+void TemplatePanel::saveSettings()
+{
+    const auto db = templateDatabase(m_session);
+    NamedSettings::save(db.value_or(QSqlDatabase()), FilterParameterControls::readSaved(*window()),
+                        QDateTime::currentDateTime());
 }

@@ -12,7 +12,7 @@ class QLabel;
 class QScrollBar;
 
 // The template step viewer ("模板过滤浏览"), the template replay, the deleting
-// of steps and the saved-settings commands (not available yet).
+// of steps and the named settings of the window's boxes.
 class TemplatePanel : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +27,10 @@ public:
     void replayTemplate();
     // "过滤模板清空(&R)" and "过滤模板末次删除": the last step deleted.
     void deleteLastStep();
+    // "调用过滤设置(&C)": a setting chosen from the saved ones fills the window's boxes.
+    void loadSettings();
+    // "保存过滤设置(&S)": the window's boxes saved under a name.
+    void saveSettings();
 
 signals:
     // An integrated-filter step was shown: the window fills its boxes from it.
