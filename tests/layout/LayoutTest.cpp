@@ -38,7 +38,9 @@
 #include "dialogs/frmnmFind.h"
 #include "filter/FilterWindow.h"
 #include "filter/FilterWindowConfig.h"
+#include "filter/frmFind.h"
 #include "filter/frmPrint.h"
+#include "filter/templates/CanshuTable.h"
 #include "picking/PickHistory.h"
 #include "picking/PickModel.h"
 #include "picking/frmSltnum.h"
@@ -150,6 +152,12 @@ const std::vector<Window>& windows()
          }},
         {"frmnmFind", [](LayoutContext& c) {
              return c.keep(new frmnmFind(Database::get(AppState::savedPicksConnection())));
+         }},
+        {"frmFind", [](LayoutContext& c) {
+             QSqlDatabase db = Database::get(AppState::candidateConnection());
+             CanshuTable::save(db, QStringLiteral("过滤设置保存于26-3-5日9.7.2秒"), {});
+             CanshuTable::save(db, QStringLiteral("大小奇偶 range 'A'"), {});
+             return c.keep(new frmFind(db));
          }},
         {"frmXhfw", [](LayoutContext& c) {
              return c.keep(new frmXhfw(std::make_pair(2026001LL, 2026040LL)));
