@@ -3,6 +3,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "MobanTable.h"
+
 namespace FilterParameters {
 namespace {
 
@@ -73,18 +75,6 @@ std::vector<Column> makeIntegratedColumns()
     return c;
 }
 
-// A whole number as the database rounds one: half to even.
-std::optional<qint64> wholeNumberOf(const QVariant& value)
-{
-    if (value.isNull())
-        return std::nullopt;
-    bool ok = false;
-    const double number = value.toString().trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(number) || std::fabs(number) > 1e15)
-        return std::nullopt;
-    return qint64(std::nearbyint(number));
-}
-
 } // namespace
 
 const std::vector<Column>& savedColumns()
@@ -150,11 +140,11 @@ std::optional<bool> flagOf(const QVariant& value)
 
 std::optional<bool> tickOf(const QVariant& value, bool negated)
 {
-    std::optional<qint64> n = value.typeId() == QMetaType::Bool ? std::optional<qint64>(value.toBool() ? -1 : 0)
-                                                                 : wholeNumberOf(value);
+    const std::optional<int> n =
+        value.typeId() == QMetaType::Bool ? std::optional<int>(value.toBool() ? -1 : 0) : MobanTable::codeOf(value);
     if (!n)
         return std::nullopt;
-    const qint64 state = negated ? -*n : *n;
+    const int state = negated ? -*n : *n;
     if (state == 0 || state == 1)
         return state == 1;
     return std::nullopt;
