@@ -151,7 +151,7 @@ bool Frmpre::passwordAccepted(int n)
     return login()->ask(strPword);
 }
 
-void Frmpre::Label2_Click()
+void Frmpre::createUser()
 {
     Prompter& p = Prompter::instance();
     if (m_registry.count() >= UserRegistry::kMaxUsers) {
@@ -180,7 +180,7 @@ void Frmpre::Label2_Click()
     LstName->setCurrentRow(LstName->count() - 1);
 }
 
-void Frmpre::Label3_Click()
+void Frmpre::enterSystem()
 {
     const std::optional<int> row = chosenRow(LstName, Texts::selectToEnter());
     if (!row)
@@ -202,7 +202,7 @@ void Frmpre::Label3_Click()
     accept();
 }
 
-void Frmpre::Label4_Click()
+void Frmpre::deleteSelectedUser()
 {
     const std::optional<int> row = chosenRow(LstName, Texts::selectToDelete());
     if (!row)
@@ -243,11 +243,11 @@ bool Frmpre::eventFilter(QObject* watched, QEvent* event)
             const auto* me = static_cast<QMouseEvent*>(event);
             if (me->button() == Qt::LeftButton && label->rect().contains(me->position().toPoint())) {
                 if (label == Label2)
-                    Label2_Click();
+                    createUser();
                 else if (label == Label3)
-                    Label3_Click();
+                    enterSystem();
                 else
-                    Label4_Click();
+                    deleteSelectedUser();
                 return true;
             }
             break;

@@ -28,9 +28,9 @@ public:
     frmLogin* login();
 
 public slots:
-    void Label2_Click(); // create a user
-    void Label3_Click(); // enter the system
-    void Label4_Click(); // delete the selected user
+    void createUser(); // create a user
+    void enterSystem(); // enter the system
+    void deleteSelectedUser(); // delete the selected user
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

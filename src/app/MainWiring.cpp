@@ -266,7 +266,7 @@ void MainWiring::openAnalysis()
         w->setWindowFlag(Qt::Window);
         w->setPickerRunner([this](const QString& name) { QMetaObject::invokeMethod(m_commands, name.toLatin1().constData()); });
         connect(w, &Frmpic::closed, m_panel, &PickPanel::FormPL);
-        w->Form_Load();
+        w->fitAndBuildGrid();
         m_analysis = w;
     }
     m_analysis->show();

@@ -38,8 +38,8 @@ frmLogin::frmLogin(QWidget* parent)
     grid->addWidget(cmdCancel, 2, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmLogin::acceptLogin);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cancelLogin);
 }
 
 bool frmLogin::ask(const QString& stored)
@@ -53,7 +53,7 @@ bool frmLogin::ask(const QString& stored)
     return LoginSucceeded;
 }
 
-void frmLogin::cmdOK_Click()
+void frmLogin::acceptLogin()
 {
     bool match = false;
     {
@@ -70,7 +70,7 @@ void frmLogin::cmdOK_Click()
     txtPassword->selectAll();
 }
 
-void frmLogin::cmdCancel_Click()
+void frmLogin::cancelLogin()
 {
     LoginSucceeded = false;
     reject();

@@ -23,8 +23,8 @@ public:
     bool LoginSucceeded = false;
 
 public slots:
-    void cmdOK_Click();
-    void cmdCancel_Click();
+    void acceptLogin();
+    void cancelLogin();
 
 private:
     QLineEdit* txtPassword;

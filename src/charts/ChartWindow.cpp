@@ -50,7 +50,7 @@ ChartWindow::ChartWindow(const QString& name, const QString& caption, int widthT
     m_menu->setTitle(QStringLiteral("打印图形窗体(&P)"));
     QAction* print = m_menu->addAction(QStringLiteral("打印图形窗体(&P)"));
     print->setObjectName(QStringLiteral("mnuPrint"));
-    connect(print, &QAction::triggered, this, &ChartWindow::mnuPrint_Click);
+    connect(print, &QAction::triggered, this, &ChartWindow::printWindowImage);
 }
 
 QRect ChartWindow::twips(double left, double top, double width, double height)
@@ -108,17 +108,17 @@ void ChartWindow::showEvent(QShowEvent* event)
 
 void ChartWindow::mouseReleaseEvent(QMouseEvent* event)
 {
-    Form_MouseUp(event->button(), event->globalPosition().toPoint());
+    mouseReleasedOverWindow(event->button(), event->globalPosition().toPoint());
     event->accept();
 }
 
 void ChartWindow::pictureReleased(PictureBox* box, Qt::MouseButton button, const QPoint& globalPos)
 {
     if (box->passesRightButton())
-        Form_MouseUp(button, globalPos);
+        mouseReleasedOverWindow(button, globalPos);
 }
 
-void ChartWindow::Form_MouseUp(Qt::MouseButton button, const QPoint& globalPos)
+void ChartWindow::mouseReleasedOverWindow(Qt::MouseButton button, const QPoint& globalPos)
 {
     if (button == Qt::RightButton && m_popupEnabled)
         popupFn()(m_menu, globalPos);
@@ -157,7 +157,7 @@ bool ChartWindow::printToPdf(const QString& path)
     return printTo(printer);
 }
 
-void ChartWindow::mnuPrint_Click()
+void ChartWindow::printWindowImage()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);

@@ -49,10 +49,10 @@ public:
     void setPrintPopupEnabled(bool on) { m_popupEnabled = on; }
     // The release of a mouse button over the window or a box that passes it on:
     // the right button pops up the print menu at the pointer.
-    virtual void Form_MouseUp(Qt::MouseButton button, const QPoint& globalPos);
+    virtual void mouseReleasedOverWindow(Qt::MouseButton button, const QPoint& globalPos);
     // Asks for the printer in the system's print dialog and prints an image of the
     // window; a failure says "抱歉！发生错误，图形不能打印！" once.
-    void mnuPrint_Click();
+    void printWindowImage();
     // Prints an image of the window's client area, scaled to fit the page. False
     // when the printer cannot be started or the page not drawn.
     bool printTo(QPrinter& printer);

@@ -191,7 +191,7 @@ void Frmpic::sizeColumns()
     MSFlexGrid1->verticalHeader()->setFixedWidth(label);
 }
 
-void Frmpic::Form_Load()
+void Frmpic::fitAndBuildGrid()
 {
     fitToScreen();
     auto* grid = new AnalysisGrid(m_history, m_picks, m_rules.positionCount, this);
@@ -218,7 +218,7 @@ void Frmpic::refillOmission()
             m_history.setOmission(d, p, table[size_t(d)][size_t(p)]);
 }
 
-void Frmpic::MSFlexGrid1_MouseUp(int row, int column)
+void Frmpic::gridCellReleased(int row, int column)
 {
     if (!m_grid)
         return;
@@ -226,7 +226,7 @@ void Frmpic::MSFlexGrid1_MouseUp(int row, int column)
         m_picks.clisksel(pick->first, pick->second);
 }
 
-void Frmpic::MSFlexGrid1_DblClick(int row)
+void Frmpic::gridRowDoubleClicked(int row)
 {
     if (!m_grid)
         return;
@@ -260,9 +260,9 @@ bool Frmpic::eventFilter(QObject* watched, QEvent* event)
         const QModelIndex index = MSFlexGrid1->indexAt(me->position().toPoint());
         if (index.isValid()) {
             if (event->type() == QEvent::MouseButtonRelease)
-                MSFlexGrid1_MouseUp(index.row() + 1, index.column() + 1);
+                gridCellReleased(index.row() + 1, index.column() + 1);
             else
-                MSFlexGrid1_DblClick(index.row() + 1);
+                gridRowDoubleClicked(index.row() + 1);
         }
     }
     return QMainWindow::eventFilter(watched, event);

@@ -25,7 +25,7 @@ public:
     ~Frmpic() override;
 
     // Fits the window to the work area and builds the grid (each opening).
-    void Form_Load();
+    void fitAndBuildGrid();
     // Runs the main window's frequency picker of that name ("Gao1", "Dige", ...).
     void setPickerRunner(std::function<void(const QString& name)> runner) { m_runPicker = std::move(runner); }
 
@@ -35,8 +35,8 @@ public:
     QAction* action(const QString& name) const;
 
     // The grid's mouse handling, by grid cell (row 0 header, column 0 labels).
-    void MSFlexGrid1_MouseUp(int row, int column);
-    void MSFlexGrid1_DblClick(int row);
+    void gridCellReleased(int row, int column);
+    void gridRowDoubleClicked(int row);
 
     // Screen-fit factors of the last load.
     double ScaleX = 1.0;

@@ -49,19 +49,19 @@ bool frmBigt::animating() const
     return m_animation != nullptr;
 }
 
-void frmBigt::Form_MouseUp(Qt::MouseButton button, const QPoint& globalPos)
+void frmBigt::mouseReleasedOverWindow(Qt::MouseButton button, const QPoint& globalPos)
 {
     if (animating())
         return;
     if (button == Qt::RightButton)
-        ChartWindow::Form_MouseUp(button, globalPos);
+        ChartWindow::mouseReleasedOverWindow(button, globalPos);
     else
         startAnimation();
 }
 
 void frmBigt::pictureReleased(PictureBox*, Qt::MouseButton button, const QPoint& globalPos)
 {
-    Form_MouseUp(button, globalPos);
+    mouseReleasedOverWindow(button, globalPos);
 }
 
 void frmBigt::startAnimation()

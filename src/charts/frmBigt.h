@@ -19,7 +19,7 @@ public:
     ~frmBigt() override;
 
     PictureBox* Picture1() const { return m_picture; }
-    void Form_MouseUp(Qt::MouseButton button, const QPoint& globalPos) override;
+    void mouseReleasedOverWindow(Qt::MouseButton button, const QPoint& globalPos) override;
     // Starts the animation; the window takes no clicks until it has ended.
     void startAnimation();
     bool animating() const;

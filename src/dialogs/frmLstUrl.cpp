@@ -23,7 +23,7 @@ frmLstUrl::frmLstUrl(QWidget* parent) : QDialog(parent)
     resize(260, 380);
     // Only a selection chooses: the list may take a current row when it gets the
     // focus, and that must not count as a choice.
-    connect(List1, &QListWidget::itemSelectionChanged, this, &frmLstUrl::List1_Click);
+    connect(List1, &QListWidget::itemSelectionChanged, this, &frmLstUrl::acceptChosenEntry);
     List1->installEventFilter(this);
 }
 
@@ -49,7 +49,7 @@ bool frmLstUrl::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmLstUrl::List1_Click()
+void frmLstUrl::acceptChosenEntry()
 {
     const QList<QListWidgetItem*> sel = List1->selectedItems();
     if (sel.isEmpty())

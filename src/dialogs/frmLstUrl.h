@@ -29,5 +29,5 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void List1_Click();
+    void acceptChosenEntry();
 };

@@ -75,12 +75,12 @@ frmXhfw::frmXhfw(std::optional<std::pair<long long, long long>> firstLast, QWidg
         Text1[1]->setText(QString::number(firstLast->second));
     }
     // The members always mirror the boxes, from creation on.
-    Text1_Change();
+    readPeriodBoxes();
     for (QLineEdit* box : Text1)
-        connect(box, &QLineEdit::textChanged, this, [this] { Text1_Change(); });
+        connect(box, &QLineEdit::textChanged, this, [this] { readPeriodBoxes(); });
 }
 
-void frmXhfw::Text1_Change()
+void frmXhfw::readPeriodBoxes()
 {
     XhLngMin = AuxDialogs::periodBoxValue(Text1[0]->text());
     XhLngMax = AuxDialogs::periodBoxValue(Text1[1]->text());

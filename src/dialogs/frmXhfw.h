@@ -43,6 +43,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Text1_Change();
+    void readPeriodBoxes();
     static QPointer<frmXhfw>& instanceRef();
 };

@@ -33,11 +33,11 @@ frmnmFind::frmnmFind(QSqlDatabase db, QWidget* parent)
     del->setObjectName(QStringLiteral("mnuDel"));
     QAction* name = m_menu->addAction(QStringLiteral("改名(&N)"));
     name->setObjectName(QStringLiteral("mnuName"));
-    connect(del, &QAction::triggered, this, &frmnmFind::mnuDel_Click);
-    connect(name, &QAction::triggered, this, &frmnmFind::mnuName_Click);
+    connect(del, &QAction::triggered, this, &frmnmFind::deleteChosenRow);
+    connect(name, &QAction::triggered, this, &frmnmFind::renameChosenRow);
 
     connect(MSFlexGrid1, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int) { MSFlexGrid1_DblClick(row); });
+            [this](int row, int) { loadRowPicks(row); });
     connect(MSFlexGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         m_menu->popup(MSFlexGrid1->viewport()->mapToGlobal(pos));
     });
@@ -89,7 +89,7 @@ void frmnmFind::resizeEvent(QResizeEvent* e)
     }
 }
 
-void frmnmFind::MSFlexGrid1_DblClick(int row)
+void frmnmFind::loadRowPicks(int row)
 {
     if (row < 0 || row >= MSFlexGrid1->rowCount())
         return;
@@ -109,7 +109,7 @@ QString frmnmFind::currentName(bool* ok) const
     return *ok ? MSFlexGrid1->item(row, 0)->text() : QString();
 }
 
-void frmnmFind::mnuDel_Click()
+void frmnmFind::deleteChosenRow()
 {
     bool ok = false;
     const QString name = currentName(&ok);
@@ -121,7 +121,7 @@ void frmnmFind::mnuDel_Click()
     relist();
 }
 
-void frmnmFind::mnuName_Click()
+void frmnmFind::renameChosenRow()
 {
     bool ok = false;
     const QString name = currentName(&ok);

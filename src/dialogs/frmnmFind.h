@@ -24,10 +24,10 @@ public:
     // Reads the table into the list.
     void relist();
     // Chooses the row (its number into SavedPickIdx) and hides the finder.
-    void MSFlexGrid1_DblClick(int row);
+    void loadRowPicks(int row);
     // "删除(&D)" and "改名(&N)" on the current row.
-    void mnuDel_Click();
-    void mnuName_Click();
+    void deleteChosenRow();
+    void renameChosenRow();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

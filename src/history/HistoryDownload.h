@@ -10,8 +10,8 @@
 class HistoryStore;
 
 // The two download commands of the history menu: "历史号码文本下载更新(&N)"
-// (mnuNew_Click) fetches a lottery's history text file into the history folder,
-// "历史号码网上在线更新(&L)" (mnuNewol_Click, also the button Command53) fetches a
+// (menu item `mnuNew`) fetches a lottery's history text file into the history folder,
+// "历史号码网上在线更新(&L)" (menu item `mnuNewol`, also the button Command53) fetches a
 // whole main database and makes it the user's main database.
 //
 // The service's base address is the setting Download::baseUrl(); with none set,
@@ -100,7 +100,7 @@ struct DatabaseResult {
     QString backupFile;     // the replaced main database, kept (Replaced only)
 
     // After Replaced and ReplaceFailed the databases are closed: the main window
-    // runs Form_Initialize and Form_Load again (which reopen them and, the history
+    // runs its start-up and loading steps again (which reopen them and, the history
     // being marked not loaded, reload it), and after Replaced also rewrites the
     // history text file (HistoryText::write). A failure there shows failureMessage().
     bool needsReinitialise() const { return status == Replaced || status == ReplaceFailed; }

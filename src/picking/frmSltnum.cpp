@@ -42,9 +42,9 @@ frmSltnum::frmSltnum(PickModel& model, const PickHistory& history, QSqlDatabase 
     Command2->setObjectName(QStringLiteral("Command2"));
     Command3 = new QPushButton(QStringLiteral("使用模板选号(&M)"), this);
     Command3->setObjectName(QStringLiteral("Command3"));
-    connect(Command1, &QPushButton::clicked, this, &frmSltnum::Command1_Click);
-    connect(Command2, &QPushButton::clicked, this, &frmSltnum::Command2_Click);
-    connect(Command3, &QPushButton::clicked, this, &frmSltnum::Command3_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmSltnum::addPicksToTemplate);
+    connect(Command2, &QPushButton::clicked, this, &frmSltnum::deleteTemplateStep);
+    connect(Command3, &QPushButton::clicked, this, &frmSltnum::pickFromTemplate);
 
     // Row 0 of the step list is its header, so that row n shows step n.
     MSFlexGrid1 = new QTableWidget(this);
@@ -106,7 +106,7 @@ void frmSltnum::listSteps()
     MSFlexGrid1->setCurrentCell(static_cast<int>(steps.size()), 0);
 }
 
-void frmSltnum::Command1_Click()
+void frmSltnum::addPicksToTemplate()
 {
     const int kind = List1->currentItem() && List1->currentItem()->isSelected() ? List1->currentRow() : -1;
     if (kind >= 0)
@@ -114,7 +114,7 @@ void frmSltnum::Command1_Click()
     listSteps();
 }
 
-void frmSltnum::Command2_Click()
+void frmSltnum::deleteTemplateStep()
 {
     const int row = MSFlexGrid1->currentRow();
     // The header row and the empty last row name no step.
@@ -123,7 +123,7 @@ void frmSltnum::Command2_Click()
     listSteps();
 }
 
-void frmSltnum::Command3_Click()
+void frmSltnum::pickFromTemplate()
 {
     SelectionTemplate::run(m_model, m_history, SelectionTemplate::steps(m_candDb), m_savedDb);
 }

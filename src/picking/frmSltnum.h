@@ -32,9 +32,9 @@ public:
     QPushButton* Command3 = nullptr;
     QTableWidget* MSFlexGrid1 = nullptr;
 
-    void Command1_Click();
-    void Command2_Click();
-    void Command3_Click();
+    void addPicksToTemplate();
+    void deleteTemplateStep();
+    void pickFromTemplate();
     void listSteps();
 
 private:

@@ -109,9 +109,9 @@ GAganDj::GAganDj(const QString& userName, const GameRules& game, const PrizeCand
         return std::pair{row, button};
     };
     auto [keptRow, pageKept] = pagingRow("Text1", "Label2", "Command111", &m_keptPage);
-    connect(pageKept, &QPushButton::clicked, this, &GAganDj::Command111_Click);
+    connect(pageKept, &QPushButton::clicked, this, &GAganDj::nextKeptPage);
     auto [removedRow, pageRemoved] = pagingRow("Text2", "Label9", "Command2", &m_removedPage);
-    connect(pageRemoved, &QPushButton::clicked, this, &GAganDj::Command2_Click);
+    connect(pageRemoved, &QPushButton::clicked, this, &GAganDj::nextRemovedPage);
     page->addLayout(keptRow, 2, 0);
     page->addLayout(removedRow, 2, 2);
 
@@ -134,11 +134,11 @@ GAganDj::GAganDj(const QString& userName, const GameRules& game, const PrizeCand
     auto* order = new QPushButton(QStringLiteral("中奖排序(&A)"), this);
     order->setObjectName(QStringLiteral("Command1"));
     order->setToolTip(QStringLiteral("返回主页面"));
-    connect(order, &QPushButton::clicked, this, &GAganDj::Command1_Click);
+    connect(order, &QPushButton::clicked, this, &GAganDj::sortByPrize);
     auto* quit = new QPushButton(QStringLiteral("返回(&E)"), this);
     quit->setObjectName(QStringLiteral("cmdQut"));
     quit->setToolTip(QStringLiteral("返回主页面"));
-    connect(quit, &QPushButton::clicked, this, &GAganDj::cmdQut_Click);
+    connect(quit, &QPushButton::clicked, this, &GAganDj::writeRecordAndClose);
     for (QPushButton* b : {order, quit}) {
         b->setMinimumHeight(615 / 15);
         bottom->addWidget(b);
@@ -150,7 +150,7 @@ GAganDj::GAganDj(const QString& userName, const GameRules& game, const PrizeCand
     m_keptView->setModel(m_kept);
     m_removedView->setModel(m_removed);
 
-    Form_Load();
+    loadResults();
 
     if (const QScreen* s = screen()) {
         const QRect g = s->availableGeometry();
@@ -158,7 +158,7 @@ GAganDj::GAganDj(const QString& userName, const GameRules& game, const PrizeCand
     }
 }
 
-void GAganDj::Form_Load()
+void GAganDj::loadResults()
 {
     const BusyCursor busy;
     m_counts->setColumnWidth(0, 700 / 15);
@@ -217,7 +217,7 @@ void GAganDj::fillWinCounts()
     }
 }
 
-void GAganDj::Command111_Click()
+void GAganDj::nextKeptPage()
 {
     if (!m_result.matched)
         return;
@@ -228,7 +228,7 @@ void GAganDj::Command111_Click()
     m_listRs = *page;
 }
 
-void GAganDj::Command2_Click()
+void GAganDj::nextRemovedPage()
 {
     if (!m_result.matched)
         return;
@@ -239,7 +239,7 @@ void GAganDj::Command2_Click()
     m_removed->setList(PrizeLists::columns(m_result.special, m_result.positionCount, true), *page);
 }
 
-void GAganDj::Command1_Click()
+void GAganDj::sortByPrize()
 {
     m_counts->setColumnWidth(0, 500 / 15);
     m_counts->setColumnWidth(1, 500 / 15);
@@ -252,7 +252,7 @@ void GAganDj::Command1_Click()
     m_kept->setList(PrizeLists::columns(sp, n, false), m_listRs);
 }
 
-void GAganDj::cmdQut_Click()
+void GAganDj::writeRecordAndClose()
 {
     const QDateTime now = clockFn()();
     const QStringList lines = PrizeRecord::lines(m_result, m_rows, m_listRs, m_draw, now);

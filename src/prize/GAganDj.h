@@ -29,10 +29,10 @@ public:
     // The clock the record's name and lines use; tests fix it.
     static void setClock(std::function<QDateTime()> clock);
 
-    void Command111_Click(); // "翻页(&U)" of the kept list
-    void Command2_Click();   // "翻页(&U)" of the removed list
-    void Command1_Click();   // "中奖排序(&A)"
-    void cmdQut_Click();     // "返回(&E)"
+    void nextKeptPage(); // "翻页(&U)" of the kept list
+    void nextRemovedPage();   // "翻页(&U)" of the removed list
+    void sortByPrize();   // "中奖排序(&A)"
+    void writeRecordAndClose();     // "返回(&E)"
 
     const PrizeCheckResult& checkResult() const { return m_result; }
     // The kept list as last listed, which the record lists.
@@ -41,7 +41,7 @@ public:
     QString recordPath() const { return m_recordPath; }
 
 private:
-    void Form_Load();
+    void loadResults();
     void fillWinCounts();
 
     QString m_user;

@@ -159,14 +159,14 @@ PrizeRulesDialog::PrizeRulesDialog(bool special, const QString& userName, PrizeR
     ok->setObjectName(QStringLiteral("cmdOK"));
     setPointSize(ok, 10.5);
     ok->setMinimumHeight(495 / 15);
-    connect(ok, &QPushButton::clicked, this, &PrizeRulesDialog::cmdOK_Click);
+    connect(ok, &QPushButton::clicked, this, &PrizeRulesDialog::acceptRules);
     commands->addWidget(ok);
     setFixedSize(sizeHint().expandedTo(QSize(7455 / 15, 6225 / 15)));
 
-    Form_Load();
+    loadRules();
 }
 
-void PrizeRulesDialog::Form_Load()
+void PrizeRulesDialog::loadRules()
 {
     if (!m_special) {
         m_rules.readGroupSelection(m_user);
@@ -246,7 +246,7 @@ QString PrizeRulesDialog::amountErrorMessage(const QString& component)
            + QStringLiteral("输入奖金额应为7位,不足应用'0'补齐7位!");
 }
 
-void PrizeRulesDialog::cmdOK_Click()
+void PrizeRulesDialog::acceptRules()
 {
     for (int i = 0; i < levelCount(); ++i) {
         const auto v = m_amounts[i]->amount();

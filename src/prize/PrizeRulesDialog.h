@@ -28,13 +28,13 @@ public:
     void checkClicked(int panel, bool ticked);
     void comboPicked(int panel, int item);
     void groupSelectionClicked(bool ticked);
-    void cmdOK_Click();
+    void acceptRules();
 
     // The message OK shows when an amount box holds an unfilled place.
     static QString amountErrorMessage(const QString& component);
 
 protected:
-    void Form_Load();
+    void loadRules();
     void amountEntryChanged(int panel);
 
     bool m_special;

@@ -73,12 +73,12 @@ frmYk::frmYk(const QString& userName, QWidget* parent)
         void (frmYk::*handler)();
     };
     const Button buttons[] = {
-        {"Command1", "上一次(&P)", "显示上次中奖查询产生的盈亏报告", &frmYk::Command1_Click},
-        {"Command2", "下一次(&N)", "显示下次中奖查询产生的盈亏报告", &frmYk::Command2_Click},
-        {"Command6", "指定删除(&D)", "关闭该窗口", &frmYk::Command6_Click},
-        {"Command5", "全部删除(&R)", "关闭该窗口", &frmYk::Command5_Click},
-        {"Command4", "打印(&P)", "通过打印机将该报告打印", &frmYk::Command4_Click},
-        {"Command3", "关闭(&C)", "关闭该窗口", &frmYk::Command3_Click},
+        {"Command1", "上一次(&P)", "显示上次中奖查询产生的盈亏报告", &frmYk::showPreviousRecord},
+        {"Command2", "下一次(&N)", "显示下次中奖查询产生的盈亏报告", &frmYk::showNextRecord},
+        {"Command6", "指定删除(&D)", "关闭该窗口", &frmYk::deleteChosenRecord},
+        {"Command5", "全部删除(&R)", "关闭该窗口", &frmYk::deleteAllRecords},
+        {"Command4", "打印(&P)", "通过打印机将该报告打印", &frmYk::printRecord},
+        {"Command3", "关闭(&C)", "关闭该窗口", &frmYk::closeRecords},
     };
     auto* row = new QHBoxLayout;
     page->addLayout(row);
@@ -134,13 +134,13 @@ QString frmYk::shownText() const
     return m_text->toPlainText();
 }
 
-void frmYk::Command1_Click()
+void frmYk::showPreviousRecord()
 {
     if (m_pos > 0)
         showEntry(m_pos - 1);
 }
 
-void frmYk::Command2_Click()
+void frmYk::showNextRecord()
 {
     if (m_pos >= 0 && m_pos < static_cast<int>(m_entries.size()) - 1)
         showEntry(m_pos + 1);
@@ -151,7 +151,7 @@ void frmYk::List1_ItemCheck(int index)
     showEntry(index);
 }
 
-void frmYk::Command6_Click()
+void frmYk::deleteChosenRecord()
 {
     if (Prompter::instance().message(
             QStringLiteral("阁下是否确定删除指定的(前面打勾的)历史盈亏纪录？删除后将永久性不可回收的删除！"), kDeleteTitle,
@@ -167,7 +167,7 @@ void frmYk::Command6_Click()
     listRecords();
 }
 
-void frmYk::Command5_Click()
+void frmYk::deleteAllRecords()
 {
     if (Prompter::instance().message(QStringLiteral("阁下是否确定删除以前所有的历史盈亏纪录？删除后将永久性不可回收的删除！"),
                                      kDeleteTitle, Prompter::Buttons::YesNo, Prompter::Icon::Question)
@@ -183,7 +183,7 @@ void frmYk::Command5_Click()
     PrizeRecord::removeAll(m_folder);
 }
 
-void frmYk::Command4_Click()
+void frmYk::printRecord()
 {
     QPrinter printer;
     if (!printDialogFn()(printer, m_text->textCursor().hasSelection(), this))
@@ -204,7 +204,7 @@ void frmYk::printRecord(QPrinter& printer) const
     }
 }
 
-void frmYk::Command3_Click()
+void frmYk::closeRecords()
 {
     close();
 }

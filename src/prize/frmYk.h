@@ -26,12 +26,12 @@ public:
     using PrintDialogFn = std::function<bool(QPrinter& printer, bool hasSelection, QWidget* parent)>;
     static void setPrintDialog(PrintDialogFn fn);
 
-    void Command1_Click(); // "上一次(&P)"
-    void Command2_Click(); // "下一次(&N)"
-    void Command3_Click(); // "关闭(&C)"
-    void Command4_Click(); // "打印(&P)"
-    void Command5_Click(); // "全部删除(&R)"
-    void Command6_Click(); // "指定删除(&D)"
+    void showPreviousRecord(); // "上一次(&P)"
+    void showNextRecord(); // "下一次(&N)"
+    void closeRecords(); // "关闭(&C)"
+    void printRecord(); // "打印(&P)"
+    void deleteAllRecords(); // "全部删除(&R)"
+    void deleteChosenRecord(); // "指定删除(&D)"
     void List1_ItemCheck(int index);
 
     // Prints the selected text, or the whole record when nothing is selected.

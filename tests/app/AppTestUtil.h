@@ -33,14 +33,14 @@ inline void answerLogin(frmLogin* dlg, std::vector<std::optional<QString>> steps
             if (!dlg->isVisible())
                 return;
             if (!s) {
-                dlg->cmdCancel_Click();
+                dlg->cancelLogin();
                 return;
             }
             box->setText(*s);
-            dlg->cmdOK_Click();
+            dlg->acceptLogin();
         }
         if (dlg->isVisible())
-            dlg->cmdCancel_Click();
+            dlg->cancelLogin();
     });
 }
 

@@ -35,8 +35,8 @@ TEST(MainRoad, FromANewUserToACheckedList)
         sp.queueInput(user);
         sp.queueInput(QString()); // no password
         sp.queueInput(QString());
-        list.Label2_Click();
-        list.Label3_Click();
+        list.createUser();
+        list.enterSystem();
         ASSERT_EQ(list.result(), QDialog::Accepted);
     }
     ASSERT_EQ(state.UserName, user);
@@ -117,7 +117,7 @@ TEST(MainRoad, FromANewUserToACheckedList)
         ASSERT_NE(box, nullptr);
         box->selectAll();
         QTest::keyClicks(box, "0000100");
-        dlg->cmdOK_Click();
+        dlg->acceptRules();
     };
     main.action("meuReg")->trigger();
     drive = [&](QWidget* w) { result = qobject_cast<GAganDj*>(w)->checkResult(); };

@@ -34,7 +34,7 @@ protected:
         sp.queueInput(name);
         sp.queueInput(password);
         sp.queueInput(password);
-        f.Label2_Click();
+        f.createUser();
     }
 
     ScriptedPrompter sp;
@@ -50,7 +50,7 @@ TEST_F(UserListTest, FreshInstallationEntersTheDefaultUserAndTheMainWindowMakesI
     EXPECT_EQ(list(f)->currentRow(), 0);
     EXPECT_TRUE(AppTest::dataFiles().filter(QStringLiteral("新用户1")).isEmpty());
 
-    f.Label3_Click();
+    f.enterSystem();
     EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_TRUE(sp.calls().empty());
     EXPECT_EQ(state.UserName, QStringLiteral("新用户1"));
@@ -71,8 +71,8 @@ TEST_F(UserListTest, EmptyListAndNoSelectionAreAnswered)
     SettingsStore::save(kApp, QStringLiteral("Option"), QStringLiteral("Usernum"), QStringLiteral("0"));
     Frmpre f(reg, state);
     EXPECT_EQ(list(f)->count(), 0);
-    f.Label3_Click();
-    f.Label4_Click();
+    f.enterSystem();
+    f.deleteSelectedUser();
     EXPECT_EQ(sp.messages(), (QStringList{QStringLiteral("请建立或选择一个用户名然后再进入。"),
                                           QStringLiteral("请选择一个用户名然后再删除。")}));
     EXPECT_EQ(sp.calls()[0].title, QStringLiteral("用户名错误"));
@@ -97,7 +97,7 @@ TEST_F(UserListTest, CreateAsksAgainForTakenOrUnusableNamesAndAcceptsOtherLetter
                              QStringLiteral(".."), QStringLiteral("x\x01y"), QStringLiteral("tab\there")})
         sp.queueInput(n);
     sp.queueInput(std::nullopt);
-    f.Label2_Click();
+    f.createUser();
     const auto inputs = sp.callsOf(QStringLiteral("input"));
     ASSERT_EQ(inputs.size(), 7u);
     EXPECT_EQ(inputs[0].text, QStringLiteral("请输入用户名和彩票标示(比如:张先生[北京体彩7位数])："));
@@ -125,7 +125,7 @@ TEST_F(UserListTest, DifferingPasswordsAreAskedAgain)
     sp.queueInput(QStringLiteral("p"));
     for (const char* pw : {"one", "two", "three", "three"})
         sp.queueInput(QString::fromLatin1(pw));
-    f.Label2_Click();
+    f.createUser();
     EXPECT_EQ(sp.messages(), QStringList{QStringLiteral("您两次设置的密码不同，请确认后再次输入")});
     const auto asked = sp.callsOf(QStringLiteral("password")); // masked questions
     ASSERT_EQ(asked.size(), 4u);
@@ -150,7 +150,7 @@ TEST_F(UserListTest, APasswordIsAskedOnEnteringAndAWrongOneChangesNothing)
     list(f)->setCurrentRow(1);
     int shown = 0;
     AppTest::answerLogin(f.login(), {QStringLiteral("wrong"), QStringLiteral("密码"), std::nullopt}, &shown);
-    f.Label3_Click();
+    f.enterSystem();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(sp.messages(), (QStringList{QStringLiteral("无效的密码，请重试!"), QStringLiteral("无效的密码，请重试!")}));
     EXPECT_EQ(sp.calls()[0].title, QStringLiteral("登录"));
@@ -161,7 +161,7 @@ TEST_F(UserListTest, APasswordIsAskedOnEnteringAndAWrongOneChangesNothing)
 
     sp.clear();
     AppTest::answerLogin(f.login(), {QStringLiteral("密码1")}, &shown);
-    f.Label3_Click();
+    f.enterSystem();
     EXPECT_EQ(shown, 2);
     EXPECT_TRUE(sp.messages().isEmpty());
     EXPECT_EQ(f.result(), QDialog::Accepted);
@@ -182,7 +182,7 @@ TEST_F(UserListTest, DeletingAsksToConfirmAndForThePassword)
     // Cancel at the confirmation.
     list(f)->setCurrentRow(1);
     sp.queueAnswer(Prompter::Answer::Cancel);
-    f.Label4_Click();
+    f.deleteSelectedUser();
     ASSERT_EQ(sp.calls().size(), 1u);
     EXPECT_EQ(sp.calls()[0].text, QStringLiteral("确实要删除该用户吗？删除之后将不可恢复其数据！"));
     EXPECT_EQ(sp.calls()[0].title, QStringLiteral("读入历史"));
@@ -191,7 +191,7 @@ TEST_F(UserListTest, DeletingAsksToConfirmAndForThePassword)
     sp.clear();
     int shown = 0;
     AppTest::answerLogin(f.login(), {QStringLiteral("nope")}, &shown);
-    f.Label4_Click();
+    f.deleteSelectedUser();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(sp.messages().last(), QStringLiteral("密码有误，没有权限删除该用户"));
     EXPECT_EQ(items(f).size(), 4);
@@ -199,7 +199,7 @@ TEST_F(UserListTest, DeletingAsksToConfirmAndForThePassword)
 
     // The right password deletes user 2 of 4; the later users move up.
     AppTest::answerLogin(f.login(), {QStringLiteral("pw")}, &shown);
-    f.Label4_Click();
+    f.deleteSelectedUser();
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(items(f), (QStringList{QStringLiteral("新用户1"), QStringLiteral("c"), QStringLiteral("d")}));
     EXPECT_EQ(list(f)->selectedItems().size(), 0);
@@ -233,7 +233,7 @@ TEST_F(UserListTest, AHandEditedNameThatIsNoFolderNameIsNotEntered)
 {
     SettingsStore::save(kApp, QStringLiteral("Username1"), QStringLiteral("Name"), QStringLiteral("../x"));
     Frmpre f(reg, state);
-    f.Label3_Click();
+    f.enterSystem();
     EXPECT_EQ(sp.messages().size(), 1);
     EXPECT_NE(f.result(), QDialog::Accepted);
     EXPECT_TRUE(state.UserName.isEmpty());

@@ -176,7 +176,7 @@ TEST_F(ChartWindowTest, PrintMenuItemPrintsThroughTheDialogAndReportsAFailureOnc
     // A cancelled dialog prints nothing and says nothing.
     prompter.clear();
     ChartWindow::setPrintDialog([&](QPrinter&, QWidget*) { return false; });
-    w.mnuPrint_Click();
+    w.printWindowImage();
     EXPECT_TRUE(prompter.calls().empty());
 }
 

@@ -186,7 +186,7 @@ protected:
         setPositions(positions);
         setDraws(someDraws(draws));
         window = new Frmpic(store, rules, picks);
-        window->Form_Load();
+        window->fitAndBuildGrid();
         window->show();
     }
     // A click on a grid cell, by grid row and column.

@@ -90,15 +90,15 @@ TEST_F(SavedPicksFinderTest, ListsEveryColumnUnderTheFixedHeaders)
 TEST_F(SavedPicksFinderTest, DoubleClickHandsBackTheRowsNumberAndNoRowChoosesNothing)
 {
     frmnmFind f(db);
-    f.MSFlexGrid1_DblClick(-1);
+    f.loadRowPicks(-1);
     EXPECT_EQ(f.SavedPickIdx, 0);
-    f.mnuDel_Click(); // no current row: nothing is deleted
+    f.deleteChosenRow(); // no current row: nothing is deleted
     EXPECT_EQ(f.MSFlexGrid1->rowCount(), 3);
 
     QTimer::singleShot(0, [] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* finder = qobject_cast<frmnmFind*>(w); finder && finder->isVisible())
-                finder->MSFlexGrid1_DblClick(2);
+                finder->loadRowPicks(2);
     });
     EXPECT_EQ(frmnmFind::choose(db), 3);
 
@@ -115,7 +115,7 @@ TEST_F(SavedPicksFinderTest, DeleteAndRenameActOnEveryRowOfTheCurrentName)
     frmnmFind f(db);
     f.MSFlexGrid1->setCurrentCell(0, 40);
     prompter.queueInput(std::nullopt);
-    f.mnuName_Click();
+    f.renameChosenRow();
     EXPECT_EQ(column(f, 0), (QStringList{QStringLiteral("twin"), QStringLiteral("other 'x'"), QStringLiteral("Twin")}));
     const auto input = prompter.callsOf(QStringLiteral("input")).front();
     EXPECT_EQ(input.text, QStringLiteral("请输入本次修改的选号名字："));
@@ -124,12 +124,12 @@ TEST_F(SavedPicksFinderTest, DeleteAndRenameActOnEveryRowOfTheCurrentName)
 
     f.MSFlexGrid1->setCurrentCell(2, 3);
     prompter.queueInput(QStringLiteral("new \"name\""));
-    f.mnuName_Click();
+    f.renameChosenRow();
     EXPECT_EQ(column(f, 0), (QStringList{QStringLiteral("new \"name\""), QStringLiteral("other 'x'"),
                                          QStringLiteral("new \"name\"")}));
 
     f.MSFlexGrid1->setCurrentCell(0, 0);
-    f.mnuDel_Click();
+    f.deleteChosenRow();
     EXPECT_EQ(column(f, 0), QStringList{QStringLiteral("other 'x'")});
     EXPECT_EQ(column(f, 78), QStringList{QStringLiteral("2")});
     EXPECT_TRUE(prompter.messages().isEmpty());

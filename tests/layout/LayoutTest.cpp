@@ -169,7 +169,7 @@ const std::vector<Window>& windows()
         {"frmSplash1", [](LayoutContext&) { return static_cast<QWidget*>(frmSplash1::showOne()); }},
         {"Frmpic", [](LayoutContext& c) {
              auto* w = c.keep(new Frmpic(c.state.history, c.state.rules, c.wiring->picks()));
-             w->Form_Load();
+             w->fitAndBuildGrid();
              return static_cast<QWidget*>(w);
          }},
         {"frm3Dtec", [](LayoutContext& c) { return c.keep(new frm3Dtec(c.state.history, QStringLiteral("Sumnum"))); }},

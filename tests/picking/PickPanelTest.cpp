@@ -203,14 +203,14 @@ TEST_F(TemplateWindowTest, AddDeleteAndRunThroughTheWindow)
     EXPECT_EQ(rowTexts(w), (QStringList{QStringLiteral("执行步骤|概率选号数目/遗漏最值"), QStringLiteral("|")}));
 
     // No kind selected: nothing is added.
-    w.Command1_Click();
+    w.addPicksToTemplate();
     EXPECT_EQ(w.MSFlexGrid1->rowCount(), 2);
 
     const std::pair<int, QString> adds[] = {{5, QStringLiteral("1")}, {7, QStringLiteral("2")}, {9, QStringLiteral("3")}};
     for (const auto& [kind, answer] : adds) {
         w.List1->setCurrentRow(kind);
         prompter.queueInput(answer);
-        w.Command1_Click();
+        w.addPicksToTemplate();
     }
     EXPECT_EQ(rowTexts(w), (QStringList{QStringLiteral("执行步骤|概率选号数目/遗漏最值"),
                                          QStringLiteral("1位多个高频号码|1"), QStringLiteral("2位多个高频号码|2"),
@@ -218,20 +218,20 @@ TEST_F(TemplateWindowTest, AddDeleteAndRunThroughTheWindow)
 
     // Deleting the second of three steps; then the empty row deletes nothing.
     w.MSFlexGrid1->setCurrentCell(2, 0);
-    w.Command2_Click();
+    w.deleteTemplateStep();
     EXPECT_EQ(rowTexts(w), (QStringList{QStringLiteral("执行步骤|概率选号数目/遗漏最值"),
                                          QStringLiteral("1位多个高频号码|1"), QStringLiteral("3位多个高频号码|3"),
                                          QStringLiteral("|")}));
     w.MSFlexGrid1->setCurrentCell(3, 0);
-    w.Command2_Click();
+    w.deleteTemplateStep();
     EXPECT_EQ(w.MSFlexGrid1->rowCount(), 4);
 
-    w.Command3_Click();
+    w.pickFromTemplate();
     EXPECT_EQ(model.picks(1), (QVector<int>{7}));
     EXPECT_EQ(model.picks(3), (QVector<int>{7, 3, 5}));
 
     // Right after listing, deleting without a click removes the last step.
-    w.Command2_Click();
+    w.deleteTemplateStep();
     EXPECT_EQ(w.MSFlexGrid1->rowCount(), 3);
 }
 
@@ -274,9 +274,9 @@ TEST_F(TemplateWindowTest, TemplateWindowOpensOnceAndRunsOnTheCurrentHistory)
 
     w->List1->setCurrentRow(5);
     prompter.queueInput(QStringLiteral("1"));
-    w->Command1_Click();
+    w->addPicksToTemplate();
     // The history set after the window opened is the one the run reads.
     commands.setHistory(&history);
-    w->Command3_Click();
+    w->pickFromTemplate();
     EXPECT_EQ(model.picks(1), QVector<int>{7});
 }

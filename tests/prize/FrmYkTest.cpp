@@ -46,23 +46,23 @@ TEST_F(FrmYkTest, ListsInTimeOrderAndStepsFromTheRecordShown)
     ASSERT_EQ(list->count(), 5);
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("兑奖日期:2024/5/6     兑奖时间:0:00:00"));
     EXPECT_EQ(shownRecord(w), QStringLiteral("record 23")); // the newest
-    w.Command2_Click(); // nothing after the newest
+    w.showNextRecord(); // nothing after the newest
     EXPECT_EQ(shownRecord(w), QStringLiteral("record 23"));
-    w.Command1_Click();
+    w.showPreviousRecord();
     EXPECT_EQ(shownRecord(w), QStringLiteral("record 11"));
-    w.Command1_Click();
-    w.Command1_Click();
-    w.Command1_Click();
+    w.showPreviousRecord();
+    w.showPreviousRecord();
+    w.showPreviousRecord();
     EXPECT_EQ(shownRecord(w), QStringLiteral("record 0"));
-    w.Command1_Click(); // nothing before the oldest
+    w.showPreviousRecord(); // nothing before the oldest
     EXPECT_EQ(shownRecord(w), QStringLiteral("record 0"));
-    w.Command2_Click();
+    w.showNextRecord();
     EXPECT_EQ(shownRecord(w), QStringLiteral("record 9"));
 
     // Ticking an item shows its record; stepping goes on from there.
     list->item(3)->setCheckState(Qt::Checked);
     EXPECT_EQ(shownRecord(w), QStringLiteral("record 11"));
-    w.Command1_Click();
+    w.showPreviousRecord();
     EXPECT_EQ(shownRecord(w), QStringLiteral("record 10"));
 }
 
@@ -74,12 +74,12 @@ TEST_F(FrmYkTest, DeletingTickedRemovesExactlyThoseFiles)
     list->item(3)->setCheckState(Qt::Checked); // 11 o'clock
 
     prompter.queueAnswer(Prompter::Answer::No);
-    w.Command6_Click();
+    w.deleteChosenRecord();
     EXPECT_EQ(list->count(), 5);
     EXPECT_TRUE(QFile::exists(paths[9]));
 
     prompter.queueAnswer(Prompter::Answer::Yes);
-    w.Command6_Click();
+    w.deleteChosenRecord();
     EXPECT_EQ(prompter.callsOf(QStringLiteral("message")).back().title, QStringLiteral("删除清空"));
     EXPECT_FALSE(QFile::exists(paths[9]));
     EXPECT_FALSE(QFile::exists(paths[11]));
@@ -89,7 +89,7 @@ TEST_F(FrmYkTest, DeletingTickedRemovesExactlyThoseFiles)
     // Items map to the rebuilt entries: ticking item 1 now deletes the 10 o'clock record.
     list->item(1)->setCheckState(Qt::Checked);
     prompter.queueAnswer(Prompter::Answer::Yes);
-    w.Command6_Click();
+    w.deleteChosenRecord();
     EXPECT_FALSE(QFile::exists(paths[10]));
     EXPECT_TRUE(QFile::exists(paths[0]));
     EXPECT_TRUE(QFile::exists(paths[23]));
@@ -99,11 +99,11 @@ TEST_F(FrmYkTest, DeletingTickedRemovesExactlyThoseFiles)
     list->item(1)->setCheckState(Qt::Checked);
     const QString shownAfterTicks = w.shownText();
     prompter.queueAnswer(Prompter::Answer::Yes);
-    w.Command6_Click();
+    w.deleteChosenRecord();
     EXPECT_EQ(list->count(), 0);
     EXPECT_EQ(w.shownText(), shownAfterTicks);
-    w.Command1_Click(); // nothing to step to
-    w.Command2_Click();
+    w.showPreviousRecord(); // nothing to step to
+    w.showNextRecord();
     EXPECT_EQ(w.shownText(), shownAfterTicks);
 }
 
@@ -114,7 +114,7 @@ TEST_F(FrmYkTest, DeletingAllKeepsFilesOutsideTheRecordFolder)
     TestEnv::writeFile(folder + QStringLiteral("/readme.txt"), "keep");
     frmYk w(kUser);
     prompter.queueAnswer(Prompter::Answer::Yes);
-    w.Command5_Click();
+    w.deleteAllRecords();
     EXPECT_TRUE(w.shownText().isEmpty());
     EXPECT_EQ(w.findChild<QListWidget*>(QStringLiteral("List1"))->count(), 0);
     EXPECT_TRUE(PrizeRecord::list(folder).empty());
@@ -133,7 +133,7 @@ TEST_F(FrmYkTest, PrintsTheRecordOrTheSelectionToTheChosenPrinter)
         printer.setOutputFileName(pdf);
         return true;
     });
-    w.Command4_Click();
+    w.printRecord();
     EXPECT_FALSE(sawSelection);
     ASSERT_TRUE(QFile::exists(pdf));
     EXPECT_GT(QFileInfo(pdf).size(), 0);
@@ -144,14 +144,14 @@ TEST_F(FrmYkTest, PrintsTheRecordOrTheSelectionToTheChosenPrinter)
     c.movePosition(QTextCursor::Start);
     c.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
     text->setTextCursor(c);
-    w.Command4_Click();
+    w.printRecord();
     EXPECT_TRUE(sawSelection);
     EXPECT_TRUE(QFile::exists(pdf));
 
     // Cancelling the dialog prints nothing.
     QFile::remove(pdf);
     frmYk::setPrintDialog([](QPrinter&, bool, QWidget*) { return false; });
-    w.Command4_Click();
+    w.printRecord();
     EXPECT_FALSE(QFile::exists(pdf));
 }
 

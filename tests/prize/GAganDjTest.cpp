@@ -76,24 +76,24 @@ TEST_F(GAganDjTest, PagingAndPrizeOrderDecideTheRecordedCandidates)
     auto* keptPage = w.findChild<QLineEdit*>(QStringLiteral("Text1"));
     auto* kept = w.findChild<QTableView*>(QStringLiteral("MSFlexGrid1"))->model();
     keptPage->setText(QStringLiteral("2"));
-    w.Command111_Click();
+    w.nextKeptPage();
     EXPECT_EQ(kept->rowCount(), 0);
     EXPECT_TRUE(w.ListRs().empty());
     keptPage->setText(QStringLiteral("x")); // not a number: the list stays
-    w.Command111_Click();
+    w.nextKeptPage();
     EXPECT_EQ(kept->rowCount(), 0);
 
     // A page of the removed list keeps its reason column.
-    w.Command2_Click();
+    w.nextRemovedPage();
     auto* removed = w.findChild<QTableView*>(QStringLiteral("MSFlexGrid3"))->model();
     EXPECT_EQ(removed->headerData(removed->columnCount() - 1, Qt::Horizontal).toString(), QStringLiteral("过滤缘故"));
 
     // Prize order lists every kept row, best first, and the record follows it.
-    w.Command1_Click();
+    w.sortByPrize();
     ASSERT_EQ(kept->rowCount(), 4);
     EXPECT_EQ(kept->index(0, 0).data().toLongLong(), 2);
     EXPECT_EQ(keptPage->text(), QStringLiteral("x")); // the page box keeps its text
-    w.cmdQut_Click();
+    w.writeRecordAndClose();
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(QFileInfo(w.recordPath()).fileName(), QStringLiteral("24-5-6日9.5.7秒兑奖.txt"));
     const QString record = QString::fromUtf8(TestEnv::readFile(w.recordPath()));
@@ -114,7 +114,7 @@ TEST_F(GAganDjTest, CloseBoxWritesNoRecordAndNoDrawIsReported)
     EXPECT_TRUE(PrizeRecord::list(PrizeRecord::recordFolder(kUser)).empty());
 
     GAganDj w(kUser, game(5, true), rows, std::nullopt);
-    w.cmdQut_Click();
+    w.writeRecordAndClose();
     const QString record = QString::fromUtf8(TestEnv::readFile(w.recordPath()));
     EXPECT_FALSE(record.contains(QStringLiteral("开奖")));
     EXPECT_TRUE(record.contains(QStringLiteral("购买4注\r\n支出8圆\r\n收入0圆\r\n盈亏-8圆\r\n")));

@@ -108,7 +108,7 @@ TEST_F(PrizeDialogsTest, OkRefusesAnIncompleteAmountAndKeepsTheLevelsBeforeIt)
     QTest::keyClicks(box, QStringLiteral("12ab3")); // letters take no place
     EXPECT_TRUE(box->inEntryMode());
     EXPECT_FALSE(box->amount().has_value());
-    dlg.cmdOK_Click();
+    dlg.acceptRules();
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_EQ(prompter.callsOf(QStringLiteral("message"))[0].title, QStringLiteral("Error"));
     EXPECT_TRUE(prompter.messages()[0].endsWith(QStringLiteral("\n输入奖金额应为7位,不足应用'0'补齐7位!")));
@@ -121,7 +121,7 @@ TEST_F(PrizeDialogsTest, OkRefusesAnIncompleteAmountAndKeepsTheLevelsBeforeIt)
 
     // Completing the amount lets OK store all ten and close.
     QTest::keyClicks(box, QStringLiteral("4567"));
-    dlg.cmdOK_Click();
+    dlg.acceptRules();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(stored("prize5", "Money"), QStringLiteral("1234567"));
     EXPECT_EQ(stored("prize10", "Money"), QStringLiteral("5"));
@@ -160,12 +160,12 @@ TEST_F(PrizeDialogsTest, PlainDialogStoresRunsAtOnceAndAmountsOnlyAtOk)
     EXPECT_TRUE(child<QRadioButton>(dlg, QStringLiteral("Option3(0)"))->isChecked());
     auto* box = child<AmountBox>(dlg, QStringLiteral("MaskEdBox1(3)"));
     QTest::keyClicks(box, QStringLiteral("00003"));
-    dlg.cmdOK_Click();
+    dlg.acceptRules();
     EXPECT_EQ(prompter.messages().size(), 1);
     EXPECT_EQ(stored("prize3", "Money"), QStringLiteral("5000"));
     EXPECT_EQ(stored("prize4", "Money"), QStringLiteral("<none>"));
     QTest::keyClicks(box, QStringLiteral("00"));
-    dlg.cmdOK_Click();
+    dlg.acceptRules();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(stored("prize4", "Money"), QStringLiteral("300"));
 }
