@@ -8,6 +8,7 @@
 #include "frm3Dtec.h"
 #include "frm3Dtj.h"
 #include "frmBigt.h"
+#include "TrendWindows.h"
 
 namespace ChartCatalog {
 
@@ -22,6 +23,14 @@ const std::map<QString, Factory>& factories()
         {QStringLiteral("frm3Dtec"), [](const ChartContext& c, QWidget* p) { return new frm3Dtec(*c.history, c.column, p); }},
         {QStringLiteral("frm3Dtj"), [](const ChartContext& c, QWidget* p) { return new frm3Dtj(*c.history, c.column, p); }},
         {QStringLiteral("frmBigt"), [](const ChartContext& c, QWidget* p) { return new frmBigt(*c.history, p); }},
+        {QStringLiteral("Frmtec1"), [](const ChartContext& c, QWidget* p) { return new Frmtec1(*c.history, p); }},
+        {QStringLiteral("Frmtec2"), [](const ChartContext& c, QWidget* p) { return new Frmtec2(*c.history, p); }},
+        {QStringLiteral("Frmtec3"), [](const ChartContext& c, QWidget* p) { return new Frmtec3(*c.history, p); }},
+        {QStringLiteral("Frmtec4"), [](const ChartContext& c, QWidget* p) { return new Frmtec4(*c.history, p); }},
+        {QStringLiteral("FrmDiv3"), [](const ChartContext& c, QWidget* p) { return new FrmDiv3(*c.history, p); }},
+        {QStringLiteral("FrmDiv5"), [](const ChartContext& c, QWidget* p) { return new FrmDiv5(*c.history, p); }},
+        {QStringLiteral("Frmjo"), [](const ChartContext& c, QWidget* p) { return new Frmjo(*c.history, p); }},
+        {QStringLiteral("Frmbm"), [](const ChartContext& c, QWidget* p) { return new Frmbm(*c.history, p); }},
     };
     return table;
 }

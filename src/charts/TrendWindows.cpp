@@ -1,0 +1,166 @@
+#include "TrendWindows.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+
+#include "ChartCatalog.h"
+#include "ChartHistory.h"
+#include "PictureBox.h"
+#include "history/HistoryStore.h"
+
+namespace {
+
+const TrendCharts::WindowLayout& layoutOf(const char* name)
+{
+    return *TrendCharts::layout(QString::fromLatin1(name));
+}
+
+// A magnifying glass: the sum chart opens enlarged on a click.
+QCursor magnifierCursor()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 5));
+    p.drawEllipse(QPointF(12, 12), 8, 8);
+    p.drawLine(QPointF(18, 18), QPointF(28, 28));
+    p.setPen(QPen(Qt::black, 2.5));
+    p.drawEllipse(QPointF(12, 12), 8, 8);
+    p.drawLine(QPointF(18, 18), QPointF(28, 28));
+    p.end();
+    return QCursor(pixmap, 12, 12);
+}
+
+// Sets a narrow label's text as a column of characters that fits its height:
+// a blank only separates, and a font whose lines would push the last characters
+// out of the label is made smaller until they fit.
+void fitColumn(QLabel* label, const QString& text)
+{
+    QString column;
+    for (const QChar c : text) {
+        if (c.isSpace())
+            continue;
+        if (!column.isEmpty())
+            column += QLatin1Char('\n');
+        column += c;
+    }
+    label->setText(column);
+    label->setAccessibleName(text);
+    QFont font = label->font();
+    while (label->sizeHint().height() > label->height() && font.pointSizeF() > 6) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        label->setFont(font);
+    }
+}
+
+} // namespace
+
+TrendChartWindow::TrendChartWindow(const TrendCharts::WindowLayout& layout, HistoryStore& history, QWidget* parent)
+    : ChartWindow(layout.name, layout.caption, layout.widthTwips, layout.heightTwips, parent)
+    , m_history(history)
+    , m_layout(layout)
+{
+    int right = width();
+    for (const TrendCharts::BoxLayout& b : layout.boxes) {
+        const QRect& p = b.place;
+        m_boxes.push_back(addPicture(b.name, twips(p.left(), p.top(), p.width(), p.height()),
+                                     TrendCharts::kScaleWidth, b.scaleHeight));
+        const QRect& n = b.nameLabelPlace;
+        QLabel* name = addNameLabel(b.name + QStringLiteral("Name"), b.nameLabel,
+                                    twips(n.left(), n.top(), n.width(), n.height()));
+        if (layout.nameLabelPoints > 0) {
+            QFont f(QStringLiteral("宋体"));
+            f.setPointSizeF(layout.nameLabelPoints);
+            name->setFont(f);
+        }
+        fitColumn(name, b.nameLabel);
+        m_nameLabels.push_back(name);
+        std::vector<QLabel*> scale;
+        for (int i = 0; i < b.scaleLabels.size(); ++i) {
+            const QRect& s = b.scaleLabelPlaces[size_t(i)];
+            QLabel* l = addLabel(b.name + QStringLiteral("Scale%1").arg(i), b.scaleLabels[i],
+                                 twips(s.left(), s.top(), s.width(), s.height()));
+            l->setContentsMargins(2, 0, 0, 0);
+            right = std::max(right, l->geometry().right() + 4);
+            scale.push_back(l);
+        }
+        m_scaleLabels.push_back(scale);
+    }
+    // The scale labels stand right of the boxes: keep them inside the window.
+    resize(right, height());
+    if (layout.centredOnScreen) {
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect r = rect();
+            r.moveCenter(screen->availableGeometry().center());
+            move(r.topLeft());
+        }
+    }
+}
+
+void TrendChartWindow::drawChart()
+{
+    Chart::loadHistoryIfNeeded(m_history);
+    const std::vector<Chart::Drawing> drawings = TrendCharts::drawWindow(m_layout, m_history);
+    for (size_t i = 0; i < m_boxes.size(); ++i)
+        m_boxes[i]->setDrawing(drawings[i]);
+}
+
+Frmtec1::Frmtec1(HistoryStore& history, QWidget* parent)
+    : TrendChartWindow(layoutOf("Frmtec1"), history, parent)
+{
+}
+
+Frmtec2::Frmtec2(HistoryStore& history, QWidget* parent)
+    : TrendChartWindow(layoutOf("Frmtec2"), history, parent)
+{
+    Picture1()->setToolTip(QStringLiteral("单击鼠标左键显示放大坐标图"));
+    Picture1()->setCursor(magnifierCursor());
+}
+
+void Frmtec2::pictureReleased(PictureBox* box, Qt::MouseButton button, const QPoint& globalPos)
+{
+    if (box == Picture1() && button == Qt::LeftButton) {
+        ChartContext context;
+        context.history = &m_history;
+        context.rules = m_history.rules();
+        ChartCatalog::open(QStringLiteral("frmBigt"), context, this);
+        // Back in front once the enlarged chart is closed: drawn again.
+        redraw();
+        return;
+    }
+    TrendChartWindow::pictureReleased(box, button, globalPos);
+}
+
+Frmtec3::Frmtec3(HistoryStore& history, QWidget* parent)
+    : TrendChartWindow(layoutOf("Frmtec3"), history, parent)
+{
+}
+
+Frmtec4::Frmtec4(HistoryStore& history, QWidget* parent)
+    : TrendChartWindow(layoutOf("Frmtec4"), history, parent)
+{
+}
+
+FrmDiv3::FrmDiv3(HistoryStore& history, QWidget* parent)
+    : TrendChartWindow(layoutOf("FrmDiv3"), history, parent)
+{
+}
+
+FrmDiv5::FrmDiv5(HistoryStore& history, QWidget* parent)
+    : TrendChartWindow(layoutOf("FrmDiv5"), history, parent)
+{
+}
+
+Frmjo::Frmjo(HistoryStore& history, QWidget* parent)
+    : TrendChartWindow(layoutOf("Frmjo"), history, parent)
+{
+}
+
+Frmbm::Frmbm(HistoryStore& history, QWidget* parent)
+    : TrendChartWindow(layoutOf("Frmbm"), history, parent)
+{
+}
