@@ -60,7 +60,8 @@ constexpr int kScaleLabelHeight = 255;
 void placeLabels(BoxLayout& box, int labelWidth)
 {
     const QRect& p = box.place;
-    box.nameLabelPlace = QRect(std::max(0, (p.left() - labelWidth) / 2), p.top(), labelWidth, p.height());
+    const int left = std::max(0, (p.left() - labelWidth) / 2);
+    box.nameLabelPlace = QRect(left, p.top(), std::min(labelWidth, p.left() - left), p.height());
     const int n = int(box.scaleLabels.size());
     const int span = p.height() - kScaleLabelHeight;
     for (int i = 0; i < n; ++i)
@@ -96,9 +97,10 @@ BoxLayout pulseBox(int index, int top, Stat::Column flag, bool lowWhenTrue, cons
     b.lowWhenTrue = lowWhenTrue;
     b.nameLabel = name;
     b.scaleLabels = scaleLabels;
-    b.nameLabelPlace = QRect(120, index == 0 ? 120 : top, 255, 975);
+    // The labels keep clear of the box and of the next row.
+    b.nameLabelPlace = index == 0 ? QRect(120, 120, 240, 960) : QRect(120, top, 240, 975);
     b.scaleLabelPlaces = {QRect(360 + kBoxWidth, top, 255, kScaleLabelHeight),
-                          QRect(360 + kBoxWidth, top + 840, 255, kScaleLabelHeight)};
+                          QRect(360 + kBoxWidth, top + 825, 255, kScaleLabelHeight)};
     return b;
 }
 

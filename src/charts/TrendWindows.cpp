@@ -35,26 +35,35 @@ QCursor magnifierCursor()
     return QCursor(pixmap, 12, 12);
 }
 
-// Sets a narrow label's text as a column of characters that fits its height:
-// a blank only separates, and a font whose lines would push the last characters
-// out of the label is made smaller until they fit.
+// Shows a narrow label's text as a column of characters that fits its height:
+// a blank only separates, the characters close up to share the height out, and
+// the font gets smaller only when they would touch. The text stays the label's
+// accessible name.
 void fitColumn(QLabel* label, const QString& text)
 {
-    QString column;
-    for (const QChar c : text) {
-        if (c.isSpace())
-            continue;
-        if (!column.isEmpty())
-            column += QLatin1Char('\n');
-        column += c;
-    }
-    label->setText(column);
+    QStringList chars;
+    for (const QChar c : text)
+        if (!c.isSpace())
+            chars << QString(c);
     label->setAccessibleName(text);
+    label->setToolTip(text);
+    const int n = std::max(1, int(chars.size()));
     QFont font = label->font();
-    while (label->sizeHint().height() > label->height() && font.pointSizeF() > 6) {
+    while (QFontInfo(font).pixelSize() * n > label->height() && font.pointSizeF() > 6)
         font.setPointSizeF(font.pointSizeF() - 0.5);
-        label->setFont(font);
-    }
+    const QFontMetricsF metrics(font);
+    const double step = std::min(metrics.lineSpacing(), double(label->height()) / n);
+    const qreal ratio = label->devicePixelRatioF();
+    QPixmap pixmap(label->size() * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setFont(font);
+    painter.setPen(label->palette().color(QPalette::WindowText));
+    for (int i = 0; i < int(chars.size()); ++i)
+        painter.drawText(QRectF(0, i * step, label->width(), step), Qt::AlignHCenter | Qt::AlignVCenter, chars[i]);
+    painter.end();
+    label->setPixmap(pixmap);
 }
 
 } // namespace
@@ -65,6 +74,7 @@ TrendChartWindow::TrendChartWindow(const TrendCharts::WindowLayout& layout, Hist
     , m_layout(layout)
 {
     int right = width();
+    int bottom = height();
     for (const TrendCharts::BoxLayout& b : layout.boxes) {
         const QRect& p = b.place;
         m_boxes.push_back(addPicture(b.name, twips(p.left(), p.top(), p.width(), p.height()),
@@ -86,12 +96,13 @@ TrendChartWindow::TrendChartWindow(const TrendCharts::WindowLayout& layout, Hist
                                  twips(s.left(), s.top(), s.width(), s.height()));
             l->setContentsMargins(2, 0, 0, 0);
             right = std::max(right, l->geometry().right() + 4);
+            bottom = std::max(bottom, l->geometry().bottom() + 2);
             scale.push_back(l);
         }
         m_scaleLabels.push_back(scale);
     }
     // The scale labels stand right of the boxes: keep them inside the window.
-    resize(right, height());
+    resize(right, bottom);
     if (layout.centredOnScreen) {
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect r = rect();

@@ -29,6 +29,7 @@
 #include "charts/frm3Dtec.h"
 #include "charts/frm3Dtj.h"
 #include "charts/frmBigt.h"
+#include "charts/TrendWindows.h"
 #include "dialogs/Instructions.h"
 #include "dialogs/frmLstUrl.h"
 #include "dialogs/frmSplash1.h"
@@ -175,6 +176,14 @@ const std::vector<Window>& windows()
         {"frm3Dtec", [](LayoutContext& c) { return c.keep(new frm3Dtec(c.state.history, QStringLiteral("Sumnum"))); }},
         {"frm3Dtj", [](LayoutContext& c) { return c.keep(new frm3Dtj(c.state.history, QStringLiteral("Sumnum"))); }},
         {"frmBigt", [](LayoutContext& c) { return c.keep(new frmBigt(c.state.history)); }},
+        {"Frmtec1", [](LayoutContext& c) { return c.keep(new Frmtec1(c.state.history)); }},
+        {"Frmtec2", [](LayoutContext& c) { return c.keep(new Frmtec2(c.state.history)); }},
+        {"Frmtec3", [](LayoutContext& c) { return c.keep(new Frmtec3(c.state.history)); }},
+        {"Frmtec4", [](LayoutContext& c) { return c.keep(new Frmtec4(c.state.history)); }},
+        {"FrmDiv3", [](LayoutContext& c) { return c.keep(new FrmDiv3(c.state.history)); }},
+        {"FrmDiv5", [](LayoutContext& c) { return c.keep(new FrmDiv5(c.state.history)); }},
+        {"Frmjo", [](LayoutContext& c) { return c.keep(new Frmjo(c.state.history)); }},
+        {"Frmbm", [](LayoutContext& c) { return c.keep(new Frmbm(c.state.history)); }},
     };
     return all;
 }
