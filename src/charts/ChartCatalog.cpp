@@ -5,10 +5,17 @@
 #include <QDialog>
 #include <memory>
 
+#include "FrmCir.h"
+#include "FrmGs.h"
+#include "FrmJcsarr.h"
+#include "FrmXg.h"
+#include "frm3D.h"
 #include "frm3Dtec.h"
 #include "frm3Dtj.h"
 #include "frmBigt.h"
 #include "TrendWindows.h"
+#include "frmGl.h"
+#include "history/HistoryStore.h"
 
 namespace ChartCatalog {
 
@@ -31,6 +38,12 @@ const std::map<QString, Factory>& factories()
         {QStringLiteral("FrmDiv5"), [](const ChartContext& c, QWidget* p) { return new FrmDiv5(*c.history, p); }},
         {QStringLiteral("Frmjo"), [](const ChartContext& c, QWidget* p) { return new Frmjo(*c.history, p); }},
         {QStringLiteral("Frmbm"), [](const ChartContext& c, QWidget* p) { return new Frmbm(*c.history, p); }},
+        {QStringLiteral("frm3D"), [](const ChartContext& c, QWidget* p) { return new frm3D(*c.history, p); }},
+        {QStringLiteral("FrmCir"), [](const ChartContext& c, QWidget* p) { return new FrmCir(*c.history, p); }},
+        {QStringLiteral("frmGl"), [](const ChartContext& c, QWidget* p) { return new frmGl(*c.history, c.rules.specialMax, p); }},
+        {QStringLiteral("FrmXg"), [](const ChartContext& c, QWidget* p) { return new FrmXg(*c.history, p); }},
+        {QStringLiteral("FrmGs"), [](const ChartContext& c, QWidget* p) { return new FrmGs(*c.history, c.followLag, p); }},
+        {QStringLiteral("FrmJcsarr"), [](const ChartContext& c, QWidget* p) { return new FrmJcsarr(c.history->historyDatabase(), c.rules.positionCount, p); }},
     };
     return table;
 }
