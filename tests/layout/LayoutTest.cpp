@@ -25,11 +25,17 @@
 #include "app/UserRegistry.h"
 #include "app/frmAbout.h"
 #include "app/frmLogin.h"
+#include "charts/FrmCir.h"
+#include "charts/FrmGs.h"
+#include "charts/FrmJcsarr.h"
+#include "charts/FrmXg.h"
 #include "charts/Frmpic.h"
 #include "charts/frm3Dtec.h"
 #include "charts/frm3Dtj.h"
+#include "charts/frm3D.h"
 #include "charts/frmBigt.h"
 #include "charts/TrendWindows.h"
+#include "charts/frmGl.h"
 #include "dialogs/Instructions.h"
 #include "dialogs/frmLstUrl.h"
 #include "dialogs/frmSplash1.h"
@@ -184,6 +190,14 @@ const std::vector<Window>& windows()
         {"FrmDiv5", [](LayoutContext& c) { return c.keep(new FrmDiv5(c.state.history)); }},
         {"Frmjo", [](LayoutContext& c) { return c.keep(new Frmjo(c.state.history)); }},
         {"Frmbm", [](LayoutContext& c) { return c.keep(new Frmbm(c.state.history)); }},
+        {"frm3D", [](LayoutContext& c) { return c.keep(new frm3D(c.state.history)); }},
+        {"FrmCir", [](LayoutContext& c) { return c.keep(new FrmCir(c.state.history)); }},
+        {"frmGl", [](LayoutContext& c) { return c.keep(new frmGl(c.state.history, c.state.rules.specialMax)); }},
+        {"FrmJcsarr", [](LayoutContext& c) {
+             return c.keep(new FrmJcsarr(c.state.history.historyDatabase(), c.state.rules.positionCount));
+         }},
+        {"FrmXg", [](LayoutContext& c) { return c.keep(new FrmXg(c.state.history)); }},
+        {"FrmGs", [](LayoutContext& c) { return c.keep(new FrmGs(c.state.history, 0)); }},
     };
     return all;
 }
