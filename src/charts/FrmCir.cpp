@@ -65,10 +65,10 @@ void FrmCir::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        Form_Load();
+        countAndDrawPies();
 }
 
-void FrmCir::Form_Load()
+void FrmCir::countAndDrawPies()
 {
     const Chart::DigitCounts counts = Chart::digitCounts(m_history);
     for (int p = 1; p <= Chart::kTablePositions; ++p) {

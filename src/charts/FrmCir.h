@@ -17,7 +17,7 @@ public:
     explicit FrmCir(const HistoryStore& history, QWidget* parent = nullptr);
 
     // Counts the held draws as they are now and fills the pies.
-    void Form_Load();
+    void countAndDrawPies();
     // The pie of a position 1..7.
     QChartView* pie(int position) const { return m_pies.value(position - 1); }
     // The colour of a digit's slice in every pie.

@@ -31,10 +31,10 @@ void FrmGs::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        Form_Load();
+        countAndFill();
 }
 
-void FrmGs::Form_Load()
+void FrmGs::countAndFill()
 {
     m_counts = Chart::followCounts(m_history, m_lag);
     m_grid->setTexts(Chart::followGrid(m_history, m_counts, m_lag));

@@ -16,7 +16,7 @@ public:
     FrmGs(const HistoryStore& history, int followLag, QWidget* parent = nullptr);
 
     // Counts the held draws as they are now and fills the grid.
-    void Form_Load();
+    void countAndFill();
     StatGrid* MSFlexGrid1() const { return m_grid; }
     const Chart::DigitTable& counts() const { return m_counts; }
 

@@ -54,7 +54,7 @@ void FrmJcsarr::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        Form_Load();
+        listInPeriodOrder();
 }
 
 bool FrmJcsarr::eventFilter(QObject* watched, QEvent* event)
@@ -67,7 +67,7 @@ bool FrmJcsarr::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void FrmJcsarr::Form_Load()
+void FrmJcsarr::listInPeriodOrder()
 {
     list(0);
 }
@@ -97,7 +97,7 @@ void FrmJcsarr::list(int sortColumn)
 void FrmJcsarr::showListMenu()
 {
     if (Prompter::instance().popupMenu(QStringLiteral("操作(&M)"), {QStringLiteral("打印预览(&P)")}) == 0)
-        mnuPrint_Click();
+        exportToWorkbook();
 }
 
 QString FrmJcsarr::workbookPath()
@@ -105,7 +105,7 @@ QString FrmJcsarr::workbookPath()
     return Paths::beside(QStringLiteral("Print.xlsx"));
 }
 
-void FrmJcsarr::mnuPrint_Click()
+void FrmJcsarr::exportToWorkbook()
 {
     exportTo(workbookPath());
 }

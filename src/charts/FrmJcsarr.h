@@ -15,13 +15,13 @@ public:
     FrmJcsarr(QSqlDatabase historyDb, int positions, QWidget* parent = nullptr);
 
     // Lists the draws in period order.
-    void Form_Load();
+    void listInPeriodOrder();
     // Lists them in ascending order of a column (0-based), then by period.
     void sortBy(int column);
     // The right-button menu "操作(&M)" with its item "打印预览(&P)".
     void showListMenu();
     // Writes the list to the workbook beside the program's other files and opens it.
-    void mnuPrint_Click();
+    void exportToWorkbook();
     // Writes the list to a workbook at `path` and opens it; a failure is told and
     // leaves an older file as it was. True when written.
     bool exportTo(const QString& path);

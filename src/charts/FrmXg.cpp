@@ -30,7 +30,7 @@ void FrmXg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        XG2();
+        countAllDraws();
 }
 
 void FrmXg::showPairMenu()
@@ -38,18 +38,18 @@ void FrmXg::showPairMenu()
     const std::optional<int> chosen = Prompter::instance().popupMenu(
         QStringLiteral("mnuXiang"), {QStringLiteral("2项相关"), QStringLiteral("3项相关")});
     if (chosen == 0)
-        XG2();
+        countAllDraws();
     else if (chosen == 1)
-        XG3();
+        countDrawsHoldingADigit();
 }
 
-void FrmXg::XG2()
+void FrmXg::countAllDraws()
 {
     m_pairs = Chart::pairCounts(m_history);
     showTable();
 }
 
-void FrmXg::XG3()
+void FrmXg::countDrawsHoldingADigit()
 {
     Prompter& prompter = Prompter::instance();
     const QString wrong = QStringLiteral("输入错误");

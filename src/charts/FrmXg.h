@@ -16,10 +16,10 @@ public:
     explicit FrmXg(const HistoryStore& history, QWidget* parent = nullptr);
 
     // Counts the pairs of all held draws and shows them ("2项相关").
-    void XG2();
+    void countAllDraws();
     // Asks for a digit and counts the pairs of the draws holding it ("3项相关");
     // an empty or cancelled entry keeps the table shown.
-    void XG3();
+    void countDrawsHoldingADigit();
     // The right-button menu: "2项相关" or "3项相关".
     void showPairMenu();
     StatGrid* MSFlexGrid1() const { return m_grid; }

@@ -31,10 +31,10 @@ void frm3D::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        Form_Load();
+        drawLines();
 }
 
-void frm3D::Form_Load()
+void frm3D::drawLines()
 {
     const auto lines = Chart::digitLines(m_history);
     const int n = m_history.drawCount();

@@ -13,7 +13,7 @@ public:
     explicit frm3D(const HistoryStore& history, QWidget* parent = nullptr);
 
     // Charts the held draws as they are now.
-    void Form_Load();
+    void drawLines();
     QChartView* MSChart1() const { return m_view; }
 
 protected:

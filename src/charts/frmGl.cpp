@@ -33,10 +33,10 @@ void frmGl::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        Form_Load();
+        computeAndFill();
 }
 
-void frmGl::Form_Load()
+void frmGl::computeAndFill()
 {
     Chart::loadHistoryIfNeeded(m_history);
     m_stats = Chart::sampleStatistics(m_history, m_specialMax);

@@ -15,7 +15,7 @@ public:
     frmGl(HistoryStore& history, int specialMax, QWidget* parent = nullptr);
 
     // Loads the history when it is not held, computes and fills the grid.
-    void Form_Load();
+    void computeAndFill();
     StatGrid* MSFlexGrid1() const { return m_grid; }
     const Chart::SampleStatistics& statistics() const { return m_stats; }
 

@@ -311,7 +311,7 @@ TEST_F(DigitWindowsTest, ParameterListSortsOnDoubleClickAndExportsOnTheRightButt
     // A workbook that cannot be written is told, not opened, and the older one stays.
     ASSERT_TRUE(QDir().mkpath(path + QStringLiteral(".part")));
     prompter.clear();
-    w->mnuPrint_Click();
+    w->exportToWorkbook();
     ASSERT_EQ(prompter.callsOf(QStringLiteral("message")).size(), 1u);
     EXPECT_EQ(prompter.callsOf(QStringLiteral("message"))[0].title, QStringLiteral("列表显示错误"));
     EXPECT_TRUE(prompter.callsOf(QStringLiteral("url")).empty());
