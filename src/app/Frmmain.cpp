@@ -81,6 +81,13 @@ Frmmain::Frmmain(AppState& state, UserRegistry* registry, QWidget* parent)
     m_rulesMenu = new GameRulesMenu(m_state, *this);
     connect(m_rulesMenu, &GameRulesMenu::positionsShown, m_drawEntry, &DrawEntryRow::showPositions);
     connect(m_rulesMenu, &GameRulesMenu::specialNoteShown, m_drawEntry, &DrawEntryRow::setSpecialNoteShown);
+    // The grid shows the positions of the game as soon as their number changes.
+    connect(m_rulesMenu, &GameRulesMenu::rulesChanged, this, [this] {
+        if (historyGrid()->columnCount() != m_state.rules.positionCount + 2) {
+            m_historyEditor->hideEditor();
+            m_historyEditor->fill(QString());
+        }
+    });
     connect(m_rulesMenu, &GameRulesMenu::rulesChanged, this, &Frmmain::rulesChanged);
     wireOwnCommands();
 }

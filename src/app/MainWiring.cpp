@@ -131,7 +131,7 @@ MainWiring::MainWiring(Frmmain& window, AppState& state)
 
     connect(&window, &Frmmain::loaded, this, &MainWiring::onLoaded);
     connect(&window, &Frmmain::historyChanged, this, &MainWiring::onHistoryChanged);
-    connect(&window, &Frmmain::historyCleared, this, &MainWiring::onHistoryChanged);
+    connect(&window, &Frmmain::historyCleared, this, [this] { m_panel->showNoProbabilities(); });
     connect(&window, &Frmmain::rulesChanged, this, &MainWiring::applyRules);
 }
 
@@ -154,12 +154,18 @@ void MainWiring::onHistoryChanged()
 void MainWiring::applyRules()
 {
     m_picks->setRules(m_state.rules);
-    const auto enabled = PanelRules::enabledDigits(m_state.rules);
+    const auto toggles = PanelRules::enabledDigits(m_state.rules);
+    const auto labels = PanelRules::enabledLabels(m_state.rules);
+    const auto bars = PanelRules::enabledBars(m_state.rules);
     for (int p = 1; p <= 7; ++p) {
         m_panel->setPositionEnabled(p, PanelRules::positionEnabled(m_state.rules, p));
         for (int d = 0; d <= 9; ++d)
-            m_panel->setDigitEnabled(p, d, enabled[size_t(p)][size_t(d)]);
+            m_panel->setDigitEnabled(p, d, toggles[size_t(p)][size_t(d)], labels[size_t(p)][size_t(d)],
+                                     bars[size_t(p)][size_t(d)]);
     }
+    // Positions the game no longer uses lose their percentages at once.
+    m_panel->setUsedPositions(m_state.rules.positionCount);
+    m_panel->refreshProbabilities();
     m_panel->FormPL();
 }
 

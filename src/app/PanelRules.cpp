@@ -5,7 +5,7 @@
 namespace PanelRules {
 namespace {
 
-std::array<std::array<bool, 10>, 8> build(const GameRules& rules, bool withDigitBase)
+std::array<std::array<bool, 10>, 8> build(const GameRules& rules, bool withDigitBase, bool withFirstRange)
 {
     std::array<std::array<bool, 10>, 8> on{};
     const int n = std::clamp(rules.positionCount, 3, 7);
@@ -16,7 +16,7 @@ std::array<std::array<bool, 10>, 8> build(const GameRules& rules, bool withDigit
             continue;
         for (int d = 0; d <= 9; ++d)
             on[p][d] = true;
-        if (p == 1 && rules.firstPositionMax != 9)
+        if (withFirstRange && p == 1 && rules.firstPositionMax != 9)
             for (int d = 7; d <= 9; ++d)
                 on[p][d] = false;
         if (special && p == n)
@@ -33,12 +33,17 @@ std::array<std::array<bool, 10>, 8> build(const GameRules& rules, bool withDigit
 
 std::array<std::array<bool, 10>, 8> enabledDigits(const GameRules& rules)
 {
-    return build(rules, true);
+    return build(rules, true, true);
 }
 
 std::array<std::array<bool, 10>, 8> enabledLabels(const GameRules& rules)
 {
-    return build(rules, false);
+    return build(rules, false, true);
+}
+
+std::array<std::array<bool, 10>, 8> enabledBars(const GameRules& rules)
+{
+    return build(rules, false, false);
 }
 
 bool positionEnabled(const GameRules& rules, int position)

@@ -18,9 +18,13 @@ namespace PanelRules {
 //   is disabled (position 7 keeps its digit 0).
 std::array<std::array<bool, 10>, 8> enabledDigits(const GameRules& rules);
 
-// Percentage labels and bars: as the toggles, except that the digit base does
-// not disable them.
+// Percentage labels: as the toggles, except that the digit base does not
+// disable them.
 std::array<std::array<bool, 10>, 8> enabledLabels(const GameRules& rules);
+
+// Probability bars: as the labels, except that the first-position range does not
+// disable them either; only the game's size and the special range do.
+std::array<std::array<bool, 10>, 8> enabledBars(const GameRules& rules);
 
 // A position's bulk buttons ("反选", "重选", "全选") are usable while the position
 // is part of the game.

@@ -22,7 +22,7 @@ inline QString nameTitle() { return QStringLiteral("用户名输入"); }
 inline QString nameTaken() { return QStringLiteral("此用户名已经被注册，请换用其他的名字"); }
 inline QString nameUnusable()
 {
-    return QStringLiteral("用户名将用作文件夹名,不能含有\"/\"、\"\\\"或控制字符,也不能只由\".\"组成,请换用其他的名字");
+    return QStringLiteral("用户名将用作文件夹名,不能含有\"/\"、\"\\\"或控制字符,也不能只由\".\"组成,长度不能超过200字节(约66个汉字),请换用其他的名字");
 }
 inline QString listFull() { return QStringLiteral("用户数已达上限(1023个),无法再新建用户"); }
 inline QString passwordPrompt1() { return QStringLiteral("请输入用户密码(如果不需要密码则不输入)："); }

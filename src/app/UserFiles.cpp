@@ -11,7 +11,7 @@ namespace UserFiles {
 
 bool isUsableName(const QString& name)
 {
-    if (!Paths::isSafeName(name))
+    if (!Paths::isSafeName(name) || name.toUtf8().size() > kMaxNameBytes)
         return false;
     for (const QChar c : name) {
         if (c != QLatin1Char('.'))

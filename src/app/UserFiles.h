@@ -7,8 +7,11 @@
 namespace UserFiles {
 // True when `name` may become a folder name, a file name and a settings name:
 // a safe single name (no separator, no control character, not "." or "..") that is
-// not made of dots only.
+// not made of dots only, and short enough that every file named after the user
+// (the longest is a dated copy of the history text, 35 bytes more) stays within
+// the 255 bytes a file name may have.
 bool isUsableName(const QString& name);
+constexpr int kMaxNameBytes = 200;
 // "/name/name.mdb", relative to the data folder.
 QString mainDbRelPath(const QString& name);
 QString folder(const QString& name);

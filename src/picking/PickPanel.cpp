@@ -1,5 +1,7 @@
 #include "PickPanel.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -217,9 +219,24 @@ void PickPanel::refreshProbabilities()
 {
     for (int p = 1; p <= 7; ++p)
         for (int d = 0; d <= 9; ++d) {
-            const double v = m_source ? m_source(p, d) : 0.0;
-            m_labels[p][d]->setText(m_source ? Numbers::format(v) : QString());
+            const bool shown = m_source && p <= m_usedPositions;
+            const double v = shown ? m_source(p, d) : 0.0;
+            m_labels[p][d]->setText(shown ? Numbers::format(v) : QString());
             m_bars[p][d]->setProbability(v);
+        }
+}
+
+void PickPanel::setUsedPositions(int count)
+{
+    m_usedPositions = std::clamp(count, 0, 7);
+}
+
+void PickPanel::showNoProbabilities()
+{
+    for (int p = 1; p <= 7; ++p)
+        for (int d = 0; d <= 9; ++d) {
+            m_labels[p][d]->setText(QString());
+            m_bars[p][d]->setProbability(0);
         }
 }
 
@@ -246,13 +263,13 @@ void PickPanel::FormPL()
     emit launchReadyChanged(m_model.launchReady());
 }
 
-void PickPanel::setDigitEnabled(int position, int digit, bool enabled)
+void PickPanel::setDigitEnabled(int position, int digit, bool toggle, bool label, bool bar)
 {
     if (position < 1 || position > 7 || digit < 0 || digit > 9)
         return;
-    m_toggles[position][digit]->setEnabled(enabled);
-    m_labels[position][digit]->setEnabled(enabled);
-    m_bars[position][digit]->setEnabled(enabled);
+    m_toggles[position][digit]->setEnabled(toggle);
+    m_labels[position][digit]->setEnabled(label);
+    m_bars[position][digit]->setEnabled(bar);
 }
 
 bool PickPanel::isDigitEnabled(int position, int digit) const

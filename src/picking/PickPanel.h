@@ -71,14 +71,20 @@ public:
 
     // Where the percentages come from (position 1..7, digit 0..9).
     void setProbabilitySource(std::function<double(int position, int digit)> source);
-    // Re-reads every percentage into the labels and bars.
+    // Re-reads the percentages of the used positions into their labels and bars;
+    // the labels of the other positions are blank and their bars empty.
     void refreshProbabilities();
+    // The positions the game uses (1..count); the others show no percentages.
+    void setUsedPositions(int count);
+    // Blank labels and empty bars at every position (a cleared history).
+    void showNoProbabilities();
     // Redraws the whole panel from the model and reapplies the launch rule.
     void FormPL();
 
     // Enabling of the controls of one digit (toggle, label, bar) and of a
     // position's bulk buttons, as the game's rules set them.
-    void setDigitEnabled(int position, int digit, bool enabled);
+    void setDigitEnabled(int position, int digit, bool toggle, bool label, bool bar);
+    void setDigitEnabled(int position, int digit, bool enabled) { setDigitEnabled(position, digit, enabled, enabled, enabled); }
     bool isDigitEnabled(int position, int digit) const;
     void setPositionEnabled(int position, bool enabled);
 
@@ -99,6 +105,7 @@ private:
 
     PickModel& m_model;
     std::function<double(int, int)> m_source;
+    int m_usedPositions = 7;
     std::array<std::array<ClickLabel*, 10>, 8> m_labels{};
     std::array<std::array<DigitToggle*, 10>, 8> m_toggles{};
     std::array<std::array<ProbabilityBar*, 10>, 8> m_bars{};

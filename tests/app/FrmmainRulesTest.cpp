@@ -3,10 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTableWidget>
 
 #include "FrmmainTestUtil.h"
 #include "app/EntryRules.h"
+#include "app/MainWiring.h"
 #include "app/PanelRules.h"
+#include "picking/PickPanel.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -372,4 +375,59 @@ TEST_F(RulesMenuTest, WebPagesAndMailOpenTheirSettingsAsOneAddress)
     m.action(QStringLiteral("mnuDmodn"))->trigger();
     ASSERT_EQ(sp.callsOf(QStringLiteral("url")).size(), 1u);
     EXPECT_EQ(sp.callsOf(QStringLiteral("url"))[0].text, QStringLiteral("https://svc.example/download/sz.rar"));
+}
+
+// The rules reach the pick panel and the grid of the running window at once:
+// the digit base disables toggles only, the first-position range toggles and
+// labels, never the bars; unused positions and a cleared history show no percentages.
+TEST_F(RulesMenuTest, RulesReachThePanelAndTheGridAtOnce)
+{
+    setting("Base", "Rulebit", QStringLiteral("7"));
+    win = std::make_unique<Frmmain>(state, &reg);
+    Frmmain& m = *win;
+    MainWiring wiring(m, state);
+    ASSERT_TRUE(m.start());
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(state.history.appendTypedDraw(DrawDigits{0, 1, 2, 3, 4, 5, 6, 7}));
+    m.fillHistoryGrid();
+    emit m.historyChanged();
+
+    // Enabled digits of one kind of control at a position, as "0123...".
+    const auto enabled = [&](const char* kind, int p) {
+        QString s;
+        for (int d = 0; d <= 9; ++d)
+            if (m.findChild<QWidget*>(QStringLiteral("%1%2(%3)").arg(QLatin1String(kind)).arg(p).arg(d))->isEnabled())
+                s += QString::number(d);
+        return s;
+    };
+    const auto label = [&](int p, int d) {
+        return m.findChild<QLabel*>(QStringLiteral("Label%1(%2)").arg(p).arg(d))->text();
+    };
+    const QString all = QStringLiteral("0123456789");
+
+    m.action(QStringLiteral("Jbmeu19"))->trigger();
+    m.action(QStringLiteral("mnuF06"))->trigger();
+    EXPECT_EQ(enabled("Command", 1), QStringLiteral("123456"));
+    EXPECT_EQ(enabled("Label", 1), QStringLiteral("0123456"));
+    EXPECT_EQ(enabled("Picture", 1), all);
+    EXPECT_EQ(enabled("Command", 2), QStringLiteral("123456789"));
+    EXPECT_EQ(enabled("Label", 2), all);
+    EXPECT_EQ(enabled("Picture", 2), all);
+    EXPECT_EQ(enabled("Command", 7), all);
+    EXPECT_EQ(label(7, 7), QStringLiteral("100"));
+
+    m.action(QStringLiteral("mnubit3"))->trigger();
+    EXPECT_EQ(m.historyGrid()->columnCount(), 5);
+    EXPECT_EQ(label(3, 3), QStringLiteral("100"));
+    EXPECT_EQ(enabled("Picture", 4), QString());
+    for (int d = 0; d <= 9; ++d)
+        EXPECT_EQ(label(4, d), QString()) << d;
+
+    sp.queueAnswer(Prompter::Answer::Ok);
+    m.clearHistory();
+    for (int p = 1; p <= 7; ++p)
+        for (int d = 0; d <= 9; ++d) {
+            EXPECT_EQ(label(p, d), QString()) << p << d;
+            EXPECT_EQ(m.findChild<ProbabilityBar*>(QStringLiteral("Picture%1(%2)").arg(p).arg(d))->probability(), 0);
+        }
 }

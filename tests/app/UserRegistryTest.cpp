@@ -91,6 +91,7 @@ TEST_F(UserRegistryTest, NamesAreCheckedBeforeAnythingIsCreated)
         {QStringLiteral("a\nb"), UserRegistry::Status::InvalidName},
         {QStringLiteral("a\tb"), UserRegistry::Status::InvalidName},
         {QString(), UserRegistry::Status::InvalidName},
+        {QString(67, QChar(0x7528)), UserRegistry::Status::InvalidName}, // 201 bytes: its files' names would not fit
     };
     const QStringList before = QDir(TestEnv::dataDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     for (const Case& c : cases) {
@@ -103,6 +104,14 @@ TEST_F(UserRegistryTest, NamesAreCheckedBeforeAnythingIsCreated)
     // Letter case makes a different name.
     EXPECT_EQ(reg.create(QStringLiteral("abc"), QString()), UserRegistry::Status::Done);
     EXPECT_EQ(reg.create(QStringLiteral(".hidden"), QString()), UserRegistry::Status::Done);
+
+    // The longest name makes its folder and database, and the longest file named
+    // after it (a dated copy of the history text) can be made too.
+    const QString longest(66, QChar(0x7528));
+    EXPECT_EQ(reg.create(longest, QString()), UserRegistry::Status::Done);
+    EXPECT_TRUE(QFileInfo::exists(UserFiles::mainDb(longest)));
+    QFile dated(UserFiles::folder(longest) + QLatin1Char('/') + longest + QStringLiteral(" 2026-12-17日前 数字号码 .TXT"));
+    EXPECT_TRUE(dated.open(QIODevice::WriteOnly));
 }
 
 TEST_F(UserRegistryTest, AFolderThatCannotBeMadeChangesNothing)
