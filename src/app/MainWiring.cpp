@@ -1,11 +1,13 @@
 #include "MainWiring.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "AppState.h"
 #include "Frmmain.h"
+#include "UserFiles.h"
 #include "UserSession.h"
 #include "charts/Frmpic.h"
 #include "dialogs/frmLstUrl.h"
@@ -176,7 +178,17 @@ bool MainWiring::ensureHub()
     }
     if (m_hubOpen)
         return true;
-    const QString path = Paths::beside(QStringLiteral("%1/filnum.mdb").arg(m_state.UserName));
+    const QString path = UserFiles::candidateDb(m_state.UserName);
+    // A candidate database gone since entering is made again from its template, as
+    // entering does, and the program's own connection follows the new file.
+    if (!QFileInfo::exists(path) && UserFiles::copyMissingTemplates(m_state.UserName, UserFiles::TemplateSet::Three).isEmpty()) {
+        Database::close(AppState::candidateConnection());
+        if (Database::open(path, AppState::candidateConnection()) == Database::OpenStatus::Ok) {
+            m_state.history.setCandidateDatabase(Database::get(AppState::candidateConnection()));
+            m_commands->setDatabases(Database::get(AppState::candidateConnection()),
+                                     Database::get(AppState::savedPicksConnection()));
+        }
+    }
     QString error;
     m_hubOpen = m_hub->open(path, &error);
     if (!m_hubOpen)

@@ -56,6 +56,9 @@ void PickCommands::setDatabases(QSqlDatabase candDb, QSqlDatabase savedDb)
 {
     m_candDb = candDb;
     m_savedDb = savedDb;
+    // An open template window follows the databases opened again.
+    if (m_template)
+        m_template->setDatabases(candDb, savedDb);
 }
 
 int PickCommands::connectActions(const QList<QAction*>& actions)

@@ -85,6 +85,15 @@ frmSltnum::frmSltnum(PickModel& model, const PickHistory& history, QSqlDatabase 
     listSteps();
 }
 
+void frmSltnum::setDatabases(QSqlDatabase candDb, QSqlDatabase savedDb)
+{
+    m_candDb = candDb;
+    m_savedDb = savedDb;
+    m_usable = m_candDb.isOpen() && SelectionTemplate::ensureTable(m_candDb);
+    if (m_usable)
+        listSteps();
+}
+
 void frmSltnum::listSteps()
 {
     const auto steps = SelectionTemplate::steps(m_candDb);

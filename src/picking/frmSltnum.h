@@ -25,6 +25,8 @@ public:
 
     // False when the template table could not be opened; the window then closes.
     bool isUsable() const { return m_usable; }
+    // The databases opened again (after a database download): the steps are listed from them.
+    void setDatabases(QSqlDatabase candDb, QSqlDatabase savedDb);
 
     QListWidget* List1 = nullptr;
     QPushButton* Command1 = nullptr;

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <QWindow>
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
@@ -14,16 +13,19 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QWindow>
 
 #include "AppTestUtil.h"
 #include "app/AppState.h"
 #include "app/Frmmain.h"
 #include "app/GameRulesReader.h"
+#include "app/MainWiring.h"
 #include "app/PasswordHash.h"
 #include "app/UserFiles.h"
 #include "app/UserRegistry.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
+#include "filter/FilterWindow.h"
 
 namespace {
 const QString kUser = QStringLiteral("王先生[3D]");
@@ -463,4 +465,16 @@ TEST_F(MainWindowTest, RenamingTheUserWritesOnlyItsSlot)
     EXPECT_TRUE(QFileInfo::exists(UserFiles::mainDb(QStringLiteral("李四"))));
     EXPECT_EQ(state.UserName, kUser);
     EXPECT_EQ(state.HistoryDbPath, mainDb());
+}
+
+TEST_F(MainWindowTest, ACandidateDatabaseGoneSinceEnteringIsMadeAgainWhenAFilterWindowFirstShows)
+{
+    Frmmain m(state, &reg);
+    MainWiring wiring(m, state);
+    ASSERT_TRUE(m.start());
+    ASSERT_TRUE(QFile::remove(file(QStringLiteral("filnum.mdb"))));
+    sp.clear();
+    EXPECT_NE(wiring.filterWindow(QStringLiteral("GAganMb")), nullptr);
+    EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("filnum.mdb"))));
+    EXPECT_TRUE(sp.messages().isEmpty());
 }

@@ -131,6 +131,23 @@ TEST_F(FilterWindowTest, OnlyTheBuildAndThePagingListAWindowOfTenThousand)
     find<ConditionBox>(w.get(), "Text1")->setText("3");
     w->turnPage();
     EXPECT_EQ(w->listing()->rowCount(), 0);
+
+    // A page whose rows lie beyond the 32-bit numbers is refused with a beep and
+    // leaves the list as it was.
+    find<ConditionBox>(w.get(), "Text1")->setText("2");
+    w->turnPage();
+    for (const char* text : {"214749", "99999999999999999999", "-214749"}) {
+        prompter.clear();
+        find<ConditionBox>(w.get(), "Text1")->setText(text);
+        w->turnPage();
+        EXPECT_EQ(prompter.callsOf("beep").size(), 1u) << text;
+        EXPECT_EQ(cell(*w, 0, 0), "10001") << text;
+    }
+    prompter.clear();
+    find<ConditionBox>(w.get(), "Text1")->setText("214748");
+    w->turnPage();
+    EXPECT_TRUE(prompter.callsOf("beep").empty());
+    EXPECT_EQ(w->listing()->rowCount(), 0);
 }
 
 TEST_F(FilterWindowTest, TheGridScrollsToTheLastOfEveryKeptCandidate)

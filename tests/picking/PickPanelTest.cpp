@@ -14,6 +14,7 @@
 #include "picking/PickCommands.h"
 #include "picking/PickModel.h"
 #include "picking/PickPanel.h"
+#include "picking/SelectionTemplate.h"
 #include "picking/frmSltnum.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
@@ -233,6 +234,33 @@ TEST_F(TemplateWindowTest, AddDeleteAndRunThroughTheWindow)
     // Right after listing, deleting without a click removes the last step.
     w.deleteTemplateStep();
     EXPECT_EQ(w.MSFlexGrid1->rowCount(), 3);
+}
+
+TEST_F(TemplateWindowTest, AnOpenWindowFollowsItsDatabaseOpenedAgain)
+{
+    // The candidate database replaced and opened again under the same connection,
+    // as a database download does while the window is open.
+    PickModel model;
+    frmSltnum w(model, history, Database::get(QStringLiteral("cand")), Database::get(QStringLiteral("saved")));
+    const QString other = TestEnv::dataDir() + QStringLiteral("/other.mdb");
+    ASSERT_TRUE(Database::create(other, Templates::candidateSchema()));
+    {
+        // Another window puts one step into the new file.
+        frmSltnum filler(model, history, Database::get(QStringLiteral("cand")), Database::get(QStringLiteral("saved")));
+        Database::close(QStringLiteral("cand"));
+        ASSERT_EQ(Database::open(other, QStringLiteral("cand")), Database::OpenStatus::Ok);
+        filler.setDatabases(Database::get(QStringLiteral("cand")), Database::get(QStringLiteral("saved")));
+        filler.List1->setCurrentRow(5);
+        prompter.queueInput(QStringLiteral("4"));
+        filler.Command1_Click();
+    }
+    w.setDatabases(Database::get(QStringLiteral("cand")), Database::get(QStringLiteral("saved")));
+    EXPECT_EQ(rowTexts(w), (QStringList{QStringLiteral("执行步骤|概率选号数目/遗漏最值"),
+                                         QStringLiteral("1位多个高频号码|4"), QStringLiteral("|")}));
+    w.List1->setCurrentRow(7);
+    prompter.queueInput(QStringLiteral("2"));
+    w.Command1_Click();
+    EXPECT_EQ(SelectionTemplate::steps(Database::get(QStringLiteral("cand"))).size(), 2u);
 }
 
 TEST_F(TemplateWindowTest, MenuActionsConnectByName)

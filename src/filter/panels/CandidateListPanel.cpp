@@ -1,5 +1,8 @@
 #include "CandidateListPanel.h"
 
+#include <cmath>
+#include <limits>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -191,7 +194,14 @@ void CandidateListPanel::turnPage()
 {
     // Page m lists the kept rows with idx from (m-1)*10000+1 to m*10000, always
     // with seven digit columns.
+    // A page whose rows lie beyond the 32-bit numbers is refused with a beep.
     const double page = Numbers::leadingNumber(m_pageBox->text());
+    const double first = std::nearbyint(page - 1) * CandidateListModel::kPageSize + 1;
+    const double last = first + CandidateListModel::kPageSize - 1;
+    if (!(first >= std::numeric_limits<qint32>::min() && last <= std::numeric_limits<qint32>::max())) {
+        Prompter::instance().beep();
+        return;
+    }
     const long long m = Numbers::roundHalfEven(page - 1);
     CandidateListModel::Listing l;
     l.table = m_session.table();
