@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,7 +21,9 @@ protected:
 
 // A condition box. With the number rule it takes digits, the point, blanks and
 // Backspace only, and anything else typed is dropped with a beep; the page box
-// takes digits and Backspace only. Whole texts are never judged.
+// takes digits and Backspace only. Pasted, dropped and composed text is judged a
+// character at a time in the same way; the editing shortcuts work. Whole texts
+// are never judged.
 class ConditionBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -36,8 +39,17 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
 
 private:
+    // The characters of `text` the rule takes; `refused` tells whether any was left out.
+    QString acceptedPart(const QString& text, bool* refused) const;
+    void insertJudged(const QString& text);
+    void pasteJudged(QClipboard::Mode mode);
+
     Rule m_rule;
 };
 

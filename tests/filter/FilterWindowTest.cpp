@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
+#include <QMenu>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QPushButton>
+#include <QContextMenuEvent>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -526,4 +530,69 @@ TEST(ConditionBoxKeys, NumberAndPageRules)
     EXPECT_EQ(number.text(), "12.5 ");
     EXPECT_FALSE(ConditionBox::accepts(ConditionBox::Rule::Number, QStringLiteral("１")));
     EXPECT_FALSE(ConditionBox::accepts(ConditionBox::Rule::Number, QString(QChar(22)))); // Ctrl+V
+}
+
+TEST(ConditionBoxKeys, EditingShortcutsWorkAndPastedTextIsJudgedLikeTyping)
+{
+    ScriptedPrompter sp;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    ConditionBox number(ConditionBox::Rule::Number);
+    ConditionBox page(ConditionBox::Rule::Page);
+
+    // Select all, copy, cut and undo: no beep, and they do what they say.
+    number.setText("12.5");
+    QTest::keyClick(&number, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&number, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard->text(), "12.5");
+    QTest::keyClick(&number, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(number.text(), "");
+    QTest::keyClick(&number, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(number.text(), "12.5");
+    EXPECT_TRUE(sp.callsOf("beep").empty());
+
+    // Pasting keeps the characters typing would keep, with one beep for the rest.
+    struct Case {
+        ConditionBox* box;
+        const char* pasted;
+        const char* kept;
+        size_t beeps;
+    } cases[] = {
+        {&number, "3 4.5", "3 4.5", 0},
+        {&number, "-3a,4", "34", 1},
+        {&page, "1.5", "15", 1},
+        {&page, "x", "", 1},
+    };
+    for (const Case& c : cases) {
+        sp.clear();
+        c.box->clear();
+        clipboard->setText(QString::fromUtf8(c.pasted));
+        QTest::keyClick(c.box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(c.box->text(), QString::fromUtf8(c.kept)) << c.pasted;
+        EXPECT_EQ(sp.callsOf("beep").size(), c.beeps) << c.pasted;
+    }
+
+    // The paste of the box's own menu and text composed by an input method too.
+    sp.clear();
+    number.clear();
+    clipboard->setText("7x");
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), number.mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(&number, &menuEvent);
+    QMenu* menu = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<QMenu*>(w); m && m->isVisible())
+            menu = m;
+    ASSERT_NE(menu, nullptr);
+    QAction* paste = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->text().endsWith("\tCtrl+V"))
+            paste = a;
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+    EXPECT_EQ(number.text(), "7");
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("８9"));
+    QCoreApplication::sendEvent(&number, &composed);
+    EXPECT_EQ(number.text(), "79");
+    EXPECT_EQ(sp.callsOf("beep").size(), 2u);
 }
