@@ -252,14 +252,14 @@ TEST_F(TemplateWindowTest, AnOpenWindowFollowsItsDatabaseOpenedAgain)
         filler.setDatabases(Database::get(QStringLiteral("cand")), Database::get(QStringLiteral("saved")));
         filler.List1->setCurrentRow(5);
         prompter.queueInput(QStringLiteral("4"));
-        filler.Command1_Click();
+        filler.addPicksToTemplate();
     }
     w.setDatabases(Database::get(QStringLiteral("cand")), Database::get(QStringLiteral("saved")));
     EXPECT_EQ(rowTexts(w), (QStringList{QStringLiteral("执行步骤|概率选号数目/遗漏最值"),
                                          QStringLiteral("1位多个高频号码|4"), QStringLiteral("|")}));
     w.List1->setCurrentRow(7);
     prompter.queueInput(QStringLiteral("2"));
-    w.Command1_Click();
+    w.addPicksToTemplate();
     EXPECT_EQ(SelectionTemplate::steps(Database::get(QStringLiteral("cand"))).size(), 2u);
 }
 
