@@ -11,6 +11,7 @@
 #include <QTableWidget>
 
 #include "platform/BusyCursor.h"
+#include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "prize/PrizeListModel.h"
 #include "prize/PrizeRecord.h"
@@ -217,13 +218,23 @@ void GAganDj::fillWinCounts()
     }
 }
 
+// A number that is no page (its rows beyond the 32-bit numbers) is refused with
+// a beep; a text that is no number is passed over as before.
+void GAganDj::refusePage(const QString& text)
+{
+    if (Numbers::isNumber(text))
+        Prompter::instance().beep();
+}
+
 void GAganDj::nextKeptPage()
 {
     if (!m_result.matched)
         return;
     const auto page = PrizeLists::page(m_rows, m_result.keptRows, m_keptPage->text());
-    if (!page)
+    if (!page) {
+        refusePage(m_keptPage->text());
         return;
+    }
     m_kept->setList(PrizeLists::columns(m_result.special, m_result.positionCount, false), *page);
     m_listRs = *page;
 }
@@ -233,8 +244,10 @@ void GAganDj::nextRemovedPage()
     if (!m_result.matched)
         return;
     const auto page = PrizeLists::page(m_rows, m_result.removedRows, m_removedPage->text());
-    if (!page)
+    if (!page) {
+        refusePage(m_removedPage->text());
         return;
+    }
     // A page of the removed list keeps its own columns, the reason included.
     m_removed->setList(PrizeLists::columns(m_result.special, m_result.positionCount, true), *page);
 }

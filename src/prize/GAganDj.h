@@ -42,6 +42,7 @@ public:
 
 private:
     void loadResults();
+    static void refusePage(const QString& text);
     void fillWinCounts();
 
     QString m_user;

@@ -406,3 +406,30 @@ TEST_F(Store, LoadFollowsIdxOrderAndFailsWithoutTheTable)
     EXPECT_EQ(s.drawCount(), 3);
     EXPECT_EQ(s.period(3), 103);
 }
+
+TEST_F(Store, StoredValuesThatDoNotFitAreReportedNotTruncated)
+{
+    struct Case {
+        const char* column;
+        const char* value;
+        const char* problem;
+    } cases[] = {
+        {"fig0", "4294967297", "历史号码表fig第2条记录的期号“4294967297”不是有效的期号"},
+        {"fig0", "'abc'", "历史号码表fig第2条记录的期号“abc”不是有效的期号"},
+        {"fig3", "12", "历史号码表fig第2条记录第3位的号码“12”不是0到9的数字"},
+        {"fig1", "-1", "历史号码表fig第2条记录第1位的号码“-1”不是0到9的数字"},
+    };
+    for (const Case& c : cases) {
+        QSqlQuery q(hist());
+        ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM fig")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO fig (idx, fig0, fig1, fig2, fig3) VALUES (1, 2024001, 1, 2, 3)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO fig (idx, fig0, fig1, fig2, fig3) VALUES (2, 2024002, 4, 5, 6)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE fig SET %1 = %2 WHERE idx = 2")
+                               .arg(QLatin1String(c.column), QLatin1String(c.value))));
+        HistoryStore s;
+        QString problem;
+        EXPECT_FALSE(s.load(hist(), rules, nullptr, &problem)) << c.value;
+        EXPECT_EQ(problem, QString::fromUtf8(c.problem));
+        EXPECT_EQ(s.drawCount(), 0) << c.value;
+    }
+}

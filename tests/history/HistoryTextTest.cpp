@@ -314,6 +314,25 @@ TEST_F(HistoryFile, AppendingReaderTakesOnlyNewerDrawsOnce)
     expectAgreement(s);
 }
 
+TEST_F(HistoryFile, AppendingIntoADatabaseThatRefusesWritesBlamesTheDatabase)
+{
+    HistoryStore s;
+    loadStore(s);
+    ASSERT_EQ(s.appendDraws(someDraws(2, 2004001)), HistoryStore::AppendResult::Appended);
+    QSqlQuery q(hist());
+    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER nope BEFORE INSERT ON fig BEGIN SELECT RAISE(ABORT, 'no'); END")));
+    const QString chosen = HistoryText::folder() + QStringLiteral("/new.txt");
+    TestEnv::writeFile(chosen, "2004003 1234567\r\n");
+
+    prompter.clear();
+    prompter.queueAnswer(Prompter::Answer::Ok);
+    prompter.queueFile(chosen);
+    const auto r = HistoryText::readAppending(s, kUser);
+    EXPECT_EQ(r.status, HistoryText::ReadResult::Refused);
+    EXPECT_EQ(s.drawCount(), 2);
+    EXPECT_EQ(prompter.messages().last(), QStringLiteral("历史号码数据库写入失败，历史号码没有改变。"));
+}
+
 TEST_F(HistoryFile, AppendingReaderIntoAFullHistoryIsRefused)
 {
     HistoryStore s;

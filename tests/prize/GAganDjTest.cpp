@@ -82,6 +82,11 @@ TEST_F(GAganDjTest, PagingAndPrizeOrderDecideTheRecordedCandidates)
     keptPage->setText(QStringLiteral("x")); // not a number: the list stays
     w.nextKeptPage();
     EXPECT_EQ(kept->rowCount(), 0);
+    EXPECT_TRUE(prompter.callsOf("beep").empty());
+    keptPage->setText(QStringLiteral("214749")); // rows beyond the 32-bit numbers: a beep
+    w.nextKeptPage();
+    EXPECT_EQ(prompter.callsOf("beep").size(), 1u);
+    keptPage->setText(QStringLiteral("x"));
 
     // A page of the removed list keeps its reason column.
     w.nextRemovedPage();
