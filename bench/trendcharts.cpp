@@ -1,5 +1,6 @@
-// The trend and pulse chart windows on a history of 3,000 draws: from making a
-// window to its first paint on screen, boxes drawn from the held statistics.
+// The chart and statistics windows of the analysis menus on a history of 3,000
+// draws: from making a window to its first paint on screen, drawn or counted
+// from the held draws (the parameter list read from the draw table).
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -38,7 +39,8 @@ ORVANE_BENCH_CASE(trendcharts)
         ChartContext context;
         context.history = &store;
         context.rules = rules;
-        for (const char* name : {"Frmtec1", "Frmtec2", "Frmtec3", "Frmtec4", "FrmDiv3", "FrmDiv5", "Frmjo", "Frmbm"}) {
+        for (const char* name : {"Frmtec1", "Frmtec2", "Frmtec3", "Frmtec4", "FrmDiv3", "FrmDiv5", "Frmjo", "Frmbm",
+                                 "frm3D", "FrmCir", "frmGl", "FrmJcsarr", "FrmXg", "FrmGs"}) {
             std::vector<double> times;
             for (int run = 0; run < 5; ++run) {
                 const auto start = Bench::Clock::now();
