@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "FilterFixture.h"
 #include "filter/conditions/ConditionRegistry.h"
 #include "filter/Suggestions.h"
 #include "filter/Tolerance.h"
@@ -108,4 +109,167 @@ TEST(Tolerance, SortParamDigitsSortsOnlyTheCountedEntries)
     int b[] = {12, 3};
     sortParamDigits(b, 2);
     EXPECT_EQ(std::vector<int>(b, b + 2), (std::vector<int>{3, 12}));
+}
+
+// The suggestions a history-window choice writes, over a history of draws.
+class HistoryWindowTest : public FilterFixture {
+protected:
+    std::vector<Suggestions::BoxFill> choose(int chooser, int latestDraws, bool hotValues,
+                                             const QString& count = QStringLiteral("3"), bool meanSpread = false,
+                                             const QString& percent = QStringLiteral("100"))
+    {
+        const Suggestions::WindowChoice c{.chooser = chooser,
+                                          .latestDraws = latestDraws,
+                                          .hotValuesMode = hotValues,
+                                          .meanSpread = meanSpread,
+                                          .percentText = percent};
+        return Suggestions::forChoice(&history, c, [&](ConditionId) { return count; });
+    }
+};
+
+TEST_F(HistoryWindowTest, TheWindowHoldsTheLatestDraws)
+{
+    // Draw i has the digit i mod 10 at position 1.
+    std::vector<DrawDigits> draws;
+    for (int i = 1; i <= 120; ++i)
+        draws.push_back(DrawDigits{2026000 + i, i % 10, 0, 0, 0, 0, 0, 0});
+    ASSERT_EQ(history.appendDraws(draws), HistoryStore::AppendResult::Appended);
+    const struct {
+        int latest;
+        size_t size;
+        int firstDraw;
+    } cases[] = {
+        {0, 120, 1},    // every draw
+        {50, 50, 71},   // draws 71..120
+        {120, 120, 1},
+        {250, 120, 1},  // more than the history: every draw
+    };
+    for (const auto& c : cases) {
+        const int start = Suggestions::windowStart(history.drawCount(), c.latest);
+        const auto v = Suggestions::historyValues(history, QStringLiteral("fig1"), start);
+        ASSERT_EQ(v.size(), c.size) << c.latest;
+        EXPECT_EQ(v.front(), c.firstDraw % 10) << c.latest;
+        EXPECT_EQ(v.back(), 0) << c.latest;
+    }
+    EXPECT_EQ(Suggestions::windowStart(120, 250), -130);
+    EXPECT_TRUE(Suggestions::historyValues(history, QStringLiteral("NoSuchColumn"), 0).empty());
+}
+
+TEST_F(HistoryWindowTest, OneConditionFillsOnlyItsOwnBoxes)
+{
+    // Sums 10, 12, 12, 15; 1, 1, 3, 3 digits with remainder 2 (equal counts: the smaller first).
+    addDraws({{1, 4, 5}, {3, 4, 5}, {2, 5, 5}, {5, 5, 5}});
+    // Range mode, chooser 0 (the digit sum), every draw and the latest ten.
+    for (int latest : {0, 10}) {
+        const auto fills = choose(0, latest, false);
+        ASSERT_EQ(fills.size(), 1u);
+        EXPECT_EQ(fills[0].id, ConditionId::DigitSum);
+        EXPECT_EQ(fills[0].low, "10");
+        EXPECT_EQ(fills[0].high, "15");
+        EXPECT_FALSE(fills[0].list);
+    }
+    // The latest two draws only.
+    auto fills = choose(0, 2, false);
+    EXPECT_EQ(fills[0].low, "12");
+    EXPECT_EQ(fills[0].high, "15");
+    // Around the mean 12.25, half the spread of 5 at 50 per cent.
+    fills = choose(0, 0, false, "3", true, "50");
+    EXPECT_EQ(fills[0].low, "11");
+    EXPECT_EQ(fills[0].high, "13.5");
+    // List mode fills the list only.
+    fills = choose(0, 0, true);
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].list, " 12 10 15 ");
+    EXPECT_FALSE(fills[0].low);
+    EXPECT_FALSE(fills[0].high);
+    // Chooser 21 serves the remainder-2 count, the condition after chooser 19's.
+    fills = choose(21, 0, true, "1");
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].id, ConditionId::Remainder2Count);
+    EXPECT_EQ(fills[0].list, " 1 ");
+    fills = choose(21, 0, false);
+    EXPECT_EQ(fills[0].low, "1");
+    EXPECT_EQ(fills[0].high, "3");
+    // A chooser that does not exist fills nothing.
+    EXPECT_TRUE(choose(33, 0, false).empty());
+    EXPECT_TRUE(choose(-1, 0, true).empty());
+}
+
+TEST_F(HistoryWindowTest, TheCountBoxAsksForValues)
+{
+    // Every sum 0..27 once, 3 twice.
+    std::vector<DrawDigits> draws;
+    for (int i = 0; i <= 27; ++i)
+        draws.push_back(
+            DrawDigits{2026001 + i, std::min(i, 9), std::clamp(i - 9, 0, 9), std::max(i - 18, 0), 0, 0, 0, 0});
+    draws.push_back(DrawDigits{2026029, 1, 2, 0, 0, 0, 0, 0});
+    ASSERT_EQ(history.appendDraws(draws), HistoryStore::AppendResult::Appended);
+    const struct {
+        const char* count;
+        std::optional<int> values; // nothing: the list is left as it is
+    } cases[] = {
+        {"2.5", 2}, {"3.5", 4}, {"3.6", 4}, {"1 5", 15}, {"1 2", 12}, {"", 0}, {"0", 0}, {"-4", 0},
+        {"abc", 0}, {"32767", 28}, {"32768", std::nullopt}, {"32767.5", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto fills = choose(0, 0, true, QString::fromUtf8(c.count));
+        if (!c.values) {
+            EXPECT_TRUE(fills.empty()) << c.count;
+            continue;
+        }
+        ASSERT_EQ(fills.size(), 1u) << c.count;
+        const QStringList listed = fills[0].list->split(' ', Qt::SkipEmptyParts);
+        EXPECT_TRUE(fills[0].list->startsWith(' ')) << c.count;
+        EXPECT_EQ(listed.size(), *c.values) << c.count;
+        if (*c.values > 0) {
+            EXPECT_EQ(listed.front(), "3") << c.count;
+        }
+    }
+}
+
+TEST_F(HistoryWindowTest, TheAllConditionsChooserFillsEveryConditionInOrder)
+{
+    addDraws({{1, 4, 5}, {3, 4, 5}, {2, 5, 5}, {5, 5, 5}, {0, 9, 1}, {7, 7, 2}});
+    for (bool hotValues : {false, true}) {
+        SCOPED_TRACE(hotValues ? "lists" : "ranges");
+        for (int latest : {0, 3, 250}) {
+            const auto all = choose(ConditionRegistry::kAllConditionsChooser, latest, hotValues);
+            // Every condition, the digits of the latest draw among them, in the suggestion order.
+            ASSERT_EQ(all.size(), size_t(ConditionRegistry::kCount));
+            for (size_t k = 0; k < all.size(); ++k) {
+                const ConditionId id = ConditionRegistry::suggestionOrder()[qsizetype(k)];
+                EXPECT_EQ(all[k].id, id);
+                // The same texts as the condition's own chooser gives.
+                const auto own = choose(ConditionRegistry::descriptor(id).historyChooser, latest, hotValues);
+                ASSERT_EQ(own.size(), 1u);
+                EXPECT_EQ(own[0].low, all[k].low);
+                EXPECT_EQ(own[0].high, all[k].high);
+                EXPECT_EQ(own[0].list, all[k].list);
+            }
+            EXPECT_EQ(all[2].id, ConditionId::DigitsOfLatest);
+        }
+        // A window beyond the history is every draw.
+        const auto every = choose(20, 0, hotValues);
+        const auto beyond = choose(20, 250, hotValues);
+        for (size_t k = 0; k < every.size(); ++k) {
+            EXPECT_EQ(every[k].low, beyond[k].low);
+            EXPECT_EQ(every[k].list, beyond[k].list);
+        }
+    }
+    // Position 2 reads the second digits; the latest three draws are 5, 9, 7.
+    const auto pos2 = choose(7, 3, false);
+    EXPECT_EQ(pos2[0].id, ConditionId::Position2);
+    EXPECT_EQ(pos2[0].low, "5");
+    EXPECT_EQ(pos2[0].high, "9");
+}
+
+TEST_F(HistoryWindowTest, WithoutDrawsRangesStayAndListsEmpty)
+{
+    EXPECT_TRUE(choose(20, 0, false).empty());
+    EXPECT_TRUE(choose(0, 50, false).empty());
+    const auto lists = choose(20, 10, true);
+    ASSERT_EQ(lists.size(), size_t(ConditionRegistry::kCount));
+    for (const auto& f : lists)
+        EXPECT_EQ(f.list, " ");
+    EXPECT_TRUE(Suggestions::forChoice(nullptr, Suggestions::WindowChoice{}, {}).empty());
 }

@@ -13,8 +13,6 @@
 #include "filter/ConditionWidgets.h"
 #include "filter/Suggestions.h"
 #include "filter/conditions/PositionCondition.h"
-#include "history/HistoryStore.h"
-#include "platform/Numbers.h"
 
 namespace {
 constexpr int kRowHeight = 24;
@@ -118,12 +116,13 @@ QWidget* ConditionPanel::buildConditionRows()
         chooser->setObjectName(QStringLiteral("Combo1(%1)").arg(k));
         chooser->setEditable(true);
         chooser->setFixedHeight(kRowHeight);
+        chooser->setToolTip(QStringLiteral("选择检索期数范围来检索历史号码参数最值或均值差幅自动设置过滤条件"));
         m_choosers[size_t(k)] = chooser;
         connect(chooser, qOverload<int>(&QComboBox::activated), this, [this, k](int) { chooserActivated(k); });
         if (const auto served = ConditionRegistry::forChooser(k))
             grid->addWidget(chooser, int(*served), 3);
     }
-    grid->addWidget(new QLabel(QStringLiteral("全部参数"), rows), ConditionRegistry::kCount, 1);
+    grid->addWidget(new QLabel(QStringLiteral("参数检索"), rows), ConditionRegistry::kCount, 1);
     grid->addWidget(m_choosers[ConditionRegistry::kAllConditionsChooser], ConditionRegistry::kCount, 3);
     return rows;
 }
@@ -187,71 +186,39 @@ void ConditionPanel::fillChoosers()
     }
 }
 
-std::vector<double> ConditionPanel::historyValues(const QString& column, int windowStart) const
+void ConditionPanel::applyFills(const std::vector<Suggestions::BoxFill>& fills)
 {
-    std::vector<double> out;
-    const HistoryStore* h = m_env.history;
-    if (!h)
-        return out;
-    const int count = h->drawCount();
-    const int from = std::max(0, windowStart) + 1;
-    if (column.startsWith(QLatin1String("fig"))) {
-        const int pos = column.mid(3).toInt();
-        for (int row = from; row <= count; ++row)
-            out.push_back(h->digit(row, pos));
-        return out;
+    for (const Suggestions::BoxFill& f : fills) {
+        Controls& c = m_conditions[size_t(f.id)];
+        if (f.low)
+            c.low->setText(*f.low);
+        if (f.high)
+            c.high->setText(*f.high);
+        if (f.list)
+            c.list->setText(*f.list);
     }
-    if (Stat::columnOf(column) < 0)
-        return out;
-    for (int row = from; row <= count; ++row)
-        out.push_back(h->stat(row, column));
-    return out;
 }
 
-void ConditionPanel::fillRange(ConditionId id, int windowStart)
+void ConditionPanel::fillFromHistory(int chooserIndex, int latestDraws, bool hotValues)
 {
-    Controls& c = m_conditions[size_t(id)];
-    if (!c.low->isEnabled())
-        return;
-    const auto bounds = Suggestions::rangeBounds(historyValues(ConditionRegistry::descriptor(id).historyColumn, windowStart),
-                                                 m_modes.meanSpreadMode(), m_modes.spreadPercent());
-    if (!bounds)
-        return;
-    c.low->setText(bounds->first);
-    c.high->setText(bounds->second);
-}
-
-void ConditionPanel::fillHotValues(ConditionId id, int windowStart)
-{
-    Controls& c = m_conditions[size_t(id)];
-    const auto count = Numbers::roundToInt16(Numbers::leadingNumber(c.count->text()));
-    if (!count)
-        return;
-    c.list->setText(
-        Suggestions::hotValues(historyValues(ConditionRegistry::descriptor(id).historyColumn, windowStart), *count));
+    const Suggestions::WindowChoice choice{.chooser = chooserIndex,
+                                           .latestDraws = latestDraws,
+                                           .hotValuesMode = hotValues,
+                                           .meanSpread = m_modes.meanSpreadMode(),
+                                           .percentText = m_modes.spreadPercent()};
+    applyFills(Suggestions::forChoice(m_env.history, choice,
+                                      [this](ConditionId id) { return m_conditions[size_t(id)].count->text(); }));
 }
 
 void ConditionPanel::fillSuggestions()
 {
-    for (ConditionId id : ConditionRegistry::suggestionOrder())
-        fillRange(id, 0);
-    for (ConditionId id : ConditionRegistry::suggestionOrder())
-        fillHotValues(id, 0);
+    fillFromHistory(ConditionRegistry::kAllConditionsChooser, 0, false);
+    fillFromHistory(ConditionRegistry::kAllConditionsChooser, 0, true);
 }
 
 void ConditionPanel::chooserActivated(int chooserIndex)
 {
-    const int latestDraws = m_choosers[size_t(chooserIndex)]->currentData().toInt();
-    const int drawCount = m_env.history ? m_env.history->drawCount() : 0;
-    const int start = Suggestions::windowStart(drawCount, latestDraws);
-    const auto served = ConditionRegistry::forChooser(chooserIndex);
-    const QList<ConditionId> ids = served ? QList<ConditionId>{*served} : ConditionRegistry::suggestionOrder();
-    for (ConditionId id : ids) {
-        if (m_modes.hotValuesMode())
-            fillHotValues(id, start);
-        else
-            fillRange(id, start);
-    }
+    fillFromHistory(chooserIndex, m_choosers[size_t(chooserIndex)]->currentData().toInt(), m_modes.hotValuesMode());
 }
 
 void ConditionPanel::recountTicks()

@@ -7,6 +7,7 @@
 
 #include "filter/ConditionRunner.h"
 #include "filter/FilterSession.h"
+#include "filter/Suggestions.h"
 
 class ConditionBox;
 class ConditionButton;
@@ -59,9 +60,9 @@ private:
     QWidget* buildConditionRows();
     void showListBoxes(bool hotValues);
     void chooserActivated(int chooserIndex);
-    void fillRange(ConditionId id, int windowStart);
-    void fillHotValues(ConditionId id, int windowStart);
-    std::vector<double> historyValues(const QString& column, int windowStart) const;
+    // Writes the suggestions of a history window into the boxes.
+    void fillFromHistory(int chooserIndex, int latestDraws, bool hotValues);
+    void applyFills(const std::vector<Suggestions::BoxFill>& fills);
     void recountTicks();
 
     FilterEnvironment m_env;
