@@ -2,8 +2,11 @@
 // the export of a million kept candidates to a workbook.
 #include <QDir>
 
+#include <QFileInfo>
+
 #include "BenchSupport.h"
 #include "filter/Suggestions.h"
+#include "filter/export/CandidateExport.h"
 #include "history/HistoryStore.h"
 #include "platform/Database.h"
 #include "platform/Templates.h"
@@ -51,4 +54,20 @@ ORVANE_BENCH_CASE(suggest_all)
         Bench::print("suggest_all_4096_ms", best);
     }
     Database::close(connection);
+}
+
+// A million kept candidates of six positions, six a line, to a workbook.
+ORVANE_BENCH_CASE(export_1m)
+{
+    auto table = CandidateTable::build(Bench::picksFor(6), 6);
+    if (!table || table->keptCount() != 1000000)
+        Bench::fail(QStringLiteral("export table"));
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("Zuhe.xlsx"));
+    const auto start = Bench::Clock::now();
+    const auto out = CandidateExport::write(*table, 6, 6, path);
+    const double seconds = Bench::secondsSince(start);
+    if (!out.written || QFileInfo(path).size() < 1000000)
+        Bench::fail(QStringLiteral("export: ") + out.message);
+    Bench::print("export_1M_s", seconds);
+    QFile::remove(path);
 }

@@ -7,6 +7,7 @@
 
 #include "panels/CandidateListPanel.h"
 #include "panels/ConditionPanel.h"
+#include "panels/ExportOption.h"
 #include "panels/ModePanel.h"
 #include "panels/SelectionCommandBar.h"
 #include "panels/HistoryFilterOptions.h"
@@ -125,6 +126,8 @@ void FilterWindow::buildUi()
     m_conditions = new ConditionPanel(m_session->environment(), *m_modes, this);
     m_digitFilters = new SuperFilterOptions(*m_session, *m_superFilters, *m_modes,
                                             [this] { return m_conditions->positionTicks(); });
+    m_export = new ExportOption(*m_session, *m_superFilters);
+    connect(m_export, &ExportOption::keptRowsHandedOut, m_candidates, &CandidateListPanel::printKeptUntilRelisted);
     right->addWidget(m_modes);
     right->addWidget(m_superFilters);
     right->addWidget(m_conditions, 1);

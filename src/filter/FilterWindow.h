@@ -10,6 +10,7 @@
 #include "candidates/CandidateListModel.h"
 
 class CandidateListPanel;
+class ExportOption;
 class HistoryFilterOptions;
 class ConditionPanel;
 class ModePanel;
@@ -91,6 +92,7 @@ private:
     SuperFilterFrame* m_superFilters = nullptr;
     HistoryFilterOptions* m_historyFilters = nullptr;
     SuperFilterOptions* m_digitFilters = nullptr;
+    ExportOption* m_export = nullptr; // Option42
     ConditionPanel* m_conditions = nullptr;
     bool m_loaded = false;
 };

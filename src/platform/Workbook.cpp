@@ -32,6 +32,9 @@ const QString kRelNs = QStringLiteral("http://schemas.openxmlformats.org/officeD
 // minizip resolve their own symbols first, and QuaZip keeps its own.
 struct XlsxWriterApi {
     decltype(&::workbook_new) workbookNew = nullptr;
+    decltype(&::workbook_new_opt) workbookNewOpt = nullptr;
+    decltype(&::workbook_add_format) addFormat = nullptr;
+    decltype(&::format_set_num_format) setNumFormat = nullptr;
     decltype(&::workbook_add_worksheet) addWorksheet = nullptr;
     decltype(&::worksheet_write_number) writeNumber = nullptr;
     decltype(&::worksheet_write_string) writeString = nullptr;
@@ -51,12 +54,15 @@ struct XlsxWriterApi {
             if (!h)
                 return a;
             a.workbookNew = reinterpret_cast<decltype(a.workbookNew)>(dlsym(h, "workbook_new"));
+            a.workbookNewOpt = reinterpret_cast<decltype(a.workbookNewOpt)>(dlsym(h, "workbook_new_opt"));
+            a.addFormat = reinterpret_cast<decltype(a.addFormat)>(dlsym(h, "workbook_add_format"));
+            a.setNumFormat = reinterpret_cast<decltype(a.setNumFormat)>(dlsym(h, "format_set_num_format"));
             a.addWorksheet = reinterpret_cast<decltype(a.addWorksheet)>(dlsym(h, "workbook_add_worksheet"));
             a.writeNumber = reinterpret_cast<decltype(a.writeNumber)>(dlsym(h, "worksheet_write_number"));
             a.writeString = reinterpret_cast<decltype(a.writeString)>(dlsym(h, "worksheet_write_string"));
             a.close = reinterpret_cast<decltype(a.close)>(dlsym(h, "workbook_close"));
             a.strerror = reinterpret_cast<decltype(a.strerror)>(dlsym(h, "lxw_strerror"));
-            a.ok = a.workbookNew && a.addWorksheet && a.writeNumber && a.writeString && a.close && a.strerror;
+            a.ok = a.workbookNew && a.workbookNewOpt && a.addFormat && a.setNumFormat && a.addWorksheet && a.writeNumber && a.writeString && a.close && a.strerror;
             return a;
         }();
         return api;
@@ -616,10 +622,21 @@ int Workbook::sheetIndex(const QString& name) const
     return -1;
 }
 
-bool Workbook::writeXlsx(const QString& path, const std::vector<SheetData>& sheets, QString* error)
+namespace {
+
+// Why the library could not write: the common causes in the person's words.
+QString writeFailure(const XlsxWriterApi& x, lxw_error e)
 {
-    // Written beside the target and renamed over it, so that a failure leaves an
-    // older file as it was.
+    if (e == LXW_ERROR_CREATING_XLSX_FILE || e == LXW_ERROR_CREATING_TMPFILE)
+        return QStringLiteral("无法在该文件夹中创建文件（文件夹不可写或磁盘已满）");
+    return QString::fromUtf8(x.strerror(e));
+}
+
+// A new workbook written beside the target and renamed over it, so that a failure
+// leaves an older file as it was. `body` fills the workbook and says why it gave up.
+bool writeBeside(const QString& path, bool constantMemory,
+                 const std::function<bool(const XlsxWriterApi&, lxw_workbook*, QString*)>& body, QString* error)
+{
     const QString temp = path + QStringLiteral(".part");
     const QByteArray tempName = QFile::encodeName(temp);
     const XlsxWriterApi& x = XlsxWriterApi::get();
@@ -628,53 +645,25 @@ bool Workbook::writeXlsx(const QString& path, const std::vector<SheetData>& shee
         return false;
     }
     QFile::remove(temp);
-    lxw_workbook* wb = x.workbookNew(tempName.constData());
+    lxw_workbook_options options{};
+    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+    options.use_zip64 = LXW_TRUE;
+    lxw_workbook* wb = constantMemory ? x.workbookNewOpt(tempName.constData(), &options)
+                                      : x.workbookNew(tempName.constData());
     if (!wb) {
         setError(error, QStringLiteral("无法创建工作簿文件"));
         return false;
     }
-    bool ok = true;
-    for (const SheetData& sd : sheets) {
-        const QByteArray sheetName = sd.name.toUtf8();
-        lxw_worksheet* ws = x.addWorksheet(wb, sd.name.isEmpty() ? nullptr : sheetName.constData());
-        if (!ws) {
-            setError(error, QStringLiteral("工作表名称无效：") + sd.name);
-            ok = false;
-            break;
-        }
-        for (size_t r = 0; r < sd.rows.size() && ok; ++r) {
-            for (size_t c = 0; c < sd.rows[r].size(); ++c) {
-                const QVariant& v = sd.rows[r][c];
-                if (v.isNull())
-                    continue;
-                lxw_error e;
-                const auto row = lxw_row_t(r);
-                const auto col = lxw_col_t(c);
-                const int t = v.typeId();
-                if (t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double
-                    || t == QMetaType::UInt || t == QMetaType::ULongLong || t == QMetaType::Float) {
-                    e = x.writeNumber(ws, row, col, v.toDouble(), nullptr);
-                } else {
-                    const QByteArray s = v.toString().toUtf8();
-                    e = x.writeString(ws, row, col, s.constData(), nullptr);
-                }
-                if (e != LXW_NO_ERROR) {
-                    setError(error, QString::fromUtf8(x.strerror(e)));
-                    ok = false;
-                    break;
-                }
-            }
-        }
-        if (!ok)
-            break;
-    }
+    QString why;
+    bool ok = body(x, wb, &why);
     const lxw_error closed = x.close(wb);
     if (ok && closed != LXW_NO_ERROR) {
-        setError(error, QString::fromUtf8(x.strerror(closed)));
+        why = writeFailure(x, closed);
         ok = false;
     }
     if (!ok) {
         QFile::remove(temp);
+        setError(error, why);
         return false;
     }
     std::error_code ec;
@@ -686,4 +675,79 @@ bool Workbook::writeXlsx(const QString& path, const std::vector<SheetData>& shee
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool Workbook::writeXlsx(const QString& path, const std::vector<SheetData>& sheets, QString* error)
+{
+    return writeBeside(path, false, [&sheets](const XlsxWriterApi& x, lxw_workbook* wb, QString* why) {
+        for (const SheetData& sd : sheets) {
+            const QByteArray sheetName = sd.name.toUtf8();
+            lxw_worksheet* ws = x.addWorksheet(wb, sd.name.isEmpty() ? nullptr : sheetName.constData());
+            if (!ws) {
+                *why = QStringLiteral("工作表名称无效：") + sd.name;
+                return false;
+            }
+            for (size_t r = 0; r < sd.rows.size(); ++r) {
+                for (size_t c = 0; c < sd.rows[r].size(); ++c) {
+                    const QVariant& v = sd.rows[r][c];
+                    if (v.isNull())
+                        continue;
+                    lxw_error e;
+                    const auto row = lxw_row_t(r);
+                    const auto col = lxw_col_t(c);
+                    const int t = v.typeId();
+                    if (t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double
+                        || t == QMetaType::UInt || t == QMetaType::ULongLong || t == QMetaType::Float) {
+                        e = x.writeNumber(ws, row, col, v.toDouble(), nullptr);
+                    } else {
+                        const QByteArray s = v.toString().toUtf8();
+                        e = x.writeString(ws, row, col, s.constData(), nullptr);
+                    }
+                    if (e != LXW_NO_ERROR) {
+                        *why = QString::fromUtf8(x.strerror(e));
+                        return false;
+                    }
+                }
+            }
+        }
+        return true;
+    }, error);
+}
+
+bool Workbook::SheetStream::text(int row, int column, const char* utf8, bool asText)
+{
+    const XlsxWriterApi& x = XlsxWriterApi::get();
+    const lxw_error e = x.writeString(static_cast<lxw_worksheet*>(m_sheet), lxw_row_t(row - 1), lxw_col_t(column - 1),
+                                      utf8, asText ? static_cast<lxw_format*>(m_textFormat) : nullptr);
+    if (e == LXW_NO_ERROR)
+        return true;
+    m_error = QString::fromUtf8(x.strerror(e));
+    return false;
+}
+
+bool Workbook::writeXlsx(const QString& path, const QString& sheetName, const std::function<bool(SheetStream&)>& fill,
+                         QString* error)
+{
+    return writeBeside(path, true, [&](const XlsxWriterApi& x, lxw_workbook* wb, QString* why) {
+        const QByteArray name = sheetName.toUtf8();
+        SheetStream stream;
+        stream.m_sheet = x.addWorksheet(wb, sheetName.isEmpty() ? nullptr : name.constData());
+        if (!stream.m_sheet) {
+            *why = QStringLiteral("工作表名称无效：") + sheetName;
+            return false;
+        }
+        lxw_format* textFormat = x.addFormat(wb);
+        if (!textFormat) {
+            *why = QStringLiteral("内存不足");
+            return false;
+        }
+        x.setNumFormat(textFormat, "@");
+        stream.m_textFormat = textFormat;
+        if (fill(stream))
+            return true;
+        *why = stream.m_error.isEmpty() ? QStringLiteral("写入被中止") : stream.m_error;
+        return false;
+    }, error);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -73,6 +74,29 @@ public:
     // Writes a new .xlsx file (replacing an older one). False, with the reason in
     // *error, when it cannot be written.
     static bool writeXlsx(const QString& path, const std::vector<SheetData>& sheets, QString* error = nullptr);
+
+    // The cells of a sheet written as they are handed out, for sheets too large to
+    // hold: rows in ascending order, and within a row columns in ascending order.
+    class SheetStream {
+    public:
+        // A text cell (UTF-8); `asText` gives it the text number format, so that a
+        // spreadsheet program keeps the text as typed ("047" stays "047"). False,
+        // with the reason kept for the caller, when the cell cannot be written.
+        bool text(int row, int column, const char* utf8, bool asText = false);
+
+    private:
+        friend class Workbook;
+        SheetStream() = default;
+        void* m_sheet = nullptr;
+        void* m_textFormat = nullptr;
+        QString m_error;
+    };
+    // Writes a new .xlsx file (replacing an older one) with one sheet, whose cells
+    // `fill` hands to the stream; only the row being written is held in memory.
+    // `fill` returns false to give up. False, with the reason in *error, when the
+    // file cannot be written or `fill` gave up; an older file is then left as it was.
+    static bool writeXlsx(const QString& path, const QString& sheetName,
+                          const std::function<bool(SheetStream&)>& fill, QString* error = nullptr);
 
 private:
     struct SheetRef {

@@ -144,6 +144,57 @@ TEST(Workbook, WritingReplacesAnOlderFileOnlyOnSuccess)
     EXPECT_EQ(wb->readColumn(0, 1)->at(1).text, QStringLiteral("42"));
 }
 
+// Reads one part of a package whole.
+static QByteArray packagePart(const QString& path, const QString& part)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(part))
+        return {};
+    QuaZipFile f(&zip);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+TEST(Workbook, StreamedSheetKeepsTextCellsAsText)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("流.xlsx"));
+    TestEnv::writeFile(path, "old");
+    // A fill that gives up half way leaves the older file and no partial file.
+    QString error;
+    EXPECT_FALSE(Workbook::writeXlsx(path, QStringLiteral("Sheet1"), [](Workbook::SheetStream& s) {
+        return s.text(1, 1, "a") && false;
+    }, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(TestEnv::readFile(path), QByteArray("old"));
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
+    // Rows going back are refused by the stream, and the writing stops there.
+    EXPECT_FALSE(Workbook::writeXlsx(path, QStringLiteral("Sheet1"), [](Workbook::SheetStream& s) {
+        return s.text(2, 1, "a") && s.text(1, 1, "b");
+    }, &error));
+    EXPECT_EQ(TestEnv::readFile(path), QByteArray("old"));
+
+    ASSERT_TRUE(Workbook::writeXlsx(path, QStringLiteral("Sheet1"), [](Workbook::SheetStream& s) {
+        return s.text(1, 1, "序号") && s.text(2, 2, "047", true) && s.text(2, 3, "12") && s.text(40000, 2, "9", true);
+    }, &error)) << error.toStdString();
+    const auto wb = Workbook::open(path);
+    ASSERT_TRUE(wb);
+    EXPECT_EQ(wb->sheetNames(), QStringList{QStringLiteral("Sheet1")});
+    EXPECT_EQ(wb->readColumn(0, 1)->at(1).text, QStringLiteral("序号"));
+    const auto b = wb->readColumn(0, 2);
+    EXPECT_EQ(b->at(2).type, Workbook::Cell::Text);
+    EXPECT_EQ(b->at(2).text, QStringLiteral("047"));
+    EXPECT_EQ(b->lastRow, 40000);
+    EXPECT_EQ(wb->readColumn(0, 3)->at(2).text, QStringLiteral("12"));
+    // The text cells carry the text number format; the others the default style.
+    const QByteArray sheet = packagePart(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+    const QByteArray styles = packagePart(path, QStringLiteral("xl/styles.xml"));
+    EXPECT_TRUE(sheet.contains("<c r=\"B2\" s=\"1\"")) << sheet.left(600).toStdString();
+    EXPECT_FALSE(sheet.contains("<c r=\"C2\" s=")) << sheet.left(600).toStdString();
+    EXPECT_TRUE(styles.contains("formatCode=\"@\"")) << styles.toStdString();
+}
+
 TEST(Workbook, ReadsAnOlderFormatWorkbook)
 {
     QTemporaryDir dir;

@@ -37,6 +37,9 @@ public:
     void turnPage();        // "翻页(&U)"
     void fullListing();     // "所有组合(含被过滤)显示"
     void printCandidates(); // "打印预览(&P)"
+    // Another command handed out every kept row (the export): printing prints them
+    // until the next listing.
+    void printKeptUntilRelisted() { m_listingStale = true; }
     void toggleListedRow(int modelRow);
     // The caption with the kept total, as a manual removal leaves it.
     void showKeptTotal();
