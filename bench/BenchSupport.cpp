@@ -56,6 +56,22 @@ Picks picksFor(int fullPositions)
     return p;
 }
 
+std::vector<DrawDigits> randomDraws(int count, unsigned seed)
+{
+    std::vector<DrawDigits> draws;
+    unsigned x = seed;
+    for (int i = 0; i < count; ++i) {
+        DrawDigits d{};
+        d[0] = 2000001 + i;
+        for (int p = 1; p <= 7; ++p) {
+            x = x * 1103515245u + 12345u;
+            d[size_t(p)] = int((x >> 16) % 10);
+        }
+        draws.push_back(d);
+    }
+    return draws;
+}
+
 BlockValues digitSumValues()
 {
     BlockValues v;

@@ -9,6 +9,7 @@
 
 #include "candidates/CandidateStore.h"
 #include "candidates/ValueBlock.h"
+#include "history/DrawStatistics.h"
 
 // Shared by every benchmark case: timing, output and the common fixtures.
 namespace Bench {
@@ -26,6 +27,8 @@ Picks picksFor(int fullPositions);
 // The sum of the digits at positions 1..7 as a block rule; a row with an empty
 // digit has no value.
 BlockValues digitSumValues();
+// `count` draws of seven random digits (the same for the same seed), periods from 2000001.
+std::vector<DrawDigits> randomDraws(int count, unsigned seed);
 // A fresh candidate database in the folder, as a user's copy of the template.
 QString newCandidateFile(const QTemporaryDir& dir, const QString& name);
 // Opens `store` on the file and stores in it, as `zuhe`, a fresh table of ten

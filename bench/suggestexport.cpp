@@ -25,17 +25,7 @@ ORVANE_BENCH_CASE(suggest_all)
         rules.positionCount = 7;
         HistoryStore store;
         store.load(Database::get(connection), rules);
-        std::vector<DrawDigits> draws;
-        unsigned x = 7;
-        for (int i = 0; i < HistoryStore::kMaxDraws; ++i) {
-            DrawDigits d{};
-            d[0] = 2000001 + i;
-            for (int p = 1; p <= 7; ++p) {
-                x = x * 1103515245u + 12345u;
-                d[size_t(p)] = int((x >> 16) % 10);
-            }
-            draws.push_back(d);
-        }
+        const std::vector<DrawDigits> draws = Bench::randomDraws(HistoryStore::kMaxDraws, 7u);
         if (store.appendDraws(draws) != HistoryStore::AppendResult::Appended)
             Bench::fail(QStringLiteral("suggestion draws"));
         const auto count = [](ConditionId) { return QStringLiteral("15"); };

@@ -23,17 +23,7 @@ ORVANE_BENCH_CASE(trendcharts)
         rules.positionCount = 7;
         HistoryStore store;
         store.load(Database::get(connection), rules);
-        std::vector<DrawDigits> draws;
-        unsigned x = 31;
-        for (int i = 0; i < 3000; ++i) {
-            DrawDigits d{};
-            d[0] = 2000001 + i;
-            for (int p = 1; p <= 7; ++p) {
-                x = x * 1103515245u + 12345u;
-                d[size_t(p)] = int((x >> 16) % 10);
-            }
-            draws.push_back(d);
-        }
+        const std::vector<DrawDigits> draws = Bench::randomDraws(3000, 31u);
         if (store.appendDraws(draws) != HistoryStore::AppendResult::Appended)
             Bench::fail(QStringLiteral("trend chart draws"));
         ChartContext context;
