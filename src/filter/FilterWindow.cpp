@@ -15,10 +15,16 @@
 #include "panels/SuperFilterOptions.h"
 #include "panels/TemplatePanel.h"
 #include "platform/BusyCursor.h"
+#include "templates/TemplateRecording.h"
+#include "super/SuperFilterSteps.h"
+#include "platform/Prompter.h"
 
 namespace {
 
 const char* const kDesignCaption = "复选组合情况排列总表（每页至多显示10000注）：";
+const char* const kOrderFreeQuestion =
+    "选择该选项后，相生相克过滤所选择的号码将不根据先后顺序对应组合结果，而是组合结果任意位出现满足相应生克或者过滤号码条件的都将被"
+    "滤掉。该过程需要排序检索，可能需要比较长的时间，请继续？";
 
 // The progress window of the build.
 class BuildProgress : public QDialog {
@@ -111,7 +117,13 @@ void FilterWindow::buildUi()
     m_candidates = new CandidateListPanel(*m_session, m_config, this);
     m_selectionCommands = new SelectionCommandBar(*m_session, this);
     m_templates = new TemplatePanel(
-        *m_session, [this] { return TemplateReplay::WindowInputs{.consecutiveOnly = consecOnly()}; }, this);
+        *m_session,
+        [this] {
+            return TemplateReplay::WindowInputs{.consecutiveOnly = consecOnly(),
+                                                .orderFree = m_modes->orderFree(),
+                                                .integrated = integratedSettings()};
+        },
+        this);
     left->addWidget(m_candidates, 1);
     left->addWidget(m_selectionCommands);
     left->addWidget(m_templates);
@@ -135,6 +147,8 @@ void FilterWindow::buildUi()
     connect(m_conditions, &ConditionPanel::conditionPressed, this, [this](ConditionId id) { runCondition(id); });
     connect(m_conditions, &ConditionPanel::checkedCountChanged, m_modes, &ModePanel::setCheckedCount);
     connect(m_modes, &ModePanel::integratedPressed, this, &FilterWindow::integratedPress);
+    connect(m_modes, &ModePanel::orderFreeChosen, this, &FilterWindow::orderFreeChosen);
+    connect(m_templates, &TemplatePanel::replayed, this, &FilterWindow::templateReplayed);
 }
 
 // Every showing starts from the designed values of the controls.
@@ -251,24 +265,46 @@ IntegratedFilter::Settings FilterWindow::integratedSettings() const
     s.toleranceCount = m_modes->toleranceCountText();
     s.tolerancePercent = m_modes->tolerancePercentText();
     s.positions = m_conditions->positionTicks();
-    for (int p = 1; p <= 7; ++p) {
-        s.oddTicked[size_t(p)] = m_conditions->oddTicked(p);
-        s.evenTicked[size_t(p)] = m_conditions->evenTicked(p);
-    }
     return s;
 }
 
 void FilterWindow::integratedPress(Qt::MouseButton button)
 {
-    if (button == Qt::RightButton)
-        return;
     BusyCursor busy;
-    m_modes->markIntegratedUsed();
+    if (button == Qt::RightButton) {
+        TemplateRecording::offer(*m_session, TemplateRecording::kIntegratedStep,
+                                 IntegratedFilter::record(integratedSettings()));
+        return;
+    }
     const IntegratedFilter::Settings settings = integratedSettings();
+    markIntegratedUsed(settings);
+    IntegratedFilter::run(*m_session, settings);
+}
+
+void FilterWindow::markIntegratedUsed(const IntegratedFilter::Settings& settings)
+{
+    m_modes->markIntegratedUsed();
     for (const ConditionDescriptor& d : ConditionRegistry::all())
         if (settings.ticked[size_t(d.index())])
             m_conditions->markUsed(d.id);
-    IntegratedFilter::run(*m_session, settings);
+}
+
+void FilterWindow::templateReplayed(const TemplateReplay::Outcome& outcome)
+{
+    m_modes->setOrderFree(outcome.inputs.orderFree);
+    if (outcome.integratedRan)
+        markIntegratedUsed(outcome.inputs.integrated);
+}
+
+void FilterWindow::orderFreeChosen()
+{
+    if (m_session->superFilters().keyReady)
+        return;
+    BusyCursor busy;
+    // Cancel leaves the keys as they are; the question comes again at the next choice.
+    if (Prompter::instance().message(QString::fromUtf8(kOrderFreeQuestion), QStringLiteral("是否选定"),
+                                     Prompter::Buttons::OkCancel, Prompter::Icon::None) == Prompter::Answer::Ok)
+        SuperFilterSteps::prepareSortedKeys(*m_session);
 }
 
 void FilterWindow::relistRequested(FilterSession::Listing listing, const QString& valueTitle)

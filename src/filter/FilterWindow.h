@@ -6,6 +6,7 @@
 
 #include "FilterSession.h"
 #include "conditions/IntegratedFilter.h"
+#include "templates/TemplateReplay.h"
 #include "FilterWindowConfig.h"
 #include "candidates/CandidateListModel.h"
 
@@ -58,6 +59,8 @@ public:
     // button, its settings recorded as a template step.
     void integratedPress(Qt::MouseButton button);
     IntegratedFilter::Settings integratedSettings() const;
+    // "否" chosen: asks before the sorted-digit keys are got ready, once per opening.
+    void orderFreeChosen();
     void resetAll();          // "全部复位(&U)"
     void undoLast();          // "过滤复位(&T)"
     void invertAll();         // "全部反选(&L)"
@@ -82,6 +85,8 @@ private:
     void relistRequested(FilterSession::Listing listing, const QString& valueTitle);
     void tableReplacedElsewhere();
     void unloadStep();
+    void markIntegratedUsed(const IntegratedFilter::Settings& settings);
+    void templateReplayed(const TemplateReplay::Outcome& outcome);
 
     FilterWindowConfig m_config;
     FilterSession* m_session = nullptr;

@@ -1,22 +1,55 @@
 #include "IntegratedFilter.h"
 
+#include "PositionCondition.h"
 #include "filter/FilterSession.h"
+#include "filter/templates/MobanTable.h"
 #include "platform/Numbers.h"
 
 namespace IntegratedFilter {
+
+namespace {
+
+QString parityColumn(int position, bool odd)
+{
+    return QStringLiteral("%1%2").arg(position).arg(odd ? QLatin1Char('j') : QLatin1Char('o'));
+}
+
+// A column's whole number; nothing when it is empty or not a number.
+std::optional<int> wholeNumberOf(const QVariantMap& values, const QString& column)
+{
+    return MobanTable::int16Of(values.value(column));
+}
+
+void takeText(const QVariantMap& values, const QString& column, QString& target)
+{
+    const QVariant v = values.value(column);
+    if (!v.isNull())
+        target = v.toString();
+}
+
+} // namespace
+
+Settings designSettings()
+{
+    Settings s;
+    s.positions.fill(true);
+    for (const ConditionDescriptor& d : ConditionRegistry::all()) {
+        ConditionRun& r = s.runs[size_t(d.index())];
+        r.caption = d.caption;
+        r.lowText = d.lowDefault;
+        r.highText = d.highDefault;
+    }
+    return s;
+}
 
 int toleranceOf(const QString& countText)
 {
     return Numbers::roundToInt16(Numbers::leadingNumber(countText)).value_or(0);
 }
 
-Outcome run(FilterSession& session, const Settings& settings)
+Outcome applyToTable(CandidateTable& t, const Settings& settings, const ConditionFn& runCondition)
 {
     Outcome out;
-    const std::shared_ptr<CandidateTable> table = session.table();
-    if (!table)
-        return out;
-    CandidateTable& t = *table;
     // Whichever of "保留"/"排除" is shown, the conditions count what "逻辑和"/"逻辑或"
     // asks: a row outside its range under "逻辑和", inside it under "逻辑或".
     const bool countOutside = settings.logicalAnd;
@@ -28,7 +61,8 @@ Outcome run(FilterSession& session, const Settings& settings)
         ConditionRun r = settings.runs[size_t(i)];
         r.mode = ConditionRun::Mode::Integrated;
         r.keep = countOutside;
-        session.runCondition(ConditionRegistry::idAt(i), r, settings.positions);
+        r.listMode = settings.listMode;
+        runCondition(ConditionRegistry::idAt(i), r);
     }
     out.tolerance = settings.toleranceOn ? toleranceOf(settings.toleranceCount) : 0;
 
@@ -48,6 +82,17 @@ Outcome run(FilterSession& session, const Settings& settings)
     }
     out.removed = keptBefore - std::min(keptBefore, t.keptCount());
     out.ran = true;
+    return out;
+}
+
+Outcome run(FilterSession& session, const Settings& settings)
+{
+    const std::shared_ptr<CandidateTable> table = session.table();
+    if (!table)
+        return {};
+    const Outcome out = applyToTable(*table, settings, [&](ConditionId id, const ConditionRun& r) {
+        session.runCondition(id, r, settings.positions);
+    });
     session.finishStep(FilterSession::Listing::KeptWithValue);
     return out;
 }
@@ -65,12 +110,10 @@ QVariantMap record(const Settings& settings)
         } else {
             m.insert(c.savedLow, r.lowText);
             m.insert(c.savedHigh, r.highText);
-        }
-    }
-    if (!settings.listMode) {
-        for (int p = 1; p <= 7; ++p) {
-            m.insert(QStringLiteral("%1j").arg(p), flag(settings.oddTicked[size_t(p)]));
-            m.insert(QStringLiteral("%1o").arg(p), flag(settings.evenTicked[size_t(p)]));
+            if (const std::optional<int> p = PositionCondition::positionOf(c.id)) {
+                m.insert(parityColumn(*p, true), flag(r.oddTicked));
+                m.insert(parityColumn(*p, false), flag(r.evenTicked));
+            }
         }
     }
     m.insert(QStringLiteral("RCperct"), settings.tolerancePercent);
@@ -80,6 +123,42 @@ QVariantMap record(const Settings& settings)
     m.insert(QStringLiteral("ljh"), flag(settings.logicalAnd));
     m.insert(QStringLiteral("baoliu"), flag(settings.keep));
     return m;
+}
+
+Settings fromRecord(const QVariantMap& values, Settings s)
+{
+    if (const std::optional<int> v = wholeNumberOf(values, QStringLiteral("opt36")))
+        s.listMode = *v != 0;
+    for (const ConditionDescriptor& c : ConditionRegistry::all()) {
+        ConditionRun& r = s.runs[size_t(c.index())];
+        if (s.listMode) {
+            takeText(values, c.savedList, r.listText);
+            continue;
+        }
+        takeText(values, c.savedLow, r.lowText);
+        takeText(values, c.savedHigh, r.highText);
+        if (const std::optional<int> p = PositionCondition::positionOf(c.id)) {
+            // Ticks are kept negated: -1 ticked, 0 clear; anything else leaves the box.
+            for (bool odd : {true, false}) {
+                const std::optional<int> v = wholeNumberOf(values, parityColumn(*p, odd));
+                if (v && (*v == 0 || *v == -1))
+                    (odd ? r.oddTicked : r.evenTicked) = *v == -1;
+            }
+        }
+    }
+    takeText(values, QStringLiteral("RCperct"), s.tolerancePercent);
+    for (int i = 0; i < ConditionRegistry::kCount; ++i) {
+        const std::optional<int> v = wholeNumberOf(values, QStringLiteral("chk%1").arg(i));
+        if (v && *v >= 0 && *v <= 2) // 2 is a greyed box, which takes no part
+            s.ticked[size_t(i)] = *v == 1;
+    }
+    // After the ticks, so their recount does not replace what was recorded.
+    takeText(values, QStringLiteral("RCcount"), s.toleranceCount);
+    if (const std::optional<int> v = wholeNumberOf(values, QStringLiteral("ljh")))
+        s.logicalAnd = *v != 0;
+    if (const std::optional<int> v = wholeNumberOf(values, QStringLiteral("baoliu")))
+        s.keep = *v != 0;
+    return s;
 }
 
 } // namespace IntegratedFilter

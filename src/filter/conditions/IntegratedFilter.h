@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 
 #include <QString>
@@ -30,10 +31,11 @@ struct Settings {
     QString tolerancePercent = QStringLiteral("10");     // TxtRc(1)
     bool listMode = false;                               // Option36 "最值查询"
     PositionTicks positions{};                           // ChkBt(1..7): the positions counted
-    // The "奇"/"偶" boxes of positions 1..7 (index 0 unused).
-    std::array<bool, 8> oddTicked{true, true, true, true, true, true, true, true};
-    std::array<bool, 8> evenTicked{true, true, true, true, true, true, true, true};
 };
+
+// The settings of a window as it opens: every condition with its caption and its
+// boxes' first texts, every position counted, nothing ticked.
+Settings designSettings();
 
 struct Outcome {
     bool ran = false;
@@ -45,15 +47,27 @@ struct Outcome {
 // that is outside the 16-bit range.
 int toleranceOf(const QString& countText);
 
-// The run, as one undoable step: Errnum := 0, the undo copy, the ticked conditions
-// in their order in counting mode, the removal of rows whose count is above the
-// tolerance (0 unless the tolerance box is ticked), the inversion of the rows kept
-// before when the two switches differ, then one store and one listing.
+// Runs one ticked condition in counting mode on the table.
+using ConditionFn = std::function<void(ConditionId id, const ConditionRun& run)>;
+
+// The run on a table: Errnum := 0, the undo copy, the ticked conditions in their
+// order in counting mode, the removal of rows whose count is above the tolerance
+// (0 unless the tolerance box is ticked), and the inversion of the rows kept
+// before when the two switches differ. Neither stores nor lists.
+Outcome applyToTable(CandidateTable& table, const Settings& settings, const ConditionFn& runCondition);
+
+// The run on the session's table as one undoable step, then one store and one listing.
 Outcome run(FilterSession& session, const Settings& settings);
 
 // The template record of a run (step code 0): the list mode, the conditions'
 // range or list texts, the odd/even ticks (range mode), the tolerance texts, the
 // ticks and the two switches, by `moban` column.
 QVariantMap record(const Settings& settings);
+
+// The settings a record gives, over `base` for what it does not hold (the
+// tolerance tick, the positions, the other mode's boxes) and for any column
+// that is empty or holds a value its control cannot take. The recorded count
+// is the tolerance, whatever the ticks would make of the percentage.
+Settings fromRecord(const QVariantMap& values, Settings base);
 
 } // namespace IntegratedFilter

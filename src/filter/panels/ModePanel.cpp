@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QRadioButton>
@@ -43,6 +44,7 @@ ModePanel::ModePanel(QWidget* parent)
     m_orderedMatching[1] = namedOption(orderFrame, QStringLiteral("Option1(3)"), QStringLiteral("否"));
     orderLayout->addWidget(m_orderedMatching[0]);
     orderLayout->addWidget(m_orderedMatching[1]);
+    connect(m_orderedMatching[1], &QRadioButton::clicked, this, &ModePanel::orderFreeChosen);
     modes->addWidget(keepFrame);
     modes->addWidget(orderFrame);
     layout->addLayout(modes);
@@ -54,6 +56,7 @@ ModePanel::ModePanel(QWidget* parent)
     m_hotValuesMode = namedOption(searchFrame, QStringLiteral("Option36"), QStringLiteral("最值查询"));
     m_hotValuesMode->setToolTip(QStringLiteral("出现概率最大的若干个参数"));
     m_meanSpreadMode = namedOption(searchFrame, QStringLiteral("Option21"), QStringLiteral("均差幅"));
+    m_meanSpreadMode->installEventFilter(this);
     m_spreadPercent = new QComboBox(searchFrame);
     m_spreadPercent->setObjectName(QStringLiteral("Combo2"));
     m_spreadPercent->setEditable(true);
@@ -99,6 +102,14 @@ ModePanel::ModePanel(QWidget* parent)
     layout->addLayout(choiceRow);
 }
 
+bool ModePanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // A press on "均差幅" with any button makes its percentage available.
+    if (watched == m_meanSpreadMode && event->type() == QEvent::MouseButtonPress)
+        m_spreadPercent->setEnabled(true);
+    return QWidget::eventFilter(watched, event);
+}
+
 void ModePanel::resetToDesign()
 {
     m_keepExclude[0]->setChecked(true);
@@ -106,6 +117,7 @@ void ModePanel::resetToDesign()
     m_integratedLogic[0]->setChecked(true);
     m_rangeMode->setChecked(true);
     m_spreadPercent->setEditText(QStringLiteral("100"));
+    m_spreadPercent->setEnabled(true);
     m_tolerance[0]->setText(QStringLiteral("1"));
     m_tolerance[1]->setText(QStringLiteral("10"));
     m_applyTolerance->setChecked(false);
@@ -126,6 +138,11 @@ bool ModePanel::keepMode() const
 bool ModePanel::orderFree() const
 {
     return m_orderedMatching[1]->isChecked();
+}
+
+void ModePanel::setOrderFree(bool orderFree)
+{
+    m_orderedMatching[orderFree ? 1 : 0]->setChecked(true);
 }
 
 bool ModePanel::orderYes() const

@@ -25,6 +25,7 @@ public:
     // and "是" (in the order entered). A step records "是".
     bool orderFree() const;
     bool orderYes() const;
+    void setOrderFree(bool orderFree);
     bool hotValuesMode() const;     // "最值查询": conditions test their value lists
     bool meanSpreadMode() const;    // "均差幅": ranges around the mean
     QString spreadPercent() const;  // Combo2
@@ -45,6 +46,11 @@ signals:
     void fullListingChosen();
     // A press on "多选(勾选)参数整合过滤" with that mouse button.
     void integratedPressed(Qt::MouseButton button);
+    // "否" chosen with the mouse: the digit-set filters match in any order.
+    void orderFreeChosen();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void toleranceBoxLeft(int which);

@@ -120,11 +120,12 @@ void TemplatePanel::replayTemplate()
     progress.setWindowTitle(QStringLiteral("过滤模板调用过滤"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
-    TemplateReplay::replay(m_session, m_windowInputs ? m_windowInputs() : TemplateReplay::WindowInputs{},
-                           [&progress](int done, int total) {
-                               progress.setMaximum(total);
-                               progress.setValue(done);
-                           });
+    const TemplateReplay::Outcome out = TemplateReplay::replay(
+        m_session, m_windowInputs ? m_windowInputs() : TemplateReplay::WindowInputs{}, [&progress](int done, int total) {
+            progress.setMaximum(total);
+            progress.setValue(done);
+        });
+    emit replayed(out);
 }
 
 void TemplatePanel::loadSettings()

@@ -296,7 +296,11 @@ Outcome applyPoolExclusion(FilterSession& session)
     const std::shared_ptr<CandidateTable> table = session.table();
     CandidateHub* hub = session.environment().hub;
     if (table && hub) {
-        const std::shared_ptr<CandidateTable> pool = hub->table(CandidateTableName::ZuheMoban);
+        // In the two pool windows the window's own table stands for pool A, so
+        // every candidate there goes.
+        const CandidateTableName name = session.tableName();
+        const bool poolWindow = name == CandidateTableName::ZuheMoban || name == CandidateTableName::ZuheMobanB;
+        const std::shared_ptr<CandidateTable> pool = poolWindow ? table : hub->table(CandidateTableName::ZuheMoban);
         out = poolExclusion(*table, pool ? *pool : CandidateTable(), session.positions());
     }
     session.finishStep(FilterSession::Listing::KeptWithFlag);

@@ -111,6 +111,11 @@ bool ensure(QSqlDatabase& db, QString* error)
 
 std::optional<int> codeOf(const QVariant& value)
 {
+    return int16Of(value);
+}
+
+std::optional<int> int16Of(const QVariant& value)
+{
     if (value.isNull())
         return std::nullopt;
     bool ok = false;

@@ -31,6 +31,9 @@ bool ensure(QSqlDatabase& db, QString* error = nullptr);
 inline constexpr int kUnknownCode = -1;
 // A step code as the table holds it: a number rounded half to even within 16 bits.
 std::optional<int> codeOf(const QVariant& value);
+// Any column's value as a 16-bit control takes it: rounded half to even; nothing
+// when it is empty, not a number or out of range.
+std::optional<int> int16Of(const QVariant& value);
 
 struct Step {
     qint64 idx = 0;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "MobanTable.h"
+#include "filter/conditions/IntegratedFilter.h"
 
 class FilterSession;
 
@@ -15,21 +16,28 @@ class FilterSession;
 // an undo afterwards undoes the last of them.
 namespace TemplateReplay {
 
-// What the window holds that a step does not record.
+// What the window's controls hold. A step restores the part it recorded and
+// leaves the rest, so later steps see what earlier ones restored.
 struct WindowInputs {
     bool consecutiveOnly = false; // "历史同号限连续" for the same-k filters
+    bool orderFree = true;        // "否": the digit sets and groups match in any order
+    // The integrated filter's boxes, ticks and switches.
+    IntegratedFilter::Settings integrated = IntegratedFilter::designSettings();
 };
 
 // Called after each step with the steps done and the number of steps.
 using ProgressFn = std::function<void(int done, int total)>;
 
 struct Outcome {
-    int replayed = 0; // steps that ran a filter
-    int skipped = 0;  // steps with no filter to run
+    int replayed = 0;        // steps that ran a filter
+    int skipped = 0;         // steps with no filter to run
+    bool integratedRan = false;
+    WindowInputs inputs;     // the controls as the last steps left them
 };
 
-// Runs one step; false when its code has no filter.
-bool replayStep(FilterSession& session, const MobanTable::Step& step, const WindowInputs& inputs);
+// Runs one step, restoring into `inputs` what it recorded; false when its code
+// has no filter.
+bool replayStep(FilterSession& session, const MobanTable::Step& step, WindowInputs& inputs);
 
 Outcome replay(FilterSession& session, const std::vector<MobanTable::Step>& steps, const WindowInputs& inputs,
                const ProgressFn& progress = {});

@@ -83,6 +83,55 @@ TEST_F(IntegratedFilterTest, TheFourCombinationsWithAndWithoutTolerance)
     }
 }
 
+TEST_F(IntegratedFilterTest, ThePerPositionConditionCountsItsOddEvenTestAndItsRangeTest)
+{
+    // 各位数和 2..4 as before, and 第1位 1..1 with only "奇" ticked: an even first
+    // digit fails the odd/even test whatever the sense, then the range test.
+    auto withPosition = [](bool keep, bool logicalAnd, int t) {
+        IntegratedFilter::Settings s = settings(keep, logicalAnd, t);
+        s.ticked[size_t(ConditionId::OddCount)] = false;
+        s.ticked[size_t(ConditionId::Position1)] = true;
+        ConditionRun& r = s.runs[size_t(ConditionId::Position1)];
+        r.lowText = QStringLiteral("1");
+        r.highText = QStringLiteral("1");
+        r.oddTicked = true;
+        r.evenTicked = false;
+        return s;
+    };
+    // The failures counted: "逻辑和" counts a value outside, "逻辑或" one inside.
+    auto failures = [](const RowDigits& d, bool logicalAnd) {
+        const int sum = d.d[0] + d.d[1] + d.d[2];
+        const bool sumInside = sum >= 2 && sum <= 4;
+        const bool firstInside = d.d[0] == 1;
+        return (sumInside != logicalAnd ? 1 : 0) + (d.d[0] % 2 == 0 ? 1 : 0) + (firstInside != logicalAnd ? 1 : 0);
+    };
+    for (const bool keep : {true, false}) {
+        for (const bool logicalAnd : {true, false}) {
+            for (const int t : {0, 1, 2}) {
+                FilterSession s(CandidateTableName::Zuhe, env);
+                auto table = built(s);
+                IntegratedFilter::run(s, withPosition(keep, logicalAnd, t));
+                for (size_t row = 0; row < table->rowCount(); ++row) {
+                    const int n = failures(table->rowDigits(row), logicalAnd);
+                    const bool staysWhenFew = keep == logicalAnd;
+                    EXPECT_EQ(table->errnum(row), NullableInt(n)) << row;
+                    EXPECT_EQ(table->kept(row), staysWhenFew ? n <= t : n > t)
+                        << "keep " << keep << " and " << logicalAnd << " t=" << t << " row " << row;
+                }
+            }
+        }
+    }
+    // 0 0 0 under "逻辑和" fails all three tests, the sum first, then the odd/even
+    // test ahead of the range test of the same position.
+    FilterSession s(CandidateTableName::Zuhe, env);
+    auto table = built(s);
+    IntegratedFilter::run(s, withPosition(true, true, 0));
+    const size_t row = *table->rowOfIdx(1);
+    ASSERT_EQ(table->rowDigits(row).d[0], 0);
+    EXPECT_EQ(table->errnum(row), NullableInt(3));
+    EXPECT_EQ(table->fliter(row), QStringLiteral("各位数和大小:0 保留2~41位奇偶性第1位大小:0 保留1~1"));
+}
+
 TEST_F(IntegratedFilterTest, ToleranceCountsOnlyWhenTickedAndReadsItsBoxAsTheOtherBoxesDo)
 {
     EXPECT_EQ(IntegratedFilter::toleranceOf(QStringLiteral("2.5")), 2);
@@ -125,7 +174,7 @@ TEST_F(IntegratedFilterTest, TheRecordHoldsTheBoxesOfTheChosenModeAndEveryTick)
 {
     IntegratedFilter::Settings set = settings(false, false, 3);
     set.tolerancePercent = QStringLiteral("15");
-    set.oddTicked[2] = false;
+    set.runs[size_t(ConditionId::Position2)].oddTicked = false;
     set.runs[size_t(ConditionId::SumUnitsDigit)].lowText = QStringLiteral(" 1");
     set.runs[size_t(ConditionId::SumUnitsDigit)].highText = QStringLiteral("8x");
     set.runs[size_t(ConditionId::DigitSum)].listText = QStringLiteral("3 5");
@@ -160,6 +209,61 @@ TEST_F(IntegratedFilterTest, TheRecordHoldsTheBoxesOfTheChosenModeAndEveryTick)
     // Every name is a column of the template table.
     for (auto it = range.cbegin(); it != range.cend(); ++it)
         EXPECT_TRUE(MobanTable::columns().contains(it.key())) << it.key().toStdString();
+}
+
+TEST_F(IntegratedFilterTest, ARecordReadsBackIntoTheSettingsItWasMadeFrom)
+{
+    // Every column written, in both modes, over a base that differs everywhere.
+    IntegratedFilter::Settings set = settings(false, false, 3);
+    set.tolerancePercent = QStringLiteral("15");
+    set.ticked[size_t(ConditionId::DigitsOfLatest)] = true;
+    set.runs[size_t(ConditionId::Position3)].evenTicked = false;
+    for (ConditionRun& r : set.runs) {
+        r.lowText += QStringLiteral(" ");
+        r.listText = r.caption.left(1) + QStringLiteral(" 1 2");
+    }
+    IntegratedFilter::Settings base = IntegratedFilter::designSettings();
+    base.toleranceOn = true;
+    base.ticked.fill(true);
+    base.logicalAnd = base.keep = true;
+    for (const bool listMode : {false, true}) {
+        set.listMode = listMode;
+        base.listMode = !listMode;
+        const IntegratedFilter::Settings back = IntegratedFilter::fromRecord(IntegratedFilter::record(set), base);
+        EXPECT_EQ(back.listMode, listMode);
+        EXPECT_EQ(back.ticked, set.ticked);
+        EXPECT_EQ(back.keep, set.keep);
+        EXPECT_EQ(back.logicalAnd, set.logicalAnd);
+        EXPECT_EQ(back.toleranceCount, set.toleranceCount);
+        EXPECT_EQ(back.tolerancePercent, set.tolerancePercent);
+        EXPECT_TRUE(back.toleranceOn); // the window's, not recorded
+        for (const ConditionDescriptor& c : ConditionRegistry::all()) {
+            const ConditionRun& want = set.runs[size_t(c.index())];
+            const ConditionRun& got = back.runs[size_t(c.index())];
+            const ConditionRun& kept = base.runs[size_t(c.index())];
+            EXPECT_EQ(got.caption, kept.caption);
+            // The boxes of the other mode are the window's.
+            EXPECT_EQ(got.listText, listMode ? want.listText : kept.listText) << c.index();
+            EXPECT_EQ(got.lowText, listMode ? kept.lowText : want.lowText) << c.index();
+            EXPECT_EQ(got.highText, listMode ? kept.highText : want.highText) << c.index();
+            EXPECT_EQ(got.oddTicked, listMode ? kept.oddTicked : want.oddTicked) << c.index();
+            EXPECT_EQ(got.evenTicked, listMode ? kept.evenTicked : want.evenTicked) << c.index();
+        }
+    }
+
+    // A column that is empty or holds what its control cannot take leaves it.
+    const QVariantMap odd{{"opt36", "x"}, {"chk0", 5}, {"chk1", 2}, {"1j", 1}, {"1o", 0},
+                          {"ljh", QVariant()}, {"RCcount", ""}, {"sh_1", QVariant()}};
+    base.ticked.fill(true);
+    const IntegratedFilter::Settings back = IntegratedFilter::fromRecord(odd, base);
+    EXPECT_EQ(back.listMode, base.listMode);
+    EXPECT_TRUE(back.ticked[0]);
+    EXPECT_FALSE(back.ticked[1]); // greyed: takes no part
+    EXPECT_TRUE(back.runs[size_t(ConditionId::Position1)].oddTicked);
+    EXPECT_FALSE(back.runs[size_t(ConditionId::Position1)].evenTicked);
+    EXPECT_TRUE(back.logicalAnd);
+    EXPECT_EQ(back.toleranceCount, QString());
+    EXPECT_EQ(back.runs[0].lowText, base.runs[0].lowText);
 }
 
 } // namespace

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 
 #include "../FilterFixture.h"
 #include "filter/FilterWindow.h"
+#include "filter/templates/MobanTable.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -61,6 +66,141 @@ TEST_F(IntegratedWindowTest, ALeftPressRunsTheTickedConditionsWithTheWindowsSwit
     // The undo takes the whole run back.
     w.undoLast();
     EXPECT_EQ(w.table()->keptCount(), 27u);
+}
+
+TEST_F(IntegratedWindowTest, ARightPressRecordsTheWindowsSettingsOnlyWhenTheMenuItemIsChosen)
+{
+    picks[0] = {0, 1, 2};
+    picks[1] = {0, 1, 2};
+    picks[2] = {0, 1, 2};
+    FilterWindow w(FilterWindowConfig::forInstance(QStringLiteral("GAgan")), env);
+    w.load();
+    QSqlDatabase db = Database::get(hub.store().connectionName());
+
+    find<QCheckBox>(&w, QStringLiteral("Check1(0)"))->setChecked(true);
+    find<QCheckBox>(&w, QStringLiteral("Check1(31)"))->setChecked(true);
+    find<QCheckBox>(&w, QStringLiteral("Check2(7)"))->setChecked(false); // 偶 of position 2
+    find<QLineEdit>(&w, QStringLiteral("txtSh(0)"))->setText(QStringLiteral("2"));
+    find<QLineEdit>(&w, QStringLiteral("txtSh(1)"))->setText(QStringLiteral("4 "));
+    find<QLineEdit>(&w, QStringLiteral("txtTsqh(1)"))->setText(QStringLiteral("abc"));
+    find<QLineEdit>(&w, QStringLiteral("TxtRc(1)"))->setText(QStringLiteral("15"));
+    find<QRadioButton>(&w, QStringLiteral("Option37(1)"))->setChecked(true);
+    find<QRadioButton>(&w, QStringLiteral("Option1(1)"))->setChecked(true);
+    QRadioButton* integrated = find<QRadioButton>(&w, QStringLiteral("Option29"));
+
+    // The menu dismissed: nothing written, nothing filtered.
+    QTest::mousePress(integrated, Qt::RightButton);
+    EXPECT_EQ(MobanTable::stepCount(db).value_or(0), 0);
+    EXPECT_EQ(w.table()->keptCount(), 27u);
+
+    // The item chosen, in range mode and then in list mode: every column of the
+    // new row is read back against the window's controls; columns of other
+    // steps and of the other mode stay empty.
+    auto text = [&](const QString& name) { return find<QLineEdit>(&w, name)->text(); };
+    auto ticked = [&](const QString& name) { return find<QCheckBox>(&w, name)->isChecked(); };
+    for (const bool listMode : {false, true}) {
+        if (listMode) {
+            find<QRadioButton>(&w, QStringLiteral("Option36"))->setChecked(true);
+            find<QLineEdit>(&w, QStringLiteral("txtSh(3)"))->setText(QStringLiteral("1 3"));
+            find<QLineEdit>(&w, QStringLiteral("txtW(15)"))->setText(QStringLiteral("0"));
+        }
+        prompter.queueMenuChoice(0);
+        QTest::mousePress(integrated, Qt::RightButton);
+        const int idx = listMode ? 2 : 1;
+        ASSERT_EQ(MobanTable::stepCount(db), idx);
+
+        QVariantMap expected{{"idx", idx},
+                             {"intCmdnb", 0},
+                             {"opt36", listMode ? -1 : 0},
+                             {"RCperct", text("TxtRc(1)")},
+                             {"RCcount", text("TxtRc(0)")},
+                             {"ljh", 0},
+                             {"baoliu", 0}};
+        for (const ConditionDescriptor& d : ConditionRegistry::all()) {
+            if (listMode) {
+                expected.insert(d.savedList, text(d.listBoxName()));
+            } else {
+                expected.insert(d.savedLow, text(d.lowBoxName()));
+                expected.insert(d.savedHigh, text(d.highBoxName()));
+            }
+            expected.insert(QStringLiteral("chk%1").arg(d.index()), ticked(QStringLiteral("Check1(%1)").arg(d.index())) ? 1 : 0);
+        }
+        for (int p = 1; !listMode && p <= 7; ++p) {
+            expected.insert(QStringLiteral("%1j").arg(p), ticked(QStringLiteral("Check2(%1)").arg(2 * p + 2)) ? -1 : 0);
+            expected.insert(QStringLiteral("%1o").arg(p), ticked(QStringLiteral("Check2(%1)").arg(2 * p + 3)) ? -1 : 0);
+        }
+        EXPECT_EQ(expected.value("2o"), listMode ? QVariant() : QVariant(0));
+        EXPECT_EQ(expected.value("sh_2"), listMode ? QVariant() : QVariant("4 "));
+
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT * FROM moban WHERE idx = %1").arg(idx)));
+        ASSERT_TRUE(q.next());
+        const QSqlRecord row = q.record();
+        ASSERT_EQ(row.count(), MobanTable::columns().size());
+        for (int c = 0; c < row.count(); ++c) {
+            const QString name = row.fieldName(c);
+            const QVariant want = expected.value(name);
+            EXPECT_EQ(row.value(c).isNull(), want.isNull()) << name.toStdString() << (listMode ? " list" : " range");
+            if (!want.isNull())
+                EXPECT_EQ(row.value(c).toString(), want.toString()) << name.toStdString();
+        }
+    }
+    // Recording filters nothing.
+    EXPECT_EQ(w.table()->keptCount(), 27u);
+    EXPECT_TRUE(w.table()->fliter(0).isEmpty());
+}
+
+TEST_F(IntegratedWindowTest, TheModeSwitches)
+{
+    picks[0] = {0, 1, 2};
+    picks[1] = {0, 1, 2};
+    picks[2] = {0, 1, 2};
+    FilterWindow w(FilterWindowConfig::forInstance(QStringLiteral("GAgan")), env);
+    w.load();
+    w.show();
+    QWidget* listBoxes = find<QWidget>(&w, QStringLiteral("Frame10"));
+    QWidget* rangeBoxes = find<QWidget>(&w, QStringLiteral("Frame9"));
+
+    // The list boxes show exactly while "最值查询" is chosen, however it is chosen.
+    EXPECT_FALSE(listBoxes->isVisible());
+    QTest::mouseClick(find<QRadioButton>(&w, QStringLiteral("Option36")), Qt::LeftButton);
+    EXPECT_TRUE(listBoxes->isVisible());
+    EXPECT_FALSE(rangeBoxes->isVisible());
+    QTest::mouseClick(find<QRadioButton>(&w, QStringLiteral("Option21")), Qt::LeftButton);
+    EXPECT_FALSE(listBoxes->isVisible());
+    EXPECT_TRUE(rangeBoxes->isVisible());
+    find<QRadioButton>(&w, QStringLiteral("Option36"))->setChecked(true);
+    EXPECT_TRUE(listBoxes->isVisible());
+    find<QRadioButton>(&w, QStringLiteral("Option22"))->setChecked(true);
+    EXPECT_FALSE(listBoxes->isVisible());
+
+    // Any press on "均差幅", the right one too, makes its percentage available.
+    QComboBox* percent = find<QComboBox>(&w, QStringLiteral("Combo2"));
+    EXPECT_TRUE(percent->isEnabled());
+    percent->setEnabled(false);
+    QTest::mousePress(find<QRadioButton>(&w, QStringLiteral("Option21")), Qt::RightButton);
+    EXPECT_TRUE(percent->isEnabled());
+    EXPECT_TRUE(find<QRadioButton>(&w, QStringLiteral("Option22"))->isChecked());
+
+    // "否" asks before the sorted keys are got ready: Cancel leaves them and asks
+    // again at the next choice, OK gets them ready and asks no more.
+    QRadioButton* orderFree = find<QRadioButton>(&w, QStringLiteral("Option1(3)"));
+    QRadioButton* ordered = find<QRadioButton>(&w, QStringLiteral("Option1(2)"));
+    for (const Prompter::Answer answer : {Prompter::Answer::Cancel, Prompter::Answer::Ok}) {
+        prompter.clear();
+        ordered->click();
+        prompter.queueAnswer(answer);
+        orderFree->click();
+        ASSERT_EQ(prompter.callsOf("message").size(), 1u);
+        EXPECT_EQ(prompter.callsOf("message")[0].title, QStringLiteral("是否选定"));
+        EXPECT_TRUE(prompter.messages()[0].endsWith(QStringLiteral("可能需要比较长的时间，请继续？")));
+        EXPECT_EQ(w.session()->superFilters().keyReady, answer == Prompter::Answer::Ok);
+        EXPECT_TRUE(orderFree->isChecked());
+    }
+    prompter.clear();
+    ordered->click();
+    orderFree->click();
+    EXPECT_TRUE(prompter.calls().empty());
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "../FilterFixture.h"
 #include "filter/super/HistoryFilterSteps.h"
+#include "filter/super/SuperFilterState.h"
+#include "filter/super/SuperFilterSteps.h"
 #include "filter/templates/MobanTable.h"
 #include "filter/templates/TemplateRecording.h"
 #include "filter/templates/TemplateReplay.h"
@@ -42,33 +44,93 @@ protected:
 TEST_F(TemplateReplayTest, AReplayedTemplateGivesWhatTheDirectPressesGave)
 {
     addDraws({{1, 2, 3}, {3, 2, 1}, {0, 5, 5}, {6, 4, 2}, {2, 2, 2}, {1, 3, 5}, {4, 0, 6}});
+    // Pool A: the candidates of the digits 0 to 2.
+    {
+        FilterSession pool(CandidateTableName::Zuhe, env);
+        pool.build({std::vector<int>{0, 1, 2}, {0, 1, 2}, {0, 1, 2}}, 3);
+        ASSERT_TRUE(pool.addToPool(CandidateTableName::ZuheMoban));
+    }
     FilterSession s(CandidateTableName::Zuhe, env);
     built(s);
 
-    // Every history filter once, the inversions between them; each press recorded.
+    // The integrated filter: "保留" with "逻辑或" and a tolerance of one; the
+    // tolerance tick is the window's, not the step's.
+    IntegratedFilter::Settings integrated = IntegratedFilter::designSettings();
+    integrated.logicalAnd = false;
+    integrated.toleranceOn = true;
+    integrated.toleranceCount = QStringLiteral("1");
+    auto rangeOf = [&](ConditionId id, const char* low, const char* high) {
+        integrated.ticked[size_t(id)] = true;
+        integrated.runs[size_t(id)].lowText = QString::fromLatin1(low);
+        integrated.runs[size_t(id)].highText = QString::fromLatin1(high);
+    };
+    rangeOf(ConditionId::DigitSum, "6", "12");
+    rangeOf(ConditionId::OddCount, "1", "2");
+    rangeOf(ConditionId::Position2, "0", "4");
+    integrated.runs[size_t(ConditionId::Position2)].evenTicked = false;
+
+    // A digit-set or digit-group press: the inputs as its questions leave them.
+    SuperFilterState& state = s.superFilters();
+    auto superInputs = [&](std::vector<int> digits, int groupSize) {
+        state.paramNum = QString::number(digits.size());
+        for (size_t k = 0; k < digits.size(); ++k)
+            state.paramDigits[k + 1] = digits[k];
+        state.groupSize = groupSize;
+        state.paramText.clear();
+    };
+    using namespace SuperFilterSteps;
+    auto setPress = [&](int code, std::vector<int> digits, bool orderFree) {
+        superInputs(std::move(digits), 0);
+        ASSERT_TRUE(TemplateRecording::record(s, code, setColumns(state, !orderFree)));
+        applySet(s, SetKind(code - SetConflict), orderFree);
+    };
+    auto groupPress = [&](int code, std::vector<int> digits, int groupSize, bool orderFree) {
+        superInputs(std::move(digits), groupSize);
+        ASSERT_TRUE(TemplateRecording::record(s, code, groupColumns(state, !orderFree)));
+        applyGroups(s, code == ConflictGroups, orderFree);
+    };
+    // Every history filter once.
     struct Press {
         int code;
         K kind;
         QString count;
     };
-    const std::vector<Press> presses{
-        {3, K::OddEven, "2"},  {2, K::OddEven, {}},  {15, K::BigSmall, "3"}, {1, K::OddEven, {}},
-        {9, K::Same2, "2"},    {8, K::Same3, ""},    {7, K::Same4, "5"},     {6, K::Same5, "5"},
-        {5, K::Same6, "5"},    {4, K::Same7, "4.5"}, {16, K::DigitSet, "3"}, {17, K::RiseFall, "6"},
-        {2, K::OddEven, {}},
+    const std::vector<Press> historyPresses{
+        {3, K::OddEven, "2"}, {15, K::BigSmall, "3"}, {9, K::Same2, "2"},    {8, K::Same3, ""},
+        {7, K::Same4, "5"},   {6, K::Same5, "5"},     {5, K::Same6, "5"},    {4, K::Same7, "4.5"},
+        {16, K::DigitSet, "3"}, {17, K::RiseFall, "6"},
     };
-    for (const Press& p : presses) {
-        if (p.code == 1)
-            s.invertLast();
-        else if (p.code == 2)
-            s.invertAll();
-        else
-            HistoryFilterSteps::run(s, p.kind, p.count, true);
-        if (p.code == 1 || p.code == 2)
-            ASSERT_TRUE(TemplateRecording::record(s, p.code, {}));
-        else
-            ASSERT_TRUE(HistoryFilterSteps::record(s, p.kind, p.count));
-    }
+    auto historyPress = [&](const Press& p) {
+        HistoryFilterSteps::run(s, p.kind, p.count, true);
+        ASSERT_TRUE(HistoryFilterSteps::record(s, p.kind, p.count));
+    };
+    auto inversion = [&](int code) {
+        code == 1 ? s.invertLast() : s.invertAll();
+        ASSERT_TRUE(TemplateRecording::record(s, code, {}));
+    };
+
+    int steps = 0;
+    auto count = [&steps] { ++steps; };
+    IntegratedFilter::run(s, integrated);
+    ASSERT_TRUE(TemplateRecording::record(s, 0, IntegratedFilter::record(integrated)));
+    count();
+    setPress(SetGeneration, {3, 5}, false), count();
+    groupPress(ConflictGroups, {1, 2, 3, 4}, 2, true), count();
+    historyPress(historyPresses[0]), count();
+    inversion(2), count();
+    setPress(SetKeep, {1, 2}, true), count();
+    historyPress(historyPresses[1]), count();
+    inversion(1), count();
+    groupPress(KeepGroups, {5, 6, 0}, 3, false), count();
+    inversion(2), count();
+    setPress(SetConflict, {4}, true), count();
+    applyPoolExclusion(s);
+    ASSERT_TRUE(TemplateRecording::record(s, PoolA, {}));
+    count();
+    for (size_t i = 2; i < historyPresses.size(); ++i)
+        historyPress(historyPresses[i]), count();
+    inversion(2), count();
+    const int presses = steps;
     const Rows direct = rowsOf(*s.table());
     const QStringList directMessages = prompter.messages();
     ASSERT_GT(std::count(direct.kept.begin(), direct.kept.end(), false), 0);
@@ -82,15 +144,18 @@ TEST_F(TemplateReplayTest, AReplayedTemplateGivesWhatTheDirectPressesGave)
     int listings = 0;
     QObject::connect(&fresh, &FilterSession::relistRequested, [&listings] { ++listings; });
     std::vector<int> progress;
-    const TemplateReplay::Outcome out =
-        TemplateReplay::replay(fresh, {.consecutiveOnly = true}, [&](int done, int total) {
-            EXPECT_EQ(total, int(presses.size()));
-            progress.push_back(done);
-        });
-    EXPECT_EQ(out.replayed, int(presses.size()));
+    TemplateReplay::WindowInputs inputs{.consecutiveOnly = true};
+    inputs.integrated.toleranceOn = true;
+    const TemplateReplay::Outcome out = TemplateReplay::replay(fresh, inputs, [&](int done, int total) {
+        EXPECT_EQ(total, presses);
+        progress.push_back(done);
+    });
+    EXPECT_EQ(out.replayed, presses);
     EXPECT_EQ(out.skipped, 0);
-    EXPECT_EQ(progress.size(), presses.size());
-    EXPECT_EQ(listings, int(presses.size()));
+    EXPECT_TRUE(out.integratedRan);
+    EXPECT_EQ(out.inputs.orderFree, true); // the last digit step matched in any order
+    EXPECT_EQ(progress.size(), size_t(presses));
+    EXPECT_EQ(listings, presses);
     EXPECT_EQ(rowsOf(*fresh.table()), direct);
     EXPECT_EQ(rowsOf(*storedTable(CandidateTableName::Zuhe)), direct);
     EXPECT_EQ(prompter.messages(), directMessages); // no question, only what the filters say
@@ -130,6 +195,30 @@ TEST_F(TemplateReplayTest, StepsWithoutAFilterAreSkippedAndAnEmptyTemplateChange
     ASSERT_TRUE(MobanTable::append(db, 2, {}));
     EXPECT_EQ(TemplateReplay::replay(s, {}).replayed, 2);
     EXPECT_EQ(rowsOf(*s.table()).kept, rowsOf(before).kept);
+}
+
+TEST_F(TemplateReplayTest, ThePoolExclusionInAPoolWindowRemovesEveryCandidateOfIt)
+{
+    // Pool A from a small table, pool B from the same.
+    {
+        FilterSession source(CandidateTableName::Zuhe, env);
+        source.build({std::vector<int>{0, 1, 2}, {0, 1, 2}, {0, 1, 2}}, 3);
+        ASSERT_TRUE(source.addToPool(CandidateTableName::ZuheMoban));
+        ASSERT_TRUE(source.addToPool(CandidateTableName::ZuheMobanB));
+    }
+    // The larger table loses the pool's candidates only; a pool window's own
+    // table stands for pool A and loses every candidate.
+    FilterSession main(CandidateTableName::Zuhe, env);
+    built(main);
+    QSqlDatabase db = candidates();
+    ASSERT_TRUE(MobanTable::append(db, SuperFilterSteps::PoolA, {}));
+    for (const CandidateTableName name :
+         {CandidateTableName::Zuhe, CandidateTableName::ZuheMoban, CandidateTableName::ZuheMobanB}) {
+        FilterSession s(name, env);
+        ASSERT_EQ(s.table()->keptCount(), name == CandidateTableName::Zuhe ? 343u : 27u);
+        EXPECT_EQ(TemplateReplay::replay(s, {}).replayed, 1);
+        EXPECT_EQ(s.table()->keptCount(), name == CandidateTableName::Zuhe ? 343u - 27u : 0u) << int(name);
+    }
 }
 
 TEST(MobanStepCode, ReadAsANumberRoundedHalfToEven)
