@@ -5,6 +5,7 @@
 #include <QDir>
 
 #include "filter/FilterSession.h"
+#include "filter/conditions/IntegratedFilter.h"
 #include "filter/super/HistoryFilters.h"
 #include "filter/templates/MobanTable.h"
 #include "filter/templates/TemplateReplay.h"
@@ -54,19 +55,39 @@ ORVANE_BENCH_CASE(templates)
         if (!session.build(picksFor(7), 7))
             fail(QStringLiteral("build for the template replay"));
 
-        // Ten steps: the history filters and the inversions.
+        // Ten steps: an integrated step of seven conditions, a digit-group filter,
+        // the history filters and the inversions.
         QSqlDatabase db = Database::get(hub.store().connectionName());
-        const std::vector<std::pair<int, QString>> steps{
-            {3, "100"}, {15, "100"}, {17, "100"}, {16, "100"}, {9, "30"},
-            {8, "200"}, {7, "0"},    {2, {}},     {4, "0"},    {1, {}},
+        IntegratedFilter::Settings integrated = IntegratedFilter::designSettings();
+        integrated.toleranceCount = QStringLiteral("1");
+        const std::vector<std::tuple<ConditionId, const char*, const char*>> conditions{
+            {ConditionId::DigitSum, "20", "45"},      {ConditionId::OddCount, "2", "5"},
+            {ConditionId::BigCount, "2", "5"},        {ConditionId::AcValue, "3", "20"},
+            {ConditionId::Position1, "0", "7"},       {ConditionId::SumUnitsDigit, "1", "8"},
+            {ConditionId::DistinctDigits, "4", "7"},
         };
-        for (const auto& [code, count] : steps) {
-            QVariantMap values;
-            if (!count.isNull())
-                values.insert(QStringLiteral("sknum"), count);
+        for (const auto& [id, low, high] : conditions) {
+            integrated.ticked[size_t(id)] = true;
+            integrated.runs[size_t(id)].lowText = QString::fromLatin1(low);
+            integrated.runs[size_t(id)].highText = QString::fromLatin1(high);
+        }
+        const QVariantMap group{{"xianhou", 0}, {"sknum", "4"}, {"skzu", 2},
+                                {"sk1", 1},     {"sk2", 2},     {"sk3", 3}, {"sk4", 4}};
+        const std::vector<std::pair<int, QVariantMap>> steps{
+            {0, IntegratedFilter::record(integrated)},
+            {13, group},
+            {3, {{"sknum", "100"}}},
+            {15, {{"sknum", "100"}}},
+            {17, {{"sknum", "100"}}},
+            {16, {{"sknum", "100"}}},
+            {9, {{"sknum", "30"}}},
+            {2, {}},
+            {8, {{"sknum", "200"}}},
+            {1, {}},
+        };
+        for (const auto& [code, values] : steps)
             if (!MobanTable::append(db, code, values))
                 fail(QStringLiteral("template for the replay"));
-        }
         const auto start = Clock::now();
         const TemplateReplay::Outcome out = TemplateReplay::replay(session, {});
         const double seconds = secondsSince(start);

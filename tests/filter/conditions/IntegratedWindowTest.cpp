@@ -25,15 +25,21 @@ protected:
         EXPECT_NE(c, nullptr) << name.toStdString();
         return c;
     }
+    // A loaded GAgan window over the 27 candidates of the digits 0 to 2.
+    std::unique_ptr<FilterWindow> loadedWindow()
+    {
+        for (int p = 0; p < 3; ++p)
+            picks[size_t(p)] = {0, 1, 2};
+        auto w = std::make_unique<FilterWindow>(FilterWindowConfig::forInstance(QStringLiteral("GAgan")), env);
+        w->load();
+        return w;
+    }
 };
 
 TEST_F(IntegratedWindowTest, ALeftPressRunsTheTickedConditionsWithTheWindowsSwitches)
 {
-    picks[0] = {0, 1, 2};
-    picks[1] = {0, 1, 2};
-    picks[2] = {0, 1, 2};
-    FilterWindow w(FilterWindowConfig::forInstance(QStringLiteral("GAgan")), env);
-    w.load();
+    const std::unique_ptr<FilterWindow> window = loadedWindow();
+    FilterWindow& w = *window;
     ASSERT_EQ(w.table()->keptCount(), 27u);
 
     find<QCheckBox>(&w, QStringLiteral("Check1(0)"))->setChecked(true);
@@ -70,11 +76,8 @@ TEST_F(IntegratedWindowTest, ALeftPressRunsTheTickedConditionsWithTheWindowsSwit
 
 TEST_F(IntegratedWindowTest, ARightPressRecordsTheWindowsSettingsOnlyWhenTheMenuItemIsChosen)
 {
-    picks[0] = {0, 1, 2};
-    picks[1] = {0, 1, 2};
-    picks[2] = {0, 1, 2};
-    FilterWindow w(FilterWindowConfig::forInstance(QStringLiteral("GAgan")), env);
-    w.load();
+    const std::unique_ptr<FilterWindow> window = loadedWindow();
+    FilterWindow& w = *window;
     QSqlDatabase db = Database::get(hub.store().connectionName());
 
     find<QCheckBox>(&w, QStringLiteral("Check1(0)"))->setChecked(true);
@@ -152,11 +155,8 @@ TEST_F(IntegratedWindowTest, ARightPressRecordsTheWindowsSettingsOnlyWhenTheMenu
 
 TEST_F(IntegratedWindowTest, TheModeSwitches)
 {
-    picks[0] = {0, 1, 2};
-    picks[1] = {0, 1, 2};
-    picks[2] = {0, 1, 2};
-    FilterWindow w(FilterWindowConfig::forInstance(QStringLiteral("GAgan")), env);
-    w.load();
+    const std::unique_ptr<FilterWindow> window = loadedWindow();
+    FilterWindow& w = *window;
     w.show();
     QWidget* listBoxes = find<QWidget>(&w, QStringLiteral("Frame10"));
     QWidget* rangeBoxes = find<QWidget>(&w, QStringLiteral("Frame9"));
