@@ -144,8 +144,9 @@ TEST_F(IntegratedWindowTest, ARightPressRecordsTheWindowsSettingsOnlyWhenTheMenu
             const QString name = row.fieldName(c);
             const QVariant want = expected.value(name);
             EXPECT_EQ(row.value(c).isNull(), want.isNull()) << name.toStdString() << (listMode ? " list" : " range");
-            if (!want.isNull())
+            if (!want.isNull()) {
                 EXPECT_EQ(row.value(c).toString(), want.toString()) << name.toStdString();
+            }
         }
     }
     // Recording filters nothing.
