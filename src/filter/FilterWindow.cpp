@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "panels/CandidateListPanel.h"
+#include "panels/FilterParameterControls.h"
 #include "panels/ConditionPanel.h"
 #include "panels/ExportOption.h"
 #include "panels/ModePanel.h"
@@ -149,6 +150,9 @@ void FilterWindow::buildUi()
     connect(m_modes, &ModePanel::integratedPressed, this, &FilterWindow::integratedPress);
     connect(m_modes, &ModePanel::orderFreeChosen, this, &FilterWindow::orderFreeChosen);
     connect(m_templates, &TemplatePanel::replayed, this, &FilterWindow::templateReplayed);
+    // A shown integrated step fills the boxes, ticks and switches without filtering.
+    connect(m_templates, &TemplatePanel::integratedStepShown, this,
+            [this](const QVariantMap& values) { FilterParameterControls::write(*this, values); });
 }
 
 // Every showing starts from the designed values of the controls.
@@ -291,9 +295,12 @@ void FilterWindow::markIntegratedUsed(const IntegratedFilter::Settings& settings
 
 void FilterWindow::templateReplayed(const TemplateReplay::Outcome& outcome)
 {
+    // The controls show what the steps restored, as after the presses they stand for.
     m_modes->setOrderFree(outcome.inputs.orderFree);
-    if (outcome.integratedRan)
+    if (outcome.integratedRan) {
+        FilterParameterControls::write(*this, IntegratedFilter::record(outcome.inputs.integrated));
         markIntegratedUsed(outcome.inputs.integrated);
+    }
 }
 
 void FilterWindow::orderFreeChosen()

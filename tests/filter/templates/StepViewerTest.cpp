@@ -1,0 +1,99 @@
+// The step viewer and the replay in a filter window: an integrated step fills the
+// window's boxes, ticks and switches from its record.
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include "ParametersFixture.h"
+#include "filter/templates/MobanTable.h"
+
+namespace {
+
+class StepViewerTest : public ParametersFixture {
+protected:
+    QSqlDatabase candidates() { return Database::get(hub.store().connectionName()); }
+
+    // A right press on the integrated filter with the menu item chosen.
+    void recordIntegrated(FilterWindow& w)
+    {
+        prompter.queueMenuChoice(0);
+        QTest::mousePress(control<QRadioButton>(w, "Option29"), Qt::RightButton);
+    }
+};
+
+} // namespace
+
+TEST_F(StepViewerTest, ShowingAnIntegratedStepFillsEveryColumnOfItsRecordIntoTheWindow)
+{
+    const auto from = openWindow();
+    fillDistinct(*from, QStringLiteral("a"));
+    for (int i : {0, 7, 31})
+        control<QCheckBox>(*from, QStringLiteral("Check1(%1)").arg(i))->setChecked(true);
+    // Three ticks at 15% never recount the tolerance, so the count shown is the one recorded.
+    control<QLineEdit>(*from, "TxtRc(1)")->setText("15");
+    control<QLineEdit>(*from, "TxtRc(0)")->setText("2");
+    control<QRadioButton>(*from, "Option37(1)")->setChecked(true);
+    control<QRadioButton>(*from, "Option1(1)")->setChecked(true);
+    recordIntegrated(*from); // step 1: range mode
+    setListMode(*from, true);
+    recordIntegrated(*from); // step 2: list mode
+    QSqlDatabase db = candidates();
+    ASSERT_EQ(MobanTable::stepCount(db), 2);
+
+    std::vector<FilterParameters::Column> columns = FilterParameters::savedColumns();
+    for (const FilterParameters::Column& c : FilterParameters::integratedColumns())
+        columns.push_back(c);
+    for (const bool listMode : {false, true}) {
+        SCOPED_TRACE(listMode ? "list mode" : "range mode");
+        const auto into = openWindow("GAganMb");
+        fillDistinct(*into, QStringLiteral("bb"));
+        setListMode(*into, !listMode);
+        const qint64 tableBefore = qint64(into->table()->keptCount());
+
+        auto* bar = control<QScrollBar>(*into, "HScroll1");
+        const int idx = listMode ? 2 : 1;
+        {
+            const QSignalBlocker quiet(bar); // the bar must move for a step to show
+            bar->setValue(idx == 1 ? 2 : 1);
+        }
+        bar->setValue(idx);
+        const std::optional<MobanTable::Step> step = MobanTable::stepByIdx(db, idx);
+        ASSERT_TRUE(step);
+
+        // Every column the step holds reads back from the window as it was stored.
+        const FilterParameters::Record shown = FilterParameterControls::read(*into, columns);
+        for (auto it = step->values.cbegin(); it != step->values.cend(); ++it)
+            EXPECT_EQ(shown.value(it.key()).toString(), it.value().toString()) << it.key().toStdString();
+        EXPECT_EQ(step->values.size(), listMode ? 1 + 32 + 2 + 32 + 2 : 1 + 64 + 14 + 2 + 32 + 2);
+        // The other mode's boxes are the window's own; nothing is filtered.
+        expectRestored(*into, *from, listMode, QStringLiteral("bb"));
+        EXPECT_EQ(listFrameShown(*into), listMode);
+        EXPECT_EQ(qint64(into->table()->keptCount()), tableBefore);
+    }
+}
+
+TEST_F(StepViewerTest, AReplayedIntegratedStepLeavesItsSettingsInTheWindow)
+{
+    const auto from = openWindow();
+    control<QCheckBox>(*from, "Check1(0)")->setChecked(true);
+    control<QLineEdit>(*from, "txtSh(0)")->setText("7");
+    control<QLineEdit>(*from, "txtSh(1)")->setText("9");
+    control<QRadioButton>(*from, "Option1(1)")->setChecked(true);
+    recordIntegrated(*from);
+
+    const auto into = openWindow("GAganMb");
+    ASSERT_FALSE(control<QCheckBox>(*into, "Check1(0)")->isChecked());
+    control<QPushButton>(*into, "Command9")->click();
+    EXPECT_TRUE(control<QCheckBox>(*into, "Check1(0)")->isChecked());
+    EXPECT_EQ(text(*into, "txtSh(0)"), "7");
+    EXPECT_EQ(text(*into, "txtSh(1)"), "9");
+    EXPECT_TRUE(ticked(*into, "Option1(1)"));
+    EXPECT_TRUE(control<QRadioButton>(*into, "Option29")->styleSheet().contains("0,0,255"));
+    // "排除" with "逻辑和": the candidates whose digit sum is 7 to 9 are gone.
+    const auto t = into->table();
+    for (size_t r = 0; r < t->rowCount(); ++r) {
+        const RowDigits d = t->rowDigits(r);
+        const int sum = d.d[0] + d.d[1] + d.d[2];
+        EXPECT_EQ(t->kept(r), sum < 7 || sum > 9) << r;
+    }
+}
