@@ -1,11 +1,21 @@
 #include "DigitTables.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "history/HistoryStore.h"
 #include "platform/Numbers.h"
 
 namespace Chart {
+
+QColor seriesColour(int index)
+{
+    static const QColor colours[10] = {
+        {31, 119, 180}, {255, 127, 14}, {44, 160, 44}, {214, 39, 40},   {148, 103, 189},
+        {140, 86, 75},  {227, 119, 194}, {127, 127, 127}, {188, 189, 34}, {23, 190, 207},
+    };
+    return colours[std::clamp(index, 0, 9)];
+}
 
 std::array<std::vector<int>, kTablePositions> digitLines(const HistoryStore& history)
 {

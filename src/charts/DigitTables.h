@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,10 @@ class HistoryStore;
 namespace Chart {
 
 constexpr int kTablePositions = 7;
+
+// Ten colours that tell lines and slices apart, for index 0..9 (the lines of
+// positions 1..7, the slices of digits 0..9).
+QColor seriesColour(int index);
 
 // The digit of every held draw at each position: lines[p - 1][r - 1] is the
 // digit at position p of draw r, oldest draw first.

@@ -15,11 +15,7 @@
 
 QColor FrmCir::sliceColour(int digit)
 {
-    static const QColor colours[10] = {
-        {31, 119, 180}, {255, 127, 14}, {44, 160, 44}, {214, 39, 40},   {148, 103, 189},
-        {140, 86, 75},  {227, 119, 194}, {127, 127, 127}, {188, 189, 34}, {23, 190, 207},
-    };
-    return colours[std::clamp(digit, 0, 9)];
+    return Chart::seriesColour(digit);
 }
 
 FrmCir::FrmCir(const HistoryStore& history, QWidget* parent)

@@ -58,10 +58,12 @@ void frm3D::drawLines()
         auto* series = new QLineSeries;
         series->setName(QStringLiteral("第%1位").arg(p));
         series->replace(points);
+        chart->addSeries(series);
+        // Thin lines of seven colours (the chart's own palette repeats after five).
         QPen pen = series->pen();
         pen.setWidth(1);
+        pen.setColor(Chart::seriesColour(p - 1));
         series->setPen(pen);
-        chart->addSeries(series);
         series->attachAxis(axisX);
         series->attachAxis(axisY);
     }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSet>
 #include <QTableView>
 #include <QTest>
 
@@ -101,6 +102,11 @@ TEST_F(DigitWindowsTest, LineChartDrawsALinePerPositionThroughEveryDraw)
             EXPECT_EQ(line->at(r - 1), QPointF(r, lines[size_t(p - 1)][size_t(r - 1)])) << p << "," << r;
     }
     EXPECT_TRUE(w.MSChart1()->chart()->legend()->isVisible());
+    // Seven lines that can be told apart.
+    QSet<QRgb> colours;
+    for (QAbstractSeries* s : series)
+        colours.insert(qobject_cast<QLineSeries*>(s)->color().rgb());
+    EXPECT_EQ(colours.size(), 7);
 
     // Opened again after a draw was appended, it has one more point a line.
     ASSERT_EQ(store.appendDraws({drawsWith(1, 9, 9)[0]}), HistoryStore::AppendResult::Appended);
