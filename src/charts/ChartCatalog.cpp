@@ -10,6 +10,8 @@
 #include "FrmJcsarr.h"
 #include "FrmXg.h"
 #include "frm3D.h"
+#include "FrmBigb.h"
+#include "FrmBigg.h"
 #include "frm3Dtec.h"
 #include "frm3Dtj.h"
 #include "frmBigt.h"
@@ -29,6 +31,8 @@ const std::map<QString, Factory>& factories()
     static const std::map<QString, Factory> table{
         {QStringLiteral("frm3Dtec"), [](const ChartContext& c, QWidget* p) { return new frm3Dtec(*c.history, c.column, p); }},
         {QStringLiteral("frm3Dtj"), [](const ChartContext& c, QWidget* p) { return new frm3Dtj(*c.history, c.column, p); }},
+        {QStringLiteral("FrmBigb"), [](const ChartContext& c, QWidget* p) { return new FrmBigb(*c.history, p); }},
+        {QStringLiteral("FrmBigg"), [](const ChartContext& c, QWidget* p) { return new FrmBigg(*c.history, p); }},
         {QStringLiteral("frmBigt"), [](const ChartContext& c, QWidget* p) { return new frmBigt(*c.history, p); }},
         {QStringLiteral("Frmtec1"), [](const ChartContext& c, QWidget* p) { return new Frmtec1(*c.history, p); }},
         {QStringLiteral("Frmtec2"), [](const ChartContext& c, QWidget* p) { return new Frmtec2(*c.history, p); }},

@@ -1,0 +1,64 @@
+#include "FrmBigg.h"
+
+#include <QLabel>
+
+#include "ChartHistory.h"
+#include "PictureBox.h"
+#include "history/HistoryStore.h"
+
+QString FrmBigg::caption()
+{
+    return QStringLiteral("历史号理想标准差走势(绿线为加权平均K线走势)（鼠标右键可以选择打印）");
+}
+
+FrmBigg::FrmBigg(HistoryStore& history, QWidget* parent)
+    : EnlargedTrendWindow(QStringLiteral("FrmBigg"), caption(), twips(0, 0, 11655, 7335),
+                          {QStringLiteral("第一位标准差(&O)"), QStringLiteral("第二位标准差(&T)"),
+                           QStringLiteral("第三位标准差(&R)"), QStringLiteral("第四位标准差(&F)"),
+                           QStringLiteral("第五位标准差(&V)"), QStringLiteral("第六位标准差(&X)"),
+                           QStringLiteral("第七位标准差(&S)")},
+                          {QStringLiteral("一位标差动态走势"), QStringLiteral("二位标差动态走势"),
+                           QStringLiteral("三位标差动态走势"), QStringLiteral("四位标差动态走势"),
+                           QStringLiteral("五位标差动态走势"), QStringLiteral("六位标差动态走势"),
+                           QStringLiteral("七位标差动态走势")},
+                          parent)
+    , m_history(history)
+{
+    // The two end marks are narrow: a small font keeps their text whole.
+    for (QLabel* mark : {addLabel(QStringLiteral("Label1"), QStringLiteral("+20"), twips(11640, 0, 255, 255)),
+                         addLabel(QStringLiteral("Label2"), QStringLiteral("-20"), twips(11640, 7200, 255, 255))}) {
+        QFont f = mark->font();
+        f.setPointSizeF(6.5);
+        mark->setFont(f);
+    }
+}
+
+std::vector<double> FrmBigg::deviations(int position) const
+{
+    const int n = m_history.drawCount();
+    std::vector<double> out(size_t(n) + 1, 0.0);
+    for (int r = 1; r <= n; ++r)
+        out[size_t(r)] = m_history.deviation(r, position);
+    return out;
+}
+
+void FrmBigg::drawChart()
+{
+    // Each showing starts empty; the buttons draw.
+    stopAnimation();
+    Chart::loadHistoryIfNeeded(m_history);
+    m_kLine.seed(m_history.drawCount());
+    Picture1()->setDrawing(Chart::Drawing(EnlargedTrend::kScaleWidth, EnlargedTrend::kScaleHeight));
+}
+
+void FrmBigg::drawPosition(int position)
+{
+    const std::vector<double> dev = deviations(position);
+    m_kLine.compute(dev, position);
+    Picture1()->setDrawing(DeviationTrend::chart(dev, m_kLine.values(position)));
+}
+
+void FrmBigg::animatePosition(int position)
+{
+    play(DeviationTrend::animation(deviations(position)), false);
+}

@@ -1,0 +1,224 @@
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "ChartFixture.h"
+#include "charts/ChartCatalog.h"
+#include "charts/DeviationTrend.h"
+#include "charts/FrmBigb.h"
+#include "charts/FrmBigg.h"
+#include "charts/PictureBox.h"
+#include "charts/PositionTrend.h"
+
+namespace {
+
+class EnlargedTrendWindowsTest : public ChartFixture {
+protected:
+    void SetUp() override
+    {
+        ChartFixture::SetUp();
+        ChartWindow::setPopupRunner([this](QMenu*, const QPoint&) { ++popups; });
+    }
+    void TearDown() override
+    {
+        ChartWindow::setPopupRunner(nullptr);
+        ChartCatalog::setModalRunner(nullptr);
+        ChartFixture::TearDown();
+    }
+    std::vector<DrawDigits> heldDraws()
+    {
+        std::vector<DrawDigits> out(size_t(store.drawCount()) + 1, DrawDigits{});
+        for (int r = 1; r <= store.drawCount(); ++r)
+            out[size_t(r)] = store.draw(r);
+        return out;
+    }
+    std::vector<double> heldDeviations(int p)
+    {
+        std::vector<double> out(size_t(store.drawCount()) + 1, 0.0);
+        for (int r = 1; r <= store.drawCount(); ++r)
+            out[size_t(r)] = store.deviation(r, p);
+        return out;
+    }
+    static bool isPdf(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) && f.readAll().startsWith("%PDF");
+    }
+    void rightClick(QWidget* w) { QTest::mouseRelease(w, Qt::RightButton, {}, QPoint(3, 3)); }
+
+    int popups = 0;
+};
+
+} // namespace
+
+TEST_F(EnlargedTrendWindowsTest, DigitTrendWindowOverviewPositionChartAndAnimation)
+{
+    setPositions(3); // every position is drawn all the same
+    setDraws(someDraws(65));
+    store.setLoaded(false);
+    FrmBigb w(store);
+    EXPECT_EQ(w.windowTitle(), FrmBigb::designCaption());
+    w.show();
+    EXPECT_TRUE(store.isLoaded());
+    const std::vector<DrawDigits> draws = heldDraws();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("历史号码各位走势观察放大图"));
+    EXPECT_EQ(w.Picture1()->drawing(), PositionTrend::overview(draws));
+    EXPECT_EQ(w.Picture1()->toolTip(), QStringLiteral("单击鼠标绘制动态走势线"));
+    EXPECT_DOUBLE_EQ(w.sampleMean(5), PositionTrend::sampleMeans(draws)[5]);
+    EXPECT_EQ(w.chartButton(2)->text(), QStringLiteral("第二位走势(&T)"));
+    EXPECT_EQ(w.animationButton(7)->text(), QStringLiteral("第七位动态走势"));
+    EXPECT_EQ(w.animationButton(7)->objectName(), QStringLiteral("Command17"));
+    EXPECT_EQ(w.animationButton(7)->geometry(), ChartWindow::twips(10080, 7920, 1695, 495));
+
+    w.chartButton(7)->click();
+    EXPECT_EQ(w.windowTitle(), PositionTrend::positionCaption(7));
+    EXPECT_EQ(w.Picture1()->drawing(), PositionTrend::positionChart(draws, 7, w.sampleMean(7)));
+
+    // The right button opens the print menu over the picture, not over a button.
+    rightClick(w.Picture1());
+    rightClick(w.chartButton(1));
+    EXPECT_EQ(popups, 1);
+
+    w.animationButton(4)->click();
+    EXPECT_TRUE(w.animating());
+    EXPECT_EQ(w.cursor().shape(), Qt::WaitCursor);
+    // While it plays the window takes no clicks.
+    rightClick(w.Picture1());
+    w.chartButton(1)->click();
+    EXPECT_EQ(popups, 1);
+    EXPECT_EQ(w.windowTitle(), PositionTrend::positionCaption(7)); // the animation keeps the caption
+    QTRY_VERIFY_WITH_TIMEOUT(!w.animating(), 20000);
+    EXPECT_EQ(w.Picture1()->drawing(), PositionTrend::animation(draws, 4).endState());
+    EXPECT_NE(w.cursor().shape(), Qt::WaitCursor);
+
+    // Shown again, it draws the overview again.
+    w.hide();
+    w.show();
+    EXPECT_EQ(w.Picture1()->drawing(), PositionTrend::overview(draws));
+    EXPECT_EQ(w.windowTitle(), FrmBigb::overviewCaption());
+}
+
+TEST_F(EnlargedTrendWindowsTest, DeviationWindowOpensEmptyChartsAndAnimates)
+{
+    setDraws(someDraws(10));
+    FrmBigg w(store);
+    w.show();
+    EXPECT_EQ(w.windowTitle(), FrmBigg::caption());
+    EXPECT_TRUE(w.Picture1()->drawing().isEmpty());
+    EXPECT_EQ(w.kLine().weightTotal(), 10);
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("+20"));
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("-20"));
+    EXPECT_EQ(w.chartButton(3)->text(), QStringLiteral("第三位标准差(&R)"));
+    EXPECT_EQ(w.animationButton(1)->text(), QStringLiteral("一位标差动态走势"));
+
+    // The deviations are the held ones: digit minus 4.5.
+    const std::vector<double> dev = heldDeviations(2);
+    EXPECT_DOUBLE_EQ(dev[4], store.digit(4, 2) - 4.5);
+    w.chartButton(2)->click();
+    DeviationTrend::KLine k;
+    k.seed(10);
+    k.compute(dev, 2);
+    EXPECT_EQ(w.kLine().values(2), k.values(2));
+    EXPECT_EQ(w.Picture1()->drawing(), DeviationTrend::chart(dev, k.values(2)));
+    EXPECT_EQ(w.kLine().weightTotal(), 55);
+    w.chartButton(2)->click(); // the same chart again
+    EXPECT_EQ(w.Picture1()->drawing(), DeviationTrend::chart(dev, k.values(2)));
+
+    w.animationButton(2)->click();
+    EXPECT_TRUE(w.animating());
+    EXPECT_NE(w.cursor().shape(), Qt::WaitCursor);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.animating(), 20000);
+    EXPECT_EQ(w.Picture1()->drawing(), DeviationTrend::animation(dev).endState());
+
+    // Shown again: empty, the weight seeded again.
+    w.hide();
+    w.show();
+    EXPECT_TRUE(w.Picture1()->drawing().isEmpty());
+    EXPECT_EQ(w.kLine().weightTotal(), 10);
+}
+
+TEST_F(EnlargedTrendWindowsTest, ClosingMidAnimationStopsIt)
+{
+    setDraws(someDraws(50));
+    {
+        FrmBigb b(store);
+        b.show();
+        b.animationButton(1)->click();
+        QTest::qWait(30);
+        ASSERT_TRUE(b.animating());
+        b.close();
+        EXPECT_FALSE(b.animating());
+        EXPECT_NE(b.cursor().shape(), Qt::WaitCursor);
+        const Chart::Drawing left = b.Picture1()->drawing();
+        QTest::qWait(50);
+        EXPECT_EQ(b.Picture1()->drawing(), left);
+    }
+    // A window deleted while it plays takes its timer with it.
+    QPointer<FrmBigg> g = new FrmBigg(store);
+    g->show();
+    g->animationButton(5)->click();
+    ASSERT_TRUE(g->animating());
+    delete g.data();
+    QTest::qWait(50);
+
+    // Through the catalog: closed as the modal runner returns, mid-animation.
+    ChartCatalog::setModalRunner([](QDialog* d) {
+        d->show();
+        auto* w = qobject_cast<EnlargedTrendWindow*>(d);
+        ASSERT_NE(w, nullptr);
+        w->animationButton(3)->click();
+        EXPECT_TRUE(w->animating());
+        d->close();
+        EXPECT_FALSE(w->animating());
+    });
+    ChartContext context;
+    context.history = &store;
+    EXPECT_TRUE(ChartCatalog::open(QStringLiteral("FrmBigb"), context, nullptr));
+    EXPECT_TRUE(ChartCatalog::open(QStringLiteral("FrmBigg"), context, nullptr));
+    QTest::qWait(50);
+}
+
+TEST_F(EnlargedTrendWindowsTest, NoDrawsAndPrinting)
+{
+    setDraws({});
+    FrmBigb b(store);
+    b.show();
+    EXPECT_TRUE(b.Picture1()->drawing().isEmpty());
+    EXPECT_EQ(b.windowTitle(), FrmBigb::overviewCaption());
+    b.chartButton(1)->click();
+    EXPECT_EQ(b.Picture1()->drawing().stepsOf(Chart::Step::Kind::Line).size(), 2u); // the mean lines
+    b.animationButton(1)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!b.animating(), 10000);
+    EXPECT_TRUE(b.Picture1()->drawing().isEmpty());
+
+    FrmBigg g(store);
+    g.show();
+    EXPECT_EQ(g.kLine().weightTotal(), 0);
+    g.chartButton(7)->click();
+    EXPECT_TRUE(g.Picture1()->drawing().isEmpty());
+
+    setDraws(someDraws(45));
+    b.hide();
+    b.show();
+    g.hide();
+    g.show();
+    g.chartButton(1)->click();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_TRUE(b.printToPdf(dir.filePath("b.pdf")));
+    EXPECT_TRUE(g.printToPdf(dir.filePath("g.pdf")));
+    EXPECT_TRUE(isPdf(dir.filePath("b.pdf")));
+    EXPECT_TRUE(isPdf(dir.filePath("g.pdf")));
+
+    // The printed image carries the drawing: the newest point of position 1's line.
+    const QImage image = g.windowImage();
+    const QRect pic = g.Picture1()->contentsRect().translated(g.Picture1()->pos());
+    const double v = store.deviation(45, 1);
+    const QPoint dot(pic.left() + qRound(40 * pic.width() / 41.0), pic.top() + qRound((4.5 - v) * pic.height() / 9.0));
+    EXPECT_EQ(image.pixel(std::min(dot.x(), pic.right()), dot.y()) & 0xffffff, Chart::kBlue & 0xffffff);
+    EXPECT_TRUE(prompter.calls().empty());
+}
