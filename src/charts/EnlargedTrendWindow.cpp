@@ -3,11 +3,15 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "ChartRenderer.h"
 #include "PictureBox.h"
 
 namespace {
 
 constexpr int kButtonLefts[] = {0, 1680, 3360, 5040, 6720, 8400, 10080};
+// A value label's designed size in twips.
+constexpr int kLabelWidth = 405;
+constexpr int kLabelHeight = 135;
 
 } // namespace
 
@@ -51,6 +55,19 @@ void EnlargedTrendWindow::Form_MouseUp(Qt::MouseButton button, const QPoint& glo
 {
     if (!animating())
         ChartWindow::Form_MouseUp(button, globalPos);
+}
+
+void EnlargedTrendWindow::pictureReleased(PictureBox* box, Qt::MouseButton button, const QPoint& globalPos)
+{
+    const QRect area = box->contentsRect();
+    const QPoint at = box->mapFromGlobal(globalPos) - area.topLeft();
+    const Chart::ScaleMap map(box->drawing(), QRectF(QPointF(0, 0), QSizeF(area.size())));
+    const QSizeF size(kLabelWidth / kTwipsPerPixel, kLabelHeight / kTwipsPerPixel);
+    for (const Chart::Step& s : box->drawing().steps()) {
+        if (s.kind == Chart::Step::Kind::Label && QRectF(map.toPixels(s.x1, s.y1), size).contains(at))
+            return;
+    }
+    ChartWindow::pictureReleased(box, button, globalPos);
 }
 
 void EnlargedTrendWindow::play(EnlargedTrend::TraceAnimation animation, bool busy)

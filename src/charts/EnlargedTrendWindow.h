@@ -38,6 +38,8 @@ protected:
     void stopAnimation();
 
     void hideEvent(QHideEvent* event) override;
+    // The value labels take no clicks: a release over one opens no menu.
+    void pictureReleased(PictureBox* box, Qt::MouseButton button, const QPoint& globalPos) override;
 
 private:
     void nextFrame();

@@ -8,6 +8,7 @@
 
 #include "ChartFixture.h"
 #include "charts/ChartCatalog.h"
+#include "charts/ChartRenderer.h"
 #include "charts/DeviationTrend.h"
 #include "charts/FrmBigb.h"
 #include "charts/FrmBigg.h"
@@ -48,7 +49,31 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) && f.readAll().startsWith("%PDF");
     }
-    void rightClick(QWidget* w) { QTest::mouseRelease(w, Qt::RightButton, {}, QPoint(3, 3)); }
+    void rightClick(QWidget* w, QPoint at = QPoint(3, 3)) { QTest::mouseRelease(w, Qt::RightButton, {}, at); }
+    // Points of a picture, in its own coordinates: inside a value label, and
+    // clear of every label.
+    static QRectF labelRect(PictureBox* box, const Chart::Step& s)
+    {
+        const QRect area = box->contentsRect();
+        const Chart::ScaleMap map(box->drawing(), QRectF(area));
+        return QRectF(map.toPixels(s.x1, s.y1), QSizeF(27, 9));
+    }
+    static QPoint inLabel(PictureBox* box, size_t i)
+    {
+        return labelRect(box, box->drawing().stepsOf(Chart::Step::Kind::Label)[i]).center().toPoint();
+    }
+    static QPoint clearOfLabels(PictureBox* box)
+    {
+        for (int y = 5; y < box->height(); y += 7)
+            for (int x = 5; x < box->width(); x += 7) {
+                bool free = true;
+                for (const Chart::Step& s : box->drawing().stepsOf(Chart::Step::Kind::Label))
+                    free = free && !labelRect(box, s).adjusted(-2, -2, 2, 2).contains(QPoint(x, y));
+                if (free)
+                    return QPoint(x, y);
+            }
+        return QPoint(1, 1);
+    }
 
     int popups = 0;
 };
@@ -78,8 +103,11 @@ TEST_F(EnlargedTrendWindowsTest, DigitTrendWindowOverviewPositionChartAndAnimati
     EXPECT_EQ(w.windowTitle(), PositionTrend::positionCaption(7));
     EXPECT_EQ(w.Picture1()->drawing(), PositionTrend::positionChart(draws, 7, w.sampleMean(7)));
 
-    // The right button opens the print menu over the picture, not over a button.
-    rightClick(w.Picture1());
+    // The right button opens the print menu over the picture, not over a value
+    // label or a button.
+    rightClick(w.Picture1(), clearOfLabels(w.Picture1()));
+    EXPECT_EQ(popups, 1);
+    rightClick(w.Picture1(), inLabel(w.Picture1(), 5));
     rightClick(w.chartButton(1));
     EXPECT_EQ(popups, 1);
 
@@ -87,7 +115,7 @@ TEST_F(EnlargedTrendWindowsTest, DigitTrendWindowOverviewPositionChartAndAnimati
     EXPECT_TRUE(w.animating());
     EXPECT_EQ(w.cursor().shape(), Qt::WaitCursor);
     // While it plays the window takes no clicks.
-    rightClick(w.Picture1());
+    rightClick(w.Picture1(), clearOfLabels(w.Picture1()));
     w.chartButton(1)->click();
     EXPECT_EQ(popups, 1);
     EXPECT_EQ(w.windowTitle(), PositionTrend::positionCaption(7)); // the animation keeps the caption
