@@ -29,6 +29,8 @@
 #include "charts/FrmGs.h"
 #include "charts/FrmJcsarr.h"
 #include "charts/FrmXg.h"
+#include "charts/FrmBigb.h"
+#include "charts/FrmBigg.h"
 #include "charts/Frmpic.h"
 #include "charts/frm3Dtec.h"
 #include "charts/frm3Dtj.h"
@@ -198,6 +200,8 @@ const std::vector<Window>& windows()
          }},
         {"FrmXg", [](LayoutContext& c) { return c.keep(new FrmXg(c.state.history)); }},
         {"FrmGs", [](LayoutContext& c) { return c.keep(new FrmGs(c.state.history, 0)); }},
+        {"FrmBigb", [](LayoutContext& c) { return c.keep(new FrmBigb(c.state.history)); }},
+        {"FrmBigg", [](LayoutContext& c) { return c.keep(new FrmBigg(c.state.history)); }},
     };
     return all;
 }
