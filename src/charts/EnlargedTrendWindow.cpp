@@ -1,6 +1,7 @@
 #include "EnlargedTrendWindow.h"
 
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 #include "ChartRenderer.h"
@@ -9,16 +10,43 @@
 namespace {
 
 constexpr int kButtonLefts[] = {0, 1680, 3360, 5040, 6720, 8400, 10080};
+// The buttons of a row stand edge to edge, one pixel narrower and lower than
+// designed so that neighbours do not overlap.
+constexpr int kButtonWidth = 1680;
+constexpr int kButtonHeight = 480;
 // A value label's designed size in twips.
 constexpr int kLabelWidth = 405;
 constexpr int kLabelHeight = 135;
 
+// The largest font, up to the buttons' own, in which every caption of a row fits its button.
+void fitCaptions(const std::array<QPushButton*, 7>& row)
+{
+    QFont font = row[0]->font();
+    const auto fits = [&](const QFont& f) {
+        const QFontMetrics fm(f);
+        for (const QPushButton* b : row) {
+            const QStyle* st = b->style();
+            const int room = b->width() - st->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b)
+                - 2 * st->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+            if (fm.size(Qt::TextShowMnemonic, b->text()).width() > room)
+                return false;
+        }
+        return true;
+    };
+    if (fits(font))
+        return;
+    while (font.pointSizeF() > 6 && !fits(font))
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    for (QPushButton* b : row)
+        b->setFont(font);
+}
+
 } // namespace
 
-EnlargedTrendWindow::EnlargedTrendWindow(const QString& name, const QString& caption, const QRect& picturePlace,
-                                         const std::array<QString, 7>& chartCaptions,
+EnlargedTrendWindow::EnlargedTrendWindow(const QString& name, const QString& caption, int widthTwips,
+                                         const QRect& picturePlace, const std::array<QString, 7>& chartCaptions,
                                          const std::array<QString, 7>& animationCaptions, QWidget* parent)
-    : ChartWindow(name, caption, 11880, 8595, parent)
+    : ChartWindow(name, caption, widthTwips, 8595, parent)
 {
     m_picture = addPicture(QStringLiteral("Picture1"), picturePlace, EnlargedTrend::kScaleWidth,
                            EnlargedTrend::kScaleHeight);
@@ -34,9 +62,10 @@ EnlargedTrendWindow::EnlargedTrendWindow(const QString& name, const QString& cap
     for (int i = 0; i < 7; ++i) {
         const int position = i + 1;
         m_chartButtons[size_t(i)] = makeButton(QStringLiteral("Command%1").arg(position), chartCaptions[size_t(i)],
-                                               twips(kButtonLefts[i], 7440, 1695, 495));
+                                               twips(kButtonLefts[i], 7440, kButtonWidth, kButtonHeight));
         m_animationButtons[size_t(i)] = makeButton(QStringLiteral("Command%1").arg(10 + position),
-                                                   animationCaptions[size_t(i)], twips(kButtonLefts[i], 7920, 1695, 495));
+                                                   animationCaptions[size_t(i)],
+                                                   twips(kButtonLefts[i], 7920, kButtonWidth, kButtonHeight));
         connect(m_chartButtons[size_t(i)], &QPushButton::clicked, this, [this, position] {
             if (!animating())
                 drawPosition(position);
@@ -46,6 +75,8 @@ EnlargedTrendWindow::EnlargedTrendWindow(const QString& name, const QString& cap
                 animatePosition(position);
         });
     }
+    fitCaptions(m_chartButtons);
+    fitCaptions(m_animationButtons);
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &EnlargedTrendWindow::nextFrame);

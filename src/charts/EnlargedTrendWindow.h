@@ -26,7 +26,7 @@ public:
     void Form_MouseUp(Qt::MouseButton button, const QPoint& globalPos) override;
 
 protected:
-    EnlargedTrendWindow(const QString& name, const QString& caption, const QRect& picturePlace,
+    EnlargedTrendWindow(const QString& name, const QString& caption, int widthTwips, const QRect& picturePlace,
                         const std::array<QString, 7>& chartCaptions, const std::array<QString, 7>& animationCaptions,
                         QWidget* parent);
 

@@ -21,7 +21,7 @@ QString FrmBigb::overviewCaption()
 }
 
 FrmBigb::FrmBigb(HistoryStore& history, QWidget* parent)
-    : EnlargedTrendWindow(QStringLiteral("FrmBigb"), designCaption(), twips(120, 0, 11700, 7260),
+    : EnlargedTrendWindow(QStringLiteral("FrmBigb"), designCaption(), 11880, twips(120, 0, 11700, 7260),
                           {QStringLiteral("第一位走势(&O)"), QStringLiteral("第二位走势(&T)"),
                            QStringLiteral("第三位走势(&R)"), QStringLiteral("第四位走势(&F)"),
                            QStringLiteral("第五位走势(&V)"), QStringLiteral("第六位走势(&X)"),

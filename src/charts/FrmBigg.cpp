@@ -6,13 +6,19 @@
 #include "PictureBox.h"
 #include "history/HistoryStore.h"
 
+namespace {
+
+constexpr int kMarkWidth = 405;
+
+} // namespace
+
 QString FrmBigg::caption()
 {
     return QStringLiteral("历史号理想标准差走势(绿线为加权平均K线走势)（鼠标右键可以选择打印）");
 }
 
 FrmBigg::FrmBigg(HistoryStore& history, QWidget* parent)
-    : EnlargedTrendWindow(QStringLiteral("FrmBigg"), caption(), twips(0, 0, 11655, 7335),
+    : EnlargedTrendWindow(QStringLiteral("FrmBigg"), caption(), 11655 + kMarkWidth, twips(0, 0, 11655, 7335),
                           {QStringLiteral("第一位标准差(&O)"), QStringLiteral("第二位标准差(&T)"),
                            QStringLiteral("第三位标准差(&R)"), QStringLiteral("第四位标准差(&F)"),
                            QStringLiteral("第五位标准差(&V)"), QStringLiteral("第六位标准差(&X)"),
@@ -24,11 +30,13 @@ FrmBigg::FrmBigg(HistoryStore& history, QWidget* parent)
                           parent)
     , m_history(history)
 {
-    // The two end marks are narrow: a small font keeps their text whole.
-    for (QLabel* mark : {addLabel(QStringLiteral("Label1"), QStringLiteral("+20"), twips(11640, 0, 255, 255)),
-                         addLabel(QStringLiteral("Label2"), QStringLiteral("-20"), twips(11640, 7200, 255, 255))}) {
+    // The two end marks stand right of the picture, in a small font; the window
+    // is widened by their column.
+    for (QLabel* mark :
+         {addLabel(QStringLiteral("Label1"), QStringLiteral("+20"), twips(11655, 0, kMarkWidth, 255)),
+          addLabel(QStringLiteral("Label2"), QStringLiteral("-20"), twips(11655, 7200, kMarkWidth, 240))}) {
         QFont f = mark->font();
-        f.setPointSizeF(6.5);
+        f.setPointSizeF(7.5);
         mark->setFont(f);
     }
 }

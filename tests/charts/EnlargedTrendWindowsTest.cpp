@@ -97,7 +97,7 @@ TEST_F(EnlargedTrendWindowsTest, DigitTrendWindowOverviewPositionChartAndAnimati
     EXPECT_EQ(w.chartButton(2)->text(), QStringLiteral("第二位走势(&T)"));
     EXPECT_EQ(w.animationButton(7)->text(), QStringLiteral("第七位动态走势"));
     EXPECT_EQ(w.animationButton(7)->objectName(), QStringLiteral("Command17"));
-    EXPECT_EQ(w.animationButton(7)->geometry(), ChartWindow::twips(10080, 7920, 1695, 495));
+    EXPECT_EQ(w.animationButton(7)->geometry(), ChartWindow::twips(10080, 7920, 1680, 480));
 
     w.chartButton(7)->click();
     EXPECT_EQ(w.windowTitle(), PositionTrend::positionCaption(7));
