@@ -82,10 +82,10 @@ EnlargedTrendWindow::EnlargedTrendWindow(const QString& name, const QString& cap
     connect(m_timer, &QTimer::timeout, this, &EnlargedTrendWindow::nextFrame);
 }
 
-void EnlargedTrendWindow::Form_MouseUp(Qt::MouseButton button, const QPoint& globalPos)
+void EnlargedTrendWindow::mouseReleasedOverWindow(Qt::MouseButton button, const QPoint& globalPos)
 {
     if (!animating())
-        ChartWindow::Form_MouseUp(button, globalPos);
+        ChartWindow::mouseReleasedOverWindow(button, globalPos);
 }
 
 void EnlargedTrendWindow::pictureReleased(PictureBox* box, Qt::MouseButton button, const QPoint& globalPos)

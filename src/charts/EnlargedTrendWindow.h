@@ -23,7 +23,7 @@ public:
     QPushButton* animationButton(int position) const { return m_animationButtons[size_t(position - 1)]; }
 
     bool animating() const { return m_animation != nullptr; }
-    void Form_MouseUp(Qt::MouseButton button, const QPoint& globalPos) override;
+    void mouseReleasedOverWindow(Qt::MouseButton button, const QPoint& globalPos) override;
 
 protected:
     EnlargedTrendWindow(const QString& name, const QString& caption, int widthTwips, const QRect& picturePlace,
