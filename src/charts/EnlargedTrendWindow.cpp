@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include "AnimationFrames.h"
 #include "ChartRenderer.h"
 #include "PictureBox.h"
 
@@ -135,13 +136,7 @@ void EnlargedTrendWindow::nextFrame()
         stopAnimation();
         return;
     }
-    // Frames shorter than a screen refresh are shown together.
-    int hold = 0;
-    do {
-        m_animation->apply(m_frame, m_picture->drawing());
-        hold += m_animation->holdMs(m_frame);
-        ++m_frame;
-    } while (hold < 15 && m_frame < m_animation->frameCount());
+    const int hold = Chart::applyFramesForOneRefresh(*m_animation, m_frame, m_picture->drawing());
     m_picture->refresh();
     m_timer->start(hold);
 }

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "AnimationFrames.h"
 #include "ChartHistory.h"
 #include "ChartSeries.h"
 #include "PictureBox.h"
@@ -81,13 +82,7 @@ void frmBigt::nextFrame()
         m_animation.reset();
         return;
     }
-    // Frames shorter than a screen refresh are shown together.
-    int hold = 0;
-    do {
-        m_animation->apply(m_frame, m_picture->drawing());
-        hold += m_animation->holdMs(m_frame);
-        ++m_frame;
-    } while (hold < 15 && m_frame < m_animation->frameCount());
+    const int hold = Chart::applyFramesForOneRefresh(*m_animation, m_frame, m_picture->drawing());
     m_picture->refresh();
     m_timer->start(hold);
 }
