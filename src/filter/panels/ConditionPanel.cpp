@@ -258,16 +258,6 @@ bool ConditionPanel::integratedTicked(ConditionId id) const
     return m_conditions[size_t(id)].integratedTick->isChecked();
 }
 
-bool ConditionPanel::oddTicked(int position) const
-{
-    return m_parityTicks[size_t(2 * position + 2)]->isChecked();
-}
-
-bool ConditionPanel::evenTicked(int position) const
-{
-    return m_parityTicks[size_t(2 * position + 3)]->isChecked();
-}
-
 void ConditionPanel::markUsed(ConditionId id)
 {
     m_conditions[size_t(id)].option->setStyleSheet(QStringLiteral("color: rgb(0,0,255);"));

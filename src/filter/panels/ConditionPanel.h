@@ -36,9 +36,6 @@ public:
     ConditionRun runOf(ConditionId id) const;
     // Whether the condition takes part in the integrated filter (`Check1(i)`).
     bool integratedTicked(ConditionId id) const;
-    // The "奇" and "偶" boxes of position 1..7.
-    bool oddTicked(int position) const;
-    bool evenTicked(int position) const;
     // A used condition's caption stays blue until the next opening.
     void markUsed(ConditionId id);
 
