@@ -6,7 +6,7 @@
 
 namespace NamedSettings {
 namespace {
-// Text columns of the original database held at most this many characters.
+// A settings name is a short text column: at most this many characters.
 constexpr int kMaxNameLength = 255;
 const QString kTitle = QStringLiteral("过滤设置保存");
 }
