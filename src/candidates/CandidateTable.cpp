@@ -503,6 +503,30 @@ size_t CandidateTable::countRowsFailing(const T* values, const Rule& rule, IdOf&
     return failed;
 }
 
+namespace {
+// Runs `pass(values, rule, idOf)` over the condition values at their stored
+// width, with the failure rule of `test` and the reason id of each value made
+// on first use.
+template <class MakeId, class Pass>
+size_t passOverFailingValues(const IntColumn& canshu, const ValueTest& test, MakeId& makeId, Pass&& pass)
+{
+    size_t result = 0;
+    canshu.visit([&](const auto* values) {
+        using T = std::remove_cv_t<std::remove_pointer_t<decltype(values)>>;
+        const FailRule<T> rule(test);
+        ReasonIds<T> ids;
+        auto idOf = [&](T v) {
+            uint32_t& id = ids[v];
+            if (!id)
+                id = makeId(v == FailRule<T>::kEmpty ? NullableInt() : NullableInt(int(v)));
+            return id;
+        };
+        result = pass(values, rule, idOf);
+    });
+    return result;
+}
+} // namespace
+
 size_t CandidateTable::removeFailing(const ValueTest& test, const ReasonFn& reason)
 {
     if (m_rows == 0)
@@ -520,17 +544,8 @@ size_t CandidateTable::removeFailing(const ValueTest& test, const ReasonFn& reas
         });
         m_unslt.fill(true);
     } else {
-        m_canshu.visit([&](const auto* values) {
-            using T = std::remove_cv_t<std::remove_pointer_t<decltype(values)>>;
-            const FailRule<T> rule(test);
-            ReasonIds<T> ids;
-            auto idOf = [&](T v) {
-                uint32_t& id = ids[v];
-                if (!id)
-                    id = makeId(v == FailRule<T>::kEmpty ? NullableInt() : NullableInt(int(v)));
-                return id;
-            };
-            count = removeRowsFailing(values, rule, idOf);
+        count = passOverFailingValues(m_canshu, test, makeId, [&](const auto* values, const auto& rule, auto& idOf) {
+            return removeRowsFailing(values, rule, idOf);
         });
     }
     if (count)
@@ -553,17 +568,8 @@ size_t CandidateTable::countFailing(const ValueTest& test, const ReasonFn& reaso
             countWithReason(row, id, joins);
         failed = m_rows;
     } else {
-        m_canshu.visit([&](const auto* values) {
-            using T = std::remove_cv_t<std::remove_pointer_t<decltype(values)>>;
-            const FailRule<T> rule(test);
-            ReasonIds<T> ids;
-            auto idOf = [&](T v) {
-                uint32_t& id = ids[v];
-                if (!id)
-                    id = makeId(v == FailRule<T>::kEmpty ? NullableInt() : NullableInt(int(v)));
-                return id;
-            };
-            failed = countRowsFailing(values, rule, idOf);
+        failed = passOverFailingValues(m_canshu, test, makeId, [&](const auto* values, const auto& rule, auto& idOf) {
+            return countRowsFailing(values, rule, idOf);
         });
     }
     if (failed)
