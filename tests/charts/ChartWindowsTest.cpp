@@ -11,7 +11,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
-#include "ChartFixture.h"
+#include "ChartWindowFixture.h"
 #include "charts/AnalysisGrid.h"
 #include "charts/AnalysisMenus.h"
 #include "charts/ChartRenderer.h"
@@ -28,22 +28,9 @@
 
 namespace {
 
-class ChartWindowsTest : public ChartFixture {
+class ChartWindowsTest : public ChartWindowFixture {
 protected:
-    void SetUp() override
-    {
-        ChartFixture::SetUp();
-        ChartWindow::setPopupRunner([this](QMenu*, const QPoint&) { ++popups; });
-    }
-    void TearDown() override
-    {
-        ChartWindow::setPopupRunner(nullptr);
-        ChartCatalog::setModalRunner(nullptr);
-        ChartFixture::TearDown();
-    }
     std::vector<int> column(const char* name) { return *Chart::columnSeries(store, QString::fromLatin1(name)); }
-
-    int popups = 0;
 };
 
 } // namespace

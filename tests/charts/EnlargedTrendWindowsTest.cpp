@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "ChartFixture.h"
+#include "ChartWindowFixture.h"
 #include "charts/ChartCatalog.h"
 #include "charts/ChartRenderer.h"
 #include "charts/DeviationTrend.h"
@@ -17,19 +17,8 @@
 
 namespace {
 
-class EnlargedTrendWindowsTest : public ChartFixture {
+class EnlargedTrendWindowsTest : public ChartWindowFixture {
 protected:
-    void SetUp() override
-    {
-        ChartFixture::SetUp();
-        ChartWindow::setPopupRunner([this](QMenu*, const QPoint&) { ++popups; });
-    }
-    void TearDown() override
-    {
-        ChartWindow::setPopupRunner(nullptr);
-        ChartCatalog::setModalRunner(nullptr);
-        ChartFixture::TearDown();
-    }
     std::vector<DrawDigits> heldDraws()
     {
         std::vector<DrawDigits> out(size_t(store.drawCount()) + 1, DrawDigits{});
@@ -74,8 +63,6 @@ protected:
             }
         return QPoint(1, 1);
     }
-
-    int popups = 0;
 };
 
 } // namespace

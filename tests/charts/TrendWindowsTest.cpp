@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <QTest>
 
-#include "ChartFixture.h"
+#include "ChartWindowFixture.h"
 #include "charts/ChartCatalog.h"
 #include "charts/ChartRenderer.h"
 #include "charts/PictureBox.h"
@@ -15,19 +15,8 @@ using Chart::Step;
 
 namespace {
 
-class TrendWindowsTest : public ChartFixture {
+class TrendWindowsTest : public ChartWindowFixture {
 protected:
-    void SetUp() override
-    {
-        ChartFixture::SetUp();
-        ChartWindow::setPopupRunner([this](QMenu*, const QPoint&) { ++popups; });
-    }
-    void TearDown() override
-    {
-        ChartWindow::setPopupRunner(nullptr);
-        ChartCatalog::setModalRunner(nullptr);
-        ChartFixture::TearDown();
-    }
     // Opens a window through the catalog as its menu item does and runs `check`
     // on it while it is shown.
     void open(const QString& name, const std::function<void(TrendChartWindow&)>& check)
@@ -65,8 +54,6 @@ protected:
         const QPoint p(int(std::floor(at.x())), int(std::floor(at.y())));
         return img.pixel(std::clamp(p.x(), 0, img.width() - 1), std::clamp(p.y(), 0, img.height() - 1));
     }
-
-    int popups = 0;
 };
 
 } // namespace
