@@ -347,7 +347,7 @@ std::shared_ptr<CandidateTable> CandidateStore::load(CandidateTableName name, QS
         if (!good)
             break;
         const auto& [enc, data] = blob;
-        if (col == QLatin1String("dict"))
+        if (col == QLatin1String("dict") || col == QLatin1String("FliterSteps") || col == QLatin1String("FliterFirstStep"))
             continue;
         if (col == QLatin1String("idx"))
             good = decodeIdx(enc, data, rows, t->m_idx);
@@ -382,6 +382,15 @@ std::shared_ptr<CandidateTable> CandidateStore::load(CandidateTableName name, QS
             IntColumn& c = t->addExtra(col.mid(kExtraPrefix.size()));
             good = c.assignRaw(enc, data.constData(), size_t(data.size()), rows);
         }
+    }
+    // The counting steps remake their value rules from the digits, read by now.
+    if (const auto steps = blobs.find(QStringLiteral("FliterSteps")); good && steps != blobs.end()) {
+        good = steps->second.first == Raw && t->m_steps.deserialize(steps->second.second, *t);
+        const auto first = blobs.find(QStringLiteral("FliterFirstStep"));
+        if (good && first != blobs.end())
+            good = t->m_firstStep.assignRaw(first->second.first, first->second.second.constData(),
+                                            size_t(first->second.second.size()), rows,
+                                            uint32_t(t->m_steps.size()) + 1);
     }
     if (!good) {
         setError(error, QStringLiteral("候选号码表“%1”已损坏").arg(tableNameText(name)));
@@ -490,6 +499,11 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
         put(QStringLiteral("Gpslt"), bitsBlob(t.m_gpslt));
     if (has(Col::Fliter))
         put(QStringLiteral("Fliter"), idBlob(t.m_fliter));
+    // A table read back without the steps has none, so a whole table leaves them out.
+    if (has(Col::FliterSteps) && !(whole && t.m_steps.empty())) {
+        put(QStringLiteral("FliterSteps"), Blob{Raw, t.m_steps.serialize()});
+        put(QStringLiteral("FliterFirstStep"), idBlob(t.m_firstStep));
+    }
     if (has(Col::Numstring))
         put(QStringLiteral("Numstring"), t.m_numstringDigits ? Blob{DigitKey, QByteArray(1, char(t.m_numstringDigits))}
                                                              : idBlob(t.m_numstring));

@@ -243,6 +243,8 @@ void CandidateTable::appendRow(const RowDigits& digits)
 {
     if (m_numstringDigits)
         materializeNumstring(); // the new row's Numstring is empty, not its digits
+    if (!m_steps.empty())
+        spellOutCountingSteps(); // the new row failed none of them
     for (int p = 0; p < m_digitColumns; ++p) {
         m_digits[size_t(p)].push_back(digits.d[size_t(p)] <= 9 ? digits.d[size_t(p)] : RowDigits::kEmpty);
         m_patterns[size_t(p)].reset();
@@ -468,39 +470,45 @@ size_t CandidateTable::removeRowsFailing(const T* values, const Rule& rule, IdOf
     }
 }
 
-void CandidateTable::countWithReason(size_t row, uint32_t reasonId, ReasonJoins& joins)
+template <class T, class Rule> size_t CandidateTable::countRowsFailing(const T* values, const Rule& rule)
 {
-    const NullableInt err = m_errnum.get(row);
-    if (err.hasValue())
-        m_errnum.set(m_rows, row, err + 1);
-    // Rows failing for the same value mostly follow the same earlier reasons, so
-    // the last join is remembered besides the table of joins made.
-    const uint64_t key = (uint64_t(m_fliter.get(row)) << 32) | reasonId;
-    if (key != joins.lastKey) {
-        auto it = joins.made.find(key);
-        if (it == joins.made.end())
-            it = joins.made.emplace(key, m_dict.join(uint32_t(key >> 32), reasonId)).first;
-        joins.lastKey = key;
-        joins.lastJoined = it->second;
-    }
-    m_fliter.set(m_rows, row, joins.lastJoined);
-}
-
-template <class T, class Rule, class IdOf>
-size_t CandidateTable::countRowsFailing(const T* values, const Rule& rule, IdOf& idOf)
-{
-    ReasonJoins joins;
     size_t failed = 0;
     for (size_t wi = 0, words = m_unslt.wordCount(); wi < words; ++wi) {
         const size_t base = wi * 64;
         uint64_t fail = rule.mask(values + base, std::min<size_t>(64, m_rows - base));
         failed += size_t(std::popcount(fail));
-        for (; fail; fail &= fail - 1) {
-            const size_t row = base + size_t(std::countr_zero(fail));
-            countWithReason(row, idOf(values[row]), joins);
-        }
+        for (; fail; fail &= fail - 1)
+            m_errnum.increment(m_rows, base + size_t(std::countr_zero(fail)));
     }
     return failed;
+}
+
+template <class Change> size_t CandidateTable::replacingFliterOfRemoved(Change&& change)
+{
+    if (m_steps.empty())
+        return change();
+    const BitVector before = m_unslt;
+    const size_t removed = change();
+    const uint64_t* was = before.words();
+    const uint64_t* now = m_unslt.words();
+    for (size_t wi = 0; removed && wi < m_unslt.wordCount(); ++wi)
+        for (uint64_t added = now[wi] & ~was[wi]; added; added &= added - 1)
+            replacedFliter(wi * 64 + size_t(std::countr_zero(added)));
+    return removed;
+}
+
+void CandidateTable::addCountingStep(CountingStep step, size_t failed)
+{
+    if (!failed)
+        return;
+    // The first steps a row follows are counted in a column as wide as their
+    // number needs; past this many the reasons are spelled out instead.
+    constexpr size_t kMostSteps = 65000;
+    if (m_steps.size() >= kMostSteps)
+        spellOutCountingSteps();
+    step.values.alsoWrite = nullptr;
+    m_steps.add(std::make_shared<const CountingStep>(std::move(step)));
+    markDirty(Col::FliterSteps);
 }
 
 namespace {
@@ -532,48 +540,48 @@ size_t CandidateTable::removeFailing(const ValueTest& test, const ReasonFn& reas
     if (m_rows == 0)
         return 0;
     auto makeId = [&](NullableInt v) { return m_dict.intern(reason ? reason(v) : QString()); };
-    size_t count = 0;
-    if (!m_canshu.allocated()) {
+    const size_t count = replacingFliterOfRemoved([&]() -> size_t {
+        if (m_canshu.allocated())
+            return passOverFailingValues(m_canshu, test, makeId, [&](const auto* values, const auto& rule, auto& idOf) {
+                return removeRowsFailing(values, rule, idOf);
+            });
         // Every value is empty.
         if (!test.fails(NullableInt()))
             return 0;
         const uint32_t id = makeId(NullableInt());
+        size_t n = 0;
         forEachKept([&](size_t row) {
             m_fliter.set(m_rows, row, id);
-            ++count;
+            ++n;
         });
         m_unslt.fill(true);
-    } else {
-        count = passOverFailingValues(m_canshu, test, makeId, [&](const auto* values, const auto& rule, auto& idOf) {
-            return removeRowsFailing(values, rule, idOf);
-        });
-    }
+        return n;
+    });
     if (count)
         markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
     return count;
 }
 
-size_t CandidateTable::countFailing(const ValueTest& test, const ReasonFn& reason)
+size_t CandidateTable::countFailing(CountingStep step)
 {
     if (m_rows == 0)
         return 0;
-    auto makeId = [&](NullableInt v) { return m_dict.intern(reason ? reason(v) : QString()); };
     size_t failed = 0;
     if (!m_canshu.allocated()) {
-        if (!test.fails(NullableInt()))
+        if (!step.test.fails(NullableInt()))
             return 0;
-        const uint32_t id = makeId(NullableInt());
-        ReasonJoins joins;
         for (size_t row = 0; row < m_rows; ++row)
-            countWithReason(row, id, joins);
+            m_errnum.increment(m_rows, row);
         failed = m_rows;
     } else {
-        failed = passOverFailingValues(m_canshu, test, makeId, [&](const auto* values, const auto& rule, auto& idOf) {
-            return countRowsFailing(values, rule, idOf);
+        m_canshu.visit([&](const auto* values) {
+            using T = std::remove_cv_t<std::remove_pointer_t<decltype(values)>>;
+            failed = countRowsFailing(values, FailRule<T>(step.test));
         });
     }
+    addCountingStep(std::move(step), failed);
     if (failed)
-        markDirty(Col(uint32_t(Col::Errnum) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
+        markDirty(Col::Errnum);
     return failed;
 }
 
@@ -599,7 +607,8 @@ size_t CandidateTable::removeFailingDigits(const DigitTest& test)
     if (m_rows == 0 || !hasDigitColumn(test.position) || !rule.any())
         return 0;
     DigitReasonIds idOf{test, m_dict};
-    const size_t count = removeRowsFailing(m_digits[size_t(test.position - 1)].data(), rule, idOf);
+    const size_t count = replacingFliterOfRemoved(
+        [&] { return removeRowsFailing(m_digits[size_t(test.position - 1)].data(), rule, idOf); });
     if (count)
         markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
     return count;
@@ -610,10 +619,12 @@ size_t CandidateTable::countFailingDigits(const DigitTest& test)
     const DigitFailRule rule(test);
     if (m_rows == 0 || !hasDigitColumn(test.position) || !rule.any())
         return 0;
-    DigitReasonIds idOf{test, m_dict};
-    const size_t failed = countRowsFailing(m_digits[size_t(test.position - 1)].data(), rule, idOf);
+    const size_t failed = countRowsFailing(m_digits[size_t(test.position - 1)].data(), rule);
+    CountingStep step;
+    step.digitTest = test;
+    addCountingStep(std::move(step), failed);
     if (failed)
-        markDirty(Col(uint32_t(Col::Errnum) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
+        markDirty(Col::Errnum);
     return failed;
 }
 
@@ -632,6 +643,7 @@ size_t CandidateTable::removeKeptWhere(const std::function<bool(size_t row)>& pr
             continue;
         m_unslt.set(i, true);
         m_fliter.set(m_rows, i, id);
+        replacedFliter(i);
         ++n;
     }
     if (n)
@@ -655,6 +667,7 @@ size_t CandidateTable::setRows(const BitVector& rows, bool removed, uint32_t fli
             const int b = std::countr_zero(w);
             w &= w - 1;
             m_fliter.set(m_rows, wi * 64 + size_t(b), fliterId);
+            replacedFliter(wi * 64 + size_t(b));
         }
     }
     if (n)
@@ -666,6 +679,11 @@ void CandidateTable::resetAll()
 {
     m_unslt.fill(false);
     m_fliter.fill(m_rows, m_dict.emptyText());
+    if (!m_steps.empty()) {
+        m_steps.clear();
+        m_firstStep.release();
+        markDirty(Col::FliterSteps);
+    }
     markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Fliter)));
 }
 
@@ -685,6 +703,7 @@ void CandidateTable::undoLast()
             const int b = std::countr_zero(back);
             back &= back - 1;
             m_fliter.set(m_rows, wi * 64 + size_t(b), emptyText);
+            replacedFliter(wi * 64 + size_t(b));
         }
     }
     if (any)
@@ -747,6 +766,7 @@ bool CandidateTable::toggleRow(int64_t idx)
         m_unslt.set(*row, true);
         m_fliter.set(m_rows, *row, m_dict.intern(QString::fromUtf8(kManualRemoval)));
     }
+    replacedFliter(*row);
     markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
     return true;
 }
@@ -824,6 +844,7 @@ void CandidateTable::setNumstringArr(size_t row, uint32_t id)
 void CandidateTable::setFliter(size_t row, uint32_t id)
 {
     m_fliter.set(m_rows, row, id);
+    replacedFliter(row);
     markDirty(Col(uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
 }
 
@@ -908,9 +929,54 @@ size_t CandidateTable::memoryBytes() const
     bytes += m_unslt.memoryBytes() + m_preunslt.memoryBytes() + m_tmpunslt.memoryBytes() + m_gpslt.memoryBytes();
     bytes += m_fliter.memoryBytes() + m_numstring.memoryBytes() + m_numstringArr.memoryBytes();
     bytes += m_numstringOwn.memoryBytes() + m_dict.memoryBytes();
+    bytes += m_steps.memoryBytes() + m_firstStep.memoryBytes();
     for (const auto& [name, col] : m_extras)
         bytes += col.memoryBytes();
     return bytes;
+}
+
+CountingSteps::DigitColumns CandidateTable::digitColumnPointers() const
+{
+    CountingSteps::DigitColumns columns{};
+    for (int p = 0; p < m_digitColumns; ++p)
+        columns[size_t(p)] = m_digits[size_t(p)].data();
+    return columns;
+}
+
+QString CandidateTable::fliter(size_t row) const
+{
+    QString text = m_dict.text(m_fliter.get(row));
+    if (!m_steps.empty())
+        m_steps.appendReasons(digitColumnPointers(), m_rows, row, m_firstStep.get(row), text, StringDict::kMaxShown);
+    return text;
+}
+
+bool CandidateTable::hasFliter(size_t row) const
+{
+    if (m_fliter.get(row) != StringDict::kEmpty)
+        return true;
+    // Reading up to the first character is enough to know whether a step failed.
+    QString text;
+    return !m_steps.empty()
+           && m_steps.appendReasons(digitColumnPointers(), m_rows, row, m_firstStep.get(row), text, 1);
+}
+
+void CandidateTable::spellOutCountingSteps()
+{
+    if (m_steps.empty())
+        return;
+    for (size_t row = 0; row < m_rows; ++row) {
+        if (m_firstStep.get(row) >= m_steps.size())
+            continue;
+        QString text = m_dict.text(m_fliter.get(row));
+        if (!m_steps.appendReasons(digitColumnPointers(), m_rows, row, m_firstStep.get(row), text,
+                                   StringDict::kMaxShown))
+            continue;
+        m_fliter.set(m_rows, row, m_dict.intern(text));
+    }
+    m_steps.clear();
+    m_firstStep.release();
+    markDirty(Col(uint32_t(Col::Fliter) | uint32_t(Col::Dict) | uint32_t(Col::FliterSteps)));
 }
 
 bool CandidateTable::maybeCompactTexts()
@@ -958,8 +1024,14 @@ bool CandidateTable::sameContent(const CandidateTable& o) const
         || !(m_gpslt == o.m_gpslt))
         return false;
     const int whole = 1 << 30;
+    const bool counted = !m_steps.empty() || !o.m_steps.empty();
     for (size_t i = 0; i < m_rows; ++i) {
+        // Counted reasons are spelled out as shown.
+        if (counted && (hasFliter(i) != o.hasFliter(i) || fliter(i) != o.fliter(i)))
+            return false;
         for (auto col : {&CandidateTable::fliterId, &CandidateTable::numstringArrId}) {
+            if (counted && col == &CandidateTable::fliterId)
+                continue;
             const uint32_t a = (this->*col)(i), b = (o.*col)(i);
             if ((a == StringDict::kEmpty) != (b == StringDict::kEmpty) || m_dict.text(a, whole) != o.m_dict.text(b, whole))
                 return false;

@@ -14,6 +14,7 @@
 
 #include "BitVector.h"
 #include "ColumnVector.h"
+#include "CountingSteps.h"
 #include "NarrowColumn.h"
 #include "NullableInt.h"
 #include "StringDict.h"
@@ -67,6 +68,17 @@ public:
             ensureFits(rows, v.value(), v.value());
         }
         store(row, v.toStored());
+    }
+    // The row's value + 1; an empty value stays empty.
+    void increment(size_t rows, size_t row)
+    {
+        if (m_width == 1 && m8[row] != INT8_MIN && m8[row] != INT8_MAX) {
+            ++m8[row];
+            return;
+        }
+        const NullableInt v = get(row);
+        if (v.hasValue())
+            set(rows, row, v + 1);
     }
     // Every row the same value (empty releases the memory).
     void fill(size_t rows, NullableInt v);
@@ -147,7 +159,8 @@ enum class Col : uint32_t {
     NumstringArr = 1u << 10,
     Dict = 1u << 11,
     Extras = 1u << 12,
-    All = (1u << 13) - 1,
+    FliterSteps = 1u << 13, // the counting steps appended to the reasons
+    All = (1u << 14) - 1,
 };
 
 // One candidate table held in memory column by column: `idx`, the digit columns
@@ -201,9 +214,12 @@ public:
     bool kept(size_t row) const { return !m_unslt.get(row); }
     const BitVector& unsltBits() const { return m_unslt; }
     // Texts as shown: at most 255 characters, empty text for an empty value.
-    QString fliter(size_t row) const { return m_dict.text(m_fliter.get(row)); }
+    QString fliter(size_t row) const;
+    // Whether the reason has a value (the empty text counts; an empty value does not).
+    bool hasFliter(size_t row) const;
     QString numstring(size_t row) const;
     QString numstringArr(size_t row) const { return m_dict.text(m_numstringArr.get(row)); }
+    // The reason's id before the counting steps the row follows append to it.
     uint32_t fliterId(size_t row) const { return m_fliter.get(row); }
     // The id of a row's Numstring, when it holds a text of its own (not the digit
     // rule of setNumstringToDigits()).
@@ -229,10 +245,11 @@ public:
     // Every kept row whose canshu fails the test is removed with the reason
     // made for its value (replacing the reason it had). Returns the rows removed.
     size_t removeFailing(const ValueTest& test, const ReasonFn& reason);
-    // Counting mode of the integrated filter: every row whose canshu fails, kept or
-    // removed, gets Errnum + 1 (empty stays empty) and the reason appended to
-    // Fliter; unslt is not touched. Returns the rows that failed.
-    size_t countFailing(const ValueTest& test, const ReasonFn& reason);
+    // Counting mode of the integrated filter: every row whose canshu (the values of
+    // step.values, worked out by the caller) fails step.test, kept or removed, gets
+    // Errnum + 1 (empty stays empty) and the step's reason appended to Fliter;
+    // unslt is not touched. Returns the rows that failed.
+    size_t countFailing(CountingStep step);
     // The same two operations with a test on the digit at one position (the table
     // must have that digit column; without it nothing fails).
     size_t removeFailingDigits(const DigitTest& test);
@@ -332,6 +349,12 @@ public:
     };
     const std::optional<DigitPattern>& digitPattern(int position) const { return m_patterns[size_t(position - 1)]; }
 
+    // Spells every row's counted reasons into the reason column and drops the
+    // counting steps (a table that has made very many of them).
+    void spellOutCountingSteps();
+    // The steps whose reasons rows follow.
+    const CountingSteps& countingSteps() const { return m_steps; }
+
     // Drops the dictionary's texts that no row uses any more (after resets and
     // integrated runs) once it has doubled since the last time; the store calls
     // it before writing. Returns whether it compacted.
@@ -345,18 +368,24 @@ private:
     friend class CandidateStore;
 
     uint32_t prefixFliter(uint32_t prefix, uint32_t old, std::vector<uint32_t>& memo);
-    // The joins of an old reason and an appended one made so far in one counting pass.
-    struct ReasonJoins {
-        std::unordered_map<uint64_t, uint32_t> made;
-        uint64_t lastKey = ~uint64_t(0);
-        uint32_t lastJoined = 0;
-    };
-    // Counting mode for one row: Errnum + 1 (empty stays empty) and the reason appended.
-    void countWithReason(size_t row, uint32_t reasonId, ReasonJoins& joins);
-    // The removal and the counting of the rows whose value (a value or a digit
-    // column) fails `rule`, 64 rows at a time.
+    // The removal of the kept rows whose value (a value or a digit column) fails
+    // `rule`, 64 rows at a time.
     template <class T, class Rule, class IdOf> size_t removeRowsFailing(const T* values, const Rule& rule, IdOf& idOf);
-    template <class T, class Rule, class IdOf> size_t countRowsFailing(const T* values, const Rule& rule, IdOf& idOf);
+    // Errnum + 1 for every row whose value fails `rule`; returns how many.
+    template <class T, class Rule> size_t countRowsFailing(const T* values, const Rule& rule);
+    // Adds a counting step that `failed` rows failed.
+    void addCountingStep(CountingStep step, size_t failed);
+    // The row's reason was replaced: it follows none of the counting steps so far.
+    void replacedFliter(size_t row)
+    {
+        if (!m_steps.empty()) {
+            m_firstStep.set(m_rows, row, uint32_t(m_steps.size()));
+            markDirty(Col::FliterSteps);
+        }
+    }
+    // Calls replacedFliter() for the rows that `change` removes.
+    template <class Change> size_t replacingFliterOfRemoved(Change&& change);
+    CountingSteps::DigitColumns digitColumnPointers() const;
     // Gives every row still following the digit rule of Numstring its text.
     void materializeNumstring();
     bool numstringFollowsDigits(size_t row) const
@@ -373,6 +402,8 @@ private:
     IntColumn m_errnum;
     BitVector m_unslt, m_preunslt, m_tmpunslt, m_gpslt;
     TextColumn m_fliter, m_numstring, m_numstringArr;
+    CountingSteps m_steps;
+    TextColumn m_firstStep; // the first counting step each row follows (no memory: all)
     int m_numstringDigits = 0; // Numstring is the digit text of positions 1..this (0: texts)
     BitVector m_numstringOwn;  // under the digit rule: rows set one by one since
     size_t m_numstringOwnCount = 0;

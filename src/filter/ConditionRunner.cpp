@@ -1,5 +1,10 @@
 #include "ConditionRunner.h"
 
+#include <algorithm>
+
+#include <QDataStream>
+#include <QIODevice>
+
 #include "conditions/PositionCondition.h"
 #include "platform/Numbers.h"
 
@@ -23,37 +28,143 @@ ValueTest testOf(const ConditionRun& run)
 }
 }
 
+ReasonPattern reasonPattern(const ConditionRun& run)
+{
+    return {run.caption + QStringLiteral("大小:"), tail(run)};
+}
+
 QString reason(const ConditionRun& run, NullableInt value)
 {
-    return run.caption + QStringLiteral("大小:") + (value.isEmpty() ? QString() : QString::number(value.value()))
-        + tail(run);
+    return reasonPattern(run).spell(value);
 }
 
 namespace {
+// What a counted condition's values are made from, for a table read back from
+// the store: the condition and everything its value rule depends on besides the
+// digits.
+QByteArray recipeOf(ConditionId id, const ConditionContext& ctx)
+{
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    const GameRules& r = ctx.rules;
+    out << qint32(id) << qint32(r.positionCount) << r.specialExists << qint32(r.specialMax) << qint32(r.digitBase)
+        << qint32(r.firstPositionMax) << qint32(r.picksPerLine);
+    for (bool t : ctx.ticked)
+        out << t;
+    for (const auto* draw : {&ctx.latest, &ctx.previous}) {
+        out << draw->has_value();
+        if (*draw)
+            for (int d : **draw)
+                out << qint32(d);
+    }
+    out << ctx.latestStats.has_value();
+    if (ctx.latestStats)
+        for (double v : *ctx.latestStats)
+            out << v;
+    for (const auto& digitRow : ctx.omission)
+        for (int v : digitRow)
+            out << qint32(v);
+    out << qint32(ctx.drawCount);
+    return data;
+}
+
+// More draws since a digit fell than any history holds.
+constexpr int kMostDrawsSince = 1 << 20;
+
+std::optional<BlockValues> valuesOfRecipe(const QByteArray& recipe, const CandidateTable& table)
+{
+    QDataStream in(recipe);
+    in.setVersion(QDataStream::Qt_6_0);
+    qint32 id = -1;
+    ConditionContext ctx;
+    GameRules& r = ctx.rules;
+    qint32 positionCount = 0, specialMax = 0, digitBase = 0, firstPositionMax = 0, picksPerLine = 0;
+    in >> id >> positionCount >> r.specialExists >> specialMax >> digitBase >> firstPositionMax >> picksPerLine;
+    r.positionCount = positionCount;
+    r.specialMax = specialMax;
+    r.digitBase = digitBase;
+    r.firstPositionMax = firstPositionMax;
+    r.picksPerLine = picksPerLine;
+    for (bool& t : ctx.ticked)
+        in >> t;
+    for (auto* draw : {&ctx.latest, &ctx.previous}) {
+        bool held = false;
+        in >> held;
+        if (held) {
+            std::array<int, 8> digits{};
+            for (int& d : digits) {
+                qint32 v = 0;
+                in >> v;
+                d = v;
+            }
+            *draw = digits;
+        }
+    }
+    bool statsHeld = false;
+    in >> statsHeld;
+    if (statsHeld) {
+        StatRow stats{};
+        for (double& v : stats)
+            in >> v;
+        ctx.latestStats = stats;
+    }
+    for (auto& digitRow : ctx.omission)
+        for (int& v : digitRow) {
+            qint32 count = 0;
+            in >> count;
+            v = count;
+        }
+    qint32 drawCount = 0;
+    in >> drawCount;
+    ctx.drawCount = drawCount;
+    // Digits, positions and counts outside what the history can hold mean a damaged recipe.
+    auto digitsFine = [](const std::optional<std::array<int, 8>>& draw) {
+        return !draw || std::all_of(draw->begin(), draw->end(), [](int d) { return d >= 0 && d <= 9; });
+    };
+    const bool fine = in.status() == QDataStream::Ok && in.atEnd() && id >= 0 && id < ConditionRegistry::kCount
+                      && r.positionCount >= 3 && r.positionCount <= 7 && r.specialMax >= 0 && r.specialMax <= 9
+                      && (r.digitBase == 0 || r.digitBase == 1) && r.firstPositionMax >= 0
+                      && r.firstPositionMax <= 9 && digitsFine(ctx.latest) && digitsFine(ctx.previous)
+                      && ctx.drawCount >= 0;
+    if (!fine)
+        return std::nullopt;
+    for (const auto& digitRow : ctx.omission)
+        for (int v : digitRow)
+            if (v < 0 || v > kMostDrawsSince)
+                return std::nullopt;
+    const ValueRule makeValues = ConditionRegistry::descriptor(ConditionRegistry::idAt(id)).makeValues;
+    if (!makeValues)
+        return std::nullopt;
+    return makeValues(ctx, table, nullptr);
+}
+
+const bool recipeReaderSet = (setValueRecipeReader(&valuesOfRecipe), true);
+
 // Values first, then the test: in normal mode the undo copy and the removal, in
 // counting mode the failure counts.
-ConditionOutcome testValues(CandidateTable& table, const ConditionRun& run)
+ConditionOutcome runWith(CandidateTable& table, const BlockValues& values, const ConditionRun& run,
+                         QByteArray recipe)
 {
+    table.computeValueBlocks(values);
     ConditionOutcome out;
     out.computed = true;
     const ValueTest test = testOf(run);
-    // The table makes each distinct reason text once.
-    auto reasonFn = [&run](NullableInt v) { return reason(run, v); };
     if (run.mode == ConditionRun::Mode::Normal) {
         table.takeUndoCopy();
-        out.failed = table.removeFailing(test, reasonFn);
-    } else {
-        out.failed = table.countFailing(test, reasonFn);
+        // The table makes each distinct reason text once.
+        out.failed = table.removeFailing(test, [&run](NullableInt v) { return reason(run, v); });
+        return out;
     }
+    CountingStep step;
+    step.values = values;
+    step.test = test;
+    step.reason = reasonPattern(run);
+    step.recipe = std::move(recipe);
+    out.failed = table.countFailing(std::move(step));
     return out;
 }
-}
-
-ConditionOutcome runWith(CandidateTable& table, const BlockValues& values, const ConditionRun& run)
-{
-    table.computeValueBlocks(values);
-    return testValues(table, run);
-}
+} // namespace
 
 ConditionOutcome run(CandidateTable& table, ConditionId id, const ConditionContext& ctx, const ConditionRun& run)
 {
@@ -70,7 +181,8 @@ ConditionOutcome run(CandidateTable& table, ConditionId id, const ConditionConte
     if (!values)
         return out;
     out.why.clear();
-    return runWith(table, *values, run);
+    const bool counting = run.mode == ConditionRun::Mode::Integrated;
+    return runWith(table, *values, run, counting ? recipeOf(id, ctx) : QByteArray());
 }
 
 } // namespace ConditionRunner

@@ -27,11 +27,10 @@ struct ConditionOutcome {
 };
 
 namespace ConditionRunner {
-// The reason text a failing row gets.
+// The reason text a failing row gets, and how it is made from the value.
 QString reason(const ConditionRun& run, NullableInt value);
+ReasonPattern reasonPattern(const ConditionRun& run);
 // The condition's values by its value rule, then its test. A condition without a
 // rule, or whose rule cannot compute for the table, changes nothing.
 ConditionOutcome run(CandidateTable& table, ConditionId id, const ConditionContext& ctx, const ConditionRun& run);
-// The same with values of the caller's.
-ConditionOutcome runWith(CandidateTable& table, const BlockValues& values, const ConditionRun& run);
 }

@@ -9,11 +9,33 @@
 #include <QProcess>
 #include <QSqlQuery>
 
+#include "CountingStepSupport.h"
 #include "TestEnv.h"
 #include "candidates/CandidateStore.h"
 #include "platform/Database.h"
 
 namespace {
+
+// The digit at one position as a counting step's values; stored as "fig<position>".
+BlockValues digitValues(int position)
+{
+    BlockValues b;
+    b.low = 0;
+    b.high = 9;
+    b.compute = [position](const DigitBlock& block, int16_t* out) {
+        const uint8_t* column = block.fig[size_t(position - 1)];
+        for (size_t j = 0; j < block.count; ++j)
+            out[j] = column && column[j] <= 9 ? int16_t(column[j]) : kEmptyValue;
+    };
+    return b;
+}
+
+const bool digitRecipes = (setValueRecipeReader([](const QByteArray& recipe, const CandidateTable&) {
+                               const int position = recipe.startsWith("fig") ? recipe.mid(3).toInt() : 0;
+                               return position >= 1 && position <= 7 ? std::optional(digitValues(position))
+                                                                     : std::nullopt;
+                           }),
+                           true);
 
 using Picks = std::array<std::vector<int>, 7>;
 
@@ -99,7 +121,8 @@ TEST_F(CandidateStoreTest, ATableReadsBackExactlyAsLeftAfterEachStep)
         {"integrated", [](CandidateTable& t) {
              t.zeroErrnum();
              t.computeValues([](const RowDigits& r) { return r.digit(3); });
-             t.countFailing(ValueTest::valueList(false, "1 9"), [](NullableInt v) { return QString("D%1;").arg(v.value()); });
+             t.countFailing(CountingStepSupport::step(digitValues(3), ValueTest::valueList(false, "1 9"), "D", ";",
+                                                      "fig3"));
          }},
         {"invert last", [](CandidateTable& t) { t.invertLast(); }},
         {"toggle", [](CandidateTable& t) { t.toggleRow(17); }},
@@ -552,8 +575,9 @@ TEST_F(CandidateStoreTest, AStepWritesOnlyTheColumnsItChanged)
          {"unslt", "preunslt", "tmpunslt", "Fliter", "dict"}},
         {"integrated count", [](CandidateTable& t) {
              t.zeroErrnum();
-             t.countFailing(ValueTest::range(true, 0, 0), [](NullableInt) { return QStringLiteral("e;"); });
-         }, {"Errnum", "Fliter", "dict"}},
+             t.computeValues([](const RowDigits& r) { return r.digit(2); });
+             t.countFailing(CountingStepSupport::step(digitValues(2), ValueTest::range(true, 0, 0), "e", ";", "fig2"));
+         }, {"canshu", "Errnum", "FliterSteps", "FliterFirstStep"}},
         {"an extra column", [](CandidateTable& t) {
              t.addExtra(QStringLiteral("SKnum")).set(t.rowCount(), 0, 1);
          }, {"x:SKnum"}},
@@ -561,7 +585,7 @@ TEST_F(CandidateStoreTest, AStepWritesOnlyTheColumnsItChanged)
              t.extra(QStringLiteral("SKnum"))->set(t.rowCount(), 1, 2);
              t.touchExtra(QStringLiteral("sknum"));
          }, {"x:SKnum"}},
-        {"reset", [](CandidateTable& t) { t.resetAll(); }, {"unslt", "Fliter"}},
+        {"reset", [](CandidateTable& t) { t.resetAll(); }, {"unslt", "Fliter", "FliterSteps", "FliterFirstStep"}},
     };
     for (const Case& c : cases) {
         c.run(t);

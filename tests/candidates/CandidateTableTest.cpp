@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "candidates/CandidateTable.h"
+#include "CountingStepSupport.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ QString digitsOf(const CandidateTable& t, size_t row, int positions)
 // The reason as stored: "<empty>" for the empty value, apart from the empty text.
 QString reason(const CandidateTable& t, size_t row)
 {
-    return t.fliterId(row) == StringDict::kEmpty ? QStringLiteral("<empty>") : t.fliter(row);
+    return t.hasFliter(row) ? t.fliter(row) : QStringLiteral("<empty>");
 }
 
 // One row's state as "U P T reason" with 1 for true.
@@ -302,10 +303,9 @@ TEST(CandidateConditions, IntegratedModeCountsAndAppendsWithoutRemoving)
     t.setFliter(6, t.dict().intern(QStringLiteral("old;")));
     t.takeUndoCopy();
     t.zeroErrnum();
-    auto r1 = [](NullableInt v) { return QStringLiteral("A:%1;").arg(v.value()); };
-    auto r2 = [](NullableInt v) { return QStringLiteral("B:%1;").arg(v.value()); };
-    EXPECT_EQ(t.countFailing(ValueTest::range(true, 10, 20), r1), 3u);   // 0, 5, 25
-    EXPECT_EQ(t.countFailing(ValueTest::valueList(false, "5 25"), r2), 2u); // 5, 25
+    using CountingStepSupport::stepOnValues;
+    EXPECT_EQ(t.countFailing(stepOnValues(t, ValueTest::range(true, 10, 20), "A:", ";")), 3u);   // 0, 5, 25
+    EXPECT_EQ(t.countFailing(stepOnValues(t, ValueTest::valueList(false, "5 25"), "B:", ";")), 2u); // 5, 25
     const int err[] = {0, 1, 2, 0, 0, 0, 2};
     const char* reasons[] = {"<empty>", "A:0;", "A:5;B:5;", "<empty>", "<empty>", "<empty>", "old;A:25;B:25;"};
     for (size_t i = 0; i < 7; ++i) {
@@ -316,7 +316,7 @@ TEST(CandidateConditions, IntegratedModeCountsAndAppendsWithoutRemoving)
     }
     // Without the zeroing first, an empty count stays empty.
     CandidateTable u = valueFixture();
-    u.countFailing(ValueTest::range(true, 10, 20), r1);
+    u.countFailing(stepOnValues(u, ValueTest::range(true, 10, 20), "A:", ";"));
     EXPECT_TRUE(u.errnum(1).isEmpty());
     EXPECT_EQ(u.fliter(1), QStringLiteral("A:0;"));
 }
@@ -364,7 +364,7 @@ TEST(CandidateConditions, ReasonsAreShownAtMost255CharactersButStillCount)
     EXPECT_TRUE(t.fliter(0).startsWith(QStringLiteral("全部反选-全部反选-")));
     // The integrated count does not depend on the length.
     t.zeroErrnum();
-    EXPECT_EQ(t.countFailing(ValueTest::range(true, 10, 20), sumReason), 3u);
+    EXPECT_EQ(t.countFailing(CountingStepSupport::stepOnValues(t, ValueTest::range(true, 10, 20), "各位数和大小:")), 3u);
     EXPECT_EQ(t.errnum(2), NullableInt(1));
     EXPECT_EQ(t.fliter(2).size(), 255);
 }
