@@ -671,6 +671,57 @@ TEST_F(CandidateStoreTest, DamagedDigitPatternsAreRefusedBeforeTheyAllocate)
     }
 }
 
+TEST_F(CandidateStoreTest, DamagedCountingStepsAreRefused)
+{
+    CandidateTable t = buildTable(threePositions(), 3);
+    t.zeroErrnum();
+    t.computeValues([](const RowDigits& r) { return r.digit(3); });
+    t.countFailing(CountingStepSupport::step(digitValues(3), ValueTest::range(true, 3, 7), "D", ";", "fig3"));
+    t.toggleRow(6); // row 5 follows no step any more
+    ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, t));
+    auto stepsWith = [](const char* recipe) {
+        CountingSteps steps;
+        steps.add(std::make_shared<const CountingStep>(
+            CountingStepSupport::step(digitValues(3), ValueTest::range(true, 3, 7), "D", ";", recipe)));
+        return steps.serialize();
+    };
+    const QByteArray stored = stepsWith("fig3");
+    const struct {
+        const char* what;
+        const char* column;
+        QByteArray blob;
+        bool ok;
+    } cases[] = {
+        {"as stored", "FliterSteps", stored, true},
+        {"cut short", "FliterSteps", stored.left(stored.size() - 3), false},
+        {"a recipe nothing makes values of", "FliterSteps", stepsWith("fig9"), false},
+        {"a million steps announced", "FliterSteps", QByteArray::fromHex("0000000100100000"), false},
+        {"trailing bytes", "FliterSteps", stored + QByteArray(1, 0), false},
+        {"a row following a step not there", "FliterFirstStep", QByteArray(500, 2), false},
+        {"first steps of the wrong size", "FliterFirstStep", QByteArray(499, 1), false},
+    };
+    QSqlQuery q(Database::get(m_store.connectionName()));
+    for (const auto& c : cases) {
+        ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, t));
+        q.prepare(QStringLiteral("UPDATE candidate_blobs SET data = ? WHERE table_name = 'zuhe' AND column_name = ?"));
+        q.addBindValue(c.blob);
+        q.addBindValue(QString::fromLatin1(c.column));
+        ASSERT_TRUE(q.exec()) << c.what;
+        ASSERT_EQ(q.numRowsAffected(), 1) << c.what;
+        QString error;
+        const auto loaded = m_store.load(CandidateTableName::Zuhe, &error);
+        EXPECT_EQ(bool(loaded), c.ok) << c.what;
+        if (loaded) {
+            EXPECT_TRUE(loaded->sameContent(t)) << c.what;
+            EXPECT_EQ(loaded->fliter(4), QStringLiteral("D9;"));
+            EXPECT_EQ(loaded->fliter(5), QStringLiteral("手工删除"));
+        } else {
+            EXPECT_TRUE(error.contains(QStringLiteral("已损坏"))) << c.what;
+        }
+        ASSERT_TRUE(m_store.drop(CandidateTableName::Zuhe));
+    }
+}
+
 TEST_F(CandidateStoreTest, TwoCopiesSavingInTurnNeverMixTheirColumns)
 {
     CandidateTable t = buildTable(threePositions(), 3);

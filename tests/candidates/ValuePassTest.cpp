@@ -232,3 +232,99 @@ TEST(ValuePasses, BlockValuesAreStoredAtTheWidthTheyNeed)
     none.computeValueBlocks(sumOfFirstThree(0, 27));
     EXPECT_EQ(none.rowCount(), 0u);
 }
+
+TEST(ValuePasses, CountedReasonsFollowEveryRowUntilItsReasonIsReplaced)
+{
+    // 5000 rows over five blocks of values worked out together; three counting
+    // steps, then every operation that gives a row a reason of its own.
+    const size_t rows = 5000;
+    const auto first = [](size_t i) { return NullableInt(int(i % 50)); };
+    const auto second = [](size_t i) { return i % 9 == 0 ? NullableInt() : NullableInt(int(i % 7)); };
+    CandidateTable t = valueTable(rows, first);
+    t.zeroErrnum();
+    const ReasonPattern a{QStringLiteral("A"), QStringLiteral(";")}, b{QStringLiteral("B"), QStringLiteral(";")};
+    t.countFailing(CountingStepSupport::stepOnValues(t, ValueTest::range(true, 10, 40), a.head, a.tail));
+    for (size_t i = 0; i < rows; ++i)
+        t.setCanshu(i, second(i));
+    t.countFailing(CountingStepSupport::stepOnValues(t, ValueTest::valueList(false, "2 3"), b.head, b.tail));
+    DigitTest digits;
+    digits.position = 1;
+    digits.fails[4] = true;
+    digits.reasons[4] = QStringLiteral("第一位4;");
+    t.countFailingDigits(digits);
+    ASSERT_EQ(t.countingSteps().size(), 3u);
+
+    // What a row shows: its own reason, then what it failed, capped.
+    std::vector<QString> own(rows);
+    std::vector<bool> counts(rows, true);
+    auto expected = [&](size_t i) {
+        QString text = own[i];
+        if (counts[i]) {
+            if (ValueTest::range(true, 10, 40).fails(first(i)))
+                text += a.spell(first(i));
+            if (ValueTest::valueList(false, "2 3").fails(second(i)))
+                text += b.spell(second(i));
+            if (i % 10 == 4)
+                text += QStringLiteral("第一位4;");
+        }
+        return text;
+    };
+    auto checkAll = [&](const CandidateTable& table, const char* after) {
+        // Rows read out of order, so the kept values of a block are left and come back.
+        for (size_t k = 0; k < rows; ++k) {
+            const size_t i = (k * 2711) % rows;
+            ASSERT_EQ(table.fliter(i), expected(i)) << after << " row " << i;
+        }
+    };
+    checkAll(t, "counting");
+    EXPECT_EQ(t.errnum(4), NullableInt(2)); // 4 fails A and the digit 4; 4 % 7 = 4 passes B
+    EXPECT_FALSE(t.hasFliter(20));          // 20 passes A, 20 % 7 = 6 passes B, digit 0
+    EXPECT_TRUE(t.hasFliter(4));
+
+    // A removal replaces the reason of the rows it removes.
+    for (size_t i = 0; i < rows; ++i)
+        t.setCanshu(i, NullableInt(int(i % 100)));
+    t.takeUndoCopy();
+    t.removeFailing(ValueTest::range(true, 0, 97), [](NullableInt v) { return QStringLiteral("R%1").arg(v.value()); });
+    for (size_t i = 0; i < rows; ++i)
+        if (i % 7 != 3 && i % 100 >= 98) {
+            own[i] = QStringLiteral("R%1").arg(i % 100);
+            counts[i] = false;
+        }
+    checkAll(t, "removal");
+    // A manual toggle, the undo (back to the empty text), set rows and the
+    // inversion's prefix in front of everything.
+    t.toggleRow(1001); // row 1000, kept: removed by hand
+    own[1000] = QStringLiteral("手工删除");
+    counts[1000] = false;
+    checkAll(t, "toggle");
+    t.undoLast();
+    own[1000] = QString("");
+    checkAll(t, "undo");
+    BitVector marked(rows);
+    marked.set(2000, true);
+    t.setRows(marked, true, t.dict().intern(QStringLiteral("S")));
+    own[2000] = QStringLiteral("S");
+    counts[2000] = false;
+    t.invertAll();
+    for (size_t i = 0; i < rows; ++i)
+        own[i] = QStringLiteral("全部反选-") + own[i];
+    checkAll(t, "invert");
+
+    // Spelling the reasons out changes nothing shown; so does a copy.
+    const CandidateTable copy = t;
+    t.spellOutCountingSteps();
+    EXPECT_TRUE(t.countingSteps().empty());
+    checkAll(t, "spelled out");
+    checkAll(copy, "copy");
+    EXPECT_TRUE(copy.sameContent(t));
+    // A row appended after counting failed nothing.
+    CandidateTable grown = copy;
+    grown.appendRow(RowDigits{});
+    EXPECT_FALSE(grown.hasFliter(rows));
+    EXPECT_EQ(grown.fliter(14), expected(14));
+    // The reset ends every step.
+    grown.resetAll();
+    EXPECT_TRUE(grown.countingSteps().empty());
+    EXPECT_EQ(grown.fliter(14), QString(""));
+}

@@ -170,6 +170,66 @@ TEST_F(IntegratedFilterTest, FailuresAreCountedAndReasonsAppendedInTheConditions
     EXPECT_EQ(table->keptCount(), satisfyingBoth(*table));
 }
 
+TEST_F(IntegratedFilterTest, CountedReasonsReadBackAfterARestartAndGiveWayToLaterReasons)
+{
+    // Every condition ticked, with a history behind the conditions on the latest draws.
+    addDraws({{3, 7, 7}, {1, 4, 7}, {0, 5, 9}, {2, 2, 8}});
+    FilterSession s(CandidateTableName::Zuhe, env);
+    const std::vector<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    auto table = s.build({all, all, all}, 3);
+    IntegratedFilter::Settings set = IntegratedFilter::designSettings();
+    set.ticked.fill(true);
+    set.keep = true;
+    set.logicalAnd = true;
+    // A tolerance above the number of conditions: every row stays, for the removal below.
+    set.toleranceOn = true;
+    set.toleranceCount = QStringLiteral("40");
+    for (ConditionRun& r : set.runs) {
+        r.lowText = QStringLiteral("1");
+        r.highText = QStringLiteral("5");
+    }
+    ASSERT_TRUE(IntegratedFilter::run(s, set).ran);
+    ASSERT_EQ(table->keptCount(), 1000u);
+    auto reasons = [](const CandidateTable& t) {
+        QStringList out;
+        for (size_t row = 0; row < t.rowCount(); ++row)
+            out << (t.hasFliter(row) ? t.fliter(row) : QStringLiteral("<empty>"));
+        return out;
+    };
+    const QStringList counted = reasons(*table);
+    // 9 9 9 fails the digit sum first, with its value, as the sequential run wrote it.
+    EXPECT_TRUE(counted.last().startsWith(QStringLiteral("各位数和大小:27 保留1~5"))) << counted.last().toStdString();
+    std::shared_ptr<CandidateTable> back = storedTable(CandidateTableName::Zuhe);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(reasons(*back), counted);
+    EXPECT_TRUE(back->sameContent(*table));
+
+    // A condition that removes rows afterwards gives them its reason alone; the
+    // others keep what was counted, and a second run appends to both.
+    ConditionRun sum;
+    sum.caption = QStringLiteral("各位数和");
+    sum.lowText = QStringLiteral("0");
+    sum.highText = QStringLiteral("20");
+    s.runCondition(ConditionId::DigitSum, sum, set.positions);
+    const size_t high = *table->rowOfIdx(1000);
+    const size_t low = *table->rowOfIdx(1);
+    EXPECT_EQ(table->fliter(high), QStringLiteral("各位数和大小:27 保留0~20"));
+    EXPECT_EQ(table->fliter(low), counted[low]);
+    set.ticked.fill(false);
+    set.ticked[size_t(ConditionId::DigitSum)] = true;
+    IntegratedFilter::run(s, set);
+    EXPECT_EQ(table->fliter(high), QStringLiteral("各位数和大小:27 保留0~20各位数和大小:27 保留1~5"));
+    EXPECT_EQ(table->fliter(low), (counted[low] + QStringLiteral("各位数和大小:0 保留1~5")).left(255));
+    back = storedTable(CandidateTableName::Zuhe);
+    EXPECT_EQ(reasons(*back), reasons(*table));
+
+    // The reset leaves every reason the empty text and nothing to append.
+    s.resetAll();
+    back = storedTable(CandidateTableName::Zuhe);
+    EXPECT_TRUE(back->countingSteps().empty());
+    EXPECT_EQ(back->fliter(high), QString());
+}
+
 TEST_F(IntegratedFilterTest, TheRecordHoldsTheBoxesOfTheChosenModeAndEveryTick)
 {
     IntegratedFilter::Settings set = settings(false, false, 3);
