@@ -6,7 +6,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include <QString>
@@ -167,6 +166,8 @@ enum class Col : uint32_t {
 // `fig1`..`fig7` (one byte each, RowDigits::kEmpty for empty), `canshu` and
 // `Errnum`, the flags `unslt` (true = removed), `preunslt`, `tmpunslt`, `Gpslt`,
 // the texts `Fliter`, `Numstring`, `NumstringArr`, and named extra integer columns.
+// The reasons the integrated filter appends are kept as its counting steps and
+// spelled out from a row's digits when the row's `Fliter` is read.
 //
 // Every step of the filters is one of the operations below, each a pass over
 // whole columns with the effect the database statements of the filters had on

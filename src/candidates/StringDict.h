@@ -10,8 +10,8 @@
 
 // The texts of a candidate table (reasons, comparison keys) as small ids. The same
 // reason stands in millions of rows, and the reason column is extended by joining
-// (a prefix in front, a reason appended), so an id is either a plain text or the
-// join of two ids; texts are only spelled out when shown.
+// (the inversions' prefix in front), so an id is either a plain text or the join
+// of two ids; texts are only spelled out when shown.
 //
 // Id 0 is the empty value. Joined ids are shared: joining the same two ids twice
 // gives the same id. Two plain texts that are equal have the same id.
