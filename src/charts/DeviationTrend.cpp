@@ -96,16 +96,9 @@ Chart::Drawing chart(const std::vector<double>& dev, const std::vector<int>& kLi
 {
     Chart::Drawing d(EnlargedTrend::kScaleWidth, EnlargedTrend::kScaleHeight);
     const ShownDraws shown = EnlargedTrend::shownDraws(drawCountOf(dev));
-    for (int k = 0; k < shown.segments(); ++k) {
-        const size_t a = size_t(shown.row(k));
-        const size_t b = a + 1;
-        d.setLineWidth(1);
-        d.line(k, height(dev[a]), k + 1, height(dev[b]), Chart::kBlue);
-        d.line(k, height(kLine[a]), k + 1, height(kLine[b]), Chart::kGreen);
-        d.setLineWidth(4);
-        d.dot(k + 1, height(dev[b]), Chart::kBlue);
-        d.dot(k + 1, height(kLine[b]), Chart::kGreen);
-    }
+    Chart::dataWithAverageLine(
+        d, shown.segments(), [&](int x) { return height(dev[size_t(shown.row(x))]); },
+        [&](int x) { return height(kLine[size_t(shown.row(x))]); }, 4);
     EnlargedTrend::drawLabels(d, labels(dev));
     return d;
 }

@@ -85,4 +85,17 @@ std::vector<Step> Drawing::stepsOf(Step::Kind kind) const
     return out;
 }
 
+void dataWithAverageLine(Drawing& drawing, int segments, const std::function<double(int point)>& valueY,
+                         const std::function<double(int point)>& averageY, int dotSize)
+{
+    for (int x = 0; x < segments; ++x) {
+        drawing.setLineWidth(1);
+        drawing.line(x, valueY(x), x + 1, valueY(x + 1), kBlue);
+        drawing.line(x, averageY(x), x + 1, averageY(x + 1), kGreen);
+        drawing.setLineWidth(dotSize);
+        drawing.dot(x + 1, valueY(x + 1), kBlue);
+        drawing.dot(x + 1, averageY(x + 1), kGreen);
+    }
+}
+
 } // namespace Chart

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QRgb>
@@ -85,5 +86,11 @@ private:
     std::vector<Step> m_steps;
     int m_generation;
 };
+
+// A data line in blue with its moving average (K line) in green through points
+// 0..segments at x = point: each segment of both one pixel wide, then the dots
+// `dotSize` wide at its end point. valueY and averageY give a point's y.
+void dataWithAverageLine(Drawing& drawing, int segments, const std::function<double(int point)>& valueY,
+                         const std::function<double(int point)>& averageY, int dotSize);
 
 } // namespace Chart

@@ -129,16 +129,9 @@ Chart::Drawing positionChart(const std::vector<DrawDigits>& draws, int position,
     d.line(0, 4.5, 40, 4.5, EnlargedTrend::kYellow); // the ideal mean 4.5
     const std::vector<int> k = weightedAverageLine(draws, position);
     const ShownDraws shown = EnlargedTrend::shownDraws(drawCountOf(draws));
-    for (int x = 0; x < shown.segments(); ++x) {
-        const int a = shown.row(x);
-        const int b = a + 1;
-        d.setLineWidth(1);
-        d.line(x, height(digit(draws, a, position)), x + 1, height(digit(draws, b, position)), Chart::kBlue);
-        d.line(x, height(k[size_t(a)]), x + 1, height(k[size_t(b)]), Chart::kGreen);
-        d.setLineWidth(3);
-        d.dot(x + 1, height(digit(draws, b, position)), Chart::kBlue);
-        d.dot(x + 1, height(k[size_t(b)]), Chart::kGreen);
-    }
+    Chart::dataWithAverageLine(
+        d, shown.segments(), [&](int x) { return height(digit(draws, shown.row(x), position)); },
+        [&](int x) { return height(k[size_t(shown.row(x))]); }, 3);
     EnlargedTrend::drawLabels(d, positionLabels(draws, position));
     return d;
 }

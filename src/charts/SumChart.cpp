@@ -75,16 +75,9 @@ Chart::Drawing stillChart(const std::vector<int>& sums)
     Chart::Drawing d(kScaleWidth, kPlotHeight);
     const Span s = span(sums);
     const std::vector<int> k = weightedAverageLine(sums);
-    for (int x = 0; x + 1 < s.count; ++x) {
-        const size_t a = size_t(s.first + x);
-        const size_t b = a + 1;
-        d.setLineWidth(1);
-        d.line(x, y(sums[a]), x + 1, y(sums[b]), Chart::kBlue);
-        d.line(x, y(k[a]), x + 1, y(k[b]), Chart::kGreen);
-        d.setLineWidth(4);
-        d.dot(x + 1, y(sums[b]), Chart::kBlue);
-        d.dot(x + 1, y(k[b]), Chart::kGreen);
-    }
+    Chart::dataWithAverageLine(
+        d, std::max(0, s.count - 1), [&](int x) { return y(sums[size_t(s.first + x)]); },
+        [&](int x) { return y(k[size_t(s.first + x)]); }, 4);
     for (const Label& l : labels(sums))
         d.label(l.left, l.top, l.caption, Chart::kDarkBlue, l.index == 0 ? kFirstLabelPoints : kLabelPoints);
     d.setLineWidth(1);
