@@ -199,7 +199,7 @@ TEST(RepeatedDigitFilter, WorkedExamples)
         const char* what;
         int repeat;
         std::vector<int> digits;
-        std::initializer_list<std::initializer_list<int>> rows;
+        std::vector<std::vector<int>> rows;
         QStringList kept;
     };
     const std::vector<Case> cases = {
@@ -222,7 +222,7 @@ TEST(RepeatedDigitFilter, WorkedExamples)
         RepeatInput in;
         in.repeatCount = c.repeat;
         in.digits = c.digits;
-        const int positions = int(c.rows.begin()->size());
+        const int positions = int(c.rows.front().size());
         repeatedDigits(t, in);
         EXPECT_EQ(keptRows(t, positions), c.kept);
     }

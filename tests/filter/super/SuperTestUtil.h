@@ -28,6 +28,19 @@ inline CandidateTable tableOf(std::initializer_list<std::initializer_list<int>> 
     return t;
 }
 
+// For case tables that outlive the braces they were written with.
+inline CandidateTable tableOf(const std::vector<std::vector<int>>& rows, int digitColumns = 7)
+{
+    CandidateTable t(digitColumns);
+    for (const auto& ds : rows) {
+        RowDigits r;
+        for (size_t i = 0; i < ds.size(); ++i)
+            r.d[i] = ds[i] < 0 ? RowDigits::kEmpty : uint8_t(ds[i]);
+        t.appendRow(r);
+    }
+    return t;
+}
+
 // The digits of the kept rows, one text each ("537").
 inline QStringList keptRows(const CandidateTable& t, int positions)
 {
