@@ -9,7 +9,7 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g" \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g -UQT_NO_DEBUG" \
   -DORVANE_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build build/test -j "$(nproc)"
 export QT_QPA_PLATFORM=offscreen
