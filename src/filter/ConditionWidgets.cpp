@@ -19,7 +19,10 @@ ConditionButton::ConditionButton(const QString& text, QWidget* parent)
 void ConditionButton::mousePressEvent(QMouseEvent* e)
 {
     if (isEnabled()) {
-        setChecked(true);
+        // Only a left press chooses: a right press records a step and must
+        // leave the window's choice as it is.
+        if (e->button() == Qt::LeftButton)
+            setChecked(true);
         emit pressedWith(e->button());
     }
     e->accept();

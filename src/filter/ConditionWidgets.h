@@ -5,8 +5,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-// A condition's option button: a press with any mouse button runs the condition.
-// Choosing it with the keyboard only selects it.
+// A condition's option button: a press with any mouse button runs the condition
+// (or offers the template menu); only a left press chooses it. Choosing it with
+// the keyboard only selects it.
 class ConditionButton : public QRadioButton {
     Q_OBJECT
 public:

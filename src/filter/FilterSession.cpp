@@ -1,5 +1,7 @@
 #include "FilterSession.h"
 
+#include <utility>
+
 #include "history/HistoryStore.h"
 #include "platform/Prompter.h"
 
@@ -84,10 +86,11 @@ ConditionOutcome FilterSession::runCondition(ConditionId id, const ConditionRun&
     // A condition without a value title (the per-position ones) lists without the value column.
     const Listing listing = condition.gridTitle.isEmpty() ? Listing::Kept : Listing::KeptWithValue;
     if (!out.computed) {
-        // Nothing removed or counted; the window still relists, and says why once.
+        // Nothing removed or counted: the window relists without a value column
+        // (there are no values of this condition to show), and says why once.
         if (normal)
-            emit relistRequested(listing, condition.gridTitle);
-        Prompter::instance().message(out.why, QStringLiteral("过滤提示"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+            emit relistRequested(Listing::Kept, QString());
+        tell(condition.caption, out.why);
         return out;
     }
     if (normal) {
@@ -188,4 +191,35 @@ void FilterSession::reportStoreFailure(const QString& what, const QString& error
 {
     Prompter::instance().message(what + error, QStringLiteral("数据库错误"), Prompter::Buttons::Ok,
                                  Prompter::Icon::Critical);
+}
+
+void FilterSession::tell(const QString& source, const QString& why)
+{
+    if (why.isEmpty())
+        return;
+    if (m_gathering == 0) {
+        Prompter::instance().message(why, QStringLiteral("过滤提示"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+        return;
+    }
+    QString line = m_noticeStep;
+    if (!source.isEmpty())
+        line += line.isEmpty() ? source : QStringLiteral("（%1）").arg(source);
+    m_notices << (line.isEmpty() ? why : line + QStringLiteral("：") + why);
+}
+
+FilterSession::NoticeGathering::NoticeGathering(FilterSession& session)
+    : m_session(session)
+{
+    ++m_session.m_gathering;
+}
+
+FilterSession::NoticeGathering::~NoticeGathering()
+{
+    if (--m_session.m_gathering > 0)
+        return;
+    const QStringList notices = std::exchange(m_session.m_notices, {});
+    m_session.m_noticeStep.clear();
+    if (!notices.isEmpty())
+        Prompter::instance().message(notices.join(QLatin1Char('\n')), QStringLiteral("过滤提示"), Prompter::Buttons::Ok,
+                                     Prompter::Icon::Warning);
 }

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "CandidateHub.h"
 #include "ConditionRunner.h"
@@ -84,6 +85,26 @@ public:
     // The inputs the super filters keep between presses.
     SuperFilterState& superFilters() { return m_superFilters; }
 
+    // Why `source` (a condition or filter caption) could not run: told at once,
+    // or, while notices are gathered, kept and told once when the gathering ends.
+    void tell(const QString& source, const QString& why);
+    // Gathers the notices of a run of several steps (an integrated run, a
+    // template replay) and tells them in one message at its end, a line each,
+    // naming its source and the step set by setNoticeStep(). Nests: the
+    // outermost gathering tells.
+    class NoticeGathering {
+    public:
+        explicit NoticeGathering(FilterSession& session);
+        ~NoticeGathering();
+        NoticeGathering(const NoticeGathering&) = delete;
+        NoticeGathering& operator=(const NoticeGathering&) = delete;
+
+    private:
+        FilterSession& m_session;
+    };
+    // The template step the next gathered notices come from ("模板第3步"); empty for none.
+    void setNoticeStep(const QString& step) { m_noticeStep = step; }
+
 signals:
     // The window lists again; valueTitle, when not empty, titles the value column.
     void relistRequested(FilterSession::Listing listing, const QString& valueTitle);
@@ -101,5 +122,8 @@ private:
     CandidateTableName m_tableName;
     FilterEnvironment m_env;
     bool m_ownReplace = false; // this session is replacing its own table
+    int m_gathering = 0;       // nested notice gatherings
+    QStringList m_notices;
+    QString m_noticeStep;
     SuperFilterState m_superFilters;
 };

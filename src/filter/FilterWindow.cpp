@@ -153,6 +153,7 @@ void FilterWindow::buildUi()
     // A shown integrated step fills the boxes, ticks and switches without filtering.
     connect(m_templates, &TemplatePanel::integratedStepShown, this,
             [this](const QVariantMap& values) { FilterParameterControls::write(*this, values); });
+    connect(m_templates, &TemplatePanel::orderChoiceShown, m_modes, &ModePanel::setOrderFree);
 }
 
 // Every showing starts from the designed values of the controls.

@@ -20,7 +20,7 @@ frmFind::frmFind(QSqlDatabase db, QWidget* parent)
 
     m_grid = new QTableWidget(0, 1, this);
     m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("Name")});
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("名字")});
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -113,6 +113,16 @@ void frmFind::renameCurrent()
             return;
         if (const auto problem = NamedSettings::nameProblem(*answer)) {
             prompter.message(*problem, QStringLiteral("选号名字修改"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+            offered = *answer;
+            continue;
+        }
+        // Another setting of that name (any letter case) is overwritten only
+        // when the person agrees, as when saving.
+        const bool sameSetting = answer->compare(*name, Qt::CaseInsensitive) == 0;
+        if (!sameSetting && CanshuTable::contains(m_db, *answer).value_or(false)
+            && prompter.message(QStringLiteral("名为“%1”的过滤设置已经存在，要覆盖它吗？").arg(*answer),
+                                QStringLiteral("选号名字修改"), Prompter::Buttons::YesNo, Prompter::Icon::Question)
+                   != Prompter::Answer::Yes) {
             offered = *answer;
             continue;
         }

@@ -12,7 +12,8 @@ double leadingNumber(const QString& text)
     QString compact;
     compact.reserve(text.size());
     for (const QChar c : text) {
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+        // Blanks, tabs and line feeds only: a carriage return ends the number.
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n'))
             compact.append(c);
     }
     int i = 0;

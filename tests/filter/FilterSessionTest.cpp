@@ -119,8 +119,10 @@ TEST_F(FilterSessionTest, AConditionThatCannotComputeRelistsAndSaysWhyOnce)
     EXPECT_EQ(t->keptCount(), 27u);
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_EQ(prompter.messages()[0], out.why);
+    // It relists without a value column: there is no value of it to show.
     ASSERT_EQ(events.listings.size(), 1u);
-    EXPECT_EQ(events.listings[0].second, "奇偶重上期");
+    EXPECT_EQ(events.listings[0].first, FilterSession::Listing::Kept);
+    EXPECT_EQ(events.listings[0].second, QString());
 
     // In the integrated filter's counting mode it neither relists nor stores.
     events.listings.clear();

@@ -423,10 +423,18 @@ TEST_F(FilterWindowTest, SelectionCommandsRelistTheKeptRows)
     EXPECT_EQ(w->listing()->rowCount(), 0);
     QTest::mouseClick(invert, Qt::MiddleButton);
     EXPECT_EQ(w->listing()->rowCount(), 3);
+    // A right click offers the template menu "添加模板(&D)": dismissed, it records nothing.
     QTest::mouseClick(invert, Qt::RightButton);
+    QTest::mouseClick(w->findChild<QPushButton*>("Command3"), Qt::RightButton);
     EXPECT_EQ(w->listing()->rowCount(), 3);
+    ASSERT_EQ(prompter.callsOf("menu").size(), 2u);
+    EXPECT_EQ(prompter.callsOf("menu")[0].title, "添加模板(&D)");
+    EXPECT_TRUE(MobanTable::steps(Database::get(hub.store().connectionName())).empty());
 
-    // The right click records the inversion as a template step, and the step bar reaches it.
+    // Its item records the inversion as a template step, and the step bar reaches it.
+    prompter.queueMenuChoice(0);
+    QTest::mouseClick(invert, Qt::RightButton);
+    prompter.queueMenuChoice(0);
     QTest::mouseClick(w->findChild<QPushButton*>("Command3"), Qt::RightButton);
     EXPECT_EQ(w->listing()->rowCount(), 3);
     const auto steps = MobanTable::steps(Database::get(hub.store().connectionName()));

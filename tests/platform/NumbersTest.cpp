@@ -10,6 +10,8 @@ TEST(Numbers, LeadingNumber)
     } cases[] = {
         {"", 0}, {"abc", 0}, {"12abc", 12}, {" 1 2 3", 123}, {"\t-4.5\n", -4.5}, {"+7", 7},
         {"1.2.3", 1.2}, {"2e3", 2000}, {"2e", 2}, {"1,5", 1}, {".5", 0.5}, {"-", 0}, {"3.", 3},
+        // A carriage return is not skipped: it ends the number, or stands where none begins.
+        {"\r5", 0}, {"1\r2", 1}, {"4\r\n", 4},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(Numbers::leadingNumber(QString::fromUtf8(c.text)), c.value) << c.text;

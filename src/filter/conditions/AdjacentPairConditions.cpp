@@ -9,7 +9,7 @@ namespace {
 template <PairRelation R>
 std::optional<BlockValues> pairsOf(const ConditionContext& ctx, const CandidateTable& table, QString* why)
 {
-    if (!gameSizeKnown(ctx, why))
+    if (!tickedColumnsAvailable(ctx, table, why))
         return std::nullopt;
     return pairCountValues(tickedPairs(ctx, R), table);
 }

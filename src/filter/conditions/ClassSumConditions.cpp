@@ -34,11 +34,11 @@ std::optional<BlockValues> smallSum(const ConditionContext& ctx, const Candidate
 }
 
 // The omission counts of the ticked digits, added up in 16 bits: a position whose
-// digit is empty, or whose column the table lacks, adds nothing, and so does an
-// addition that would leave the 16-bit range. Every row gets a value.
+// digit is empty adds nothing, and so does an addition that would leave the
+// 16-bit range. Every row gets a value.
 std::optional<BlockValues> omissionSum(const ConditionContext& ctx, const CandidateTable& table, QString* why)
 {
-    if (!gameSizeKnown(ctx, why))
+    if (!tickedColumnsAvailable(ctx, table, why))
         return std::nullopt;
     // Kept within -32767..32767, so that a sum never reads as an empty value.
     constexpr int32_t kMax = INT16_MAX;

@@ -90,6 +90,8 @@ Outcome run(FilterSession& session, const Settings& settings)
     const std::shared_ptr<CandidateTable> table = session.table();
     if (!table)
         return {};
+    // The conditions that cannot compute say so together, once, at the end.
+    FilterSession::NoticeGathering gather(session);
     const Outcome out = applyToTable(*table, settings, [&](ConditionId id, const ConditionRun& r) {
         session.runCondition(id, r, settings.positions);
     });

@@ -27,6 +27,20 @@ bool gamePositionsAvailable(const ConditionContext& ctx, const CandidateTable& t
     return true;
 }
 
+bool tickedColumnsAvailable(const ConditionContext& ctx, const CandidateTable& table, QString* why)
+{
+    if (!gameSizeKnown(ctx, why))
+        return false;
+    for (int p = 1; p <= ctx.rules.positionCount; ++p) {
+        if (ctx.ticked[size_t(p)] && !table.hasDigitColumn(p)) {
+            if (why)
+                *why = QStringLiteral("该组号表没有第%1位号码，无法计算此条件。").arg(p);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool latestDrawHeld(const ConditionContext& ctx, QString* why)
 {
     if (ctx.latest)

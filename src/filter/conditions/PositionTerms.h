@@ -15,6 +15,9 @@
 bool gamePositionsAvailable(const ConditionContext& ctx, const CandidateTable& table, QString* why);
 // Only the first half: the game has 3 to 7 positions.
 bool gameSizeKnown(const ConditionContext& ctx, QString* why);
+// The game has 3 to 7 positions and the table holds a digit column for each
+// ticked one: nothing can be compared at a position the table lacks.
+bool tickedColumnsAvailable(const ConditionContext& ctx, const CandidateTable& table, QString* why);
 // False with the reason when no draw is held.
 bool latestDrawHeld(const ConditionContext& ctx, QString* why);
 

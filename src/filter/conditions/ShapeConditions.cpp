@@ -4,9 +4,8 @@
 // Each gives every row a value (none of them leaves a row without one).
 //
 // Positions are taken in ascending order among 1..game size. A cell without a
-// digit takes no part. A ticked position whose column the table lacks (a
-// spreadsheet import with fewer digits per ticket) counts as the digit 0 in the
-// AC value and takes no part in the others.
+// digit takes no part. A table that lacks the column of a ticked position (a
+// spreadsheet import with fewer digits per ticket) gives no value at all.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -20,10 +19,10 @@
 namespace {
 
 // The ticked positions among 1..game size, ascending; empty with the reason when
-// the game size is not one the conditions know.
-std::optional<std::vector<int>> tickedPositions(const ConditionContext& ctx, QString* why)
+// the game size is not one the conditions know or the table lacks a ticked column.
+std::optional<std::vector<int>> tickedPositions(const ConditionContext& ctx, const CandidateTable& table, QString* why)
 {
-    if (!gameSizeKnown(ctx, why))
+    if (!tickedColumnsAvailable(ctx, table, why))
         return std::nullopt;
     std::vector<int> positions;
     for (int p = 1; p <= ctx.rules.positionCount; ++p)
@@ -110,22 +109,15 @@ BlockValues foldColumns(std::vector<int> positions, std::array<T, K> start, Step
 
 // The number of distinct signed differences, later digit minus earlier digit:
 // 0 with fewer than two digits, 1 with two.
-std::optional<BlockValues> acValue(const ConditionContext& ctx, const CandidateTable&, QString* why)
+std::optional<BlockValues> acValue(const ConditionContext& ctx, const CandidateTable& table, QString* why)
 {
-    const auto positions = tickedPositions(ctx, why);
+    const auto positions = tickedPositions(ctx, table, why);
     if (!positions)
         return std::nullopt;
     // Per row one word, as addLaterDigits keeps it.
-    constexpr int kEarlier = 20;
     auto step = [](Lanes<uint32_t, 1>& s, int, const uint8_t* col, size_t n) {
-        uint32_t* w = s[0];
-        if (!col) {
-            // A column the table lacks counts as the digit 0.
-            for (size_t j = 0; j < n; ++j)
-                w[j] |= (w[j] >> kEarlier) | (1u << (kEarlier + 9));
-            return;
-        }
-        addLaterDigits(w, col, n);
+        if (col)
+            addLaterDigits(s[0], col, n);
     };
     auto finish = [](const Lanes<uint32_t, 1>& s, int16_t* out, size_t n) {
         const std::array<uint8_t, 1024>& bits = bitCounts();
@@ -137,15 +129,15 @@ std::optional<BlockValues> acValue(const ConditionContext& ctx, const CandidateT
 }
 
 // The largest omission count of the digits minus the smallest, the largest
-// starting from 0 and the smallest from 99: -99 when no digit takes part, and a
-// smallest count of 99 or more counts as 99.
-std::optional<BlockValues> omissionAmplitude(const ConditionContext& ctx, const CandidateTable&, QString* why)
+// starting from 0 and the smallest from 100, as the history's statistic counts
+// it: -100 when no digit takes part, and a smallest count of 100 or more counts as 100.
+std::optional<BlockValues> omissionAmplitude(const ConditionContext& ctx, const CandidateTable& table, QString* why)
 {
-    const auto positions = tickedPositions(ctx, why);
+    const auto positions = tickedPositions(ctx, table, why);
     if (!positions)
         return std::nullopt;
     // Per position, the count of each digit for the largest (a cell without a digit
-    // gives 0, which never raises it) and for the smallest (99, which never lowers it).
+    // gives 0, which never raises it) and for the smallest (100, which never lowers it).
     struct Counts {
         std::array<int16_t, 256> forLargest;
         std::array<int16_t, 256> forSmallest;
@@ -155,7 +147,7 @@ std::optional<BlockValues> omissionAmplitude(const ConditionContext& ctx, const 
     for (int p : *positions) {
         auto count = [&](int d) { return int16_t(std::clamp(ctx.omission[size_t(d)][size_t(p)], 0, 32767)); };
         (*counts)[size_t(p)].forLargest = byDigit<int16_t>(count, 0);
-        (*counts)[size_t(p)].forSmallest = byDigit<int16_t>(count, 99);
+        (*counts)[size_t(p)].forSmallest = byDigit<int16_t>(count, 100);
         for (int d = 0; d <= 9; ++d)
             high = std::max<int>(high, count(d));
     }
@@ -173,14 +165,14 @@ std::optional<BlockValues> omissionAmplitude(const ConditionContext& ctx, const 
         for (size_t j = 0; j < n; ++j)
             out[j] = int16_t(s[0][j] - s[1][j]);
     };
-    return foldColumns<int16_t, 2>(*positions, {0, 99}, step, finish, -99, high);
+    return foldColumns<int16_t, 2>(*positions, {0, 100}, step, finish, -100, high);
 }
 
 // The largest digit minus the smallest, starting from 0 and 9: -9 when no digit
 // takes part.
-std::optional<BlockValues> amplitude(const ConditionContext& ctx, const CandidateTable&, QString* why)
+std::optional<BlockValues> amplitude(const ConditionContext& ctx, const CandidateTable& table, QString* why)
 {
-    const auto positions = tickedPositions(ctx, why);
+    const auto positions = tickedPositions(ctx, table, why);
     if (!positions)
         return std::nullopt;
     // Lanes: the largest digit plus one, the smallest digit. A cell without a
@@ -202,9 +194,9 @@ std::optional<BlockValues> amplitude(const ConditionContext& ctx, const Candidat
 }
 
 // How many different digits stand at the ticked positions.
-std::optional<BlockValues> distinctDigits(const ConditionContext& ctx, const CandidateTable&, QString* why)
+std::optional<BlockValues> distinctDigits(const ConditionContext& ctx, const CandidateTable& table, QString* why)
 {
-    const auto positions = tickedPositions(ctx, why);
+    const auto positions = tickedPositions(ctx, table, why);
     if (!positions)
         return std::nullopt;
     auto step = [](Lanes<uint16_t, 1>& s, int, const uint8_t* col, size_t n) {
@@ -223,9 +215,9 @@ std::optional<BlockValues> distinctDigits(const ConditionContext& ctx, const Can
 }
 
 // How many digit values stand at two or more ticked positions.
-std::optional<BlockValues> sameDigitCount(const ConditionContext& ctx, const CandidateTable&, QString* why)
+std::optional<BlockValues> sameDigitCount(const ConditionContext& ctx, const CandidateTable& table, QString* why)
 {
-    const auto positions = tickedPositions(ctx, why);
+    const auto positions = tickedPositions(ctx, table, why);
     if (!positions)
         return std::nullopt;
     // Lanes: the digits seen so far and those seen again, as ten-bit sets.

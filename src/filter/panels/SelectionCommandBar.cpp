@@ -32,11 +32,11 @@ SelectionCommandBar::SelectionCommandBar(FilterSession& session, QWidget* parent
     connect(undo, &QPushButton::clicked, this, &SelectionCommandBar::undoLast);
     connect(invertAllButton, &ReleaseButton::activatedBy, this, &SelectionCommandBar::invertAll);
     connect(invertLastButton, &ReleaseButton::activatedBy, this, &SelectionCommandBar::invertLast);
-    // A right click records the inversion as a template step.
+    // A right click offers the template menu; its item records the inversion as a step.
     connect(invertAllButton, &ReleaseButton::rightReleased, this,
-            [this] { TemplateRecording::record(m_session, TemplateRecording::kInvertAllStep, {}); });
+            [this] { TemplateRecording::offer(m_session, TemplateRecording::kInvertAllStep, {}); });
     connect(invertLastButton, &ReleaseButton::rightReleased, this,
-            [this] { TemplateRecording::record(m_session, TemplateRecording::kInvertLastStep, {}); });
+            [this] { TemplateRecording::offer(m_session, TemplateRecording::kInvertLastStep, {}); });
     for (QPushButton* b : std::initializer_list<QPushButton*>{invertAllButton, invertLastButton, reset, undo})
         row->addWidget(b);
 }

@@ -21,16 +21,15 @@ SuperFilterSteps::Press pressOf(Qt::MouseButton b)
 }
 } // namespace
 
-SuperOptionButton::SuperOptionButton(const QString& text, bool chosenByAnyButton, QWidget* parent)
+SuperOptionButton::SuperOptionButton(const QString& text, QWidget* parent)
     : QRadioButton(text, parent)
-    , m_chosenByAnyButton(chosenByAnyButton)
 {
 }
 
 void SuperOptionButton::mousePressEvent(QMouseEvent* e)
 {
     if (isEnabled()) {
-        if (m_chosenByAnyButton || e->button() == Qt::LeftButton)
+        if (e->button() == Qt::LeftButton)
             setChecked(true);
         emit pressedWith(e->button());
     }
@@ -50,7 +49,7 @@ SuperFilterOptions::SuperFilterOptions(FilterSession& session, SuperFilterFrame&
 
     for (bool conflict : {true, false}) {
         SuperOptionButton* b = addOption(conflict ? "Option3" : "Option4",
-                                         conflict ? SuperFilters::kConflictGroupsCaption : SuperFilters::kKeepGroupsCaption, true);
+                                         conflict ? SuperFilters::kConflictGroupsCaption : SuperFilters::kKeepGroupsCaption);
         m_groups[conflict ? 0 : 1] = b;
         connect(b, &SuperOptionButton::pressedWith, this, [this, b, conflict](Qt::MouseButton button) {
             markUsed(b);
@@ -62,7 +61,7 @@ SuperFilterOptions::SuperFilterOptions(FilterSession& session, SuperFilterFrame&
                                            SuperFilters::SetKind::Keep};
     for (int i = 0; i < 3; ++i) {
         const QByteArray name = QStringLiteral("Option25(%1)").arg(i).toLatin1();
-        SuperOptionButton* b = addOption(name.constData(), SuperFilters::setCaption(kinds[i]).toUtf8().constData(), true);
+        SuperOptionButton* b = addOption(name.constData(), SuperFilters::setCaption(kinds[i]).toUtf8().constData());
         m_sets[size_t(i)] = b;
         connect(b, &SuperOptionButton::pressedWith, this, [this, b, kind = kinds[i]](Qt::MouseButton button) {
             markUsed(b);
@@ -70,13 +69,13 @@ SuperFilterOptions::SuperFilterOptions(FilterSession& session, SuperFilterFrame&
             SuperFilterSteps::pressSet(m_session, kind, pressOf(button), m_modes.orderFree(), m_modes.orderYes());
         });
     }
-    // These three keep their caption's colour; only a left press chooses them.
-    SuperOptionButton* repeated = addOption("Option12", SuperFilters::kRepeatedDigitsCaption, false);
+    // These three keep their caption's colour.
+    SuperOptionButton* repeated = addOption("Option12", SuperFilters::kRepeatedDigitsCaption);
     connect(repeated, &SuperOptionButton::pressedWith, this, [this] {
         BusyCursor busy;
         SuperFilterSteps::repeatedDigits(m_session);
     });
-    SuperOptionButton* patterns = addOption("Option13", SuperFilters::kPatternFileCaption, false);
+    SuperOptionButton* patterns = addOption("Option13", SuperFilters::kPatternFileCaption);
     connect(patterns, &SuperOptionButton::pressedWith, this, [this] {
         const PositionTicks ticks = m_positionTicks ? m_positionTicks() : PositionTicks{};
         std::vector<int> ticked;
@@ -86,7 +85,7 @@ SuperFilterOptions::SuperFilterOptions(FilterSession& session, SuperFilterFrame&
         BusyCursor busy;
         SuperFilterSteps::patternFile(m_session, ticked);
     });
-    SuperOptionButton* pool = addOption("Option43", SuperFilters::kPoolExclusionCaption, false);
+    SuperOptionButton* pool = addOption("Option43", SuperFilters::kPoolExclusionCaption);
     connect(pool, &SuperOptionButton::pressedWith, this, [this](Qt::MouseButton button) {
         BusyCursor busy;
         SuperFilterSteps::pressPoolExclusion(m_session, pressOf(button));
@@ -97,9 +96,9 @@ SuperFilterOptions::SuperFilterOptions(FilterSession& session, SuperFilterFrame&
     resetToDesign();
 }
 
-SuperOptionButton* SuperFilterOptions::addOption(const char* name, const char* caption, bool chosenByAnyButton)
+SuperOptionButton* SuperFilterOptions::addOption(const char* name, const char* caption)
 {
-    auto* b = new SuperOptionButton(QString::fromUtf8(caption), chosenByAnyButton, this);
+    auto* b = new SuperOptionButton(QString::fromUtf8(caption), this);
     b->setObjectName(QString::fromLatin1(name));
     m_grid->addWidget(b, m_count / kColumns, m_count % kColumns);
     ++m_count;

@@ -18,17 +18,15 @@ class SuperFilterFrame;
 class SuperOptionButton : public QRadioButton {
     Q_OBJECT
 public:
-    // `chosenByAnyButton`: every press chooses the option; otherwise only the left button does.
-    SuperOptionButton(const QString& text, bool chosenByAnyButton, QWidget* parent = nullptr);
+    // Only a left press chooses the option; a right press records a step and
+    // leaves the window's choice as it is.
+    SuperOptionButton(const QString& text, QWidget* parent = nullptr);
 
 signals:
     void pressedWith(Qt::MouseButton button);
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
-
-private:
-    bool m_chosenByAnyButton;
 };
 
 // The super filters of the "超级过滤" frame that work on the digits: digit
@@ -44,7 +42,7 @@ public:
     void resetToDesign();
 
 private:
-    SuperOptionButton* addOption(const char* name, const char* caption, bool chosenByAnyButton);
+    SuperOptionButton* addOption(const char* name, const char* caption);
     // The digit-group and digit-set options turn blue once pressed.
     static void markUsed(SuperOptionButton* b);
 

@@ -39,17 +39,24 @@ TemplatePanel::TemplatePanel(FilterSession& session, std::function<TemplateRepla
     // The step viewer takes a row of its own so that the window fits a small screen.
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* frame = new QGroupBox(QStringLiteral("模板过滤浏览（绿色按钮和超级过滤选项都可以右键添加入模板）"), this);
-    auto* frameLayout = new QHBoxLayout(frame);
-    m_stepBar = new QScrollBar(Qt::Horizontal, frame);
+    // The step bar in its frame "过滤模板浏览", the step's description in its own.
+    auto* frames = new QHBoxLayout;
+    column->addLayout(frames);
+    auto* barFrame = new QGroupBox(QStringLiteral("过滤模板浏览"), this);
+    auto* barLayout = new QHBoxLayout(barFrame);
+    m_stepBar = new QScrollBar(Qt::Horizontal, barFrame);
     m_stepBar->setObjectName(QStringLiteral("HScroll1"));
     m_stepBar->setRange(1, 1);
-    m_stepLabel = new QLabel(frame);
+    m_stepBar->setPageStep(1); // a click in the track moves one step, as the arrows do
+    barLayout->addWidget(m_stepBar);
+    auto* labelFrame = new QGroupBox(QStringLiteral("模板过滤浏览（绿色按钮和超级过滤选项都可以右键添加入模板）"), this);
+    auto* labelLayout = new QHBoxLayout(labelFrame);
+    m_stepLabel = new QLabel(labelFrame);
     m_stepLabel->setObjectName(QStringLiteral("Label3"));
     m_stepLabel->setWordWrap(true);
-    frameLayout->addWidget(m_stepBar, 1);
-    frameLayout->addWidget(m_stepLabel, 1);
-    column->addWidget(frame);
+    labelLayout->addWidget(m_stepLabel);
+    frames->addWidget(barFrame, 1);
+    frames->addWidget(labelFrame, 1);
     auto* row = new QHBoxLayout;
     column->addLayout(row);
     connect(m_stepBar, &QScrollBar::valueChanged, this, &TemplatePanel::showStep);
@@ -92,6 +99,8 @@ void TemplatePanel::showStep(int idx)
     m_stepLabel->setText(StepCaption::shown(*step));
     if (step->code == 0)
         emit integratedStepShown(step->values);
+    else if (const std::optional<bool> orderFree = TemplateReplay::showSuperStep(m_session, *step))
+        emit orderChoiceShown(*orderFree);
 }
 
 void TemplatePanel::followStepCount()

@@ -35,6 +35,8 @@ public:
 signals:
     // An integrated-filter step was shown: the window fills its boxes from it.
     void integratedStepShown(const QVariantMap& values);
+    // A digit-set or group step was shown: "是" (false) or "否" (true) is chosen as it recorded.
+    void orderChoiceShown(bool orderFree);
     // A replay ended: the window's controls take what its steps restored.
     void replayed(const TemplateReplay::Outcome& outcome);
 

@@ -31,8 +31,7 @@ HistoryFilterOutcome run(FilterSession& session, HistoryFilterKind kind, const Q
     out = HistoryFilters::apply(*table, kind, env.history ? heldDraws(*env.history) : HeldDraws(), args);
     session.finishStep(FilterSession::Listing::Kept);
     if (!out.applied) {
-        Prompter::instance().message(out.why, QStringLiteral("过滤提示"), Prompter::Buttons::Ok,
-                                     Prompter::Icon::Warning);
+        session.tell(QString::fromUtf8(HistoryFilters::info(kind).caption), out.why);
         return out;
     }
     // The order-free digit filters make their sorted keys again before they next run.

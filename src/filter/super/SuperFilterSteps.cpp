@@ -71,10 +71,9 @@ QString rangeText(const QString& low, const QString& high)
     return QStringLiteral("请输入%1~%2之间的数字").arg(low, high);
 }
 
-void tellWhy(const QString& why)
+void tellWhy(FilterSession& session, const QString& caption, const QString& why)
 {
-    if (!why.isEmpty())
-        prompter().message(why, QStringLiteral("过滤提示"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+    session.tell(caption, why);
 }
 
 // The entered numbers 1..count, each a whole number from -32768 to 32767 (asked
@@ -242,7 +241,7 @@ bool prepareSortedKeys(FilterSession& session)
 {
     const std::shared_ptr<CandidateTable> table = session.table();
     const QString why = table ? cannotFilter(*table, session.positions()) : QString();
-    tellWhy(why);
+    session.tell(QString(), why);
     if (!why.isEmpty())
         return false;
     session.superFilters().keyReady = true;
@@ -268,7 +267,7 @@ GroupOutcome applyGroups(FilterSession& session, bool conflict, bool orderFree)
     if (out.ran)
         keepRun(state, out.entries, out.lastPattern, orderFree);
     session.finishStep(FilterSession::Listing::Kept);
-    tellWhy(out.why);
+    tellWhy(session, QString::fromUtf8(conflict ? kConflictGroupsCaption : kKeepGroupsCaption), out.why);
     return out;
 }
 
@@ -286,7 +285,7 @@ SetOutcome applySet(FilterSession& session, SetKind kind, bool orderFree)
     if (out.ran)
         keepRun(state, out.entries, out.pattern, orderFree);
     session.finishStep(FilterSession::Listing::Kept);
-    tellWhy(out.why);
+    tellWhy(session, SuperFilters::setCaption(kind), out.why);
     return out;
 }
 
@@ -296,15 +295,15 @@ Outcome applyPoolExclusion(FilterSession& session)
     const std::shared_ptr<CandidateTable> table = session.table();
     CandidateHub* hub = session.environment().hub;
     if (table && hub) {
-        // In the two pool windows the window's own table stands for pool A, so
-        // every candidate there goes.
-        const CandidateTableName name = session.tableName();
-        const bool poolWindow = name == CandidateTableName::ZuheMoban || name == CandidateTableName::ZuheMobanB;
-        const std::shared_ptr<CandidateTable> pool = poolWindow ? table : hub->table(CandidateTableName::ZuheMoban);
+        // The window of pool A compares pool A with itself, so every candidate
+        // there goes; every other window, pool B's included, compares its own
+        // table with pool A.
+        const bool poolAWindow = session.tableName() == CandidateTableName::ZuheMoban;
+        const std::shared_ptr<CandidateTable> pool = poolAWindow ? table : hub->table(CandidateTableName::ZuheMoban);
         out = poolExclusion(*table, pool ? *pool : CandidateTable(), session.positions());
     }
     session.finishStep(FilterSession::Listing::KeptWithFlag);
-    tellWhy(out.why);
+    tellWhy(session, QString::fromUtf8(kPoolExclusionCaption), out.why);
     return out;
 }
 
@@ -338,22 +337,37 @@ void pressPoolExclusion(FilterSession& session, Press press)
 
 void repeatedDigits(FilterSession& session)
 {
-    // The answers are not checked: a text that is no whole number counts as 0.
-    auto value = [](const QString& text) { return wholeNumber(text).value_or(0); };
-    const std::optional<QString> repeat = ask(QStringLiteral("请输入多重号重数。"), QStringLiteral("重数输入"), QStringLiteral("2"));
+    // The repeat count and the count of digits must be at least 1 (0 would
+    // remove every candidate): anything else is refused and asked again. A
+    // digit answer that is no whole number counts as 0.
+    auto askAtLeastOne = [](const QString& prompt, const QString& title) -> std::optional<int> {
+        for (;;) {
+            const std::optional<QString> a = ask(prompt, title, QStringLiteral("2"));
+            if (!a)
+                return std::nullopt;
+            const std::optional<int> v = wholeNumber(*a);
+            if (!v)
+                refuse(kNotANumber);
+            else if (*v < 1)
+                refuse(rangeText(QStringLiteral("1"), QStringLiteral("32767")));
+            else
+                return v;
+        }
+    };
+    const std::optional<int> repeat = askAtLeastOne(QStringLiteral("请输入多重号重数。"), QStringLiteral("重数输入"));
     if (!repeat)
         return;
-    const std::optional<QString> count = ask(QStringLiteral("请输入多重号个数。"), QStringLiteral("个数输入"), QStringLiteral("2"));
+    const std::optional<int> count = askAtLeastOne(QStringLiteral("请输入多重号个数。"), QStringLiteral("个数输入"));
     if (!count)
         return;
     RepeatInput in;
-    in.repeatCount = value(*repeat);
-    for (int i = 1; i <= std::min(value(*count), 9); ++i) {
+    in.repeatCount = *repeat;
+    for (int i = 1; i <= std::min(*count, 9); ++i) {
         const std::optional<QString> d =
             ask(QStringLiteral("请输入第%1个多重号数。").arg(i), QStringLiteral("多重号输入"), QStringLiteral("0"));
         if (!d)
             return;
-        in.digits.push_back(value(*d));
+        in.digits.push_back(wholeNumber(*d).value_or(0));
     }
     if (const std::shared_ptr<CandidateTable> table = session.table())
         SuperFilters::repeatedDigits(*table, in);
@@ -414,6 +428,9 @@ QVariantMap groupColumns(const SuperFilterState& state, bool orderYes)
     m.insert(QStringLiteral("skzu"), state.groupSize);
     for (int k = 8; k <= 10; ++k)
         m.insert(QStringLiteral("sk%1").arg(k), state.paramDigits[size_t(k)]);
+    m.insert(QStringLiteral("dannum"), state.danCount);
+    for (int j = 1; j <= 10; ++j)
+        m.insert(QStringLiteral("dan%1").arg(j), state.danDigits[size_t(j - 1)]);
     return m;
 }
 

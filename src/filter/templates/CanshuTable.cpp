@@ -155,11 +155,33 @@ bool rename(QSqlDatabase& db, const QString& oldName, const QString& newName, QS
 {
     if (!Database::hasTable(db, QString::fromLatin1(kTable)))
         return true;
+    Database::Transaction tx(db);
+    if (!tx.ok()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    // A name stands for one setting: the rows already under the new name give
+    // way, unless the new name is the old one in other letters.
+    if (newName.compare(oldName, Qt::CaseInsensitive) != 0) {
+        QSqlQuery drop(db);
+        drop.prepare(QStringLiteral("DELETE FROM Canshu WHERE Name = ? COLLATE NOCASE"));
+        drop.addBindValue(newName);
+        if (!drop.exec())
+            return failed(drop, error);
+    }
     QSqlQuery q(db);
     q.prepare(QStringLiteral("UPDATE Canshu SET Name = ? WHERE Name = ? COLLATE NOCASE"));
     q.addBindValue(newName);
     q.addBindValue(oldName);
-    return q.exec() || failed(q, error);
+    if (!q.exec())
+        return failed(q, error);
+    if (!tx.commit()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    return true;
 }
 
 } // namespace CanshuTable

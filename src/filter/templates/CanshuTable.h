@@ -37,7 +37,8 @@ bool save(QSqlDatabase& db, const QString& name, const FilterParameters::Record&
 std::optional<FilterParameters::Record> load(const QSqlDatabase& db, const QString& name);
 // Deletes every row of that name.
 bool remove(QSqlDatabase& db, const QString& name, QString* error = nullptr);
-// Gives every row of `oldName` the name `newName`.
+// Gives every row of `oldName` the name `newName`, in one transaction that first
+// deletes the rows of another setting already named `newName` (any letter case).
 bool rename(QSqlDatabase& db, const QString& oldName, const QString& newName, QString* error = nullptr);
 
 } // namespace CanshuTable

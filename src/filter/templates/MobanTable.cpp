@@ -61,6 +61,10 @@ const std::vector<Column>& columnList()
         for (int i = 1; i <= 10; ++i)
             add(QStringLiteral("sk%1").arg(i), Kind::Integer);
         add(QStringLiteral("xianhou"), Kind::Integer);
+        // The 胆 count as typed and the 胆 digits of a digit-group step.
+        add(QStringLiteral("dannum"), Kind::Text);
+        for (int i = 1; i <= 10; ++i)
+            add(QStringLiteral("dan%1").arg(i), Kind::Integer);
         return c;
     }();
     return list;
@@ -100,11 +104,21 @@ bool isTextColumn(const QString& column)
 
 bool ensure(QSqlDatabase& db, QString* error)
 {
-    if (Database::hasTable(db, QString::fromLatin1(kTable)))
-        return true;
+    auto definition = [](const Column& c) {
+        return quoted(c.name) + (c.kind == Kind::Text ? QStringLiteral(" TEXT") : QStringLiteral(" INTEGER"));
+    };
+    if (Database::hasTable(db, QString::fromLatin1(kTable))) {
+        // A table made before the 胆 columns were kept gets them, empty in its older steps.
+        const QSqlRecord existing = db.record(QString::fromLatin1(kTable));
+        QStringList statements;
+        for (const Column& c : columnList())
+            if (existing.indexOf(c.name) < 0)
+                statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(QString::fromLatin1(kTable), definition(c));
+        return statements.isEmpty() || Database::execAll(db, statements, error);
+    }
     QStringList defs;
     for (const Column& c : columnList())
-        defs << quoted(c.name) + (c.kind == Kind::Text ? QStringLiteral(" TEXT") : QStringLiteral(" INTEGER"));
+        defs << definition(c);
     const QString sql = QStringLiteral("CREATE TABLE %1 (%2)").arg(QString::fromLatin1(kTable), defs.join(QStringLiteral(", ")));
     return Database::execAll(db, {sql}, error);
 }

@@ -12,7 +12,8 @@
 // one row a step, in the order the steps were recorded. A step carries its number
 // `idx`, its step code `intCmdnb` and the columns of its code: the integrated
 // filter's settings (code 0) or the super filter's inputs (`sknum`, `skzu`,
-// `sk1`..`sk10`, `xianhou`); every other column stays empty.
+// `sk1`..`sk10`, `xianhou`, and for the digit groups the 胆 count `dannum` and
+// digits `dan1`..`dan10`); every other column stays empty.
 namespace MobanTable {
 
 inline const char* const kTable = "moban";
@@ -24,7 +25,8 @@ const QStringList& columns();
 bool isTextColumn(const QString& column);
 
 // Adds the table to a candidate database that lacks it (databases made before
-// templates were kept). False with a reason when it cannot.
+// templates were kept), and the columns an older table lacks. False with a
+// reason when it cannot.
 bool ensure(QSqlDatabase& db, QString* error = nullptr);
 
 // The code of a step whose `intCmdnb` is empty, not a number or outside 16 bits.

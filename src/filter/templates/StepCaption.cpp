@@ -4,7 +4,6 @@
 #include <cmath>
 
 namespace StepCaption {
-namespace {
 
 QString controlCaption(int code)
 {
@@ -30,6 +29,8 @@ QString controlCaption(int code)
     default: return {};
     }
 }
+
+namespace {
 
 QString text(const MobanTable::Step& step, const char* column)
 {

@@ -12,5 +12,7 @@ namespace StepCaption {
 QString of(const MobanTable::Step& step);
 // The caption as the viewer's label shows it: the access-key marks left out.
 QString shown(const MobanTable::Step& step);
+// The caption of the control that records steps of `code`; empty for a code no control records.
+QString controlCaption(int code);
 
 } // namespace StepCaption

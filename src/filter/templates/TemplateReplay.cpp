@@ -1,10 +1,15 @@
 #include "TemplateReplay.h"
 
 #include "filter/FilterSession.h"
+#include "StepCaption.h"
 #include "TemplateRecording.h"
 #include "filter/super/HistoryFilterSteps.h"
 #include "filter/super/SuperFilterSteps.h"
 #include "platform/Database.h"
+#include "platform/Numbers.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace TemplateReplay {
 
@@ -16,15 +21,56 @@ std::optional<int> wholeNumber(const QVariantMap& values, const QString& column)
     return MobanTable::int16Of(values.value(column));
 }
 
-// The inputs of a digit-set or digit-group step, as its question left them.
-void restoreSuperInputs(SuperFilterState& state, const QVariantMap& values, int digits, WindowInputs& inputs)
+// The inputs of a digit-set or digit-group step, as its question left them. A
+// group step recorded with its 胆 count restores the 胆 digits too; one
+// recorded without leaves the window's.
+void restoreSuperInputs(SuperFilterState& state, const MobanTable::Step& step, WindowInputs& inputs)
 {
+    using namespace SuperFilterSteps;
+    const QVariantMap& values = step.values;
+    const bool groups = step.code == ConflictGroups || step.code == KeepGroups;
     if (const std::optional<int> ordered = wholeNumber(values, QStringLiteral("xianhou")))
         inputs.orderFree = *ordered == 0;
     state.paramNum = values.value(QStringLiteral("sknum")).toString();
-    for (int k = 1; k <= digits; ++k)
+    for (int k = 1; k <= (groups ? 10 : 7); ++k)
         if (const std::optional<int> d = wholeNumber(values, QStringLiteral("sk%1").arg(k)))
             state.paramDigits[size_t(k)] = *d;
+    if (!groups)
+        return;
+    if (const std::optional<int> g = wholeNumber(values, QStringLiteral("skzu")))
+        state.groupSize = *g;
+    const QVariant danCount = values.value(QStringLiteral("dannum"));
+    if (danCount.isNull())
+        return;
+    state.danCount = danCount.toString();
+    state.danDigits.fill(0);
+    for (int j = 1; j <= 10; ++j)
+        if (const std::optional<int> d = wholeNumber(values, QStringLiteral("dan%1").arg(j)))
+            state.danDigits[size_t(j - 1)] = *d;
+}
+
+bool isSuperStep(int code)
+{
+    return code >= SuperFilterSteps::SetConflict && code <= SuperFilterSteps::KeepGroups;
+}
+
+// Why a digit-set or digit-group step cannot replay: its count, group size or
+// an entered number that is not a number would match nothing it recorded and
+// could remove every kept row. Empty when it can.
+QString unreadableInputs(const MobanTable::Step& step, bool groups)
+{
+    const QString count = step.values.value(QStringLiteral("sknum")).toString();
+    if (!Numbers::isNumber(count))
+        return QStringLiteral("总个数“%1”不是数字，此步已跳过。").arg(count);
+    if (groups && !wholeNumber(step.values, QStringLiteral("skzu")))
+        return QStringLiteral("每组个数“%1”不是数字，此步已跳过。").arg(step.values.value(QStringLiteral("skzu")).toString());
+    const double entries = std::min(std::floor(count.trimmed().toDouble()), groups ? 10.0 : 7.0);
+    for (int k = 1; k <= int(entries); ++k) {
+        const QString column = QStringLiteral("sk%1").arg(k);
+        if (!wholeNumber(step.values, column))
+            return QStringLiteral("第%1个数“%2”不是数字，此步已跳过。").arg(k).arg(step.values.value(column).toString());
+    }
+    return {};
 }
 
 } // namespace
@@ -48,14 +94,20 @@ bool replayStep(FilterSession& session, const MobanTable::Step& step, WindowInpu
     case SetConflict:
     case SetGeneration:
     case SetKeep:
-        restoreSuperInputs(state, step.values, 7, inputs);
+        if (const QString why = unreadableInputs(step, false); !why.isEmpty()) {
+            session.tell(StepCaption::controlCaption(step.code), why);
+            return false;
+        }
+        restoreSuperInputs(state, step, inputs);
         applySet(session, SetKind(step.code - SetConflict), inputs.orderFree);
         return true;
     case ConflictGroups:
     case KeepGroups:
-        restoreSuperInputs(state, step.values, 10, inputs);
-        if (const std::optional<int> g = wholeNumber(step.values, QStringLiteral("skzu")))
-            state.groupSize = *g;
+        if (const QString why = unreadableInputs(step, true); !why.isEmpty()) {
+            session.tell(StepCaption::controlCaption(step.code), why);
+            return false;
+        }
+        restoreSuperInputs(state, step, inputs);
         applyGroups(session, step.code == ConflictGroups, inputs.orderFree);
         return true;
     case PoolA:
@@ -70,7 +122,19 @@ bool replayStep(FilterSession& session, const MobanTable::Step& step, WindowInpu
                                 inputs.consecutiveOnly);
         return true;
     }
+    session.tell(QString(), QStringLiteral("步骤代码无法识别，此步已跳过。"));
     return false;
+}
+
+std::optional<bool> showSuperStep(FilterSession& session, const MobanTable::Step& step)
+{
+    if (!isSuperStep(step.code))
+        return std::nullopt;
+    WindowInputs inputs;
+    restoreSuperInputs(session.superFilters(), step, inputs);
+    if (!wholeNumber(step.values, QStringLiteral("xianhou")))
+        return std::nullopt;
+    return inputs.orderFree;
 }
 
 Outcome replay(FilterSession& session, const std::vector<MobanTable::Step>& steps, const WindowInputs& inputs,
@@ -78,9 +142,12 @@ Outcome replay(FilterSession& session, const std::vector<MobanTable::Step>& step
 {
     Outcome out;
     out.inputs = inputs;
+    // What a step cannot do is told once, at the end, naming the step.
+    FilterSession::NoticeGathering gather(session);
     const int total = int(steps.size());
     for (int i = 0; i < total; ++i) {
         const MobanTable::Step& step = steps[size_t(i)];
+        session.setNoticeStep(QStringLiteral("模板第%1步").arg(step.idx));
         if (replayStep(session, step, out.inputs)) {
             ++out.replayed;
             out.integratedRan = out.integratedRan || step.code == TemplateRecording::kIntegratedStep;

@@ -39,6 +39,12 @@ struct Outcome {
 // has no filter.
 bool replayStep(FilterSession& session, const MobanTable::Step& step, WindowInputs& inputs);
 
+// What the step viewer restores of a digit-set or digit-group step (codes 10 to
+// 14): the inputs a replay of it would use, into the session. Returns the order
+// choice it recorded (true: "否", any order), nothing for another code or a step
+// without one.
+std::optional<bool> showSuperStep(FilterSession& session, const MobanTable::Step& step);
+
 Outcome replay(FilterSession& session, const std::vector<MobanTable::Step>& steps, const WindowInputs& inputs,
                const ProgressFn& progress = {});
 // The template of the session's candidate database.

@@ -34,10 +34,18 @@ TEST(AdjacentPairs, EmptyDigitsAndMissingColumns)
     // From the first pair that meets an empty digit on, the row has no value.
     EXPECT_EQ(valueOf(ConditionId::RepeatPairs, contextFor(4), {5, 5, -1, 5}), NullableInt());
     EXPECT_EQ(valueOf(ConditionId::RepeatPairs, contextFor(4), {5, 5, 5, -1}), NullableInt());
-    // A table with three digit columns in a five-position game: only the pairs
-    // 1-2 and 2-3 count.
+    // A table with three digit columns in a five-position game: with position 4
+    // or 5 ticked nothing can be compared, and every pair condition refuses;
+    // with only positions 1 to 3 ticked it counts as usual.
     CandidateTable narrow = tableOf({{1, 2, 3}, {3, 2, 1}, {1, -1, 3}}, 3);
-    const auto rising = valuesOf(ConditionId::AscendingRuns, contextFor(5), narrow);
+    for (const ConditionId id : {ConditionId::AscendingRuns, ConditionId::RepeatPairs, ConditionId::DescendingRuns}) {
+        QString why;
+        EXPECT_FALSE(valuesOf(id, contextFor(5), narrow, &why));
+        EXPECT_EQ(why, "该组号表没有第4位号码，无法计算此条件。");
+        EXPECT_FALSE(valuesOf(id, contextFor(5, {1, 5}), narrow, &why));
+        EXPECT_EQ(why, "该组号表没有第5位号码，无法计算此条件。");
+    }
+    const auto rising = valuesOf(ConditionId::AscendingRuns, contextFor(5, {1, 2, 3}), narrow);
     ASSERT_TRUE(rising);
     EXPECT_EQ(*rising, (std::vector<NullableInt>{2, 0, NullableInt()}));
     QString why;
@@ -52,8 +60,10 @@ TEST(AdjacentPairs, MatchThePlainRuleOnRandomTables)
             return pairCount(ctx, r, columns, [&](int, int, int x, int y) { return relation(x, y); });
         };
     };
-    const auto always = [](const ConditionContext&, int) { return true; };
-    expectMatchesReference(ConditionId::AscendingRuns, pairsCounting([](int a, int b) { return b - a == 1; }), always, 11);
-    expectMatchesReference(ConditionId::RepeatPairs, pairsCounting([](int a, int b) { return a == b; }), always, 12);
-    expectMatchesReference(ConditionId::DescendingRuns, pairsCounting([](int a, int b) { return a - b == 1; }), always, 13);
+    expectMatchesReference(ConditionId::AscendingRuns, pairsCounting([](int a, int b) { return b - a == 1; }),
+                           tickedColumnsHeld, 11);
+    expectMatchesReference(ConditionId::RepeatPairs, pairsCounting([](int a, int b) { return a == b; }),
+                           tickedColumnsHeld, 12);
+    expectMatchesReference(ConditionId::DescendingRuns, pairsCounting([](int a, int b) { return a - b == 1; }),
+                           tickedColumnsHeld, 13);
 }

@@ -100,11 +100,17 @@ TEST(ClassSums, OmissionSum)
     ASSERT_TRUE(sums);
     EXPECT_EQ(*sums, (std::vector<NullableInt>{0, 11 + 22 + 33, 11 + 33, 0})) << "an empty digit adds nothing";
 
-    // Unticked positions add nothing; a table lacking a column sums the others.
+    // Unticked positions add nothing; a table lacking a ticked column gives no value.
     ctx.ticked[2] = false;
     EXPECT_EQ(valueOf(ConditionId::OmissionSum, ctx, {1, 2, 3}), NullableInt(11 + 33));
+    CandidateTable narrow = tableOf({{1, 2}}, 2);
+    QString why;
+    EXPECT_FALSE(valuesOf(ConditionId::OmissionSum, ctx, narrow, &why));
+    EXPECT_EQ(why, "该组号表没有第3位号码，无法计算此条件。");
     ctx.ticked[2] = true;
+    ctx.ticked[3] = false;
     EXPECT_EQ(valueOf(ConditionId::OmissionSum, ctx, {1, 2}, 2), NullableInt(11 + 22));
+    ctx.ticked[3] = true;
 
     // The sum is 16-bit: an addition that would pass 32767 is left out.
     ctx.omission[1][1] = 30000;
@@ -140,7 +146,8 @@ TEST(ClassSums, MatchThePlainRuleOnRandomTables)
 
     const auto omission = [](const ConditionContext& ctx, const RowDigits& r, int columns) {
         int16_t sum = 0;
-        for (int p = 1; p <= std::min(ctx.rules.positionCount, columns); ++p) {
+        for (int p = 1; p <= ctx.rules.positionCount; ++p) {
+            EXPECT_TRUE(p <= columns || !ctx.ticked[size_t(p)]) << "a value for a column the table lacks";
             if (!r.has(p) || !ctx.ticked[size_t(p)])
                 continue;
             const int next = sum + ctx.omission[r.d[size_t(p - 1)]][size_t(p)];
@@ -149,5 +156,5 @@ TEST(ClassSums, MatchThePlainRuleOnRandomTables)
         }
         return NullableInt(sum);
     };
-    expectMatchesReference(ConditionId::OmissionSum, omission, [](auto&, int) { return true; }, 5);
+    expectMatchesReference(ConditionId::OmissionSum, omission, tickedColumnsHeld, 5);
 }

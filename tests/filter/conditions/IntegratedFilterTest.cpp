@@ -327,3 +327,43 @@ TEST_F(IntegratedFilterTest, ARecordReadsBackIntoTheSettingsItWasMadeFrom)
 }
 
 } // namespace
+
+TEST_F(IntegratedFilterTest, ConditionsThatCannotComputeAreToldOnceEachNamed)
+{
+    FilterSession s(CandidateTableName::Zuhe, env);
+    auto t = built(s);
+    // No draw is held: the conditions against the latest draw cannot compute.
+    IntegratedFilter::Settings with = settings(true, true, 0);
+    for (const ConditionId id : {ConditionId::RepeatsOfLatest, ConditionId::SizeAsLatest, ConditionId::TrendAsLatest,
+                                 ConditionId::DigitsOfLatest})
+        with.ticked[size_t(id)] = true;
+    IntegratedFilter::run(s, with);
+    EXPECT_EQ(t->keptCount(), satisfyingBoth(*t));
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_EQ(prompter.messages()[0], QStringList({"重上期个数：还没有历史号码，无法与上期比较。",
+                                                   "大小同上期：还没有历史号码，无法与上期比较。",
+                                                   "升降同上期：还没有历史号码，无法与上期比较。",
+                                                   "同上期数字个：还没有历史号码，无法与上期比较。"})
+                                           .join('\n'));
+
+    // A table of one digit column: every ticked condition refuses, and nothing is removed.
+    auto narrow = std::make_shared<CandidateTable>(1);
+    for (uint8_t d = 0; d <= 9; ++d)
+        narrow->appendRow(RowDigits{{d, RowDigits::kEmpty, RowDigits::kEmpty, RowDigits::kEmpty, RowDigits::kEmpty,
+                                     RowDigits::kEmpty, RowDigits::kEmpty}});
+    ASSERT_TRUE(hub.replace(CandidateTableName::ZuheExl, narrow));
+    FilterSession exl(CandidateTableName::ZuheExl, env);
+    prompter.clear();
+    IntegratedFilter::Settings every = settings(true, true, 0);
+    every.ticked.fill(true);
+    every.ticked[size_t(ConditionId::Position1)] = false; // the one position the table holds
+    IntegratedFilter::run(exl, every);
+    EXPECT_EQ(narrow->keptCount(), 10u);
+    ASSERT_EQ(prompter.messages().size(), 1) << prompter.messages().join('|').toStdString();
+    const QStringList lines = prompter.messages()[0].split('\n');
+    EXPECT_GE(lines.size(), 20);
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.contains(QStringLiteral("没有第"))) << line.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("连同号个数：该组号表没有第2位号码，无法计算此条件。")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("复杂度AC值：该组号表没有第2位号码，无法计算此条件。")));
+}

@@ -264,19 +264,26 @@ TEST_F(PositionWindowTest, ASpreadsheetTableWithoutThePositionSaysSoOnce)
     ASSERT_EQ(listings.size(), 1u);
     EXPECT_EQ(listings[0].first, FilterSession::Listing::Kept);
 
-    // Positions the table has run as usual; the row-walk conditions leave the
-    // missing positions out (the AC value reads them as 0).
+    // Positions the table has run as usual. The conditions over ticked positions
+    // refuse while a position the table lacks is ticked, and run without it.
     EXPECT_TRUE(s.runCondition(ConditionId::Position3, run, all).computed);
     EXPECT_EQ(s.table()->keptCount(), 0u);
     s.resetAll();
     ConditionRun spread = runFor(1, true, false, QStringLiteral("2"), QStringLiteral("2"));
     spread.caption = QStringLiteral("振幅极差");
-    EXPECT_TRUE(s.runCondition(ConditionId::Amplitude, spread, all).computed);
-    EXPECT_EQ(s.table()->keptCount(), 2u);
-    EXPECT_EQ(s.table()->canshu(1), NullableInt(2));
+    EXPECT_FALSE(s.runCondition(ConditionId::Amplitude, spread, all).computed);
     ConditionRun ac = spread;
     ac.caption = QStringLiteral("复杂度AC值");
-    s.runCondition(ConditionId::AcValue, ac, all);
-    EXPECT_EQ(s.table()->canshu(0), NullableInt(6)); // 1 2 3 0 0
-    EXPECT_EQ(prompter.messages().size(), 1);
+    EXPECT_FALSE(s.runCondition(ConditionId::AcValue, ac, all).computed);
+    EXPECT_EQ(s.table()->keptCount(), 2u);
+    EXPECT_EQ(prompter.messages().size(), 3);
+    EXPECT_EQ(prompter.messages()[2], "该组号表没有第4位号码，无法计算此条件。");
+    PositionTicks held{};
+    held[1] = held[2] = held[3] = true;
+    EXPECT_TRUE(s.runCondition(ConditionId::Amplitude, spread, held).computed);
+    EXPECT_EQ(s.table()->keptCount(), 2u);
+    EXPECT_EQ(s.table()->canshu(1), NullableInt(2));
+    EXPECT_TRUE(s.runCondition(ConditionId::AcValue, ac, held).computed);
+    EXPECT_EQ(s.table()->canshu(0), NullableInt(2)); // 1 2 3
+    EXPECT_EQ(prompter.messages().size(), 3);
 }

@@ -96,9 +96,9 @@ TEST(ShapeConditions, WorkedExamples)
         {Rule::AcValue, 3, {2}, {1, 3, 2}, 0},
         {Rule::AcValue, 3, {1, 3}, {4, 9, 6}, 1},
         {Rule::AcValue, 3, {1, 2}, {7, 7, 1}, 1},
-        // An empty cell is left out; a column the table lacks counts as 0.
+        // An empty cell is left out; a table without the unticked positions 4 and 5 computes.
         {Rule::AcValue, 3, all, {1, -1, 3}, 1},
-        {Rule::AcValue, 5, all, {1, 2, 3}, 6, 3},
+        {Rule::AcValue, 5, {1, 2, 3}, {1, 2, 3}, 2, 3},
         // Spread of the digits.
         {Rule::Amplitude, 4, all, {3, 8, 1, 5}, 7},
         {Rule::Amplitude, 4, {2, 4}, {3, 8, 1, 5}, 3},
@@ -111,8 +111,7 @@ TEST(ShapeConditions, WorkedExamples)
         {Rule::Amplitude, 7, all, {2, 6, 4, 3, 5, 2, 9}, 7},
         {Rule::Amplitude, 3, all, {-1, 2, -1}, 0},
         {Rule::Amplitude, 3, all, {-1, -1, -1}, -9},
-        {Rule::Amplitude, 5, all, {6, 2, 4}, 4, 3},
-        {Rule::Amplitude, 5, {4, 5}, {6, 2, 4}, -9, 3},
+        {Rule::Amplitude, 5, {1, 2, 3}, {6, 2, 4}, 4, 3},
         // Distinct digits.
         {Rule::DistinctDigits, 3, all, {1, 1, 2}, 2},
         {Rule::DistinctDigits, 7, all, {0, 1, 2, 3, 4, 5, 6}, 7},
@@ -121,7 +120,7 @@ TEST(ShapeConditions, WorkedExamples)
         {Rule::DistinctDigits, 3, all, {-1, -1, -1}, 0},
         {Rule::DistinctDigits, 3, {}, {1, 2, 3}, 0},
         {Rule::DistinctDigits, 3, {2}, {1, 2, 3}, 1},
-        {Rule::DistinctDigits, 5, all, {1, 2, 1}, 2, 3},
+        {Rule::DistinctDigits, 5, {1, 2, 3}, {1, 2, 1}, 2, 3},
         // Digit values that occur more than once.
         {Rule::SameDigitCount, 7, all, {1, 1, 1, 2, 2, 3, 4}, 2},
         {Rule::SameDigitCount, 7, all, {1, 1, 2, 2, 3, 3, 4}, 3},
@@ -134,21 +133,24 @@ TEST(ShapeConditions, WorkedExamples)
         {Rule::SameDigitCount, 3, {}, {7, 7, 7}, 0},
         {Rule::SameDigitCount, 3, {1}, {7, 7, 7}, 0},
         {Rule::SameDigitCount, 3, all, {7, -1, 7}, 1},
-        {Rule::SameDigitCount, 5, all, {7, 1, 7}, 1, 3},
+        {Rule::SameDigitCount, 5, {1, 3}, {7, 1, 7}, 1, 3},
         // Omission spread, with the counts of workedOmission().
         {Rule::OmissionAmplitude, 3, all, {4, 1, 7}, 15},
         {Rule::OmissionAmplitude, 3, all, {8, 1, 7}, 12},
         {Rule::OmissionAmplitude, 3, {1, 2}, {8, 1, 7}, 3},
         {Rule::OmissionAmplitude, 3, {2}, {8, 1, 7}, 0},
         {Rule::OmissionAmplitude, 3, {1}, {4, 1, 7}, 0},
-        {Rule::OmissionAmplitude, 5, {4, 5}, {0, 0, 0, 5, 6}, 31},  // 120 and 130
+        {Rule::OmissionAmplitude, 5, {4, 5}, {0, 0, 0, 5, 6}, 30},  // 120 and 130: 130 - 100
         {Rule::OmissionAmplitude, 5, {4, 5}, {0, 0, 0, 2, 6}, 31},  // 99 and 130
         {Rule::OmissionAmplitude, 5, {4, 5}, {0, 0, 0, 3, 6}, 32},  // 98 and 130
-        {Rule::OmissionAmplitude, 5, {4}, {0, 0, 0, 5, 6}, 21},     // 120 alone
-        {Rule::OmissionAmplitude, 3, {}, {4, 1, 7}, -99},
-        {Rule::OmissionAmplitude, 3, all, {-1, -1, -1}, -99},
+        // The smallest starts at 100, as the history counts it.
+        {Rule::OmissionAmplitude, 5, {4}, {0, 0, 0, 5, 6}, 20},     // 120 alone
+        {Rule::OmissionAmplitude, 5, {5}, {0, 0, 0, 5, 6}, 30},     // 130 alone
+        {Rule::OmissionAmplitude, 5, {4}, {0, 0, 0, 2, 6}, 0},      // 99 alone
+        {Rule::OmissionAmplitude, 3, {}, {4, 1, 7}, -100},
+        {Rule::OmissionAmplitude, 3, all, {-1, -1, -1}, -100},
         {Rule::OmissionAmplitude, 3, all, {4, -1, 7}, 15},
-        {Rule::OmissionAmplitude, 5, all, {8, 1, 7}, 12, 3},
+        {Rule::OmissionAmplitude, 5, {1, 2, 3}, {8, 1, 7}, 12, 3},
     };
     const OmissionTable omission = workedOmission();
     for (const Case& c : cases) {
@@ -158,6 +160,20 @@ TEST(ShapeConditions, WorkedExamples)
         ASSERT_EQ(v.size(), 1u);
         EXPECT_EQ(v[0], NullableInt(c.expected)) << nameOf(c.rule) << " of " << ::testing::PrintToString(
             std::vector<int>(c.digits)) << " got " << v[0].valueOr(-1000);
+    }
+}
+
+TEST(ShapeConditions, ATickedPositionTheTableLacksComputesNothing)
+{
+    // Three digit columns in a five-position game: a tick at 4 or 5 refuses.
+    CandidateTable t(3);
+    t.appendRow(SuperTest::row({1, 2, 3}));
+    for (Rule r : kShapeRules) {
+        for (const auto& [ticked, missing] : {std::pair{std::vector<int>{1, 2, 3, 4, 5}, 4}, {{2, 5}, 5}}) {
+            QString why;
+            EXPECT_FALSE(rule(r, contextFor(5, ticked), workedOmission(), t, &why)) << nameOf(r);
+            EXPECT_EQ(why, QStringLiteral("该组号表没有第%1位号码，无法计算此条件。").arg(missing)) << nameOf(r);
+        }
     }
 }
 
@@ -172,12 +188,12 @@ TEST(ShapeConditions, GameSizeOutsideThreeToSevenComputesNothing)
 }
 
 // With every position ticked a candidate gets the value the history gives a draw
-// with the same digits (and, for the omission spread, the value it would get as
-// the next draw while one of its counts is below 100).
+// with the same digits (for the omission spread, the value it would get as the
+// next draw, counts of 100 and more included).
 TEST(ShapeConditions, EveryPositionTickedMatchesTheDrawStatistics)
 {
     std::mt19937 rng(17);
-    std::uniform_int_distribution<int> digit(0, 9), count(0, 98);
+    std::uniform_int_distribution<int> digit(0, 9), count(0, 140);
     for (int n = 3; n <= 7; ++n) {
         std::vector<int> all;
         for (int p = 1; p <= n; ++p)
@@ -227,16 +243,16 @@ namespace {
 int referenceValue(Rule r, const RowDigits& row, int digitColumns, const std::vector<int>& ticked,
                    const OmissionTable& omission)
 {
-    // -1: no digit; the AC value reads a missing column as 0.
-    auto digitAt = [&](int p) { return p > digitColumns ? -2 : (row.has(p) ? int(row.d[size_t(p - 1)]) : -1); };
+    // -1: no digit. A ticked column the table lacks gives no value at all.
+    auto digitAt = [&](int p) {
+        EXPECT_LE(p, digitColumns);
+        return row.has(p) ? int(row.d[size_t(p - 1)]) : -1;
+    };
     switch (r) {
     case Rule::AcValue: {
         std::vector<int> d;
         for (int p : ticked) {
-            const int v = digitAt(p);
-            if (v == -2)
-                d.push_back(0);
-            else if (v >= 0)
+            if (const int v = digitAt(p); v >= 0)
                 d.push_back(v);
         }
         std::vector<int> diffs;
@@ -253,7 +269,7 @@ int referenceValue(Rule r, const RowDigits& row, int digitColumns, const std::ve
         return value;
     }
     case Rule::OmissionAmplitude: {
-        int largest = 0, smallest = 99;
+        int largest = 0, smallest = 100;
         for (int p : ticked) {
             const int v = digitAt(p);
             if (v < 0)
@@ -305,16 +321,22 @@ int referenceValue(Rule r, const RowDigits& row, int digitColumns, const std::ve
 } // namespace
 
 // Random tables (some with fewer digit columns than the game, some cells
-// without a digit), random ticks and omission counts around 99: the column
-// pass gives every row the value a plain walk over the rows gives.
+// without a digit), random ticks and omission counts around 100: the column
+// pass gives every row the value a plain walk over the rows gives, and a tick
+// at a position the table lacks computes nothing.
 TEST(ShapeConditions, ColumnPassAgreesWithAPlainRowWalk)
 {
     std::mt19937 rng(1717);
-    for (int round = 0; round < 4; ++round) {
-        const int n = 3 + round + (round == 3 ? 1 : 0);
-        const int digitColumns = round == 1 ? 3 : 7;
+    const struct {
+        int positions, digitColumns;
+    } rounds[] = {{3, 7}, {4, 3}, {5, 7}, {7, 7}, {5, 3}, {7, 5}, {7, 4}, {5, 4}};
+    for (int round = 0; round < int(std::size(rounds)); ++round) {
+        const int n = rounds[round].positions;
+        const int digitColumns = rounds[round].digitColumns;
+        // Narrow tables: every other round ticks only the positions the table holds.
+        const int tickable = round % 2 == 0 ? std::min(n, digitColumns) : n;
         std::vector<int> ticked;
-        for (int p = 1; p <= n; ++p)
+        for (int p = 1; p <= tickable; ++p)
             if (rng() % 4 != 0)
                 ticked.push_back(p);
         OmissionTable omission{};
@@ -329,6 +351,13 @@ TEST(ShapeConditions, ColumnPassAgreesWithAPlainRowWalk)
             t.appendRow(r);
         }
         const ConditionContext ctx = contextFor(n, ticked);
+        if (!ticked.empty() && ticked.back() > digitColumns) {
+            for (Rule r : kShapeRules) {
+                QString why;
+                EXPECT_FALSE(rule(r, ctx, omission, t, &why)) << nameOf(r) << " round " << round;
+            }
+            continue;
+        }
         for (Rule r : kShapeRules) {
             const auto v = valuesOf(r, ctx, t, omission);
             ASSERT_EQ(v.size(), t.rowCount());
@@ -384,14 +413,14 @@ TEST_F(ShapeSessionTest, NoTickedPositionGivesEveryRowTheSentinel)
     EXPECT_EQ(listings[0].first, FilterSession::Listing::KeptWithValue);
     EXPECT_EQ(listings[0].second, "振幅极差");
 
-    // The omission amplitude's -99 is a list item like any other value.
+    // The omission amplitude's -100 is a list item like any other value.
     s.resetAll();
-    s.runCondition(Rule::OmissionAmplitude, runOf(Rule::OmissionAmplitude, true, {}, {}, "-99", true), none);
+    s.runCondition(Rule::OmissionAmplitude, runOf(Rule::OmissionAmplitude, true, {}, {}, "-100", true), none);
     EXPECT_EQ(t->keptCount(), 27u);
-    EXPECT_EQ(t->canshu(5), NullableInt(-99));
-    s.runCondition(Rule::OmissionAmplitude, runOf(Rule::OmissionAmplitude, false, {}, {}, " 3 -99 ", true), none);
+    EXPECT_EQ(t->canshu(5), NullableInt(-100));
+    s.runCondition(Rule::OmissionAmplitude, runOf(Rule::OmissionAmplitude, false, {}, {}, " 3 -100 ", true), none);
     EXPECT_EQ(t->keptCount(), 0u);
-    EXPECT_EQ(t->fliter(5), "遗漏振幅大小:-99 排除 3 -99 ");
+    EXPECT_EQ(t->fliter(5), "遗漏振幅大小:-100 排除 3 -100 ");
     EXPECT_EQ(listings.back().second, "遗漏振幅");
 
     // The AC value of no position is 0, inside 0~99: excluding removes every row.

@@ -1,5 +1,7 @@
 #include <set>
 
+#include "history/DrawStatistics.h"
+
 #include "ValueRuleTesting.h"
 
 using namespace ValueRuleTesting;
@@ -10,23 +12,25 @@ TEST(SharedDigits, WorkedExamples)
         std::vector<int> latest;
         std::initializer_list<int> digits;
         int value;
+        int positions;
     } cases[] = {
-        // A digit repeated on either side counts once.
-        {{1, 1, 2}, {1, 5, 6}, 1},
-        {{1, 1, 2}, {2, 1, 9}, 2},
-        {{1, 1, 2}, {3, 4, 5}, 0},
-        {{1, 1, 2}, {1, 1, 1}, 1},
-        {{1, 2, 3}, {1, 1, 5}, 1},
-        {{3, 3, 8}, {3, 3, 3}, 1},
-        {{3, 3, 8}, {8, 3, 0}, 2},
-        {{3, 3, 8}, {1, 2, 4}, 0},
+        // Each position of the candidate whose digit occurs in the latest draw counts.
+        {{1, 1, 2}, {1, 5, 6}, 1, 3},
+        {{1, 1, 2}, {2, 1, 9}, 2, 3},
+        {{1, 1, 2}, {3, 4, 5}, 0, 3},
+        {{1, 1, 2}, {1, 1, 1}, 3, 3},
+        {{1, 2, 3}, {1, 1, 5}, 2, 3},
+        {{3, 3, 8}, {3, 3, 3}, 3, 3},
+        {{3, 3, 8}, {8, 3, 0}, 2, 3},
+        {{3, 3, 8}, {1, 2, 4}, 0, 3},
+        {{6, 8, 0, 8}, {2, 0, 0, 6}, 3, 4},
         // Digits beyond the game take no part on either side.
-        {{3, 3, 8, 1}, {1, 2, 4, 3}, 0},
+        {{3, 3, 8, 1}, {1, 2, 4, 3}, 0, 3},
     };
     for (const auto& c : cases) {
         // The position boxes play no part.
         for (const auto ticked : {std::initializer_list<int>{1, 2, 3}, std::initializer_list<int>{}})
-            EXPECT_EQ(valueOf(ConditionId::DigitsOfLatest, contextFor(3, ticked, c.latest), c.digits),
+            EXPECT_EQ(valueOf(ConditionId::DigitsOfLatest, contextFor(c.positions, ticked, c.latest), c.digits),
                       NullableInt(c.value));
     }
 }
@@ -38,7 +42,7 @@ TEST(SharedDigits, WritesTheDigitKey)
     t.setNumstring(0, t.dict().intern(QStringLiteral("an earlier key")));
     const auto values = valuesOf(ConditionId::DigitsOfLatest, contextFor(3, {}, {1, 1, 2}), t);
     ASSERT_TRUE(values);
-    EXPECT_EQ(*values, (std::vector<NullableInt>{1, 1, 0}));
+    EXPECT_EQ(*values, (std::vector<NullableInt>{1, 1, 0})); // 1 5 6; 2 _ 9; nothing
     EXPECT_EQ(t.numstring(0), QStringLiteral("156"));
     EXPECT_EQ(t.numstring(1), QStringLiteral("29"));
     EXPECT_TRUE(t.numstring(2).isEmpty());
@@ -77,10 +81,14 @@ TEST(RiseFall, WorkedExamples)
     for (const auto& c : cases)
         EXPECT_EQ(valueOf(ConditionId::TrendAsLatest, c.ctx, c.digits), c.value) << c.what;
 
-    // A table with three digit columns in a five-position game counts the pairs 1-2 and 2-3.
-    EXPECT_EQ(valueOf(ConditionId::TrendAsLatest, contextFor(5, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}), {1, 2, 3}, 3),
+    // A table with three digit columns in a five-position game: positions 4 and 5
+    // cannot be compared, so the condition refuses while either is ticked.
+    EXPECT_EQ(valueOf(ConditionId::TrendAsLatest, contextFor(5, {1, 2, 3}, {1, 2, 3, 4, 5}), {1, 2, 3}, 3),
               NullableInt(2));
     QString why;
+    CandidateTable narrow = tableOf({{1, 2, 3}}, 3);
+    EXPECT_FALSE(valuesOf(ConditionId::TrendAsLatest, contextFor(5, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}), narrow, &why));
+    EXPECT_EQ(why, "该组号表没有第4位号码，无法计算此条件。");
     CandidateTable t = tableOf({{1, 2, 3}});
     EXPECT_FALSE(valuesOf(ConditionId::TrendAsLatest, contextFor(3), t, &why));
     EXPECT_TRUE(why.contains(QStringLiteral("历史号码")));
@@ -88,16 +96,14 @@ TEST(RiseFall, WorkedExamples)
 
 TEST(SharedDigitsAndRiseFall, MatchThePlainRuleOnRandomTables)
 {
+    // The positions of the game whose digit occurs anywhere in the latest draw.
     const auto shared = [](const ConditionContext& ctx, const RowDigits& r, int) {
-        std::set<int> latest, own;
-        for (int p = 1; p <= ctx.rules.positionCount; ++p) {
+        std::set<int> latest;
+        for (int p = 1; p <= ctx.rules.positionCount; ++p)
             latest.insert((*ctx.latest)[size_t(p)]);
-            if (r.has(p))
-                own.insert(r.digit(p).value());
-        }
         int count = 0;
-        for (int d : latest)
-            count += own.count(d) ? 1 : 0;
+        for (int p = 1; p <= ctx.rules.positionCount; ++p)
+            count += r.has(p) && latest.count(r.digit(p).value()) ? 1 : 0;
         return NullableInt(count);
     };
     expectMatchesReference(ConditionId::DigitsOfLatest, shared,
@@ -113,5 +119,45 @@ TEST(SharedDigitsAndRiseFall, MatchThePlainRuleOnRandomTables)
         });
     };
     expectMatchesReference(ConditionId::TrendAsLatest, riseFall,
-                           [](const ConditionContext& ctx, int) { return ctx.latest.has_value(); }, 32);
+                           [](const ConditionContext& ctx, int columns) {
+                               return ctx.latest.has_value() && tickedColumnsHeld(ctx, columns);
+                           },
+                           32);
+}
+
+// A candidate gets the value the history gives a draw of the same digits after
+// the latest draw, in games of 3 to 7 positions.
+TEST(SharedDigits, MatchesTheDrawStatistic)
+{
+    std::mt19937 rng(31);
+    std::uniform_int_distribution<int> digit(0, 9);
+    for (int n : {3, 4, 5, 6, 7}) {
+        std::vector<int> latestDigits;
+        DrawDigits latest{};
+        for (int p = 1; p <= n; ++p) {
+            latest[size_t(p)] = digit(rng);
+            latestDigits.push_back(latest[size_t(p)]);
+        }
+        CandidateTable t(7);
+        std::vector<DrawDigits> draws;
+        for (int i = 0; i < 500; ++i) {
+            DrawDigits draw{};
+            RowDigits r;
+            for (int p = 1; p <= n; ++p) {
+                draw[size_t(p)] = digit(rng);
+                r.d[size_t(p - 1)] = uint8_t(draw[size_t(p)]);
+            }
+            t.appendRow(r);
+            draws.push_back(draw);
+        }
+        ConditionContext ctx = contextFor(n, {}, latestDigits);
+        const auto values = valuesOf(ConditionId::DigitsOfLatest, ctx, t);
+        ASSERT_TRUE(values);
+        GameRules rules;
+        rules.positionCount = n;
+        for (size_t i = 0; i < draws.size(); ++i) {
+            const StatRow s = computeDrawStatistics(draws[i], &latest, OmissionTable{}, rules, StatRow{});
+            ASSERT_EQ((*values)[i], NullableInt(int(s[Stat::TsqNum]))) << "row " << i << " of a " << n << "-position game";
+        }
+    }
 }

@@ -26,9 +26,20 @@ using Reference = std::function<NullableInt(const ConditionContext&, const RowDi
 using SuperTest::row;
 using SuperTest::tableOf;
 
+// Whether the table holds a column for every ticked position of the game: a
+// condition on ticked positions computes only then.
+inline bool tickedColumnsHeld(const ConditionContext& ctx, int columns)
+{
+    if (ctx.rules.positionCount < 3 || ctx.rules.positionCount > 7)
+        return false;
+    for (int p = columns + 1; p <= ctx.rules.positionCount; ++p)
+        if (ctx.ticked[size_t(p)])
+            return false;
+    return true;
+}
+
 // The plain count over the pairs of consecutive ticked positions (a, b) whose
-// digits x, y `count`: a pair naming a column beyond `columns` is left out, an
-// empty digit in any other leaves no value.
+// digits x, y `count`; an empty digit in any pair leaves no value.
 inline NullableInt pairCount(const ConditionContext& ctx, const RowDigits& r, int columns,
                              const std::function<bool(int a, int b, int x, int y)>& count)
 {
@@ -39,8 +50,7 @@ inline NullableInt pairCount(const ConditionContext& ctx, const RowDigits& r, in
     NullableInt total = 0;
     for (size_t i = 1; i < ticked.size(); ++i) {
         const int a = ticked[i - 1], b = ticked[i];
-        if (a > columns || b > columns)
-            continue;
+        EXPECT_TRUE(a <= columns && b <= columns) << "a value for a pair the table lacks";
         if (r.digit(a).isEmpty() || r.digit(b).isEmpty())
             total = NullableInt();
         else if (count(a, b, r.digit(a).value(), r.digit(b).value()))

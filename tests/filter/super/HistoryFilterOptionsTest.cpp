@@ -113,5 +113,7 @@ TEST_F(HistoryFilterOptionsTest, ARightPressRecordsTheStepWhenItsMenuItemIsChose
     EXPECT_EQ(steps[1].values.value(QStringLiteral("sknum")).toString(), QStringLiteral("0"));
     EXPECT_EQ(prompter.callsOf(QStringLiteral("menu")).size(), 3u);
     EXPECT_TRUE(t->sameContent(before));
-    EXPECT_TRUE(option("Option10")->isChecked());
+    // A right press leaves the window's choice as it was.
+    EXPECT_FALSE(option("Option10")->isChecked());
+    EXPECT_FALSE(option("Option5")->isChecked());
 }

@@ -71,7 +71,9 @@ TEST_F(SuperFilterOptionsTest, ALeftPressAppliesARightPressRecords)
     answer({"2", "3", "5"});
     prompter.queueMenuChoice(0);
     press("Option25(1)", Qt::RightButton);
-    EXPECT_TRUE(option("Option25(1)")->isChecked());
+    // Only a left press chooses: the chosen option stays Option4.
+    EXPECT_FALSE(option("Option25(1)")->isChecked());
+    EXPECT_TRUE(option("Option4")->isChecked());
     EXPECT_TRUE(blue(option("Option25(1)")));
     // The pool-A exclusion records step 18 and stays unchosen and uncoloured on a right press.
     prompter.queueMenuChoice(0);

@@ -181,6 +181,31 @@ TEST_F(SuperFilterStepsTest, APressRunsStoresAndLists)
     EXPECT_TRUE(storedTable(CandidateTableName::Zuhe)->sameContent(*t));
 }
 
+TEST_F(SuperFilterStepsTest, RepeatedDigitsRefuseACountBelowOneAndAskAgain)
+{
+    FilterSession s(CandidateTableName::Zuhe, env);
+    auto t = built(s);
+    const size_t before = t->keptCount();
+    // Repeat count: 0, letters and -1 refused, then 2; digit count: 0 refused, then 1; the digit 9.
+    answer({"0", "abc", "-1", "2", "0", "1", "9"});
+    repeatedDigits(s);
+    EXPECT_EQ(prompter.messages(), QStringList({"请输入1~32767之间的数字", "请输入数字", "请输入1~32767之间的数字",
+                                                "请输入1~32767之间的数字"}));
+    EXPECT_EQ(prompts(), QStringList({"请输入多重号重数。", "请输入多重号重数。", "请输入多重号重数。", "请输入多重号重数。",
+                                      "请输入多重号个数。", "请输入多重号个数。", "请输入第1个多重号数。"}));
+    // 099, 909, 990 and 999 go (28 rows hold two 9s).
+    EXPECT_EQ(t->keptCount(), before - 28);
+    EXPECT_FALSE(t->kept(*t->rowOfIdx(991)));
+    EXPECT_TRUE(t->kept(*t->rowOfIdx(981)));
+
+    // Refused, then cancelled: nothing changes.
+    const CandidateTable kept = *t;
+    answer({"0"});
+    prompter.queueInput(std::nullopt);
+    repeatedDigits(s);
+    EXPECT_TRUE(t->sameContent(kept));
+}
+
 TEST_F(SuperFilterStepsTest, ATableWithoutTheGamesDigitColumnsSaysWhyOnce)
 {
     rules.positionCount = 5;
@@ -237,6 +262,10 @@ TEST_F(SuperFilterStepsTest, ARightPressRecordsOneStep)
     QVariantMap group{{"xianhou", 0}, {"sknum", "3"}, {"skzu", 2}, {"sk1", 1}, {"sk2", 5}, {"sk3", 8}};
     for (int k = 4; k <= 10; ++k)
         group.insert(QStringLiteral("sk%1").arg(k), 0);
+    // The 胆 count as typed and the 胆 digits go with a group step.
+    group.insert("dannum", "0");
+    for (int j = 1; j <= 10; ++j)
+        group.insert(QStringLiteral("dan%1").arg(j), 0);
     EXPECT_EQ(rec[0].values, group);
     EXPECT_EQ(rec[1].idx, 2);
     EXPECT_EQ(rec[1].code, 11);

@@ -101,9 +101,9 @@ TEST_F(NamedSettingsTest, NullColumnsLeaveTheirBoxesAndTheFirstRowOfANameIsLoade
     QSqlDatabase db = candidates();
     ASSERT_TRUE(CanshuTable::save(db, "one", recordOf("1")));
     ASSERT_TRUE(CanshuTable::save(db, "two", recordOf("2")));
-    ASSERT_TRUE(CanshuTable::rename(db, "TWO", "One")); // renaming may give a name twice
-    EXPECT_EQ(savedNames(), (QStringList{"one", "One"}));
     QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("UPDATE Canshu SET Name = 'One' WHERE Name = 'two'")); // an older table may hold a name twice
+    EXPECT_EQ(savedNames(), (QStringList{"one", "One"}));
     ASSERT_TRUE(q.exec("UPDATE Canshu SET sh_2 = NULL, \"1j\" = NULL, RCcount = NULL, opt36 = 0"));
 
     auto w = openWindow();
@@ -199,11 +199,12 @@ TEST_F(NamedSettingsTest, TheFinderListsChoosesDeletesAndRenamesByNameAsPlainTex
     ASSERT_TRUE(CanshuTable::save(db, "twin", recordOf("1")));
     ASSERT_TRUE(CanshuTable::save(db, kTrickyName, recordOf("2")));
     ASSERT_TRUE(CanshuTable::save(db, "other", recordOf("3")));
-    ASSERT_TRUE(CanshuTable::rename(db, "OTHER", "Twin"));
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("UPDATE Canshu SET Name = 'Twin' WHERE Name = 'other'")); // an older table may hold a name twice
 
     frmFind f(db);
     EXPECT_EQ(listed(f), (QStringList{"twin", kTrickyName, "Twin"}));
-    EXPECT_EQ(grid(f)->horizontalHeaderItem(0)->text(), "Name");
+    EXPECT_EQ(grid(f)->horizontalHeaderItem(0)->text(), "名字");
     EXPECT_EQ(grid(f)->currentRow(), -1);
     f.chooseRow(-1);
     EXPECT_EQ(f.chosenName(), QString());
@@ -227,9 +228,36 @@ TEST_F(NamedSettingsTest, TheFinderListsChoosesDeletesAndRenamesByNameAsPlainTex
     prompter.queueInput(QStringLiteral("pair"));
     f.renameCurrent();
     EXPECT_EQ(listed(f), (QStringList{"pair", "it's \"new\"", "pair"}));
+    EXPECT_TRUE(prompter.messages().isEmpty());
+
+    // A rename onto another setting's name (any letter case) asks first: No
+    // asks for a name again, Yes replaces that setting.
+    grid(f)->setCurrentCell(1, 0);
+    prompter.queueInput(QStringLiteral("PAIR"));
+    prompter.queueAnswer(Prompter::Answer::No);
+    prompter.queueInput(QStringLiteral("Pair"));
+    prompter.queueAnswer(Prompter::Answer::Yes);
+    f.renameCurrent();
+    EXPECT_EQ(prompter.messages(), QStringList({"名为“PAIR”的过滤设置已经存在，要覆盖它吗？",
+                                                "名为“Pair”的过滤设置已经存在，要覆盖它吗？"}));
+    EXPECT_EQ(prompter.callsOf("input").back().extra, "PAIR");
+    EXPECT_EQ(listed(f), QStringList{"Pair"});
+    EXPECT_EQ(CanshuTable::load(db, "pair")->value("sh_1"), "2");
+    // Renaming a setting to its own name in other letters asks nothing.
+    grid(f)->setCurrentCell(0, 0);
+    prompter.clear();
+    prompter.queueInput(QStringLiteral("PAIR"));
+    f.renameCurrent();
+    EXPECT_TRUE(prompter.messages().isEmpty());
+    EXPECT_EQ(listed(f), QStringList{"PAIR"});
+    grid(f)->setCurrentCell(0, 0);
+    prompter.queueInput(QStringLiteral("it's \"new\""));
+    f.renameCurrent();
 
     // Delete removes every row of the current name, at once.
-    grid(f)->setCurrentCell(0, 0);
+    ASSERT_TRUE(CanshuTable::save(db, "gone", recordOf("4")));
+    f.relist();
+    grid(f)->setCurrentCell(1, 0);
     f.deleteCurrent();
     EXPECT_EQ(listed(f), QStringList{"it's \"new\""});
     EXPECT_TRUE(prompter.messages().isEmpty());

@@ -97,3 +97,53 @@ TEST_F(StepViewerTest, AReplayedIntegratedStepLeavesItsSettingsInTheWindow)
         EXPECT_EQ(t->kept(r), sum < 7 || sum > 9) << r;
     }
 }
+
+TEST_F(StepViewerTest, ShowingADigitStepSetsTheOrderChoiceAndItsInputs)
+{
+    QSqlDatabase db = candidates();
+    // Step 1: keep set 3 5, ordered ("是"); step 2: conflict groups in any order with the 胆 digit 7.
+    ASSERT_TRUE(MobanTable::append(db, 12, {{"xianhou", 1}, {"sknum", "2"}, {"sk1", 3}, {"sk2", 5}}));
+    ASSERT_TRUE(MobanTable::append(db, 13, {{"xianhou", 0}, {"sknum", "3"}, {"skzu", 2}, {"sk1", 1}, {"sk2", 4},
+                                            {"sk3", 6}, {"dannum", "1"}, {"dan1", 7}}));
+    ASSERT_TRUE(MobanTable::append(db, 2, {}));
+    const auto w = openWindow();
+    auto* bar = control<QScrollBar>(*w, "HScroll1");
+    ASSERT_EQ(bar->maximum(), 3);
+    // A click in the bar's track moves one step.
+    EXPECT_EQ(bar->pageStep(), 1);
+    EXPECT_EQ(bar->singleStep(), 1);
+
+    const qint64 kept = qint64(w->table()->keptCount());
+    bar->setValue(2);
+    EXPECT_TRUE(ticked(*w, "Option1(3)")); // "否"
+    const SuperFilterState& state = w->session()->superFilters();
+    EXPECT_EQ(state.paramNum, "3");
+    EXPECT_EQ(state.groupSize, 2);
+    EXPECT_EQ(state.paramDigits[3], 6);
+    EXPECT_EQ(state.danCount, "1");
+    EXPECT_EQ(state.danDigits[0], 7);
+    bar->setValue(1);
+    EXPECT_TRUE(ticked(*w, "Option1(2)")); // "是"
+    EXPECT_FALSE(ticked(*w, "Option1(3)"));
+    EXPECT_EQ(state.paramNum, "2");
+    EXPECT_EQ(state.paramDigits[2], 5);
+    // An inversion step leaves the choice as it is; nothing is filtered or asked.
+    bar->setValue(3);
+    EXPECT_TRUE(ticked(*w, "Option1(2)"));
+    EXPECT_EQ(qint64(w->table()->keptCount()), kept);
+    EXPECT_TRUE(prompter.messages().isEmpty());
+}
+
+TEST_F(StepViewerTest, ARightPressOnAnOptionChoosesNothing)
+{
+    const auto w = openWindow();
+    for (const char* name : {"Option29", "OptSh", "Option3", "Option25(2)", "Option2"}) {
+        auto* option = control<QRadioButton>(*w, QString::fromLatin1(name));
+        ASSERT_FALSE(option->isChecked()) << name;
+        for (int i = 0; i < 8; ++i)
+            prompter.queueInput(QString()); // any question ends at once
+        prompter.queueMenuChoice(std::nullopt);
+        QTest::mousePress(option, Qt::RightButton);
+        EXPECT_FALSE(option->isChecked()) << name;
+    }
+}

@@ -187,7 +187,10 @@ TEST_F(TemplateReplayTest, StepsWithoutAFilterAreSkippedAndAnEmptyTemplateChange
     EXPECT_EQ(out.replayed, 0);
     EXPECT_EQ(out.skipped, 6);
     EXPECT_TRUE(s.table()->sameContent(before));
-    EXPECT_TRUE(prompter.calls().empty());
+    // Told once, at the end, a line a step.
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_EQ(prompter.messages()[0].count(QStringLiteral("步骤代码无法识别，此步已跳过。")), 6);
+    prompter.clear();
 
     // Two whole inversions bring every row back.
     ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM moban")));
@@ -197,27 +200,39 @@ TEST_F(TemplateReplayTest, StepsWithoutAFilterAreSkippedAndAnEmptyTemplateChange
     EXPECT_EQ(rowsOf(*s.table()).kept, rowsOf(before).kept);
 }
 
-TEST_F(TemplateReplayTest, ThePoolExclusionInAPoolWindowRemovesEveryCandidateOfIt)
+TEST_F(TemplateReplayTest, ThePoolExclusionComparesEachWindowWithPoolA)
 {
-    // Pool A from a small table, pool B from the same.
+    // Pool A {123}; pool B {001, 003, 021, 023, 101, 103, 121, 123}.
     {
         FilterSession source(CandidateTableName::Zuhe, env);
-        source.build({std::vector<int>{0, 1, 2}, {0, 1, 2}, {0, 1, 2}}, 3);
+        source.build({std::vector<int>{1}, {2}, {3}}, 3);
         ASSERT_TRUE(source.addToPool(CandidateTableName::ZuheMoban));
+        source.build({std::vector<int>{0, 1}, {0, 2}, {1, 3}}, 3);
         ASSERT_TRUE(source.addToPool(CandidateTableName::ZuheMobanB));
     }
-    // The larger table loses the pool's candidates only; a pool window's own
-    // table stands for pool A and loses every candidate.
+    // The main table and pool B lose the candidates of pool A only; pool A's
+    // own window compares pool A with itself and loses every candidate.
     FilterSession main(CandidateTableName::Zuhe, env);
     built(main);
     QSqlDatabase db = candidates();
     ASSERT_TRUE(MobanTable::append(db, SuperFilterSteps::PoolA, {}));
-    for (const CandidateTableName name :
-         {CandidateTableName::Zuhe, CandidateTableName::ZuheMoban, CandidateTableName::ZuheMobanB}) {
-        FilterSession s(name, env);
-        ASSERT_EQ(s.table()->keptCount(), name == CandidateTableName::Zuhe ? 343u : 27u);
+    const struct {
+        CandidateTableName name;
+        size_t before, after;
+    } cases[]{
+        {CandidateTableName::Zuhe, 343, 342},
+        {CandidateTableName::ZuheMoban, 1, 0},
+        {CandidateTableName::ZuheMobanB, 8, 7},
+    };
+    for (const auto& c : cases) {
+        FilterSession s(c.name, env);
+        ASSERT_EQ(s.table()->keptCount(), c.before) << int(c.name);
         EXPECT_EQ(TemplateReplay::replay(s, {}).replayed, 1);
-        EXPECT_EQ(s.table()->keptCount(), name == CandidateTableName::Zuhe ? 343u - 27u : 0u) << int(name);
+        EXPECT_EQ(s.table()->keptCount(), c.after) << int(c.name);
+        if (c.name == CandidateTableName::ZuheMobanB) {
+            EXPECT_FALSE(s.table()->kept(*s.table()->rowOfIdx(s.table()->rowCount())));
+            EXPECT_TRUE(s.table()->kept(0)); // 001 stays
+        }
     }
 }
 
@@ -230,4 +245,111 @@ TEST(MobanStepCode, ReadAsANumberRoundedHalfToEven)
     };
     for (const auto& [value, code] : cases)
         EXPECT_EQ(MobanTable::codeOf(value), code) << value.toString().toStdString();
+}
+
+TEST_F(TemplateReplayTest, ADigitGroupStepReplaysWithTheDanDigitsItRecorded)
+{
+    using namespace SuperFilterSteps;
+    // Keep groups of 1 2 3 4 in twos, with the 胆 digit 5, by hand.
+    auto groupAnswers = [&](const char* danCount, std::vector<const char*> danDigits) {
+        for (const char* a : {"4", "2", "1", "2", "3", "4"})
+            prompter.queueInput(QString::fromUtf8(a));
+        prompter.queueInput(QString::fromUtf8(danCount));
+        for (const char* d : danDigits)
+            prompter.queueInput(QString::fromUtf8(d));
+    };
+    Rows byHand, withoutDan;
+    {
+        FilterSession s(CandidateTableName::Zuhe, env);
+        built(s);
+        groupAnswers("0", {});
+        ASSERT_TRUE(askGroups(s.superFilters(), false));
+        applyGroups(s, false, true);
+        withoutDan = rowsOf(*s.table());
+        s.resetAll();
+        groupAnswers("1", {"5"});
+        ASSERT_TRUE(askGroups(s.superFilters(), false));
+        ASSERT_TRUE(TemplateRecording::record(s, KeepGroups, groupColumns(s.superFilters(), false)));
+        applyGroups(s, false, true);
+        byHand = rowsOf(*s.table());
+        ASSERT_NE(byHand.kept, withoutDan.kept);
+    }
+    QSqlDatabase db = candidates();
+    const std::vector<MobanTable::Step> steps = MobanTable::steps(db);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].values.value("dannum").toString(), "1");
+    EXPECT_EQ(steps[0].values.value("dan1").toInt(), 5);
+
+    // A fresh window (no 胆 typed in it) replays the step as it was pressed.
+    {
+        FilterSession s(CandidateTableName::Zuhe, env);
+        s.resetAll();
+        EXPECT_EQ(TemplateReplay::replay(s, {}).replayed, 1);
+        EXPECT_EQ(rowsOf(*s.table()), byHand);
+        EXPECT_EQ(s.superFilters().danCount, "1");
+        EXPECT_EQ(s.superFilters().danDigits[0], 5);
+    }
+    // A step recorded without the 胆 columns uses the window's 胆 values, as before.
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("UPDATE moban SET dannum = NULL, dan1 = NULL"));
+    {
+        FilterSession s(CandidateTableName::Zuhe, env);
+        s.resetAll();
+        s.superFilters().danCount = QStringLiteral("0");
+        EXPECT_EQ(TemplateReplay::replay(s, {}).replayed, 1);
+        EXPECT_EQ(rowsOf(*s.table()).kept, withoutDan.kept);
+    }
+    EXPECT_TRUE(prompter.messages().isEmpty());
+}
+
+TEST_F(TemplateReplayTest, OlderTemplatesGainTheDanColumns)
+{
+    QSqlDatabase db = candidates();
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("CREATE TABLE moban (idx INTEGER, intCmdnb INTEGER, sknum TEXT, skzu INTEGER, xianhou INTEGER)"));
+    ASSERT_TRUE(q.exec("INSERT INTO moban (idx, intCmdnb) VALUES (1, 2)"));
+    ASSERT_TRUE(MobanTable::append(db, SuperFilterSteps::KeepGroups, {{"sknum", "2"}, {"dannum", "1"}, {"dan1", 3}}));
+    const std::vector<MobanTable::Step> steps = MobanTable::steps(db);
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_FALSE(steps[0].values.contains("dannum"));
+    EXPECT_EQ(steps[1].values.value("dannum").toString(), "1");
+    EXPECT_EQ(steps[1].values.value("dan1").toInt(), 3);
+}
+
+TEST_F(TemplateReplayTest, StepsThatCannotRunAreSkippedAndToldOnceAtTheEnd)
+{
+    using namespace SuperFilterSteps;
+    FilterSession s(CandidateTableName::Zuhe, env);
+    built(s);
+    const Rows before = rowsOf(*s.table());
+    QSqlDatabase db = candidates();
+    const QVariantMap keepSet{{"sknum", "abc"}, {"sk1", 1}, {"sk2", 2}, {"xianhou", 0}};
+    QVariantMap keepGroups{{"sknum", "x"}, {"skzu", 2}, {"sk1", 1}, {"sk2", 2}, {"xianhou", 0}};
+    const struct {
+        int code;
+        QVariantMap values;
+        const char* told;
+    } cases[]{
+        {SetKeep, keepSet, "模板第1步（保留号过滤）：总个数“abc”不是数字，此步已跳过。"},
+        {KeepGroups, keepGroups, "模板第2步（保留号分组过滤）：总个数“x”不是数字，此步已跳过。"},
+        {KeepGroups, {{"sknum", "2"}, {"skzu", "two"}, {"sk1", 1}, {"sk2", 2}},
+         "模板第3步（保留号分组过滤）：每组个数“two”不是数字，此步已跳过。"},
+        {SetConflict, {{"sknum", "2"}, {"sk1", 1}, {"sk2", "y"}}, "模板第4步（相克号过滤）：第2个数“y”不是数字，此步已跳过。"},
+        {MobanTable::kUnknownCode, {}, "模板第5步：步骤代码无法识别，此步已跳过。"},
+        // No draw held: each history step says why, naming itself.
+        {9, {{"sknum", "3"}}, "模板第6步（历史同 2号过滤）："},
+        {3, {{"sknum", "3"}}, "模板第7步（历史奇偶检索滤）："},
+    };
+    for (const auto& c : cases)
+        ASSERT_TRUE(MobanTable::append(db, c.code, c.values));
+    const TemplateReplay::Outcome out = TemplateReplay::replay(s, {});
+    EXPECT_EQ(out.skipped, 5);
+    EXPECT_EQ(rowsOf(*s.table()).kept, before.kept);
+    // One message, a line for each step that could not run.
+    ASSERT_EQ(prompter.messages().size(), 1);
+    const QStringList lines = prompter.messages()[0].split('\n');
+    ASSERT_EQ(lines.size(), int(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_TRUE(lines[int(i)].startsWith(QString::fromUtf8(cases[i].told))) << lines[int(i)].toStdString();
+    EXPECT_EQ(prompter.callsOf("message")[0].title, "过滤提示");
 }
