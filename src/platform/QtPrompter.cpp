@@ -1,5 +1,7 @@
 #include "QtPrompter.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
@@ -85,6 +87,11 @@ std::optional<QString> QtPrompter::input(const QString& prompt, const QString& t
     dlg.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
     dlg.setOkButtonText(QStringLiteral("确定"));
     dlg.setCancelButtonText(QStringLiteral("取消"));
+    // Wide enough to show the offered answer whole (a saved name carries its date and time).
+    if (const QLineEdit* edit = dlg.findChild<QLineEdit*>(); edit && !password) {
+        const int needed = edit->fontMetrics().horizontalAdvance(defaultText) + 60;
+        dlg.resize(std::max(dlg.sizeHint().width(), needed), dlg.sizeHint().height());
+    }
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     return dlg.textValue();

@@ -4,6 +4,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QMenu>
@@ -110,6 +112,32 @@ TEST_F(FilterWindowTest, PositionsBeyondTheGameAreDisabledAndReopeningRestoresTh
         EXPECT_TRUE(find<QCheckBox>(w.get(), QStringLiteral("ChkBt(%1)").arg(p))->isChecked());
 }
 
+TEST_F(FilterWindowTest, FramesLabelsAndRedCaptionsOfTheWindow)
+{
+    auto w = window("GAgan");
+    // The frame a control stands in: its nearest group box.
+    auto frameOf = [&](const char* name) {
+        for (QWidget* p = find<QWidget>(w.get(), name)->parentWidget(); p; p = p->parentWidget())
+            if (auto* g = qobject_cast<QGroupBox*>(p))
+                return g->title();
+        return QString();
+    };
+    EXPECT_EQ(frameOf("HScroll1"), "过滤模板浏览");
+    EXPECT_EQ(frameOf("Label3"), "模板过滤浏览（绿色按钮和超级过滤选项都可以右键添加入模板）");
+    EXPECT_EQ(frameOf("Check1(0)"), "整合过滤选择");
+    EXPECT_EQ(frameOf("Check1(31)"), "整合过滤选择");
+    // Each list-mode row reads "<count> 个 <values>".
+    int units = 0;
+    for (QLabel* l : find<QWidget>(w.get(), "Frame10")->findChildren<QLabel*>())
+        units += l->text() == "个";
+    EXPECT_EQ(units, 32);
+    for (const char* name : {"Option1(2)", "Option1(3)", "Option22", "Option36"}) {
+        auto* option = find<QRadioButton>(w.get(), name);
+        option->ensurePolished();
+        EXPECT_EQ(option->palette().color(QPalette::WindowText), QColor(Qt::red)) << name;
+    }
+}
+
 TEST_F(FilterWindowTest, OnlyTheBuildAndThePagingListAWindowOfTenThousand)
 {
     rules.positionCount = 5;
@@ -118,7 +146,11 @@ TEST_F(FilterWindowTest, OnlyTheBuildAndThePagingListAWindowOfTenThousand)
     auto built = window("GAgan");
     built->load();
     EXPECT_EQ(built->listing()->rowCount(), 10000);
-    EXPECT_TRUE(built->windowTitle().contains("合计：10000注"));
+    // The caption gives the table's total, so a person sees that every candidate was built.
+    EXPECT_TRUE(built->windowTitle().contains("合计：20000注")) << built->windowTitle().toStdString();
+    // The index column shows an eight-digit index whole.
+    auto* grid = find<QTableView>(built.get(), "MSFlexGrid1");
+    EXPECT_GT(grid->columnWidth(0), grid->fontMetrics().horizontalAdvance("10000000") + 6);
 
     auto w = window("GAganMb");
     w->load();
@@ -333,6 +365,17 @@ TEST_F(FilterWindowTest, HistoryWindowChoosersSuggestFromTheLatestDraws)
     // Twelve draws: mean (30 + 24 + 27) / 12 = 6.75, half-width (27 - 3) / 200 * 50 = 6.
     EXPECT_EQ(low->text(), "0.75");
     EXPECT_EQ(high->text(), "12.75");
+
+    // The choosers take no typed items.
+    for (QComboBox* chooser : {combo, all}) {
+        const int items = chooser->count();
+        chooser->setFocus();
+        QTest::keyClicks(chooser, "77");
+        QTest::keyClick(chooser, Qt::Key_Return);
+        EXPECT_FALSE(chooser->isEditable());
+        EXPECT_EQ(chooser->count(), items);
+    }
+    EXPECT_EQ(low->text(), "0.75");
 }
 
 TEST_F(FilterWindowTest, AConditionThatCannotBeComputedChangesNothingAndSaysSo)

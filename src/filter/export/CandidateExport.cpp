@@ -134,7 +134,13 @@ Outcome exportKept(const FilterSession& session, const QString& folder)
 
 void tell(const Outcome& outcome)
 {
-    if (!outcome.message.isEmpty())
+    if (outcome.message.isEmpty())
+        return;
+    // An export that was written and only could not be opened is no error.
+    if (outcome.written)
+        Prompter::instance().message(outcome.message, QStringLiteral("组号导出"), Prompter::Buttons::Ok,
+                                     Prompter::Icon::Information);
+    else
         Prompter::instance().message(outcome.message, kTitle);
 }
 

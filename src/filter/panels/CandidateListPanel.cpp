@@ -1,5 +1,6 @@
 #include "CandidateListPanel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -127,7 +128,9 @@ void CandidateListPanel::resetToDesign()
 
 void CandidateListPanel::setColumnWidths()
 {
-    m_grid->setColumnWidth(0, 53);
+    // Wide enough for an eight-digit index (a table holds up to 10,000,000 rows).
+    const int indexWidth = m_grid->fontMetrics().horizontalAdvance(QStringLiteral("10000000")) + 16;
+    m_grid->setColumnWidth(0, std::max(53, indexWidth));
     for (int p = 1; p <= 7; ++p)
         m_grid->setColumnWidth(p, 33);
 }
@@ -146,7 +149,9 @@ void CandidateListPanel::listBuildPage(std::shared_ptr<const CandidateTable> tab
     l.allRows = true;
     l.idxWindow = std::make_pair(int64_t(1), int64_t(CandidateListModel::kPageSize));
     list(l);
-    emit captionChanged(loadCaption(m_model->totalRows()));
+    // The page lists the first 10,000; the total is the table's.
+    const auto t = m_session.table();
+    emit captionChanged(loadCaption(t ? t->keptCount() : 0));
 }
 
 void CandidateListPanel::listOpened()

@@ -26,10 +26,16 @@ ConditionPanel::ConditionPanel(const FilterEnvironment& env, const ModePanel& mo
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(buildPositionTicks());
-    auto* scroll = new QScrollArea(this);
+    // The integrated filter's ticks stand at the head of the condition rows, in
+    // the frame that names them.
+    auto* integratedFrame = new QGroupBox(QStringLiteral("整合过滤选择"), this);
+    auto* frameLayout = new QVBoxLayout(integratedFrame);
+    frameLayout->setContentsMargins(2, 2, 2, 2);
+    auto* scroll = new QScrollArea(integratedFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(buildConditionRows());
-    layout->addWidget(scroll, 1);
+    frameLayout->addWidget(scroll);
+    layout->addWidget(integratedFrame, 1);
     connect(&m_modes, &ModePanel::hotValuesModeChanged, this, &ConditionPanel::showListBoxes);
 }
 
@@ -95,7 +101,8 @@ QWidget* ConditionPanel::buildConditionRows()
         rangeGrid->addWidget(c.low, i, 0);
         rangeGrid->addWidget(c.high, i, 1);
         listGrid->addWidget(c.count, i, 0);
-        listGrid->addWidget(c.list, i, 1);
+        listGrid->addWidget(new QLabel(QStringLiteral("个"), m_listFrame), i, 1);
+        listGrid->addWidget(c.list, i, 2);
         if (d.id >= ConditionId::Position1 && d.id <= ConditionId::Position7) {
             // The odd and even ticks of the per-position condition.
             const int position = i - int(ConditionId::Position1) + 1;
@@ -114,7 +121,9 @@ QWidget* ConditionPanel::buildConditionRows()
     for (int k = 0; k < ConditionRegistry::kChooserCount; ++k) {
         auto* chooser = new QComboBox(rows);
         chooser->setObjectName(QStringLiteral("Combo1(%1)").arg(k));
-        chooser->setEditable(true);
+        // A choice among the listed spans only: typed text would add an item
+        // that stands for no span of draws.
+        chooser->setEditable(false);
         chooser->setFixedHeight(kRowHeight);
         chooser->setToolTip(QStringLiteral("选择检索期数范围来检索历史号码参数最值或均值差幅自动设置过滤条件"));
         m_choosers[size_t(k)] = chooser;

@@ -44,6 +44,8 @@ ModePanel::ModePanel(QWidget* parent)
     m_orderedMatching[1] = namedOption(orderFrame, QStringLiteral("Option1(3)"), QStringLiteral("否"));
     orderLayout->addWidget(m_orderedMatching[0]);
     orderLayout->addWidget(m_orderedMatching[1]);
+    for (QRadioButton* b : m_orderedMatching)
+        b->setStyleSheet(QStringLiteral("color: red;"));
     connect(m_orderedMatching[1], &QRadioButton::clicked, this, &ModePanel::orderFreeChosen);
     modes->addWidget(keepFrame);
     modes->addWidget(orderFrame);
@@ -55,6 +57,8 @@ ModePanel::ModePanel(QWidget* parent)
     m_rangeMode = namedOption(searchFrame, QStringLiteral("Option22"), QStringLiteral("范围查询"));
     m_hotValuesMode = namedOption(searchFrame, QStringLiteral("Option36"), QStringLiteral("最值查询"));
     m_hotValuesMode->setToolTip(QStringLiteral("出现概率最大的若干个参数"));
+    for (QRadioButton* b : {m_rangeMode, m_hotValuesMode})
+        b->setStyleSheet(QStringLiteral("color: red;"));
     m_meanSpreadMode = namedOption(searchFrame, QStringLiteral("Option21"), QStringLiteral("均差幅"));
     m_meanSpreadMode->installEventFilter(this);
     m_spreadPercent = new QComboBox(searchFrame);

@@ -260,7 +260,8 @@ TEST_F(CandidateExportWindowTest, TheOptionExportsOpensAndHandsTheRowsToPrinting
     option->click();
     ASSERT_EQ(prompter.messages().size(), 1);
     EXPECT_TRUE(prompter.messages()[0].contains(path)) << prompter.messages()[0].toStdString();
-    EXPECT_EQ(prompter.calls().back().title, QStringLiteral("列表显示错误"));
+    // It is no error: the title says so.
+    EXPECT_EQ(prompter.calls().back().title, QStringLiteral("组号导出"));
 
     // The pool-B window writes a file of its own; with nothing kept it says so and writes none.
     auto empty = std::make_shared<CandidateTable>(7);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -10,6 +12,7 @@
 #include "filter/frmFind.h"
 #include "filter/templates/CanshuTable.h"
 #include "filter/templates/NamedSettings.h"
+#include "platform/QtPrompter.h"
 
 namespace {
 
@@ -272,4 +275,25 @@ TEST_F(NamedSettingsTest, TheFinderListsChoosesDeletesAndRenamesByNameAsPlainTex
     f.deleteCurrent();
     EXPECT_EQ(grid(f)->rowCount(), 0);
     EXPECT_EQ(savedNames(), QStringList{});
+}
+
+TEST_F(NamedSettingsTest, TheSavePromptShowsTheOfferedNameWhole)
+{
+    QtPrompter shown;
+    Prompter::install(&shown);
+    const QDateTime when(QDate(2026, 12, 17), QTime(19, 58, 30));
+    int editWidth = 0, needed = 0;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QInputDialog*>(w); d && d->isVisible()) {
+                const QLineEdit* edit = d->findChild<QLineEdit*>();
+                editWidth = edit->width();
+                needed = edit->fontMetrics().horizontalAdvance(edit->text());
+                d->reject();
+            }
+    });
+    EXPECT_EQ(NamedSettings::save(candidates(), recordOf("1"), when), NamedSettings::SaveResult::NotSaved);
+    Prompter::install(&prompter);
+    EXPECT_GT(needed, 0);
+    EXPECT_GT(editWidth, needed);
 }
