@@ -92,9 +92,17 @@ Outcome run(FilterSession& session, const Settings& settings)
         return {};
     // The conditions that cannot compute say so together, once, at the end.
     FilterSession::NoticeGathering gather(session);
-    const Outcome out = applyToTable(*table, settings, [&](ConditionId id, const ConditionRun& r) {
-        session.runCondition(id, r, settings.positions);
+    bool anyTicked = false, anyComputed = false;
+    Outcome out = applyToTable(*table, settings, [&](ConditionId id, const ConditionRun& r) {
+        anyTicked = true;
+        anyComputed = session.runCondition(id, r, settings.positions).computed || anyComputed;
     });
+    // When no ticked condition could compute, nothing was compared: the rows
+    // stay as they were, whichever way the switches combine them.
+    if (anyTicked && !anyComputed) {
+        table->undoLast();
+        out.removed = 0;
+    }
     session.finishStep(FilterSession::Listing::KeptWithValue);
     return out;
 }

@@ -366,4 +366,14 @@ TEST_F(IntegratedFilterTest, ConditionsThatCannotComputeAreToldOnceEachNamed)
         EXPECT_TRUE(line.contains(QStringLiteral("没有第"))) << line.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("连同号个数：该组号表没有第2位号码，无法计算此条件。")));
     EXPECT_TRUE(lines.contains(QStringLiteral("复杂度AC值：该组号表没有第2位号码，无法计算此条件。")));
+
+    // Nothing compared removes nothing, in each way of combining the conditions.
+    for (const bool keep : {true, false})
+        for (const bool logicalAnd : {true, false}) {
+            IntegratedFilter::Settings s = every;
+            s.keep = keep;
+            s.logicalAnd = logicalAnd;
+            IntegratedFilter::run(exl, s);
+            EXPECT_EQ(narrow->keptCount(), 10u) << keep << logicalAnd;
+        }
 }
