@@ -26,13 +26,19 @@ QPointF ScaleMap::toPixels(double ux, double uy) const
     return QPointF(x(ux), y(uy));
 }
 
-void render(const Drawing& drawing, QPainter& painter, const QRectF& area)
+void render(const Drawing& drawing, QPainter& painter, const QRectF& area, double thinWidth)
 {
-    renderFrom(drawing, 0, painter, area);
+    renderFrom(drawing, 0, painter, area, thinWidth);
 }
 
-void renderFrom(const Drawing& drawing, size_t first, QPainter& painter, const QRectF& area)
+void renderFrom(const Drawing& drawing, size_t first, QPainter& painter, const QRectF& area, double thinWidth)
 {
+    // A cosmetic pen keeps its width in device pixels under any scale.
+    const auto thinPen = [thinWidth](const QColor& color) {
+        QPen pen(color, thinWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        pen.setCosmetic(true);
+        return pen;
+    };
     const std::vector<Step>& steps = drawing.steps();
     const ScaleMap map(drawing, area);
     painter.save();
@@ -44,17 +50,17 @@ void renderFrom(const Drawing& drawing, size_t first, QPainter& painter, const Q
         const QColor color = QColor::fromRgb(s.color);
         switch (s.kind) {
         case Step::Kind::Line: {
-            QPen pen(color, s.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
             if (s.width <= 1)
-                pen.setWidth(0); // a one-pixel cosmetic line
-            painter.setPen(pen);
+                painter.setPen(thinPen(color));
+            else
+                painter.setPen(QPen(color, s.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             painter.drawLine(map.toPixels(s.x1, s.y1), map.toPixels(s.x2, s.y2));
             break;
         }
         case Step::Kind::Dot: {
             const QPointF c = map.toPixels(s.x1, s.y1);
             if (s.width <= 1) {
-                painter.setPen(QPen(color, 0));
+                painter.setPen(thinPen(color));
                 painter.drawPoint(c);
             } else {
                 const double r = s.width / 2.0;

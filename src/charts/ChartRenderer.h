@@ -26,10 +26,12 @@ private:
 
 // Paints the steps of a drawing into `area` of the painter's device, without
 // antialiasing: lines and boxes first, in their order, then the labels above them.
-void render(const Drawing& drawing, QPainter& painter, const QRectF& area);
+// Lines and dots one pixel wide take `thinWidth` pixels of the device whatever
+// the painter's scale (0: the device's thinnest line); wider ones scale with it.
+void render(const Drawing& drawing, QPainter& painter, const QRectF& area, double thinWidth = 0);
 // Paints the steps from `first` on, as render() would paint them after the
 // earlier ones when none of those is a label.
-void renderFrom(const Drawing& drawing, size_t first, QPainter& painter, const QRectF& area);
+void renderFrom(const Drawing& drawing, size_t first, QPainter& painter, const QRectF& area, double thinWidth = 0);
 
 // The drawing on an image of `size` pixels filled with `background`.
 QImage renderImage(const Drawing& drawing, const QSize& size, const QColor& background);

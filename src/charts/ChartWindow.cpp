@@ -136,15 +136,25 @@ QImage ChartWindow::windowImage()
 
 bool ChartWindow::printTo(QPrinter& printer)
 {
-    const QImage image = windowImage();
-    if (image.isNull() || !printer.isValid())
+    if (width() <= 0 || height() <= 0 || !printer.isValid())
         return false;
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
+    // The window is painted onto the page scaled to fit it: the boxes paint their
+    // drawing steps and the labels their text at the printer's resolution.
     const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const QSizeF fitted = QSizeF(image.size()).scaled(page.size() - QSizeF(1, 1), Qt::KeepAspectRatio);
-    painter.drawImage(QRectF(QPointF(0, 0), fitted), image);
+    const QSizeF fitted = QSizeF(size()).scaled(page.size() - QSizeF(1, 1), Qt::KeepAspectRatio);
+    painter.scale(fitted.width() / width(), fitted.height() / height());
+    // A line one pixel wide on the screen prints half as wide as a screen pixel
+    // is: thin, yet dark enough on paper.
+    const double thinWidth = printer.resolution() / 192.0;
+    const QList<PictureBox*> boxes = findChildren<PictureBox*>();
+    for (PictureBox* box : boxes)
+        box->setPaintingSteps(true, thinWidth);
+    render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    for (PictureBox* box : boxes)
+        box->setPaintingSteps(false);
     return painter.end();
 }
 

@@ -50,15 +50,16 @@ public:
     // The release of a mouse button over the window or a box that passes it on:
     // the right button pops up the print menu at the pointer.
     virtual void mouseReleasedOverWindow(Qt::MouseButton button, const QPoint& globalPos);
-    // Asks for the printer in the system's print dialog and prints an image of the
-    // window; a failure says "抱歉！发生错误，图形不能打印！" once.
+    // Asks for the printer in the system's print dialog and prints the window; a
+    // failure says "抱歉！发生错误，图形不能打印！" once.
     void printWindowImage();
-    // Prints an image of the window's client area, scaled to fit the page. False
-    // when the printer cannot be started or the page not drawn.
+    // Prints the window's client area scaled to fit the page, drawn at the
+    // printer's resolution: the boxes from their drawing steps, the labels as
+    // text. False when the printer cannot be started or the page not drawn.
     bool printTo(QPrinter& printer);
     // Prints the window into a PDF file.
     bool printToPdf(const QString& path);
-    // The image that printing sends: the client area with its boxes and labels.
+    // The client area with its boxes and labels as the screen shows it.
     QImage windowImage();
 
     // Test hooks. The print dialog: true to print. The popup: shows the menu at

@@ -67,6 +67,13 @@ void PictureBox::renderImage()
 void PictureBox::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);
+    if (m_paintingSteps) {
+        QPainter painter(this);
+        painter.fillRect(contentsRect(), palette().color(QPalette::Window));
+        painter.setFont(font());
+        Chart::render(m_drawing, painter, QRectF(contentsRect()), m_thinWidth);
+        return;
+    }
     if (m_image.size() != contentsRect().size())
         renderImage();
     QPainter painter(this);

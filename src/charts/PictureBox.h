@@ -24,6 +24,15 @@ public:
     // The image as shown (the inner area, without the border).
     const QImage& image() const { return m_image; }
 
+    // While on, the box paints its drawing step by step at the resolution of the
+    // device it is rendered to (a printer), not the image made for the screen;
+    // its one-pixel lines take `thinWidth` pixels of that device.
+    void setPaintingSteps(bool on, double thinWidth = 0)
+    {
+        m_paintingSteps = on;
+        m_thinWidth = thinWidth;
+    }
+
     // Whether a release of the right button here opens the window's print menu.
     bool passesRightButton() const { return m_passesRightButton; }
     void setPassesRightButton(bool on) { m_passesRightButton = on; }
@@ -49,4 +58,6 @@ private:
     size_t m_paintedSteps = 0;
     bool m_paintedLabel = false;
     bool m_passesRightButton = true;
+    bool m_paintingSteps = false;
+    double m_thinWidth = 0;
 };

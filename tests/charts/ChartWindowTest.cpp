@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,7 +70,7 @@ protected:
         if (!f.open(QIODevice::ReadOnly))
             return false;
         const QByteArray all = f.readAll();
-        return all.startsWith("%PDF") && all.contains("/Subtype /Image");
+        return all.startsWith("%PDF") && all.contains("/Type /Page");
     }
 
     ScriptedPrompter prompter;
@@ -142,6 +143,56 @@ TEST_F(ChartWindowTest, PrintsTheWindowToAPdfFile)
     const QImage& box = w.passing->image();
     const QPoint mid = w.passing->mapTo(&w, w.passing->contentsRect().topLeft()) + QPoint(box.width() / 2, box.height() / 2);
     EXPECT_EQ(image.pixel(mid * image.devicePixelRatio()), Chart::kBlue);
+}
+
+// A printed chart is drawn at the printer's resolution from its drawing: on the
+// page rasterised at 300 dpi a line one screen pixel wide stays one or two dots
+// thin, and a line three pixels wide is three pixels at the page's scale.
+TEST_F(ChartWindowTest, PrintedChartIsDrawnAtThePrintersResolution)
+{
+    QTemporaryDir dir;
+    SampleChart w;
+    w.show();
+    Chart::Drawing d(100, 10);
+    d.setLineWidth(1);
+    d.line(10, 3, 90, 3, Chart::kRed);
+    d.setLineWidth(3);
+    d.line(10, 7, 90, 7, Chart::kGreen);
+    w.keeping->setDrawing(d);
+    const QString pdf = dir.filePath(QStringLiteral("chart.pdf"));
+    ASSERT_TRUE(w.printToPdf(pdf));
+    QProcess raster;
+    raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                                              QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
+    ASSERT_TRUE(raster.waitForFinished(30000));
+    ASSERT_EQ(raster.exitCode(), 0) << raster.readAllStandardError().toStdString();
+    const QImage page = QImage(dir.filePath(QStringLiteral("page.png"))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+
+    // The rows and columns where a line's colour (give or take antialiasing) shows.
+    const auto extent = [&](QRgb colour) {
+        QRect found;
+        for (int y = 0; y < page.height(); ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = QColor::fromRgb(row[x]);
+                const QColor want = QColor::fromRgb(colour);
+                if (std::abs(c.red() - want.red()) < 60 && std::abs(c.green() - want.green()) < 60
+                    && std::abs(c.blue() - want.blue()) < 60)
+                    found |= QRect(x, y, 1, 1);
+            }
+        }
+        return found;
+    };
+    const QRect thin = extent(Chart::kRed);
+    const QRect thick = extent(Chart::kGreen);
+    ASSERT_FALSE(thin.isEmpty());
+    ASSERT_FALSE(thick.isEmpty());
+    // The lines run 80 of the box's 100 units: the page's dots per screen pixel.
+    const double scale = thin.width() / (0.8 * w.keeping->contentsRect().width());
+    EXPECT_GT(scale, 3.0);
+    EXPECT_LE(thin.height(), 2);
+    EXPECT_NEAR(thick.height(), 3 * scale, 2.0);
 }
 
 // The menu item goes through the print dialog; a printer that fails gives the
