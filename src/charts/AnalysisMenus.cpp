@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include <QRegularExpression>
+
 namespace AnalysisMenus {
 
 namespace {
@@ -212,6 +214,22 @@ std::vector<const Item*> actions()
     };
     walk(menuBar());
     return out;
+}
+
+QString statisticName(const QString& window, const QString& column)
+{
+    static const QRegularExpression shortcut(QStringLiteral("\\(&.\\)$"));
+    const Item* named = nullptr;
+    for (const Item* it : actions())
+        if (!it->column.isEmpty() && it->column.compare(column, Qt::CaseInsensitive) == 0
+            && (!named || (it->window == window && named->window != window)))
+            named = it;
+    return named ? QString(named->caption).remove(shortcut).trimmed() : column;
+}
+
+QString titleWithStatistic(const QString& title, const QString& window, const QString& column)
+{
+    return title + QStringLiteral(" - ") + statisticName(window, column);
 }
 
 } // namespace AnalysisMenus

@@ -33,4 +33,12 @@ const std::vector<Item>& menuBar();
 // Every item that opens a window or runs a picker, depth first.
 std::vector<const Item*> actions();
 
+// What the statistic a window shows is called: the caption, without its
+// shortcut, of the item that opens `window` on `column` (letter case aside),
+// else of another item on that column; the column itself when no item has it.
+QString statisticName(const QString& window, const QString& column);
+
+// A window's title with the name of the statistic it shows.
+QString titleWithStatistic(const QString& title, const QString& window, const QString& column);
+
 } // namespace AnalysisMenus

@@ -18,7 +18,7 @@ int drawCountOf(const std::vector<double>& v)
 
 double height(double value)
 {
-    return 4.5 - value;
+    return kZeroHeight - value;
 }
 
 // Deviations stay within a few units, so the sums cannot leave the 16 bits the
@@ -86,7 +86,8 @@ std::vector<ValueLabel> labels(const std::vector<double>& dev)
         else if (n >= 2)
             top = v > dev[size_t(n) - 1] ? y - 0.5 : y + 0.5;
         const int index = EnlargedTrend::labelIndex(n, k);
-        out.push_back({0, index, Numbers::format(v), index == 40 ? 39.0 : double(k), top, Chart::kDarkBlue,
+        out.push_back({0, index, Numbers::format(v), index == 40 ? 39.0 : double(k),
+                       EnlargedTrend::labelTopInside(top), Chart::kDarkBlue,
                        index == 0 ? kFirstLabelPoints : EnlargedTrend::kLabelPoints});
     }
     return out;

@@ -53,5 +53,8 @@ Chart::Drawing chart(const std::vector<double>& deviations, const std::vector<in
 EnlargedTrend::TraceAnimation animation(const std::vector<double>& deviations);
 
 constexpr double kFirstLabelPoints = 5.25;
+// Where a deviation of 0 is drawn: the picture spans deviations from +4.5 at
+// its top to -4.5 at its bottom.
+constexpr double kZeroHeight = 4.5;
 
 } // namespace DeviationTrend

@@ -17,11 +17,16 @@ QColor seriesColour(int index)
     return colours[std::clamp(index, 0, 9)];
 }
 
+int gamePositions(const HistoryStore& history)
+{
+    return std::clamp(history.rules().positionCount, 1, kTablePositions);
+}
+
 std::array<std::vector<int>, kTablePositions> digitLines(const HistoryStore& history)
 {
     const int n = history.drawCount();
     std::array<std::vector<int>, kTablePositions> lines;
-    for (int p = 1; p <= kTablePositions; ++p) {
+    for (int p = 1; p <= gamePositions(history); ++p) {
         std::vector<int>& line = lines[size_t(p - 1)];
         line.reserve(size_t(n));
         for (int r = 1; r <= n; ++r)
@@ -33,7 +38,7 @@ std::array<std::vector<int>, kTablePositions> digitLines(const HistoryStore& his
 DigitCounts digitCounts(const HistoryStore& history)
 {
     DigitCounts counts{};
-    for (int p = 1; p <= kTablePositions; ++p)
+    for (int p = 1; p <= gamePositions(history); ++p)
         for (int r = 1; r <= history.drawCount(); ++r) {
             const int d = history.digit(r, p);
             if (d >= 0 && d <= 9)
@@ -57,13 +62,15 @@ SampleStatistics sampleStatistics(const HistoryStore& history, int specialMax)
     enum { Ideal, Mean, Variance, Deviation, Moment2, Moment3, IdealVariance, IdealMoment2, IdealMoment3 };
     SampleStatistics s{};
     const int n = history.drawCount();
-    for (int p = 1; p <= kTablePositions; ++p) {
+    const int positions = gamePositions(history);
+    const bool specialLast = history.rules().specialExists;
+    for (int p = 1; p <= positions; ++p) {
         const size_t i = size_t(p - 1);
         // Each term is divided before it is added, as the figures were always
         // computed, so that the last digits agree.
         for (int r = 1; r <= n; ++r)
             s[Mean][i] += double(history.digit(r, p)) / n;
-        s[Ideal][i] = p == 7 ? specialMax / 2.0 : 4.5;
+        s[Ideal][i] = p == 7 || (specialLast && p == positions) ? specialMax / 2.0 : 4.5;
         if (n > 1) {
             const double m = s[Mean][i];
             const double t = s[Ideal][i];
@@ -91,17 +98,18 @@ QString statisticText(double value)
 DigitTable pairCounts(const HistoryStore& history, std::optional<int> holding)
 {
     DigitTable t{};
+    const int positions = gamePositions(history);
     for (int r = 1; r <= history.drawCount(); ++r) {
         const DrawDigits& d = history.draw(r);
         if (holding) {
             bool holds = false;
-            for (int p = 1; p <= kTablePositions && !holds; ++p)
+            for (int p = 1; p <= positions && !holds; ++p)
                 holds = d[size_t(p)] == *holding;
             if (!holds)
                 continue;
         }
-        for (int j = 1; j < kTablePositions; ++j)
-            for (int k = j + 1; k <= kTablePositions; ++k) {
+        for (int j = 1; j < positions; ++j)
+            for (int k = j + 1; k <= positions; ++k) {
                 const int a = std::max(d[size_t(j)], d[size_t(k)]);
                 const int b = std::min(d[size_t(j)], d[size_t(k)]);
                 ++t[size_t(a)][size_t(b)];
@@ -127,11 +135,12 @@ TextGrid pairGrid(const DigitTable& pairs)
 DigitTable followCounts(const HistoryStore& history, int lag)
 {
     DigitTable t{};
+    const int positions = gamePositions(history);
     for (int later = lag + 2; later <= history.drawCount(); ++later) {
         const DrawDigits& s = history.draw(later - 1 - lag);
         const DrawDigits& u = history.draw(later);
-        for (int j = 1; j <= kTablePositions; ++j)
-            for (int k = 1; k <= kTablePositions; ++k)
+        for (int j = 1; j <= positions; ++j)
+            for (int k = 1; k <= positions; ++k)
                 ++t[size_t(s[size_t(j)])][size_t(u[size_t(k)])];
     }
     return t;
@@ -152,7 +161,7 @@ TextGrid followGrid(const HistoryStore& history, const DigitTable& follow, int l
     std::array<int, 10> total{};
     const int source = history.drawCount() - lag;
     if (source >= 1) {
-        for (int p = 1; p <= kTablePositions; ++p) {
+        for (int p = 1; p <= gamePositions(history); ++p) {
             const int x = history.digit(source, p);
             QStringList& row = g[size_t(12 + p)];
             row[0] = QString::number(x);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include <QString>
@@ -16,6 +17,16 @@ namespace EnlargedTrend {
 constexpr double kScaleWidth = 41;
 constexpr double kScaleHeight = 9;
 constexpr double kLabelPoints = 6;
+// The room a value label's text takes downward from its top, in the picture's
+// units (a 6-point line in a picture about 490 pixels high, with a margin).
+constexpr double kLabelRoom = 0.3;
+
+// A label's top moved, where needed, so that the whole label stands inside the
+// picture: the labels of the highest and lowest values would otherwise be cut off.
+inline double labelTopInside(double top)
+{
+    return std::clamp(top, 0.0, kScaleHeight - kLabelRoom);
+}
 
 inline constexpr QRgb kYellow = 0xffffff00u;
 inline constexpr QRgb kCyan = 0xff00ffffu;

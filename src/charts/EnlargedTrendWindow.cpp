@@ -83,6 +83,14 @@ EnlargedTrendWindow::EnlargedTrendWindow(const QString& name, const QString& cap
     connect(m_timer, &QTimer::timeout, this, &EnlargedTrendWindow::nextFrame);
 }
 
+void EnlargedTrendWindow::keepButtonsOfPositions(int positions)
+{
+    for (int p = positions + 1; p <= 7; ++p) {
+        m_chartButtons[size_t(p - 1)]->hide();
+        m_animationButtons[size_t(p - 1)]->hide();
+    }
+}
+
 void EnlargedTrendWindow::mouseReleasedOverWindow(Qt::MouseButton button, const QPoint& globalPos)
 {
     if (!animating())

@@ -30,6 +30,9 @@ protected:
                         const std::array<QString, 7>& chartCaptions, const std::array<QString, 7>& animationCaptions,
                         QWidget* parent);
 
+    // Hides the buttons of the positions beyond a game of `positions` positions.
+    void keepButtonsOfPositions(int positions);
+
     virtual void drawPosition(int position) = 0;
     virtual void animatePosition(int position) = 0;
 

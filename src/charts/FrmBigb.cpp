@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "ChartHistory.h"
+#include "DigitTables.h"
 #include "PictureBox.h"
 #include "PositionTrend.h"
 #include "history/HistoryStore.h"
@@ -34,6 +35,7 @@ FrmBigb::FrmBigb(HistoryStore& history, QWidget* parent)
     , m_history(history)
 {
     Picture1()->setToolTip(QStringLiteral("单击鼠标绘制动态走势线"));
+    keepButtonsOfPositions(Chart::gamePositions(m_history));
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect r = rect();
         r.moveCenter(screen->availableGeometry().center());
@@ -52,7 +54,7 @@ void FrmBigb::drawChart()
         m_draws[size_t(r)] = m_history.draw(r);
     m_sampleMeans = PositionTrend::sampleMeans(m_draws);
     setWindowTitle(overviewCaption());
-    Picture1()->setDrawing(PositionTrend::overview(m_draws));
+    Picture1()->setDrawing(PositionTrend::overview(m_draws, Chart::gamePositions(m_history)));
 }
 
 void FrmBigb::drawPosition(int position)

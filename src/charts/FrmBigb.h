@@ -9,7 +9,7 @@
 class HistoryStore;
 
 // The enlarged digit trend window "历史号码各位走势观察放大图": whenever it is
-// shown it draws the digits of all seven positions over the newest draws; its
+// shown it draws the digits of the game's positions over the newest draws; its
 // upper buttons chart one position with its moving average and mean lines, the
 // lower ones animate one position's trend (PositionTrend).
 class FrmBigb : public EnlargedTrendWindow {

@@ -3,7 +3,9 @@
 #include <QLabel>
 
 #include "ChartHistory.h"
+#include "DigitTables.h"
 #include "PictureBox.h"
+#include "platform/Numbers.h"
 #include "history/HistoryStore.h"
 
 namespace {
@@ -30,11 +32,13 @@ FrmBigg::FrmBigg(HistoryStore& history, QWidget* parent)
                           parent)
     , m_history(history)
 {
-    // The two end marks stand right of the picture, in a small font; the window
-    // is widened by their column.
-    for (QLabel* mark :
-         {addLabel(QStringLiteral("Label1"), QStringLiteral("+20"), twips(11655, 0, kMarkWidth, 255)),
-          addLabel(QStringLiteral("Label2"), QStringLiteral("-20"), twips(11655, 7200, kMarkWidth, 240))}) {
+    keepButtonsOfPositions(Chart::gamePositions(m_history));
+    // The two end marks stand right of the picture, in a small font, and give the
+    // deviations at its top and bottom edges; the window is widened by their column.
+    const QString top = QStringLiteral("+") + Numbers::format(EnlargedTrend::kScaleHeight - DeviationTrend::kZeroHeight);
+    const QString bottom = QStringLiteral("-") + Numbers::format(DeviationTrend::kZeroHeight);
+    for (QLabel* mark : {addLabel(QStringLiteral("Label1"), top, twips(11655, 0, kMarkWidth, 255)),
+                         addLabel(QStringLiteral("Label2"), bottom, twips(11655, 7200, kMarkWidth, 240))}) {
         QFont f = mark->font();
         f.setPointSizeF(7.5);
         mark->setFont(f);

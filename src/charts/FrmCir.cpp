@@ -40,7 +40,7 @@ FrmCir::FrmCir(const HistoryStore& history, QWidget* parent)
     auto* grid = new QGridLayout(m_area);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
-    for (int p = 1; p <= Chart::kTablePositions; ++p) {
+    for (int p = 1; p <= Chart::gamePositions(m_history); ++p) {
         auto* view = new QChartView(m_area);
         view->setObjectName(QStringLiteral("pie%1").arg(p));
         m_pies.append(view);
@@ -67,7 +67,7 @@ void FrmCir::showEvent(QShowEvent* event)
 void FrmCir::countAndDrawPies()
 {
     const Chart::DigitCounts counts = Chart::digitCounts(m_history);
-    for (int p = 1; p <= Chart::kTablePositions; ++p) {
+    for (int p = 1; p <= int(m_pies.size()); ++p) {
         auto* series = new QPieSeries;
         series->setPieSize(0.92);
         for (int d = 0; d <= 9; ++d) {

@@ -8,7 +8,7 @@ class HistoryStore;
 class QChartView;
 class QWidget;
 
-// The digit frequency pies "历史号码概率饼形图": a pie per position 1..7, a slice
+// The digit frequency pies "历史号码概率饼形图": a pie per position of the game, a slice
 // per digit, each slice as large as the number of held draws with that digit
 // there.
 class FrmCir : public QDialog {
@@ -18,7 +18,7 @@ public:
 
     // Counts the held draws as they are now and fills the pies.
     void countAndDrawPies();
-    // The pie of a position 1..7.
+    // The pie of a position of the game; nullptr beyond the game.
     QChartView* pie(int position) const { return m_pies.value(position - 1); }
     // The colour of a digit's slice in every pie.
     static QColor sliceColour(int digit);

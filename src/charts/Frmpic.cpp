@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -69,6 +70,18 @@ QAction* Frmpic::action(const QString& name) const
     return m_actions.value(name);
 }
 
+namespace {
+
+// Whether a statistic column is the digit column of a position beyond the game.
+bool beyondTheGame(const QString& column, int positionCount)
+{
+    static const QRegularExpression digitColumn(QStringLiteral("^fig([1-7])$"));
+    const QRegularExpressionMatch m = digitColumn.match(column);
+    return m.hasMatch() && m.captured(1).toInt() > positionCount;
+}
+
+} // namespace
+
 void Frmpic::buildMenus()
 {
     std::function<void(QMenu*, const std::vector<AnalysisMenus::Item>&)> fill;
@@ -89,8 +102,9 @@ void Frmpic::buildMenus()
             const AnalysisMenus::Item* item = &it;
             switch (it.kind) {
             case Kind::OpenWindow:
-                // A window the program does not have yet stays in the menu, disabled.
-                a->setEnabled(ChartCatalog::has(it.window));
+                // A window the program does not have yet stays in the menu, disabled;
+                // so does the chart of a digit position the game does not have.
+                a->setEnabled(ChartCatalog::has(it.window) && !beyondTheGame(it.column, m_rules.positionCount));
                 connect(a, &QAction::triggered, this, [this, item] {
                     ChartContext context;
                     context.history = &m_history;

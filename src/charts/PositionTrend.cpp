@@ -48,7 +48,7 @@ std::array<double, 8> sampleMeans(const std::vector<DrawDigits>& draws)
     return means;
 }
 
-std::vector<ValueLabel> overviewLabels(const std::vector<DrawDigits>& draws)
+std::vector<ValueLabel> overviewLabels(const std::vector<DrawDigits>& draws, int positions)
 {
     const int n = drawCountOf(draws);
     const ShownDraws shown = EnlargedTrend::shownDraws(n);
@@ -56,7 +56,7 @@ std::vector<ValueLabel> overviewLabels(const std::vector<DrawDigits>& draws)
     for (int k = 0; k < shown.count; ++k) {
         const int r = shown.row(k);
         const int index = EnlargedTrend::labelIndex(n, k);
-        for (int p = 1; p <= 7; ++p) {
+        for (int p = 1; p <= positions; ++p) {
             const int d = digit(draws, r, p);
             const double y = height(d);
             double top = y - 0.2; // a single draw has no neighbour to decide: above its point
@@ -65,13 +65,14 @@ std::vector<ValueLabel> overviewLabels(const std::vector<DrawDigits>& draws)
             else if (n >= 2)
                 top = digit(draws, n - 1, p) >= d ? y + 0.5 : y;
             const double left = n > 40 && index == 40 ? 39 : k;
-            out.push_back({p, index, QString::number(d), left, top, positionColor(p), EnlargedTrend::kLabelPoints});
+            out.push_back({p, index, QString::number(d), left, EnlargedTrend::labelTopInside(top), positionColor(p),
+                           EnlargedTrend::kLabelPoints});
         }
     }
     return out;
 }
 
-Chart::Drawing overview(const std::vector<DrawDigits>& draws)
+Chart::Drawing overview(const std::vector<DrawDigits>& draws, int positions)
 {
     Chart::Drawing d(EnlargedTrend::kScaleWidth, EnlargedTrend::kScaleHeight);
     const ShownDraws shown = EnlargedTrend::shownDraws(drawCountOf(draws));
@@ -79,13 +80,13 @@ Chart::Drawing overview(const std::vector<DrawDigits>& draws)
         const int a = shown.row(k);
         const int b = a + 1;
         d.setLineWidth(1);
-        for (int p = 1; p <= 7; ++p)
+        for (int p = 1; p <= positions; ++p)
             d.line(k, height(digit(draws, a, p)), k + 1, height(digit(draws, b, p)), positionColor(p));
         d.setLineWidth(3);
-        for (int p = 1; p <= 7; ++p)
+        for (int p = 1; p <= positions; ++p)
             d.dot(k + 1, height(digit(draws, b, p)), positionColor(p));
     }
-    EnlargedTrend::drawLabels(d, overviewLabels(draws));
+    EnlargedTrend::drawLabels(d, overviewLabels(draws, positions));
     return d;
 }
 
@@ -107,7 +108,8 @@ std::vector<ValueLabel> positionLabels(const std::vector<DrawDigits>& draws, int
         const int d = digit(draws, r, position);
         const bool nextHigher = r < n && digit(draws, r + 1, position) > d;
         out.push_back({1, EnlargedTrend::labelIndex(n, k), QString::number(d), double(k),
-                       nextHigher ? height(d) : height(d) - 0.2, Chart::kBlue, EnlargedTrend::kLabelPoints});
+                       EnlargedTrend::labelTopInside(nextHigher ? height(d) : height(d) - 0.2), Chart::kBlue,
+                       EnlargedTrend::kLabelPoints});
     }
     // From 40 draws on the newest label stands at x = 39, on the side away from
     // the line that arrives at its point.
@@ -115,7 +117,7 @@ std::vector<ValueLabel> positionLabels(const std::vector<DrawDigits>& draws, int
         ValueLabel& last = out.back();
         const int d = digit(draws, n, position);
         last.left = 39;
-        last.top = digit(draws, n - 1, position) < d ? height(d) : height(d) + 0.5;
+        last.top = EnlargedTrend::labelTopInside(digit(draws, n - 1, position) < d ? height(d) : height(d) + 0.5);
     }
     return out;
 }

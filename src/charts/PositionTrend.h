@@ -6,8 +6,8 @@
 #include "EnlargedTrend.h"
 #include "history/DrawStatistics.h"
 
-// The digit trends of the enlarged trend window FrmBigb: the overview of all
-// seven positions, the trend of one position with its weighted moving average
+// The digit trends of the enlarged trend window FrmBigb: the overview of the
+// game's positions, the trend of one position with its weighted moving average
 // and its two mean lines, and the animated trend of one position.
 //
 // `draws` holds the history by row, index 1..drawCount (index 0 unused), each
@@ -27,10 +27,12 @@ std::array<double, 8> sampleMeans(const std::vector<DrawDigits>& draws);
 // half a unit below when the one before was as high or higher, else with its top
 // on the point; the newest draw's labels one unit inside the right edge when
 // more than 40 draws are held.
-std::vector<EnlargedTrend::ValueLabel> overviewLabels(const std::vector<DrawDigits>& draws);
-// The overview: for each segment the seven thin lines, then the seven dots at
-// its right end, position 7 on top; the labels above.
-Chart::Drawing overview(const std::vector<DrawDigits>& draws);
+// Only positions 1..positions are labelled.
+std::vector<EnlargedTrend::ValueLabel> overviewLabels(const std::vector<DrawDigits>& draws, int positions = 7);
+// The overview of positions 1..positions (the game's): for each segment their
+// thin lines, then their dots at its right end, the last position on top; the
+// labels above.
+Chart::Drawing overview(const std::vector<DrawDigits>& draws, int positions = 7);
 
 // The weighted moving average of one position's digits, indexed like `draws`.
 std::vector<int> weightedAverageLine(const std::vector<DrawDigits>& draws, int position);

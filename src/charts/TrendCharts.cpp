@@ -4,6 +4,7 @@
 #include <map>
 
 #include "ChartSeries.h"
+#include "DigitTables.h"
 #include "history/HistoryStore.h"
 
 namespace TrendCharts {
@@ -91,6 +92,7 @@ BoxLayout pulseBox(int index, int top, Stat::Column flag, bool lowWhenTrue, cons
     BoxLayout b;
     b.name = QStringLiteral("Picture1(%1)").arg(index);
     b.place = QRect(360, top, kBoxWidth, 1050);
+    b.position = index;
     b.scaleHeight = kPulseHeight;
     b.column = flag;
     b.pulse = true;
@@ -203,6 +205,7 @@ std::map<QString, WindowLayout> makeLayouts()
         const QStringList levels{QStringLiteral("偶"), QStringLiteral("奇")};
         // An odd sum (flag false) stands low, beside "奇".
         w.boxes.push_back(pulseBox(0, 0, Stat::Sumjonum, false, QStringLiteral("码和奇偶性"), levels));
+        w.boxes.back().position = 0;
         for (int p = 1; p <= 7; ++p)
             w.boxes.push_back(pulseBox(p, 1080 * p, col(Stat::Bitj1 + p - 1), true,
                                        QStringLiteral("%1 位奇偶性").arg(p), levels));
@@ -228,11 +231,20 @@ const WindowLayout* layout(const QString& window)
     return it == layouts.end() ? nullptr : &it->second;
 }
 
+std::vector<const BoxLayout*> shownBoxes(const WindowLayout& layout, int positions)
+{
+    std::vector<const BoxLayout*> out;
+    for (const BoxLayout& box : layout.boxes)
+        if (box.position <= positions)
+            out.push_back(&box);
+    return out;
+}
+
 std::vector<Chart::Drawing> drawWindow(const WindowLayout& layout, const HistoryStore& history)
 {
     std::vector<Chart::Drawing> out;
-    out.reserve(layout.boxes.size());
-    for (const BoxLayout& box : layout.boxes) {
+    for (const BoxLayout* shown : shownBoxes(layout, Chart::gamePositions(history))) {
+        const BoxLayout& box = *shown;
         const std::vector<int> values =
             Chart::columnSeries(history, Stat::nameOf(box.column)).value_or(std::vector<int>(1, 0));
         if (box.pulse) {

@@ -62,6 +62,7 @@ Chart::Drawing pulseRow(const std::vector<bool>& flags, bool lowWhenTrue, EdgeRu
 struct BoxLayout {
     QString name;
     QRect place;
+    int position = 0; // the digit position a per-position row shows; 0 for the whole draw
     double scaleHeight = 7;
     Stat::Column column = Stat::Jnum; // the series, or the flag of a pulse row
     bool pulse = false;
@@ -88,7 +89,12 @@ struct WindowLayout {
 // another name.
 const WindowLayout* layout(const QString& window);
 
-// The drawing of every box of a window from the history as held, in box order.
+// The boxes of a window that a game of `positions` positions shows: a row of a
+// position beyond the game would only draw the 0 held there.
+std::vector<const BoxLayout*> shownBoxes(const WindowLayout& layout, int positions);
+
+// The drawing of every shown box of a window from the history as held, in the
+// order of shownBoxes() for the history's game.
 std::vector<Chart::Drawing> drawWindow(const WindowLayout& layout, const HistoryStore& history);
 
 } // namespace TrendCharts

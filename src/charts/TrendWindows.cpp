@@ -8,6 +8,7 @@
 
 #include "ChartCatalog.h"
 #include "ChartHistory.h"
+#include "DigitTables.h"
 #include "PictureBox.h"
 #include "history/HistoryStore.h"
 
@@ -75,7 +76,8 @@ TrendChartWindow::TrendChartWindow(const TrendCharts::WindowLayout& layout, Hist
 {
     int right = width();
     int bottom = height();
-    for (const TrendCharts::BoxLayout& b : layout.boxes) {
+    for (const TrendCharts::BoxLayout* shown : TrendCharts::shownBoxes(layout, Chart::gamePositions(history))) {
+        const TrendCharts::BoxLayout& b = *shown;
         const QRect& p = b.place;
         m_boxes.push_back(addPicture(b.name, twips(p.left(), p.top(), p.width(), p.height()),
                                      TrendCharts::kScaleWidth, b.scaleHeight));

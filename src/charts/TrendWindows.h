@@ -17,7 +17,7 @@ public:
     TrendChartWindow(const TrendCharts::WindowLayout& layout, HistoryStore& history, QWidget* parent = nullptr);
 
     const TrendCharts::WindowLayout& layout() const { return m_layout; }
-    // The boxes in layout order.
+    // The boxes the game shows, in layout order.
     const std::vector<PictureBox*>& boxes() const { return m_boxes; }
     QLabel* nameLabel(int box) const { return m_nameLabels[size_t(box)]; }
     const std::vector<QLabel*>& scaleLabels(int box) const { return m_scaleLabels[size_t(box)]; }

@@ -49,7 +49,7 @@ void frm3D::drawLines()
     axisY->setLabelFormat(QStringLiteral("%d"));
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);
-    for (int p = 1; p <= Chart::kTablePositions; ++p) {
+    for (int p = 1; p <= Chart::gamePositions(m_history); ++p) {
         const std::vector<int>& line = lines[size_t(p - 1)];
         QList<QPointF> points;
         points.reserve(qsizetype(line.size()));
@@ -59,7 +59,7 @@ void frm3D::drawLines()
         series->setName(QStringLiteral("第%1位").arg(p));
         series->replace(points);
         chart->addSeries(series);
-        // Thin lines of seven colours (the chart's own palette repeats after five).
+        // Thin lines of up to seven colours (the chart's own palette repeats after five).
         QPen pen = series->pen();
         pen.setWidth(1);
         pen.setColor(Chart::seriesColour(p - 1));

@@ -5,7 +5,7 @@
 class HistoryStore;
 class QChartView;
 
-// The digit line chart "历史号码走势3D跟踪显示": one line per position 1..7
+// The digit line chart "历史号码走势3D跟踪显示": one line per position of the game
 // through the digit of every held draw, oldest draw first.
 class frm3D : public QDialog {
     Q_OBJECT

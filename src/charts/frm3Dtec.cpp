@@ -4,6 +4,7 @@
 
 #include <QLabel>
 
+#include "AnalysisMenus.h"
 #include "ChartSeries.h"
 #include "PictureBox.h"
 #include "StatTrend.h"
@@ -14,6 +15,7 @@ frm3Dtec::frm3Dtec(const HistoryStore& history, const QString& column, QWidget* 
     , m_history(history)
     , m_column(column)
 {
+    setWindowTitle(AnalysisMenus::titleWithStatistic(windowTitle(), objectName(), column));
     setPrintPopupEnabled(false);
     // Wide enough for the value labels right of the picture.
     resize(twipsToPixels(StatTrend::kValueLabelLeft + 375) + 2, height());

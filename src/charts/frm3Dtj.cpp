@@ -8,6 +8,7 @@
 #include <QShowEvent>
 #include <QValueAxis>
 
+#include "AnalysisMenus.h"
 #include "ChartSeries.h"
 #include "ChartWindow.h"
 #include "history/HistoryStore.h"
@@ -18,13 +19,26 @@ frm3Dtj::frm3Dtj(const HistoryStore& history, const QString& column, QWidget* pa
     , m_column(column)
 {
     setObjectName(QStringLiteral("frm3Dtj"));
-    setWindowTitle(QStringLiteral("参数分布统计分析条形图"));
+    setWindowTitle(AnalysisMenus::titleWithStatistic(QStringLiteral("参数分布统计分析条形图"), objectName(), column));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
     resize(ChartWindow::twipsToPixels(11880), ChartWindow::twipsToPixels(8595));
     m_view = new QChartView(this);
     m_view->setObjectName(QStringLiteral("MSChart1"));
     m_view->setGeometry(ChartWindow::twips(0, 0, 12000, 8415).intersected(rect()));
+}
+
+std::pair<int, int> frm3Dtj::countTicks(int largestCount)
+{
+    const int top = std::max(1, largestCount);
+    // 1, 2, 5, 10, 20, 50, ...: the smallest that needs at most ten steps.
+    int step = 1;
+    for (int unit = 1;; unit *= 10) {
+        if (top <= 10 * unit) { step = unit; break; }
+        if (top <= 20 * unit) { step = 2 * unit; break; }
+        if (top <= 50 * unit) { step = 5 * unit; break; }
+    }
+    return {step, (top + step - 1) / step * step};
 }
 
 void frm3Dtj::showEvent(QShowEvent* event)
@@ -64,10 +78,14 @@ void frm3Dtj::Canshutj(const QString& column)
     axisX->setGridLineVisible(false);
     chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
+    // Counts are whole: the ticks stand a whole, round step apart from 0.
+    const auto [step, axisTop] = countTicks(top);
     auto* axisY = new QValueAxis;
-    axisY->setRange(0, std::max(1, top));
+    axisY->setRange(0, axisTop);
+    axisY->setTickType(QValueAxis::TicksDynamic);
+    axisY->setTickAnchor(0);
+    axisY->setTickInterval(step);
     axisY->setLabelFormat(QStringLiteral("%d"));
-    axisY->applyNiceNumbers();
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
     QChart* old = m_view->chart();

@@ -8,7 +8,8 @@
 class HistoryStore;
 class QChartView;
 
-// The statistic distribution window "参数分布统计分析条形图": a bar per value of one
+// The statistic distribution window "参数分布统计分析条形图", titled with the name of
+// its statistic: a bar per value of one
 // statistic, from its smallest to its largest value over the whole history, the
 // bar's height the number of draws that hold the value.
 class frm3Dtj : public QDialog {
@@ -21,6 +22,8 @@ public:
     // The rows of the chart: value and count, in ascending order of value.
     const std::vector<std::pair<int, int>>& rows() const { return m_rows; }
     QChartView* MSChart1() const { return m_view; }
+    // The count axis for a largest count: its whole tick step and its top.
+    static std::pair<int, int> countTicks(int largestCount);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -16,11 +16,11 @@ frmGl::frmGl(HistoryStore& history, int specialMax, QWidget* parent)
     setWindowTitle(QStringLiteral("高级概率参数"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     resize(ChartWindow::twipsToPixels(11880), ChartWindow::twipsToPixels(8595));
-    m_grid = new StatGrid(10, 8, this);
+    m_grid = new StatGrid(10, Chart::gamePositions(history) + 1, this);
     m_grid->setColours(QColor(128, 128, 255), palette().color(QPalette::WindowText), palette().color(QPalette::WindowText));
     m_grid->setGridFont(10.5);
     m_grid->setColumnWidth(0, ChartWindow::twipsToPixels(1800));
-    for (int c = 1; c <= 7; ++c)
+    for (int c = 1; c < m_grid->columnCount(); ++c)
         m_grid->setColumnWidth(c, ChartWindow::twipsToPixels(2000));
     for (int r = 1; r <= 9; ++r)
         m_grid->setRowHeight(r, ChartWindow::twipsToPixels(500));
@@ -40,13 +40,14 @@ void frmGl::computeAndFill()
 {
     Chart::loadHistoryIfNeeded(m_history);
     m_stats = Chart::sampleStatistics(m_history, m_specialMax);
-    Chart::TextGrid g(10, QStringList(8, QString()));
+    const int positions = m_grid->columnCount() - 1;
+    Chart::TextGrid g(10, QStringList(positions + 1, QString()));
     const QStringList& captions = Chart::sampleStatisticCaptions();
-    for (int p = 1; p <= Chart::kTablePositions; ++p)
+    for (int p = 1; p <= positions; ++p)
         g[0][p] = QStringLiteral("第%1位").arg(p);
     for (int r = 1; r <= 9; ++r) {
         g[size_t(r)][0] = captions[r - 1];
-        for (int p = 1; p <= Chart::kTablePositions; ++p)
+        for (int p = 1; p <= positions; ++p)
             g[size_t(r)][p] = Chart::statisticText(m_stats[size_t(r - 1)][size_t(p - 1)]);
     }
     m_grid->setTexts(g);

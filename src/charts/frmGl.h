@@ -7,7 +7,7 @@
 class HistoryStore;
 class StatGrid;
 
-// The sample statistics "高级概率参数": per position 1..7 the ideal and sample
+// The sample statistics "高级概率参数": per position of the game the ideal and sample
 // means and the spread of the drawn digits about each.
 class frmGl : public QDialog {
     Q_OBJECT

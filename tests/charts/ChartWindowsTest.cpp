@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QSqlQuery>
 #include <QTest>
+#include <QValueAxis>
 
 #include "ChartWindowFixture.h"
 #include "charts/AnalysisGrid.h"
@@ -41,7 +42,7 @@ TEST_F(ChartWindowsTest, TrendWindowPlacesItsLabelsAndDrawsTheColumn)
     frm3Dtec w(store, QStringLiteral("Sumnum"));
     w.show();
     const StatTrend::Chart expected = StatTrend::build(column("Sumnum"), Chart::periodSeries(store));
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("参数走势"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("参数走势 - 各位和数统计"));
     EXPECT_EQ(w.Picture1()->drawing(), expected.drawing);
     EXPECT_EQ(w.valueLabel(0)->text(), QStringLiteral("0"));
     const int n = int(expected.valueLabels.size());
@@ -74,7 +75,7 @@ TEST_F(ChartWindowsTest, DistributionWindowShowsOneBarPerValue)
     setDraws(someDraws(60));
     frm3Dtj w(store, QStringLiteral("fig1"));
     w.show();
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("参数分布统计分析条形图"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("参数分布统计分析条形图 - 第一位统计"));
     const auto expected = Chart::distribution(column("fig1"));
     EXPECT_EQ(w.rows(), expected);
     const auto series = w.MSChart1()->chart()->series();
@@ -96,6 +97,57 @@ TEST_F(ChartWindowsTest, DistributionWindowShowsOneBarPerValue)
     frm3Dtj empty(store, QStringLiteral("Sumnum"));
     empty.show();
     EXPECT_TRUE(empty.rows().empty());
+}
+
+// Each distribution and statistic trend window opened from its menu item names
+// its statistic in its title.
+TEST_F(ChartWindowsTest, StatisticWindowsNameTheirStatistic)
+{
+    setDraws(someDraws(20));
+    int checked = 0;
+    for (const AnalysisMenus::Item* item : AnalysisMenus::actions()) {
+        if (item->window != QStringLiteral("frm3Dtj") && item->window != QStringLiteral("frm3Dtec"))
+            continue;
+        ChartContext context;
+        context.history = &store;
+        context.column = item->column;
+        std::unique_ptr<QDialog> d(ChartCatalog::make(item->window, context, nullptr));
+        const QString base = item->window == QStringLiteral("frm3Dtj") ? QStringLiteral("参数分布统计分析条形图")
+                                                                      : QStringLiteral("参数走势");
+        QString name = item->caption;
+        name.chop(4); // "(&X)"
+        EXPECT_EQ(d->windowTitle(), base + QStringLiteral(" - ") + name) << item->name.toStdString();
+        ++checked;
+    }
+    EXPECT_GE(checked, 40);
+    EXPECT_EQ(AnalysisMenus::statisticName(QStringLiteral("frm3Dtec"), QStringLiteral("CnumJo")),
+              QStringLiteral("奇偶同上期走势"));
+    EXPECT_EQ(AnalysisMenus::statisticName(QStringLiteral("frm3Dtj"), QStringLiteral("CnumJo")),
+              QStringLiteral("奇偶同上期统计"));
+}
+
+// The count axis of the distribution chart shows whole counts only: a whole,
+// round step, at most ten of them, reaching the largest count.
+TEST_F(ChartWindowsTest, DistributionCountAxisHasWholeTicks)
+{
+    struct Case {
+        int largest, step, top;
+    } cases[] = {{0, 1, 1}, {1, 1, 1}, {2, 1, 2}, {7, 1, 7}, {10, 1, 10}, {11, 2, 12},
+                 {25, 5, 25}, {48, 5, 50}, {101, 20, 120}, {4096, 500, 4500}};
+    for (const Case& c : cases)
+        EXPECT_EQ(frm3Dtj::countTicks(c.largest), std::make_pair(c.step, c.top)) << c.largest;
+
+    // Two draws of different sums: the largest count is 1, ticked at 0 and 1.
+    setDraws({draw(1, {1, 1, 1, 1, 1, 1, 1}), draw(2, {2, 2, 2, 2, 2, 2, 2})});
+    frm3Dtj w(store, QStringLiteral("Sumnum"));
+    w.show();
+    auto* axis = qobject_cast<QValueAxis*>(w.MSChart1()->chart()->axes(Qt::Vertical).value(0));
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(axis->tickType(), QValueAxis::TicksDynamic);
+    EXPECT_EQ(axis->tickAnchor(), 0);
+    EXPECT_EQ(axis->tickInterval(), 1);
+    EXPECT_EQ(axis->min(), 0);
+    EXPECT_EQ(axis->max(), 1);
 }
 
 TEST_F(ChartWindowsTest, SumChartDrawsLoadsAndAnimates)
@@ -278,11 +330,15 @@ TEST_F(FrmpicTest, MenusOpenTheirWindowsRunThePickersAndCloseTellsTheMainWindow)
         QAction* a = window->action(item->name);
         ASSERT_NE(a, nullptr) << item->name.toStdString();
         EXPECT_EQ(a->text(), item->caption);
+        // The digit charts of positions 4 to 7 are off in this three-position game.
+        const bool beyondGame = QStringList{"fig4", "fig5", "fig6", "fig7"}.contains(item->column);
         if (item->kind == AnalysisMenus::Item::Kind::OpenWindow)
-            EXPECT_EQ(a->isEnabled(), ChartCatalog::has(item->window)) << item->name.toStdString();
+            EXPECT_EQ(a->isEnabled(), ChartCatalog::has(item->window) && !beyondGame) << item->name.toStdString();
         else
             EXPECT_TRUE(a->isEnabled());
     }
+    EXPECT_TRUE(window->action(QStringLiteral("mnuTjwei(3)"))->isEnabled());
+    EXPECT_FALSE(window->action(QStringLiteral("mnuTjwei(4)"))->isEnabled());
     // The menu items exist in every game, the seventh position's included.
     EXPECT_EQ(window->action(QStringLiteral("mnuTjwei(7)"))->text(), QStringLiteral("第七位统计(&S)"));
     EXPECT_EQ(window->action(QStringLiteral("Gao7"))->text(), QStringLiteral(" 7位高频号码选择(&S)"));

@@ -401,8 +401,12 @@ TEST(PositionTrend, OverviewLabelPlaces)
          {{1, 1, "4", 0, 5 - 0.2, Chart::kWhite},
           {1, 2, "4", 1, 5 - 0.2, Chart::kWhite},
           {1, 3, "4", 2, 5 + 0.5, Chart::kWhite}}},
+        // The labels of 9 and 0 stay inside the picture's top and bottom edges.
         {"digit 9 and 0", position1({9, 0, 1}),
-         {{1, 1, "9", 0, -0.2, Chart::kWhite}, {1, 2, "0", 1, 9, Chart::kWhite}, {1, 3, "1", 2, 8, Chart::kWhite}}},
+         {{1, 1, "9", 0, 0, Chart::kWhite},
+          {1, 2, "0", 1, 9 - EnlargedTrend::kLabelRoom, Chart::kWhite},
+          {1, 3, "1", 2, 8, Chart::kWhite}}},
+        {"newest 0", position1({3, 0}), {{1, 1, "3", 0, 6 - 0.2, Chart::kWhite}, {1, 2, "0", 1, 9 - EnlargedTrend::kLabelRoom, Chart::kWhite}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ofArray(PositionTrend::overviewLabels(c.draws), 1), c.position1) << c.name;
@@ -435,11 +439,12 @@ TEST(PositionTrend, OverviewLabelPlaces)
             const int next = draws[size_t(s.rowAtFive + 1)][size_t(p)];
             EXPECT_EQ(five.left, 5);
             EXPECT_EQ(five.caption, QString::number(d));
-            EXPECT_EQ(five.top, d >= next ? 9 - d - 0.2 : 9 - d) << s.n << " " << p;
+            const auto inside = [](double top) { return std::clamp(top, 0.0, 9 - EnlargedTrend::kLabelRoom); };
+            EXPECT_EQ(five.top, inside(d >= next ? 9 - d - 0.2 : 9 - d)) << s.n << " " << p;
             // Exactly 40: the newest stands at its own x = 39, placed against draw 39.
             const int newest = draws[size_t(s.n)][size_t(p)];
             const int before = draws[size_t(s.n - 1)][size_t(p)];
-            EXPECT_EQ(l.back().top, before >= newest ? 9 - newest + 0.5 : 9 - newest) << s.n;
+            EXPECT_EQ(l.back().top, inside(before >= newest ? 9 - newest + 0.5 : 9 - newest)) << s.n;
         }
     }
 }
@@ -486,11 +491,12 @@ TEST(PositionTrend, OnePositionChart)
     };
     ASSERT_EQ(d.steps().size(), expected.size() + 3);
     EXPECT_EQ(std::vector<Step>(d.steps().begin(), d.steps().begin() + long(expected.size())), expected);
-    // An equal next digit counts as not higher: the label 0.2 above its point.
+    // An equal next digit counts as not higher: the label 0.2 above its point,
+    // as far as the picture's bottom edge lets it.
     EXPECT_EQ(PositionTrend::positionLabels(draws, 1),
               (std::vector<ValueLabel>{{1, 1, "1", 0, 8 - 0.2, Chart::kBlue},
                                        {1, 2, "1", 1, 8 - 0.2, Chart::kBlue},
-                                       {1, 3, "0", 2, 9 - 0.2, Chart::kBlue}}));
+                                       {1, 3, "0", 2, 9 - EnlargedTrend::kLabelRoom, Chart::kBlue}}));
     // No draws: the two mean lines alone.
     const Chart::Drawing none = PositionTrend::positionChart(std::vector<DrawDigits>(1), 4, 0);
     EXPECT_EQ(none.steps(), (std::vector<Step>{line(0, 9, 40, 9, Chart::kRed, 1),

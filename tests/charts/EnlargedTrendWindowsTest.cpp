@@ -69,7 +69,6 @@ protected:
 
 TEST_F(EnlargedTrendWindowsTest, DigitTrendWindowOverviewPositionChartAndAnimation)
 {
-    setPositions(3); // every position is drawn all the same
     setDraws(someDraws(65));
     store.setLoaded(false);
     FrmBigb w(store);
@@ -125,8 +124,9 @@ TEST_F(EnlargedTrendWindowsTest, DeviationWindowOpensEmptyChartsAndAnimates)
     EXPECT_EQ(w.windowTitle(), FrmBigg::caption());
     EXPECT_TRUE(w.Picture1()->drawing().isEmpty());
     EXPECT_EQ(w.kLine().weightTotal(), 10);
-    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("+20"));
-    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("-20"));
+    // The marks give the deviations at the picture's edges.
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("+4.5"));
+    EXPECT_EQ(w.findChild<QLabel*>(QStringLiteral("Label2"))->text(), QStringLiteral("-4.5"));
     EXPECT_EQ(w.chartButton(3)->text(), QStringLiteral("第三位标准差(&R)"));
     EXPECT_EQ(w.animationButton(1)->text(), QStringLiteral("一位标差动态走势"));
 
@@ -236,4 +236,38 @@ TEST_F(EnlargedTrendWindowsTest, NoDrawsAndPrinting)
     const QPoint dot(pic.left() + qRound(40 * pic.width() / 41.0), pic.top() + qRound((4.5 - v) * pic.height() / 9.0));
     EXPECT_EQ(image.pixel(std::min(dot.x(), pic.right()), dot.y()) & 0xffffff, Chart::kBlue & 0xffffff);
     EXPECT_TRUE(prompter.calls().empty());
+}
+
+// The value labels of the highest and lowest values (digits 9 and 0, deviations
+// of +4.5 and -4.5) stand wholly inside the picture, their text as the picture
+// paints it.
+TEST_F(EnlargedTrendWindowsTest, EdgeValueLabelsStayInsideThePicture)
+{
+    std::vector<DrawDigits> draws;
+    for (int i = 0; i < 45; ++i) {
+        const int v = i % 3 == 0 ? 9 : i % 3 == 1 ? 0 : 5;
+        draws.push_back(draw(26001 + i, {v, v, v, v, v, v, v}));
+    }
+    setDraws(draws);
+    const auto checkInside = [](PictureBox* box, const char* what) {
+        const std::vector<Chart::Step> labels = box->drawing().stepsOf(Chart::Step::Kind::Label);
+        ASSERT_FALSE(labels.empty()) << what;
+        const QRectF area(box->contentsRect());
+        const Chart::ScaleMap map(box->drawing(), area);
+        for (const Chart::Step& s : labels) {
+            QFont f = box->font();
+            f.setPointSizeF(s.points);
+            const QRectF text(map.toPixels(s.x1, s.y1), QFontMetricsF(f).size(0, s.text));
+            EXPECT_TRUE(area.contains(text)) << what << " " << s.text.toStdString() << " at " << s.y1;
+        }
+    };
+    FrmBigb b(store);
+    b.show();
+    checkInside(b.Picture1(), "overview");
+    b.chartButton(1)->click();
+    checkInside(b.Picture1(), "position 1");
+    FrmBigg g(store);
+    g.show();
+    g.chartButton(1)->click();
+    checkInside(g.Picture1(), "deviations");
 }

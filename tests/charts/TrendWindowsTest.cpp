@@ -192,9 +192,9 @@ TEST_F(TrendWindowsTest, PulseLevelsFollowTheirLabels)
         open(QStringLiteral("Frmjo"), [&](TrendChartWindow& w) {
             EXPECT_EQ(newestLevel(w.boxes()[0]), odd ? 1.1 : 0.1);
             EXPECT_EQ(newestLevel(w.boxes()[1]), firstOdd ? 1.1 : 0.1);
-            // Seven position rows in a game of three: the rest stand high.
-            EXPECT_EQ(w.boxes().size(), 8u);
-            EXPECT_EQ(newestLevel(w.boxes()[7]), 0.1);
+            // The sum's row and the rows of the game's three positions only.
+            EXPECT_EQ(w.boxes().size(), 4u);
+            EXPECT_EQ(w.findChild<PictureBox*>(QStringLiteral("Picture1(4)")), nullptr);
         });
         open(QStringLiteral("Frmbm"), [&](TrendChartWindow& w) {
             EXPECT_EQ(newestLevel(w.boxes()[0]), firstOdd ? 1.1 : 0.1); // 1 is small, 8 big
