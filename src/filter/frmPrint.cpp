@@ -65,7 +65,10 @@ void frmPrint::printTo(QPrinter* printer) const
 {
     QTextDocument doc;
     doc.setDefaultFont(m_edit->font());
-    const QString selected = m_edit->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    // The selected text alone only when the print dialog's range is the selection.
+    const QString selected = printer->printRange() == QPrinter::Selection
+        ? m_edit->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
+        : QString();
     doc.setPlainText(selected.isEmpty() ? m_edit->toPlainText() : selected);
     doc.print(printer);
 }

@@ -13,7 +13,8 @@ class frmPrint : public QDialog {
 public:
     explicit frmPrint(const QString& text, QWidget* parent = nullptr);
     QString text() const;
-    // Prints the selection when there is one, else everything.
+    // Prints the selection when the printer's range is the selection and text
+    // is selected, else everything.
     void printTo(QPrinter* printer) const;
     void copyAll() const;
     void applyFont(const QFont& font, const QColor& color);
