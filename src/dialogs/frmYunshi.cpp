@@ -1,6 +1,6 @@
 #include "frmYunshi.h"
 
-#include <QCloseEvent>
+#include <QHideEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,6 +19,8 @@
 
 namespace {
 const QString kSettings = QStringLiteral("ZOVU");
+// The personality type of a first start.
+constexpr int kDefaultType = 4;
 const QColor kGrid(255, 255, 255);
 const QColor kMonth(255, 0, 255);
 const QColor kYellow(255, 255, 0);
@@ -236,32 +238,32 @@ frmYunshi::frmYunshi()
 
 void frmYunshi::loadSettings()
 {
-    m_type = SettingsStore::getInt(kSettings, QStringLiteral("Select"), QStringLiteral("Option"), 4);
+    m_type = SettingsStore::getInt(kSettings, QStringLiteral("Select"), QStringLiteral("Option"), kDefaultType);
+    // A type the window does not have (the settings file edited by hand) would
+    // weigh nothing and promise the best luck: the default type stands instead.
+    if (m_type < 1 || m_type > 4)
+        m_type = kDefaultType;
     m_birth = LuckIndex::parseDate(SettingsStore::get(kSettings, QStringLiteral("date"), QStringLiteral("Birth")))
                   .value_or(QDate(1970, 1, 1));
     const QDate today = QDate::currentDate();
     m_birthBox->setText(LuckIndex::dateText(m_birth));
     m_chosenBox->setText(LuckIndex::dateText(today));
     setDateLabels(today);
-    if (m_type >= 1 && m_type <= 4) {
-        m_typeOptions[size_t(m_type)]->setChecked(true);
-        chooseType(m_type);
-    }
+    m_typeOptions[size_t(m_type)]->setChecked(true);
+    chooseType(m_type);
 }
 
 void frmYunshi::saveSettings()
 {
-    if (m_saved)
-        return;
-    m_saved = true;
     SettingsStore::save(kSettings, QStringLiteral("date"), QStringLiteral("Birth"), LuckIndex::dateText(m_birth));
     SettingsStore::save(kSettings, QStringLiteral("Select"), QStringLiteral("Option"), QString::number(m_type));
 }
 
-void frmYunshi::closeEvent(QCloseEvent* event)
+void frmYunshi::hideEvent(QHideEvent* event)
 {
+    // However the window goes (closed, Esc, hidden), the birth date and type stay.
     saveSettings();
-    QDialog::closeEvent(event);
+    QDialog::hideEvent(event);
 }
 
 void frmYunshi::chooseType(int personalityType)

@@ -59,7 +59,7 @@ public:
     LuckBox* box(int which) const { return m_boxes[size_t(which)]; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -76,7 +76,6 @@ private:
     QDate m_birth;
     QDate m_chosen;
     std::optional<LuckIndex::Chart> m_chart;
-    bool m_saved = false;
 
     QLineEdit* m_birthBox = nullptr;
     QLineEdit* m_chosenBox = nullptr;

@@ -1,3 +1,4 @@
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -159,11 +160,46 @@ TEST_F(AuxWindows, LuckWindowDrawsTheStoredTypeAndSavesItsSettingsOnClose)
               QStringLiteral("3"));
 }
 
+// The birth date and type are kept however the window goes: closed, by Esc, or
+// by its dialog's reject.
+TEST_F(AuxWindows, LuckWindowSavesItsSettingsHoweverItGoes)
+{
+    struct Case {
+        const char* name;
+        std::function<void(frmYunshi*)> leave;
+    } cases[] = {
+        {"close", [](frmYunshi* w) { closeNow(w); }},
+        {"Esc", [](frmYunshi* w) { QTest::keyClick(w, Qt::Key_Escape); }},
+        {"reject", [](frmYunshi* w) { w->reject(); }},
+    };
+    int type = 1;
+    for (const Case& c : cases) {
+        SettingsStore::save(QStringLiteral("ZOVU"), QStringLiteral("Select"), QStringLiteral("Option"),
+                            QStringLiteral("4"));
+        frmYunshi* w = frmYunshi::showOne();
+        child<QLineEdit>(w, QStringLiteral("Text1"))->setText(QStringLiteral("1981-02-0%1").arg(type));
+        click(w, "Command2");
+        child<QRadioButton>(w, QStringLiteral("Option%1").arg(type))->click();
+        c.leave(w);
+        EXPECT_FALSE(w->isVisible()) << c.name;
+        EXPECT_EQ(SettingsStore::get(QStringLiteral("ZOVU"), QStringLiteral("date"), QStringLiteral("Birth")),
+                  QStringLiteral("1981-02-0%1").arg(type))
+            << c.name;
+        EXPECT_EQ(SettingsStore::get(QStringLiteral("ZOVU"), QStringLiteral("Select"), QStringLiteral("Option")),
+                  QString::number(type))
+            << c.name;
+        ++type;
+    }
+}
+
 TEST_F(AuxWindows, LuckWindowRefusesBadDatesAndKeepsALateBirthDate)
 {
+    // A stored type the window does not have gives the default type.
     SettingsStore::save(QStringLiteral("ZOVU"), QStringLiteral("Select"), QStringLiteral("Option"), QStringLiteral("9"));
     frmYunshi* w = frmYunshi::showOne();
-    EXPECT_FALSE(w->chart()); // no stored type: nothing drawn
+    EXPECT_EQ(w->personalityType(), 4);
+    EXPECT_TRUE(child<QRadioButton>(w, QStringLiteral("Option4"))->isChecked());
+    EXPECT_TRUE(w->chart());
     auto* birth = child<QLineEdit>(w, QStringLiteral("Text1"));
     auto* chosen = child<QLineEdit>(w, QStringLiteral("Text4"));
 
@@ -185,11 +221,14 @@ TEST_F(AuxWindows, LuckWindowRefusesBadDatesAndKeepsALateBirthDate)
     EXPECT_EQ(w->birthDate(), QDate(2030, 1, 1));
     EXPECT_EQ(w->box(3)->lines().size(), size_t(180 + 101 + 13)); // the grid only
 
-    // With no type chosen every weight is 0.
+    // The default type rates the day; no weightless type gives the best rating.
     chosen->setText(QStringLiteral("2031-01-01"));
     click(w, "Command2");
-    EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("Text2"))->text(), QStringLiteral("400000"));
-    EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("Text3"))->text(), QStringLiteral("千载难逢"));
+    const QString index = child<QLineEdit>(w, QStringLiteral("Text2"))->text();
+    EXPECT_NE(index, QStringLiteral("400000"));
+    EXPECT_NE(child<QLineEdit>(w, QStringLiteral("Text3"))->text(), QStringLiteral("千载难逢"));
+    child<QRadioButton>(w, QStringLiteral("Option4"))->click();
+    EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("Text2"))->text(), index);
 
     closeNow(w);
     EXPECT_EQ(SettingsStore::get(QStringLiteral("ZOVU"), QStringLiteral("date"), QStringLiteral("Birth")),
