@@ -1,5 +1,7 @@
 #include "AnalysisGrid.h"
 
+#include <algorithm>
+
 #include <QColor>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -157,11 +159,40 @@ QVariant AnalysisGrid::headerData(int section, Qt::Orientation orientation, int 
 
 namespace AnalysisData {
 
+namespace {
+
+// Copies the omission counts of the row the query stands on into `table`.
+void readOmissionCounts(const QSqlQuery& q, int positionCount, OmissionTable& table);
+
+} // namespace
+
 bool readLastOmissionRow(QSqlDatabase db, int positionCount, OmissionTable& table)
 {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT * FROM Ylqs ORDER BY rowid DESC LIMIT 1")) || !q.next())
         return false;
+    readOmissionCounts(q, positionCount, table);
+    return true;
+}
+
+bool readOmissionRowOfPeriod(QSqlDatabase db, int positionCount, int period, OmissionTable& table, bool* isLatest)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT *, rowid = (SELECT MAX(rowid) FROM Ylqs) AS isLatestRow FROM Ylqs "
+                             "WHERE qihao = ? ORDER BY rowid DESC LIMIT 1"));
+    q.addBindValue(period);
+    if (!q.exec() || !q.next())
+        return false;
+    if (isLatest)
+        *isLatest = q.value(QStringLiteral("isLatestRow")).toInt() != 0;
+    readOmissionCounts(q, positionCount, table);
+    return true;
+}
+
+namespace {
+
+void readOmissionCounts(const QSqlQuery& q, int positionCount, OmissionTable& table)
+{
     const QSqlRecord rec = q.record();
     for (int p = 1; p <= positionCount && p <= 7; ++p)
         for (int d = 0; d <= 9; ++d) {
@@ -173,8 +204,9 @@ bool readLastOmissionRow(QSqlDatabase db, int positionCount, OmissionTable& tabl
             if (ok)
                 table[size_t(d)][size_t(p)] = v;
         }
-    return true;
 }
+
+} // namespace
 
 int recountBound(double n, int drawCount)
 {
@@ -190,11 +222,11 @@ const QString kTitle = QStringLiteral("历史次数检索");
 // Asks until the answer is usable; nothing when the person ends the question.
 // An empty answer ends it, and so does a zero: any number equal to 0, or with
 // `zeroIsExactText` only the text "0" itself.
-std::optional<double> askPositive(const QString& prompt, int drawCount, bool zeroIsExactText)
+std::optional<double> askPositive(const QString& prompt, int offered, bool zeroIsExactText)
 {
     Prompter& prompter = Prompter::instance();
     for (;;) {
-        const std::optional<QString> answer = prompter.input(prompt, kTitle, QString::number(drawCount));
+        const std::optional<QString> answer = prompter.input(prompt, kTitle, QString::number(offered));
         if (!answer || answer->isEmpty())
             return std::nullopt;
         const bool numeric = Numbers::isNumber(*answer);
@@ -227,10 +259,13 @@ std::optional<int> askCountBound(int drawCount)
     return recountBound(*n, drawCount);
 }
 
-bool askOmissionRefill(int drawCount)
+std::optional<int> askOmissionPeriod(int latestPeriod)
 {
-    return askPositive(QStringLiteral("检索指定历史期号的遗漏期数。请输入过滤检索历史期号。"), drawCount, true)
-        .has_value();
+    const auto period = askPositive(QStringLiteral("检索指定历史期号的遗漏期数。请输入过滤检索历史期号。"),
+                                    latestPeriod, true);
+    if (!period)
+        return std::nullopt;
+    return int(Numbers::roundHalfEven(std::min(*period, 2147483647.0)));
 }
 
 } // namespace AnalysisData

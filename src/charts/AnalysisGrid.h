@@ -89,7 +89,14 @@ int recountBound(double n, int drawCount);
 // The question on a double click of the counts row: the bound to count after, or
 // nothing when the person ends without a change.
 std::optional<int> askCountBound(int drawCount);
-// The question on a double click of the omission row: true to refill the row.
-bool askOmissionRefill(int drawCount);
+// The question on a double click of the omission row: the period whose omission
+// counts to show (offered: `latestPeriod`), or nothing when the person ends it.
+std::optional<int> askOmissionPeriod(int latestPeriod);
+
+// Reads the omission counts of positions 1..positionCount as they stood after
+// the draw of `period` (its `Ylqs` row, the later one of two alike) into `table`,
+// as readLastOmissionRow does. False when no row has that period; `isLatest` tells
+// whether the row read is the last one.
+bool readOmissionRowOfPeriod(QSqlDatabase db, int positionCount, int period, OmissionTable& table, bool* isLatest);
 
 } // namespace AnalysisData

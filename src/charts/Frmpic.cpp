@@ -19,6 +19,7 @@
 #include "ChartCatalog.h"
 #include "history/HistoryStore.h"
 #include "picking/PickModel.h"
+#include "platform/Prompter.h"
 
 namespace {
 constexpr double kTwipsPerPixel = 15.0;
@@ -240,6 +241,28 @@ void Frmpic::gridCellReleased(int row, int column)
         m_picks.clisksel(pick->first, pick->second);
 }
 
+void Frmpic::showOmissionOfPeriod(int period)
+{
+    OmissionTable table{};
+    for (int d = 0; d <= 9; ++d)
+        for (int p = 1; p <= 7; ++p)
+            table[size_t(d)][size_t(p)] = m_grid->omission(d, p);
+    bool latest = false;
+    if (!AnalysisData::readOmissionRowOfPeriod(m_history.historyDatabase(), m_grid->positionCount(), period, table,
+                                               &latest)) {
+        Prompter::instance().message(QStringLiteral("历史号码中没有第%1期").arg(period), QStringLiteral("输入错误"),
+                                     Prompter::Buttons::Ok, Prompter::Icon::Warning);
+        return;
+    }
+    m_grid->setOmission(table);
+    // Only the latest counts are the ones picking by omission works from.
+    if (latest)
+        for (int p = 1; p <= m_grid->positionCount(); ++p)
+            for (int d = 0; d <= 9; ++d)
+                m_history.setOmission(d, p, table[size_t(d)][size_t(p)]);
+    sizeColumns();
+}
+
 void Frmpic::gridRowDoubleClicked(int row)
 {
     if (!m_grid)
@@ -250,10 +273,9 @@ void Frmpic::gridRowDoubleClicked(int row)
             sizeColumns();
         }
     } else if (row == m_grid->omissionRow()) {
-        if (AnalysisData::askOmissionRefill(m_grid->drawCount())) {
-            refillOmission();
-            sizeColumns();
-        }
+        const int drawCount = m_history.drawCount();
+        if (const auto period = AnalysisData::askOmissionPeriod(drawCount > 0 ? m_history.period(drawCount) : 0))
+            showOmissionOfPeriod(*period);
     }
 }
 

@@ -66,6 +66,9 @@ private:
     void buildMenus();
     void fitToScreen();
     void refillOmission();
+    // The omission row as it stood after the draw of a period; a period the
+    // history lacks is told and changes nothing.
+    void showOmissionOfPeriod(int period);
     void sizeColumns();
 
     HistoryStore& m_history;

@@ -217,21 +217,22 @@ TEST(AnalysisData, SpanQuestions)
     struct Case {
         std::vector<std::optional<QString>> inputs;
         std::vector<A> answers;
-        std::optional<int> bound; // counts question
-        bool refill;              // omission question
+        std::optional<int> bound;  // counts question
+        std::optional<int> period; // omission question
         QStringList messages;
     } cases[] = {
-        {{QStringLiteral("10")}, {}, 0, true, {}},
-        {{std::nullopt}, {}, std::nullopt, false, {}},
-        {{QString()}, {}, std::nullopt, false, {}},
-        {{QStringLiteral("0")}, {}, std::nullopt, false, {}},
-        {{QStringLiteral("00")}, {}, std::nullopt, true, {}},
-        {{QStringLiteral("1")}, {}, 9, true, {}},
-        {{QStringLiteral(" 2.5 ")}, {}, 8, true, {}},
-        {{QStringLiteral("abc"), QStringLiteral("3")}, {A::Ok}, 7, true, {QStringLiteral("请输入数字")}},
-        {{QStringLiteral("abc")}, {A::Cancel}, std::nullopt, false, {QStringLiteral("请输入数字")}},
-        {{QStringLiteral("-3")}, {A::Cancel}, std::nullopt, false, {QStringLiteral("请输入一个正数")}},
-        {{QStringLiteral("-3"), QStringLiteral("x"), QStringLiteral("12")}, {A::Ok, A::Ok}, 0, true,
+        {{QStringLiteral("10")}, {}, 0, 10, {}},
+        {{std::nullopt}, {}, std::nullopt, std::nullopt, {}},
+        {{QString()}, {}, std::nullopt, std::nullopt, {}},
+        {{QStringLiteral("0")}, {}, std::nullopt, std::nullopt, {}},
+        {{QStringLiteral("00")}, {}, std::nullopt, 0, {}},
+        {{QStringLiteral("1")}, {}, 9, 1, {}},
+        {{QStringLiteral(" 2.5 ")}, {}, 8, 2, {}},
+        {{QStringLiteral("2026007")}, {}, 0, 2026007, {}},
+        {{QStringLiteral("abc"), QStringLiteral("3")}, {A::Ok}, 7, 3, {QStringLiteral("请输入数字")}},
+        {{QStringLiteral("abc")}, {A::Cancel}, std::nullopt, std::nullopt, {QStringLiteral("请输入数字")}},
+        {{QStringLiteral("-3")}, {A::Cancel}, std::nullopt, std::nullopt, {QStringLiteral("请输入一个正数")}},
+        {{QStringLiteral("-3"), QStringLiteral("x"), QStringLiteral("12")}, {A::Ok, A::Ok}, 0, 12,
          {QStringLiteral("请输入一个正数"), QStringLiteral("请输入数字")}},
     };
     for (const Case& c : cases) {
@@ -246,7 +247,7 @@ TEST(AnalysisData, SpanQuestions)
             if (question == 0)
                 EXPECT_EQ(AnalysisData::askCountBound(10), c.bound) << what.toStdString();
             else
-                EXPECT_EQ(AnalysisData::askOmissionRefill(10), c.refill) << what.toStdString();
+                EXPECT_EQ(AnalysisData::askOmissionPeriod(10), c.period) << what.toStdString();
             EXPECT_EQ(prompter.messages(), c.messages) << what.toStdString();
             const auto inputs = prompter.callsOf(QStringLiteral("input"));
             ASSERT_FALSE(inputs.empty());

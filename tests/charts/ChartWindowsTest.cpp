@@ -304,18 +304,32 @@ TEST_F(FrmpicTest, DoubleClicksRecountAndRefill)
         for (int d = 0; d <= 9; ++d)
             EXPECT_EQ(g->count(p, d), store.digit(10, p) == d ? 1 : 0);
 
-    // A refill reads the last omission row again, into the grid and the held counts.
+    // The omission question offers the latest period and shows the omission
+    // row as it stood after the period answered; only the latest row becomes the
+    // held counts.
     QSqlQuery q(db());
     ASSERT_TRUE(q.exec(QStringLiteral("UPDATE Ylqs SET ylqs25 = 77 WHERE rowid = (SELECT MAX(rowid) FROM Ylqs)")));
-    prompter.queueInput(QStringLiteral("00"));
+    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE Ylqs SET ylqs25 = 55 WHERE qihao = %1").arg(store.period(4))));
+    const auto omissionText = [&] { return g->gridText(g->omissionRow(), AnalysisGrid::digitColumn(2, 5)); };
+    prompter.queueInput(QString::number(store.period(4)));
     doubleClick(g->omissionRow(), AnalysisGrid::digitColumn(1, 0));
-    EXPECT_EQ(g->gridText(g->omissionRow(), AnalysisGrid::digitColumn(2, 5)), QStringLiteral("77"));
+    EXPECT_EQ(prompter.callsOf(QStringLiteral("input")).back().extra, QString::number(store.period(10)));
+    EXPECT_EQ(omissionText(), QStringLiteral("55"));
+    EXPECT_NE(store.omission(5, 2), 55);
+    prompter.queueInput(QString::number(store.period(10)));
+    doubleClick(g->omissionRow(), AnalysisGrid::digitColumn(1, 0));
+    EXPECT_EQ(omissionText(), QStringLiteral("77"));
     EXPECT_EQ(store.omission(5, 2), 77);
-    EXPECT_EQ(prompter.callsOf(QStringLiteral("input")).size(), 2u);
+    // A period the history does not hold is told, and the row stays.
+    prompter.queueInput(QStringLiteral("1999001"));
+    doubleClick(g->omissionRow(), AnalysisGrid::digitColumn(1, 0));
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("历史号码中没有第1999001期")});
+    EXPECT_EQ(omissionText(), QStringLiteral("77"));
+    EXPECT_EQ(prompter.callsOf(QStringLiteral("input")).size(), 4u);
 
     // A double click elsewhere asks nothing.
     doubleClick(g->pickRow(), AnalysisGrid::digitColumn(1, 0));
-    EXPECT_EQ(prompter.callsOf(QStringLiteral("input")).size(), 2u);
+    EXPECT_EQ(prompter.callsOf(QStringLiteral("input")).size(), 4u);
 }
 
 TEST_F(FrmpicTest, MenusOpenTheirWindowsRunThePickersAndCloseTellsTheMainWindow)
