@@ -1,5 +1,7 @@
 #include "GAganDj.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -153,9 +155,11 @@ GAganDj::GAganDj(const QString& userName, const GameRules& game, const PrizeCand
 
     loadResults();
 
+    // Centred at the size its layout gives it, never reaching past the work area.
+    adjustSize();
     if (const QScreen* s = screen()) {
         const QRect g = s->availableGeometry();
-        move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
+        move(std::max(g.x(), g.x() + (g.width() - width()) / 2), std::max(g.y(), g.y() + (g.height() - height()) / 2));
     }
 }
 

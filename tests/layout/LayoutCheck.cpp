@@ -241,4 +241,24 @@ QStringList problems(QWidget* window)
     return out;
 }
 
+QStringList placementProblems(QWidget* window)
+{
+    QStringList out;
+    const QScreen* screen = window->screen();
+    if (!screen)
+        return out;
+    const QRect room = screen->availableGeometry();
+    const QRect placed = window->frameGeometry();
+    if (!room.contains(placed))
+        out << QStringLiteral("%1 opens at %2,%3 %4, outside the work area %5,%6 %7")
+                   .arg(describe(window))
+                   .arg(placed.x())
+                   .arg(placed.y())
+                   .arg(sizeText(placed.size()))
+                   .arg(room.x())
+                   .arg(room.y())
+                   .arg(sizeText(room.size()));
+    return out;
 }
+
+} // namespace LayoutCheck

@@ -14,4 +14,8 @@ namespace LayoutCheck {
 
 QStringList problems(QWidget* window);
 
+// Where a shown window opened: a window that is not wholly inside the work area
+// of its screen (the screen less its panels) is one finding.
+QStringList placementProblems(QWidget* window);
+
 }

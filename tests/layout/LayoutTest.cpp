@@ -5,11 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QFont>
 #include <QPointer>
@@ -256,6 +263,111 @@ TEST_P(LayoutTest, TextsFitAndControlsDoNotOverlap)
                            .arg(w->screen()->geometry().height()));
     w->hide();
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every window opens where the person sees all of it: inside the work area of
+// the screen, at the place it puts itself (or the system puts it) when shown.
+TEST_P(LayoutTest, OpensInsideTheScreensWorkArea)
+{
+    ASSERT_TRUE(context->started);
+    QWidget* w = GetParam().open(*context);
+    ASSERT_NE(w, nullptr);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QCoreApplication::processEvents();
+    const QStringList found = LayoutCheck::placementProblems(w);
+    w->hide();
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+}
+
+// The placement check itself: a window reaching past an edge of the work area is
+// found, one inside it is not.
+TEST(LayoutPlacement, FindsAWindowOpeningPartlyOffTheScreen)
+{
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget w;
+    w.resize(300, 200);
+    struct Case {
+        QPoint at;
+        bool inside;
+    } cases[] = {
+        {room.topLeft(), true},
+        {room.center() - QPoint(150, 100), true},
+        {QPoint(room.left() + 10, room.bottom() - 100), false}, // lower part below the screen
+        {QPoint(room.right() - 100, room.top() + 10), false},   // right part beyond it
+        {QPoint(room.left() - 20, room.top() + 10), false},
+        {QPoint(room.left() + 10, room.top() - 20), false},
+    };
+    for (const Case& c : cases) {
+        w.move(c.at);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        EXPECT_EQ(LayoutCheck::placementProblems(&w).isEmpty(), c.inside) << c.at.x() << "," << c.at.y();
+        w.hide();
+    }
+}
+
+// The shipped instructions name what the windows show: every quoted name in a
+// tip is the text of a button, label, frame or menu item of the user list, the
+// main window or a filter window, and the draw entry is where the tip says.
+TEST_F(LayoutTest, ShippedTipsNameWhatTheWindowsShow)
+{
+    ASSERT_TRUE(context->started);
+    QStringList shown;
+    QWidget* main = nullptr;
+    for (const Window& window : windows()) {
+        const QString name = QString::fromLatin1(window.name);
+        if (name != QStringLiteral("Frmpre") && name != QStringLiteral("Frmmain") && name != QStringLiteral("GAgan"))
+            continue;
+        QWidget* w = window.open(*context);
+        ASSERT_NE(w, nullptr);
+        if (name == QStringLiteral("Frmmain"))
+            main = w;
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            shown << b->text();
+        for (QLabel* l : w->findChildren<QLabel*>())
+            shown << l->text();
+        for (QGroupBox* g : w->findChildren<QGroupBox*>())
+            shown << g->title();
+        for (QAction* a : w->findChildren<QAction*>())
+            shown << a->text();
+    }
+    // Shortcut marks are not part of what is read.
+    static const QRegularExpression shortcut(QStringLiteral("\\(&.\\)|&"));
+    for (QString& text : shown)
+        text.remove(shortcut);
+
+    QFile file(Instructions::filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList tips = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_GE(tips.size(), 15);
+    static const QRegularExpression quoted(QStringLiteral("“([^”]+)”"));
+    int names = 0;
+    for (const QString& tip : tips) {
+        for (auto m = quoted.globalMatch(tip); m.hasNext();) {
+            const QString name = m.next().captured(1);
+            if (name.front().isDigit())
+                continue; // an example line of a history file, not a name on the screen
+            ++names;
+            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const QString& t) { return t.contains(name); }))
+                << name.toStdString() << " in: " << tip.toStdString();
+        }
+    }
+    EXPECT_GE(names, 20);
+    // The new tips: the integrated filter, templates, named settings.
+    for (const char* name : {"多选(勾选)参数整合过滤", "过滤模板调用过滤", "保存过滤设置", "调用过滤设置"})
+        EXPECT_TRUE(tips.join(QString()).contains(QString::fromUtf8(name))) << name;
+
+    // The draw is entered at the top left of the main window, as its tip says.
+    ASSERT_NE(main, nullptr);
+    const auto entry = std::find_if(tips.begin(), tips.end(), [](const QString& t) { return t.contains(QStringLiteral("逐期输入")); });
+    ASSERT_NE(entry, tips.end());
+    EXPECT_TRUE(entry->contains(QStringLiteral("左上方"))) << entry->toStdString();
+    auto* prompt = main->findChild<QLabel*>(QStringLiteral("Label12(1)"));
+    ASSERT_NE(prompt, nullptr);
+    const QPoint at = prompt->mapTo(main, QPoint(0, 0));
+    EXPECT_LT(at.x(), main->width() / 4);
+    EXPECT_LT(at.y(), main->height() / 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, LayoutTest, ::testing::ValuesIn(windows()),
