@@ -95,7 +95,7 @@ void frmFind::deleteCurrent()
         return;
     QString error;
     if (!CanshuTable::remove(m_db, *name, &error))
-        Prompter::instance().message(QStringLiteral("过滤设置删除失败"), QStringLiteral("数据库错误"),
+        Prompter::instance().message(QStringLiteral("过滤设置删除失败：%1").arg(error), QStringLiteral("数据库错误"),
                                      Prompter::Buttons::Ok, Prompter::Icon::Critical);
     relist();
 }
@@ -128,8 +128,8 @@ void frmFind::renameCurrent()
         }
         QString error;
         if (!CanshuTable::rename(m_db, *name, *answer, &error))
-            prompter.message(QStringLiteral("过滤设置改名失败"), QStringLiteral("数据库错误"), Prompter::Buttons::Ok,
-                             Prompter::Icon::Critical);
+            prompter.message(QStringLiteral("过滤设置改名失败：%1").arg(error), QStringLiteral("数据库错误"),
+                             Prompter::Buttons::Ok, Prompter::Icon::Critical);
         break;
     }
     relist();

@@ -125,7 +125,9 @@ void TemplatePanel::deleteLastStep()
 void TemplatePanel::replayTemplate()
 {
     BusyCursor busy;
-    QProgressDialog progress(QStringLiteral("过滤模板调用过滤"), QString(), 0, 1, window());
+    // Cancel stops between two steps; every step done stays done.
+    QProgressDialog progress(QStringLiteral("过滤模板调用过滤"), QStringLiteral("取消"), 0, 1, window());
+    progress.setObjectName(QStringLiteral("replayProgress"));
     progress.setWindowTitle(QStringLiteral("过滤模板调用过滤"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
@@ -133,6 +135,7 @@ void TemplatePanel::replayTemplate()
         m_session, m_windowInputs ? m_windowInputs() : TemplateReplay::WindowInputs{}, [&progress](int done, int total) {
             progress.setMaximum(total);
             progress.setValue(done);
+            return !progress.wasCanceled();
         });
     emit replayed(out);
 }

@@ -195,7 +195,9 @@ std::optional<qint64> append(QSqlDatabase& db, int code, const QVariantMap& valu
 
 namespace {
 
-std::vector<Step> stepsOf(QSqlQuery& q)
+// The rows of an executed query. A read that fails part way (a damaged page)
+// ends the loop as the last row would: the query's error tells them apart.
+std::optional<std::vector<Step>> stepsOf(QSqlQuery& q, QString* error)
 {
     std::vector<Step> out;
     while (q.next()) {
@@ -210,6 +212,11 @@ std::vector<Step> stepsOf(QSqlQuery& q)
             s.values.insert(name, rec.value(i));
         }
         out.push_back(s);
+    }
+    if (q.lastError().isValid()) {
+        if (error)
+            *error = q.lastError().text();
+        return std::nullopt;
     }
     return out;
 }
@@ -229,12 +236,36 @@ bool deleteLast(QSqlDatabase& db, QString* error)
     return true;
 }
 
+std::optional<std::vector<Step>> readSteps(const QSqlDatabase& db, QString* error)
+{
+    // No template yet is an empty one; a catalogue that cannot be read is no answer.
+    QSqlQuery exists(db);
+    if (!exists.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE lower(name) = 'moban'"))) {
+        if (error)
+            *error = exists.lastError().text();
+        return std::nullopt;
+    }
+    if (!exists.next()) {
+        if (exists.lastError().isValid()) {
+            if (error)
+                *error = exists.lastError().text();
+            return std::nullopt;
+        }
+        return std::vector<Step>{};
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT * FROM moban ORDER BY rowid"))) {
+        if (error)
+            *error = q.lastError().text();
+        return std::nullopt;
+    }
+    return stepsOf(q, error);
+}
+
 std::vector<Step> steps(const QSqlDatabase& db)
 {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT * FROM moban ORDER BY rowid")))
-        return {};
-    return stepsOf(q);
+    return readSteps(db).value_or(std::vector<Step>{});
 }
 
 std::optional<Step> stepByIdx(const QSqlDatabase& db, qint64 idx)
@@ -244,10 +275,10 @@ std::optional<Step> stepByIdx(const QSqlDatabase& db, qint64 idx)
     q.addBindValue(idx);
     if (!q.exec())
         return std::nullopt;
-    std::vector<Step> found = stepsOf(q);
-    if (found.empty())
+    const std::optional<std::vector<Step>> found = stepsOf(q, nullptr);
+    if (!found || found->empty())
         return std::nullopt;
-    return found.front();
+    return found->front();
 }
 
 } // namespace MobanTable

@@ -51,7 +51,12 @@ std::optional<qint64> append(QSqlDatabase& db, int code, const QVariantMap& valu
 // Deletes the last step; an empty template is left as it is. False with a
 // reason when the table cannot be changed.
 bool deleteLast(QSqlDatabase& db, QString* error = nullptr);
-// Every step in table order.
+// Every step in table order; none when the table is missing. Nothing, with the
+// reason, when the table cannot be read whole (a damaged page stops the read
+// part way): a part of a template is never handed out as the whole.
+std::optional<std::vector<Step>> readSteps(const QSqlDatabase& db, QString* error = nullptr);
+// Every step in table order, or none when they cannot all be read (for callers
+// that only show steps).
 std::vector<Step> steps(const QSqlDatabase& db);
 // The step with that idx; nothing when there is none or the table cannot be read.
 std::optional<Step> stepByIdx(const QSqlDatabase& db, qint64 idx);

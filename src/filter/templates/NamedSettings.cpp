@@ -1,5 +1,7 @@
 #include "NamedSettings.h"
 
+#include <QSqlError>
+
 #include "CanshuTable.h"
 #include "platform/DateText.h"
 #include "platform/Prompter.h"
@@ -47,10 +49,17 @@ SaveResult save(QSqlDatabase db, const FilterParameters::Record& record, const Q
                    != Prompter::Answer::Yes)
             continue;
         QString error;
-        if (taken.has_value() && CanshuTable::save(db, name, record, &error))
+        if (!db.isOpen())
+            error = QStringLiteral("组号数据库没有打开。");
+        else if (!taken.has_value())
+            error = QStringLiteral("已保存的过滤设置无法读取：") + db.lastError().text();
+        else if (CanshuTable::save(db, name, record, &error))
             return SaveResult::Saved;
-        prompter.message(QStringLiteral("过滤设置保存失败"), QStringLiteral("数据库错误"), Prompter::Buttons::Ok,
-                         Prompter::Icon::Critical);
+        // Say why, so that the person can act on it (a full disk, a damaged file).
+        if (error.trimmed().isEmpty())
+            error = QStringLiteral("数据库没有给出原因。");
+        prompter.message(QStringLiteral("过滤设置保存失败：%1").arg(error), QStringLiteral("数据库错误"),
+                         Prompter::Buttons::Ok, Prompter::Icon::Critical);
         return SaveResult::Failed;
     }
 }

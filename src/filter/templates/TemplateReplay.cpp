@@ -7,6 +7,7 @@
 #include "filter/super/SuperFilterSteps.h"
 #include "platform/Database.h"
 #include "platform/Numbers.h"
+#include "platform/Prompter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -154,8 +155,10 @@ Outcome replay(FilterSession& session, const std::vector<MobanTable::Step>& step
         } else {
             ++out.skipped;
         }
-        if (progress)
-            progress(i + 1, total);
+        if (progress && !progress(i + 1, total) && i + 1 < total) {
+            out.cancelled = true;
+            break;
+        }
     }
     return out;
 }
@@ -166,8 +169,15 @@ Outcome replay(FilterSession& session, const WindowInputs& inputs, const Progres
     if (!hub || !hub->isOpen())
         return {.inputs = inputs};
     // Read whole first: no step writes the template.
-    const std::vector<MobanTable::Step> steps = MobanTable::steps(Database::get(hub->store().connectionName()));
-    return replay(session, steps, inputs, progress);
+    QString error;
+    const std::optional<std::vector<MobanTable::Step>> steps =
+        MobanTable::readSteps(Database::get(hub->store().connectionName()), &error);
+    if (!steps) {
+        Prompter::instance().message(QStringLiteral("过滤模板已损坏，无法读取，没有调用任何一步：\n%1").arg(error),
+                                     QStringLiteral("数据库错误"), Prompter::Buttons::Ok, Prompter::Icon::Critical);
+        return {.unreadable = true, .inputs = inputs};
+    }
+    return replay(session, *steps, inputs, progress);
 }
 
 } // namespace TemplateReplay

@@ -25,13 +25,16 @@ struct WindowInputs {
     IntegratedFilter::Settings integrated = IntegratedFilter::designSettings();
 };
 
-// Called after each step with the steps done and the number of steps.
-using ProgressFn = std::function<void(int done, int total)>;
+// Called after each step with the steps done and the number of steps; false
+// stops the replay there (the steps done stay done).
+using ProgressFn = std::function<bool(int done, int total)>;
 
 struct Outcome {
     int replayed = 0;        // steps that ran a filter
     int skipped = 0;         // steps with no filter to run
     bool integratedRan = false;
+    bool cancelled = false;  // stopped between two steps
+    bool unreadable = false; // the template could not be read whole: nothing ran
     WindowInputs inputs;     // the controls as the last steps left them
 };
 
@@ -47,7 +50,8 @@ std::optional<bool> showSuperStep(FilterSession& session, const MobanTable::Step
 
 Outcome replay(FilterSession& session, const std::vector<MobanTable::Step>& steps, const WindowInputs& inputs,
                const ProgressFn& progress = {});
-// The template of the session's candidate database.
+// The template of the session's candidate database. A template that cannot be
+// read whole is refused, and the person is told why.
 Outcome replay(FilterSession& session, const WindowInputs& inputs, const ProgressFn& progress = {});
 
 } // namespace TemplateReplay

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QSet>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include "filter/templates/MobanTable.h"
@@ -72,4 +74,52 @@ TEST(MobanTable, AppendsStepsNumberedInOrderAndReadsThemBack)
     EXPECT_EQ(steps[1].values.value(QStringLiteral("sk2")).toInt(), 1);
     EXPECT_FALSE(steps[1].values.value(QStringLiteral("xianhou")).toBool());
     EXPECT_FALSE(steps[1].values.contains(QStringLiteral("sk3"))); // not written stays empty
+}
+
+TEST(MobanTable, ADamagedPageRefusesTheWholeTemplate)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("filnum.mdb"));
+    const QString name = QStringLiteral("moban-damaged");
+    int steps = 0;
+    {
+        EXPECT_TRUE(Database::create(path, {QStringLiteral("CREATE TABLE fig (fig0 INTEGER)")}));
+        ASSERT_EQ(Database::open(path, name), Database::OpenStatus::Ok);
+        QSqlDatabase db = Database::get(name);
+        ASSERT_TRUE(MobanTable::ensure(db));
+        QSqlQuery q(db);
+        ASSERT_TRUE(db.transaction());
+        q.prepare(QStringLiteral("INSERT INTO moban (idx, intCmdnb, sknum, sh_1) VALUES (?, 3, '5', ?)"));
+        for (steps = 1; steps <= 3000; ++steps) {
+            q.addBindValue(steps);
+            q.addBindValue(QString(40, QLatin1Char('x')));
+            ASSERT_TRUE(q.exec());
+        }
+        --steps;
+        ASSERT_TRUE(db.commit());
+        const auto whole = MobanTable::readSteps(db);
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(int(whole->size()), steps);
+        db = QSqlDatabase();
+        Database::close(name);
+    }
+    // A page in the middle of the file overwritten: the read stops there.
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const qint64 pageSize = 4096;
+        const qint64 pages = f.size() / pageSize;
+        ASSERT_GT(pages, 20);
+        ASSERT_TRUE(f.seek((pages / 2) * pageSize));
+        ASSERT_EQ(f.write(QByteArray(int(pageSize), char(0x5a))), pageSize);
+    }
+    ASSERT_EQ(Database::open(path, name), Database::OpenStatus::Ok);
+    {
+        QSqlDatabase db = Database::get(name);
+        QString error;
+        EXPECT_FALSE(MobanTable::readSteps(db, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(MobanTable::steps(db).empty());
+    }
+    Database::close(name);
 }

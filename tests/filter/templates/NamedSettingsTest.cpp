@@ -179,13 +179,25 @@ TEST_F(NamedSettingsTest, SavingAsksForANameAndOverwritesOnlyAfterTheQuestion)
     EXPECT_EQ(prompter.messages().size(), 2);
     EXPECT_EQ(savedNames(), (QStringList{" alpha ", QString(255, QLatin1Char('n'))}));
 
-    // A save that cannot reach the database says so.
+    // A save that cannot reach the database says so, and why.
     prompter.clear();
     prompter.queueInput(QStringLiteral("gamma"));
     EXPECT_EQ(NamedSettings::save(QSqlDatabase(), recordOf("c"), when), R::Failed);
     ASSERT_EQ(prompter.callsOf("message").size(), 1u);
-    EXPECT_EQ(prompter.callsOf("message")[0].text, "过滤设置保存失败");
+    EXPECT_EQ(prompter.callsOf("message")[0].text, "过滤设置保存失败：组号数据库没有打开。");
     EXPECT_EQ(prompter.callsOf("message")[0].title, "数据库错误");
+
+    // A table that cannot be written gives the database's reason.
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("PRAGMA query_only = 1"));
+    prompter.clear();
+    prompter.queueInput(QStringLiteral("delta"));
+    EXPECT_EQ(NamedSettings::save(db, recordOf("d"), when), R::Failed);
+    ASSERT_TRUE(q.exec("PRAGMA query_only = 0"));
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(prompter.messages()[0].startsWith("过滤设置保存失败：")) << prompter.messages()[0].toStdString();
+    EXPECT_GT(prompter.messages()[0].size(), QStringLiteral("过滤设置保存失败：").size() + 5);
+    EXPECT_FALSE(savedNames().contains("delta"));
 }
 
 TEST_F(NamedSettingsTest, TheFinderListsChoosesDeletesAndRenamesByNameAsPlainText)
@@ -296,4 +308,24 @@ TEST_F(NamedSettingsTest, TheSavePromptShowsTheOfferedNameWhole)
     Prompter::install(&prompter);
     EXPECT_GT(needed, 0);
     EXPECT_GT(editWidth, needed);
+}
+
+TEST_F(NamedSettingsTest, TheFinderSaysWhyADeleteOrRenameFailed)
+{
+    QSqlDatabase db = candidates();
+    ASSERT_TRUE(CanshuTable::save(db, "one", recordOf("1")));
+    frmFind f(db);
+    grid(f)->setCurrentCell(0, 0);
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("PRAGMA query_only = 1"));
+    f.deleteCurrent();
+    prompter.queueInput(QStringLiteral("two"));
+    f.renameCurrent();
+    ASSERT_TRUE(q.exec("PRAGMA query_only = 0"));
+    ASSERT_EQ(prompter.messages().size(), 2);
+    EXPECT_TRUE(prompter.messages()[0].startsWith("过滤设置删除失败：")) << prompter.messages()[0].toStdString();
+    EXPECT_TRUE(prompter.messages()[1].startsWith("过滤设置改名失败："));
+    for (const QString& m : prompter.messages())
+        EXPECT_GT(m.size(), 15) << m.toStdString();
+    EXPECT_EQ(savedNames(), QStringList{"one"});
 }

@@ -149,6 +149,7 @@ TEST_F(TemplateReplayTest, AReplayedTemplateGivesWhatTheDirectPressesGave)
     const TemplateReplay::Outcome out = TemplateReplay::replay(fresh, inputs, [&](int done, int total) {
         EXPECT_EQ(total, presses);
         progress.push_back(done);
+        return true;
     });
     EXPECT_EQ(out.replayed, presses);
     EXPECT_EQ(out.skipped, 0);
@@ -352,4 +353,68 @@ TEST_F(TemplateReplayTest, StepsThatCannotRunAreSkippedAndToldOnceAtTheEnd)
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_TRUE(lines[int(i)].startsWith(QString::fromUtf8(cases[i].told))) << lines[int(i)].toStdString();
     EXPECT_EQ(prompter.callsOf("message")[0].title, "过滤提示");
+}
+
+TEST_F(TemplateReplayTest, ATemplateThatCannotBeReadWholeIsRefusedAndSaysWhy)
+{
+    FilterSession s(CandidateTableName::Zuhe, env);
+    built(s);
+    s.toggleRow(5);
+    QSqlDatabase db = candidates();
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(MobanTable::append(db, TemplateRecording::kInvertAllStep, {}));
+    // The read fails after the third step, as a damaged page makes it fail.
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("ALTER TABLE moban RENAME TO mobanWhole"));
+    ASSERT_TRUE(q.exec("CREATE VIEW moban AS SELECT *, CASE WHEN idx > 3 THEN abs(-9223372036854775807 - 1) END "
+                       "AS damaged FROM mobanWhole"));
+    const Rows before = rowsOf(*s.table());
+    const TemplateReplay::Outcome out = TemplateReplay::replay(s, {});
+    EXPECT_TRUE(out.unreadable);
+    EXPECT_EQ(out.replayed, 0);
+    EXPECT_EQ(rowsOf(*s.table()), before); // not one step of the three read
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(prompter.messages()[0].startsWith("过滤模板已损坏，无法读取，没有调用任何一步：\n"));
+    EXPECT_TRUE(prompter.messages()[0].contains("overflow")) << prompter.messages()[0].toStdString();
+
+    // A template that cannot be read at all says why too.
+    prompter.clear();
+    ASSERT_TRUE(q.exec("DROP VIEW moban"));
+    ASSERT_TRUE(q.exec("CREATE VIEW moban AS SELECT abs(-9223372036854775807 - 1) AS idx"));
+    EXPECT_TRUE(TemplateReplay::replay(s, {}).unreadable);
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(prompter.messages()[0].contains("overflow"));
+    EXPECT_EQ(rowsOf(*s.table()), before);
+}
+
+TEST_F(TemplateReplayTest, ACancelledReplayStopsBetweenStepsKeepingEachStepDone)
+{
+    FilterSession s(CandidateTableName::Zuhe, env);
+    auto t = built(s);
+    s.toggleRow(5);
+    QSqlDatabase db = candidates();
+    // Three steps: invert all, invert all, keep the set 1 2.
+    ASSERT_TRUE(MobanTable::append(db, TemplateRecording::kInvertAllStep, {}));
+    ASSERT_TRUE(MobanTable::append(db, TemplateRecording::kInvertAllStep, {}));
+    ASSERT_TRUE(MobanTable::append(db, SuperFilterSteps::SetKeep, {{"sknum", "2"}, {"sk1", 1}, {"sk2", 2}, {"xianhou", 0}}));
+    const Rows before = rowsOf(*t);
+    std::vector<int> seen;
+    const TemplateReplay::Outcome out = TemplateReplay::replay(s, {}, [&](int done, int total) {
+        seen.push_back(done);
+        EXPECT_EQ(total, 3);
+        return done < 1; // cancelled after the first step
+    });
+    EXPECT_TRUE(out.cancelled);
+    EXPECT_EQ(out.replayed, 1);
+    EXPECT_EQ(seen, std::vector<int>({1}));
+    // The first inversion stays done and stored; the others never ran.
+    EXPECT_NE(rowsOf(*t).kept, before.kept);
+    EXPECT_TRUE(storedTable(CandidateTableName::Zuhe)->sameContent(*t));
+    EXPECT_EQ(t->keptCount(), 1u);
+
+    // A cancel that comes after the last step stops nothing.
+    const TemplateReplay::Outcome whole =
+        TemplateReplay::replay(s, {}, [](int done, int total) { return done < total; });
+    EXPECT_FALSE(whole.cancelled);
+    EXPECT_EQ(whole.replayed, 3);
 }
