@@ -13,6 +13,8 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <zlib.h>
+
 #include "platform/Database.h"
 
 namespace {
@@ -25,10 +27,11 @@ std::function<void(const QString&)>& columnHook()
 
 const char* const kCreateTables =
     "CREATE TABLE IF NOT EXISTS candidate_tables(name TEXT PRIMARY KEY, uid INTEGER NOT NULL, "
-    "row_count INTEGER NOT NULL, digit_columns INTEGER NOT NULL, version INTEGER NOT NULL DEFAULT 0)";
+    "row_count INTEGER NOT NULL, digit_columns INTEGER NOT NULL, version INTEGER NOT NULL DEFAULT 0, columns TEXT)";
 const char* const kCreateColumns =
     "CREATE TABLE IF NOT EXISTS candidate_blobs(table_name TEXT NOT NULL, column_name TEXT NOT NULL, "
-    "part INTEGER NOT NULL, enc INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY(table_name, column_name, part))";
+    "part INTEGER NOT NULL, enc INTEGER NOT NULL, data BLOB NOT NULL, crc INTEGER, "
+    "PRIMARY KEY(table_name, column_name, part))";
 // A column is written in parts of at most this many bytes: the database copies
 // each blob whole in memory before it writes its pages, so parts keep those
 // copies bounded, while each part costs a row of its own to delete and insert at
@@ -37,6 +40,23 @@ const char* const kCreateColumns =
 // part size read back alike.
 constexpr qsizetype kPartBytes = 1 << 22;
 const QString kExtraPrefix = QStringLiteral("x:");
+
+QString damagedText(CandidateTableName name)
+{
+    return QStringLiteral("候选号码表“%1”已损坏").arg(tableNameText(name));
+}
+
+// The list of columns a save left, each with its number of parts
+// ("Errnum:3;canshu:3;..."), in the order the database sorts them.
+using Manifest = std::vector<std::pair<QString, qlonglong>>;
+
+QString manifestText(const Manifest& m)
+{
+    QStringList parts;
+    for (const auto& [column, count] : m)
+        parts << column + QLatin1Char(':') + QString::number(count);
+    return parts.join(QLatin1Char(';'));
+}
 
 // How a column's blob is laid out (the `enc` value stored beside it).
 enum Enc : int { AllEmpty = 0, Width1 = 1, Width2 = 2, Nibbles = 3, Width4 = 4, Pattern = 5, Raw = 6, DigitKey = 7 };
@@ -195,6 +215,21 @@ CandidateStore::~CandidateStore()
     close();
 }
 
+uint32_t CandidateStore::partChecksum(const QString& column, qlonglong part, int enc, const QByteArray& data)
+{
+    // The part's place and layout are checked with its bytes: a part read under
+    // another column or number, or in another layout, is as damaged as a flipped bit.
+    const QByteArray head = column.toUtf8() + '\0' + QByteArray::number(part) + '\0' + QByteArray::number(enc);
+    uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(head.constData()), uInt(head.size()));
+    const auto* bytes = reinterpret_cast<const Bytef*>(data.constData());
+    for (qsizetype off = 0; off < data.size();) {
+        const qsizetype n = std::min<qsizetype>(data.size() - off, 1 << 30);
+        crc = crc32(crc, bytes + off, uInt(n));
+        off += n;
+    }
+    return uint32_t(crc);
+}
+
 void CandidateStore::setColumnWrittenHook(std::function<void(const QString&)> hook)
 {
     columnHook() = std::move(hook);
@@ -240,6 +275,12 @@ bool CandidateStore::open(const QString& path, QString* error)
     bool created = q.exec(QString::fromUtf8(kCreateTables)) && q.exec(QString::fromUtf8(kCreateColumns));
     if (created && !q.exec(QStringLiteral("SELECT version FROM candidate_tables LIMIT 0")))
         created = q.exec(QStringLiteral("ALTER TABLE candidate_tables ADD COLUMN version INTEGER NOT NULL DEFAULT 0"));
+    // The columns each save left and a checksum of every part: added to files
+    // made before, whose tables have neither until they are next saved.
+    if (created && !q.exec(QStringLiteral("SELECT columns FROM candidate_tables LIMIT 0")))
+        created = q.exec(QStringLiteral("ALTER TABLE candidate_tables ADD COLUMN columns TEXT"));
+    if (created && !q.exec(QStringLiteral("SELECT crc FROM candidate_blobs LIMIT 0")))
+        created = q.exec(QStringLiteral("ALTER TABLE candidate_blobs ADD COLUMN crc INTEGER"));
     if (!created) {
         setError(error, q.lastError().text());
         close();
@@ -298,7 +339,8 @@ std::shared_ptr<CandidateTable> CandidateStore::load(CandidateTableName name, QS
 {
     QSqlDatabase db = Database::get(m_connection);
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT uid, row_count, digit_columns, version FROM candidate_tables WHERE name = ?"));
+    q.prepare(QStringLiteral("SELECT uid, row_count, digit_columns, version, columns FROM candidate_tables "
+                             "WHERE name = ?"));
     q.addBindValue(tableNameText(name));
     if (!q.exec() || !q.next()) {
         setError(error, QStringLiteral("no table ") + tableNameText(name));
@@ -308,8 +350,12 @@ std::shared_ptr<CandidateTable> CandidateStore::load(CandidateTableName name, QS
     const qlonglong rowCount = q.value(1).toLongLong();
     const int digitColumns = q.value(2).toInt();
     const qlonglong version = q.value(3).toLongLong();
+    // Tables stored before saves listed their columns have no list and no
+    // checksums; they are read as they are.
+    const QVariant storedManifest = q.value(4);
+    const bool checked = !storedManifest.isNull();
     if (rowCount < 0 || size_t(rowCount) > CandidateTable::kMaxRows || digitColumns < 1 || digitColumns > 7) {
-        setError(error, QStringLiteral("候选号码表“%1”已损坏").arg(tableNameText(name)));
+        setError(error, damagedText(name));
         return nullptr;
     }
     const size_t rows = size_t(rowCount);
@@ -322,7 +368,7 @@ std::shared_ptr<CandidateTable> CandidateStore::load(CandidateTableName name, QS
     for (int p = 0; p < digitColumns; ++p)
         t->m_digits[size_t(p)].assign(rows, RowDigits::kEmpty);
 
-    q.prepare(QStringLiteral("SELECT column_name, enc, data FROM candidate_blobs WHERE table_name = ? "
+    q.prepare(QStringLiteral("SELECT column_name, part, enc, crc, data FROM candidate_blobs WHERE table_name = ? "
                              "ORDER BY column_name, part"));
     q.addBindValue(tableNameText(name));
     q.setForwardOnly(true);
@@ -332,15 +378,30 @@ std::shared_ptr<CandidateTable> CandidateStore::load(CandidateTableName name, QS
     }
     // The dictionary is read first so that the text columns can be checked against it.
     std::map<QString, std::pair<int, QByteArray>> blobs;
-    bool mixed = false;
+    Manifest found;
+    bool intact = true;
     while (q.next()) {
-        auto [it, added] = blobs.try_emplace(q.value(0).toString(), q.value(1).toInt(), QByteArray());
-        mixed = mixed || it->second.first != q.value(1).toInt();
-        it->second.second += q.value(2).toByteArray();
+        const QString column = q.value(0).toString();
+        const qlonglong part = q.value(1).toLongLong();
+        const int enc = q.value(2).toInt();
+        const QVariant crc = q.value(3);
+        const QByteArray data = q.value(4).toByteArray();
+        auto [it, added] = blobs.try_emplace(column, enc, QByteArray());
+        if (added)
+            found.emplace_back(column, 0);
+        // Parts follow each other from 0 in one layout, each as its checksum says.
+        intact = intact && it->second.first == enc && part == found.back().second;
+        if (checked || !crc.isNull())
+            intact = intact && !crc.isNull() && qint64(partChecksum(column, part, enc, data)) == crc.toLongLong();
+        ++found.back().second;
+        it->second.second += data;
     }
-    bool good = !mixed;
+    // Every column the last save left is there, and nothing else.
+    if (checked && storedManifest.toString() != manifestText(found))
+        intact = false;
+    bool good = intact && q.lastError().type() == QSqlError::NoError;
     const auto dictIt = blobs.find(QStringLiteral("dict"));
-    if (dictIt != blobs.end())
+    if (good && dictIt != blobs.end())
         good = t->m_dict.deserialize(dictIt->second.second);
     const uint32_t ids = t->m_dict.size();
     for (const auto& [col, blob] : blobs) {
@@ -393,7 +454,7 @@ std::shared_ptr<CandidateTable> CandidateStore::load(CandidateTableName name, QS
                                             uint32_t(t->m_steps.size()) + 1);
     }
     if (!good) {
-        setError(error, QStringLiteral("候选号码表“%1”已损坏").arg(tableNameText(name)));
+        setError(error, damagedText(name));
         return nullptr;
     }
     t->clearDirty();
@@ -410,7 +471,7 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
     }
     const QString tableName = tableNameText(name);
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT uid, row_count, version FROM candidate_tables WHERE name = ?"));
+    q.prepare(QStringLiteral("SELECT uid, row_count, version, columns FROM candidate_tables WHERE name = ?"));
     q.addBindValue(tableName);
     if (!q.exec()) {
         setError(error, q.lastError().text());
@@ -419,10 +480,13 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
     // Only the changed columns are written when the stored table is this one as
     // this copy last read or wrote it; otherwise (a new table, or another copy
     // saved in between) the whole table, so that columns of two states never mix.
+    // A table stored without checksums is written whole once, so that every part
+    // has one from then on.
     const bool stored = q.next();
     const qlonglong storedVersion = stored ? q.value(2).toLongLong() : 0;
     const bool whole = !stored || uint64_t(q.value(0).toLongLong()) != t.m_uid
-                       || size_t(q.value(1).toLongLong()) != t.m_rows || storedVersion != t.m_storedVersion;
+                       || size_t(q.value(1).toLongLong()) != t.m_rows || storedVersion != t.m_storedVersion
+                       || q.value(3).isNull();
     const qlonglong newVersion = storedVersion + 1;
     q.finish();
     // The digit rule of Numstring is stored as such only while no row has a text
@@ -435,8 +499,8 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
     auto has = [&](Col c) { return (dirty & uint32_t(c)) != 0; };
 
     QSqlQuery w(db);
-    w.prepare(QStringLiteral("INSERT INTO candidate_blobs(table_name, column_name, part, enc, data) "
-                             "VALUES(?, ?, ?, ?, ?)"));
+    w.prepare(QStringLiteral("INSERT INTO candidate_blobs(table_name, column_name, part, enc, data, crc) "
+                             "VALUES(?, ?, ?, ?, ?, ?)"));
     QSqlQuery del(db);
     del.prepare(QStringLiteral("DELETE FROM candidate_blobs WHERE table_name = ? AND column_name = ?"));
     QString failure;
@@ -454,11 +518,13 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
         const qsizetype size = blob.data.size();
         for (qsizetype off = 0, part = 0; off < size || part == 0; off += kPartBytes, ++part) {
             const qsizetype n = std::min(kPartBytes, size - off);
+            const QByteArray data = n > 0 ? QByteArray::fromRawData(blob.data.constData() + off, n) : QByteArray("");
             w.bindValue(0, tableName);
             w.bindValue(1, col);
             w.bindValue(2, qlonglong(part));
             w.bindValue(3, blob.enc);
-            w.bindValue(4, n > 0 ? QByteArray::fromRawData(blob.data.constData() + off, n) : QByteArray(""));
+            w.bindValue(4, data);
+            w.bindValue(5, qlonglong(partChecksum(col, part, blob.enc, data)));
             if (!w.exec()) {
                 failure = w.lastError().text();
                 return;
@@ -523,15 +589,29 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
             if (const auto it = t.m_extras.find(key); it != t.m_extras.end())
                 put(kExtraPrefix + t.m_extraNames[key], intBlob(it->second));
     }
+    // The columns as this save leaves them, so that a load tells a blob lost
+    // since from a column the table never had.
+    Manifest manifest;
+    if (failure.isEmpty()) {
+        QSqlQuery c(db);
+        c.prepare(QStringLiteral("SELECT column_name, COUNT(*) FROM candidate_blobs WHERE table_name = ? "
+                                 "GROUP BY column_name ORDER BY column_name"));
+        c.addBindValue(tableName);
+        if (!c.exec())
+            failure = c.lastError().text();
+        while (failure.isEmpty() && c.next())
+            manifest.emplace_back(c.value(0).toString(), c.value(1).toLongLong());
+    }
     if (failure.isEmpty()) {
         QSqlQuery m(db);
         m.prepare(QStringLiteral("INSERT OR REPLACE INTO candidate_tables(name, uid, row_count, digit_columns, "
-                                 "version) VALUES(?, ?, ?, ?, ?)"));
+                                 "version, columns) VALUES(?, ?, ?, ?, ?, ?)"));
         m.addBindValue(tableName);
         m.addBindValue(qlonglong(t.m_uid)); // the database's integers are signed
         m.addBindValue(qlonglong(rows));
         m.addBindValue(t.m_digitColumns);
         m.addBindValue(newVersion);
+        m.addBindValue(manifestText(manifest));
         if (!m.exec())
             failure = m.lastError().text();
     }

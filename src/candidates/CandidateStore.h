@@ -56,6 +56,10 @@ public:
     // Empties a pool; nothing else is touched.
     std::shared_ptr<CandidateTable> emptyPool(CandidateTableName pool, QString* error = nullptr);
 
+    // The checksum stored with each part of a column blob (CRC-32 of its column
+    // name, part number, layout and bytes).
+    static uint32_t partChecksum(const QString& column, qlonglong part, int enc, const QByteArray& data);
+
     // For tests: called after each column blob is written inside a save's
     // transaction (the column name as stored).
     static void setColumnWrittenHook(std::function<void(const QString& column)> hook);

@@ -81,6 +81,27 @@ QString keptDigits(const CandidateTable& t)
 
 class CandidateStoreTest : public ::testing::Test {
 protected:
+    // Replaces the first part of a stored column with `data` and its matching
+    // checksum, as a file made to pass the checksums would: what the decoding
+    // itself refuses.
+    bool rewriteBlob(const QString& column, const QByteArray& data)
+    {
+        QSqlQuery q(Database::get(m_store.connectionName()));
+        q.prepare(QStringLiteral("SELECT enc FROM candidate_blobs WHERE table_name = 'zuhe' AND column_name = ? "
+                                 "AND part = 0"));
+        q.addBindValue(column);
+        if (!q.exec() || !q.next())
+            return false;
+        const int enc = q.value(0).toInt();
+        q.finish();
+        q.prepare(QStringLiteral("UPDATE candidate_blobs SET data = ?, crc = ? WHERE table_name = 'zuhe' AND "
+                                 "column_name = ? AND part = 0"));
+        q.addBindValue(data);
+        q.addBindValue(qlonglong(CandidateStore::partChecksum(column, 0, enc, data)));
+        q.addBindValue(column);
+        return q.exec() && q.numRowsAffected() == 1;
+    }
+
     void SetUp() override
     {
         TestEnv::useFreshFolders();
@@ -607,13 +628,14 @@ TEST_F(CandidateStoreTest, DamagedOrDroppedTablesReadAsMissing)
     QSqlQuery q(Database::get(m_store.connectionName()));
     struct Case {
         const char* column;
-        const char* data;
-    } cases[] = {{"canshu", "x'0102'"}, {"Fliter", "x'FFFFFFFF'"}, {"fig2", "x'00'"}, {"dict", "x'01'"}};
+        QByteArray data;
+    } cases[] = {{"canshu", QByteArray::fromHex("0102")},
+                 {"Fliter", QByteArray::fromHex("FFFFFFFF")},
+                 {"fig2", QByteArray::fromHex("00")},
+                 {"dict", QByteArray::fromHex("01")}};
     for (const Case& c : cases) {
         ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, t));
-        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE candidate_blobs SET data = %1 WHERE table_name = 'zuhe' AND "
-                                          "column_name = '%2'")
-                               .arg(QString::fromLatin1(c.data), QString::fromLatin1(c.column))));
+        ASSERT_TRUE(rewriteBlob(QString::fromLatin1(c.column), c.data)) << c.column;
         QString error;
         EXPECT_FALSE(m_store.load(CandidateTableName::Zuhe, &error)) << c.column;
         EXPECT_FALSE(error.isEmpty());
@@ -655,11 +677,8 @@ TEST_F(CandidateStoreTest, DamagedDigitPatternsAreRefusedBeforeTheyAllocate)
         {"period that does not divide the rows", pattern(3, 10, ten), false},
         {"no count at all", QByteArray(8, 1), false},
     };
-    QSqlQuery q(Database::get(m_store.connectionName()));
     for (const auto& c : cases) {
-        q.prepare(QStringLiteral("UPDATE candidate_blobs SET data = ? WHERE table_name = 'zuhe' AND column_name = 'fig1'"));
-        q.addBindValue(c.blob);
-        ASSERT_TRUE(q.exec());
+        ASSERT_TRUE(rewriteBlob(QStringLiteral("fig1"), c.blob)) << c.what;
         QString error;
         const auto loaded = m_store.load(CandidateTableName::Zuhe, &error);
         EXPECT_EQ(bool(loaded), c.ok) << c.what;
@@ -700,14 +719,9 @@ TEST_F(CandidateStoreTest, DamagedCountingStepsAreRefused)
         {"a row following a step not there", "FliterFirstStep", QByteArray(500, 2), false},
         {"first steps of the wrong size", "FliterFirstStep", QByteArray(499, 1), false},
     };
-    QSqlQuery q(Database::get(m_store.connectionName()));
     for (const auto& c : cases) {
         ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, t));
-        q.prepare(QStringLiteral("UPDATE candidate_blobs SET data = ? WHERE table_name = 'zuhe' AND column_name = ?"));
-        q.addBindValue(c.blob);
-        q.addBindValue(QString::fromLatin1(c.column));
-        ASSERT_TRUE(q.exec()) << c.what;
-        ASSERT_EQ(q.numRowsAffected(), 1) << c.what;
+        ASSERT_TRUE(rewriteBlob(QString::fromLatin1(c.column), c.blob)) << c.what;
         QString error;
         const auto loaded = m_store.load(CandidateTableName::Zuhe, &error);
         EXPECT_EQ(bool(loaded), c.ok) << c.what;
@@ -737,4 +751,188 @@ TEST_F(CandidateStoreTest, TwoCopiesSavingInTurnNeverMixTheirColumns)
     ASSERT_TRUE(stored);
     EXPECT_TRUE(stored->sameContent(*b)); // b's whole state, not b's flags over a's values
     EXPECT_TRUE(stored->canshu(0).isEmpty());
+}
+
+namespace {
+// A table with something in every stored column but `Gpslt` (which nothing
+// sets): digits of its own (not a build's pattern), values, counts, flags,
+// reasons both stored and counted, keys, and an extra column.
+CandidateTable tableWithEveryColumn()
+{
+    CandidateTable t(3);
+    for (int i = 0; i < 700; ++i) {
+        RowDigits r;
+        r.d = {uint8_t(i % 10), uint8_t((i / 10) % 10), uint8_t((i * 7) % 10), 0, 0, 0, 0};
+        t.appendRow(r);
+    }
+    digitSumStep(t, 8, 16);
+    t.invertLast();
+    t.zeroErrnum();
+    t.computeValues([](const RowDigits& r) { return r.digit(3); });
+    t.countFailing(CountingStepSupport::step(digitValues(3), ValueTest::valueList(false, "1 9"), "D", ";", "fig3"));
+    t.toggleRow(6);
+    for (size_t i = 0; i < t.rowCount(); i += 3) {
+        t.setNumstring(i, t.dict().intern(QString::number(i)));
+        t.setNumstringArr(i, t.dict().intern(QStringLiteral("a%1").arg(i % 5)));
+    }
+    t.setExtra(QStringLiteral("SKnum"), 4, 12);
+    return t;
+}
+
+struct StoredPart {
+    QString column;
+    qlonglong part = 0;
+    qlonglong bytes = 0;
+};
+
+std::vector<StoredPart> storedParts(const CandidateStore& store)
+{
+    std::vector<StoredPart> parts;
+    QSqlQuery q(Database::get(store.connectionName()));
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT column_name, part, length(data) FROM candidate_blobs "
+                                      "WHERE table_name = 'zuhe' ORDER BY column_name, part")));
+    while (q.next())
+        parts.push_back({q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toLongLong()});
+    return parts;
+}
+} // namespace
+
+// Without one of its columns a table would read back as another one (every row
+// kept again, every counted reason gone), and the next step would store that
+// for good: a column missing since the last save makes the table damaged.
+TEST_F(CandidateStoreTest, ATableMissingAStoredColumnIsDamagedNotDifferent)
+{
+    const CandidateTable t = tableWithEveryColumn();
+    CandidateTable saved = t;
+    ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, saved));
+    const std::vector<StoredPart> parts = storedParts(m_store);
+    QStringList columns;
+    for (const StoredPart& p : parts)
+        columns << p.column;
+    for (const char* expected : {"unslt", "preunslt", "tmpunslt", "Gpslt", "canshu", "Errnum", "Fliter", "FliterSteps",
+                                 "FliterFirstStep", "Numstring", "NumstringArr", "dict", "fig1", "x:SKnum"})
+        ASSERT_TRUE(columns.contains(QString::fromLatin1(expected))) << expected;
+
+    QSqlQuery q(Database::get(m_store.connectionName()));
+    for (const StoredPart& p : parts) {
+        ASSERT_TRUE(q.exec(QStringLiteral("SAVEPOINT lose")));
+        q.prepare(QStringLiteral("DELETE FROM candidate_blobs WHERE table_name = 'zuhe' AND column_name = ?"));
+        q.addBindValue(p.column);
+        ASSERT_TRUE(q.exec());
+        QString error;
+        EXPECT_FALSE(m_store.load(CandidateTableName::Zuhe, &error)) << p.column.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("已损坏"))) << p.column.toStdString();
+        ASSERT_TRUE(q.exec(QStringLiteral("ROLLBACK TO lose")));
+        ASSERT_TRUE(q.exec(QStringLiteral("RELEASE lose")));
+    }
+    // A column the table never had, added since, is as wrong as one lost.
+    ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO candidate_blobs(table_name, column_name, part, enc, data) "
+                                      "VALUES('zuhe', 'fig4', 0, 3, x'00')")));
+    EXPECT_FALSE(m_store.load(CandidateTableName::Zuhe));
+    ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM candidate_blobs WHERE table_name = 'zuhe' AND column_name = 'fig4'")));
+    auto back = m_store.load(CandidateTableName::Zuhe);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->sameContent(t));
+
+    // After a step that writes some columns only, the list still names them all.
+    back->toggleRow(20);
+    ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, *back));
+    ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM candidate_blobs WHERE table_name = 'zuhe' AND column_name = 'Errnum'")));
+    EXPECT_FALSE(m_store.load(CandidateTableName::Zuhe));
+}
+
+// A bit flipped anywhere in a stored column, even one that leaves every value
+// in range, makes the table damaged instead of loading other reasons or counts.
+TEST_F(CandidateStoreTest, AFlippedBitInAnyStoredPartIsDamaged)
+{
+    Picks p;
+    for (int i = 0; i < 6; ++i)
+        p[size_t(i)] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    CandidateTable big = buildTable(p, 6); // a million rows: four-byte values take more than one part
+    big.computeValues([](const RowDigits& r) { return r.digit(1) * 100000 + r.digit(2) * 100 + r.digit(6); });
+    big.takeUndoCopy();
+    const struct {
+        const char* what;
+        CandidateTable table;
+    } tables[] = {{"every column", tableWithEveryColumn()}, {"parts", std::move(big)}};
+    QSqlQuery q(Database::get(m_store.connectionName()));
+    for (const auto& c : tables) {
+        CandidateTable saved = c.table;
+        ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, saved));
+        int flipped = 0;
+        for (const StoredPart& part : storedParts(m_store)) {
+            if (part.bytes == 0)
+                continue;
+            q.prepare(QStringLiteral("SELECT data FROM candidate_blobs WHERE table_name = 'zuhe' AND column_name = ? "
+                                     "AND part = ?"));
+            q.addBindValue(part.column);
+            q.addBindValue(part.part);
+            ASSERT_TRUE(q.exec() && q.next());
+            const QByteArray original = q.value(0).toByteArray();
+            q.finish();
+            for (qlonglong at : {qlonglong(0), part.bytes / 2, part.bytes - 1}) {
+                QByteArray damaged = original;
+                damaged[at] = char(damaged[at] ^ (1 << (at % 8)));
+                q.prepare(QStringLiteral("UPDATE candidate_blobs SET data = ? WHERE table_name = 'zuhe' AND "
+                                         "column_name = ? AND part = ?"));
+                for (const QVariant& v : {QVariant(damaged), QVariant(part.column), QVariant(part.part)})
+                    q.addBindValue(v);
+                ASSERT_TRUE(q.exec());
+                QString error;
+                EXPECT_FALSE(m_store.load(CandidateTableName::Zuhe, &error))
+                    << c.what << " " << part.column.toStdString() << " part " << part.part << " byte " << at;
+                EXPECT_TRUE(error.contains(QStringLiteral("已损坏")));
+                ++flipped;
+            }
+            q.prepare(QStringLiteral("UPDATE candidate_blobs SET data = ? WHERE table_name = 'zuhe' AND "
+                                     "column_name = ? AND part = ?"));
+            for (const QVariant& v : {QVariant(original), QVariant(part.column), QVariant(part.part)})
+                q.addBindValue(v);
+            ASSERT_TRUE(q.exec());
+        }
+        EXPECT_GE(flipped, 9) << c.what;
+        // A layout changed under its bytes is damage too.
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE candidate_blobs SET enc = enc + 100 WHERE table_name = 'zuhe' AND "
+                                          "column_name = 'canshu'")));
+        EXPECT_FALSE(m_store.load(CandidateTableName::Zuhe)) << c.what;
+        ASSERT_TRUE(q.exec(QStringLiteral("UPDATE candidate_blobs SET enc = enc - 100 WHERE table_name = 'zuhe' AND "
+                                          "column_name = 'canshu'")));
+        auto back = m_store.load(CandidateTableName::Zuhe);
+        ASSERT_TRUE(back) << c.what;
+        EXPECT_TRUE(back->sameContent(c.table)) << c.what;
+        ASSERT_TRUE(m_store.drop(CandidateTableName::Zuhe));
+    }
+}
+
+// Files stored before the column lists and checksums (without their columns in
+// the database at all) read back as they were, and gain both at the next save.
+TEST_F(CandidateStoreTest, TablesStoredBeforeChecksumsReadBackAsTheyWere)
+{
+    const CandidateTable t = tableWithEveryColumn();
+    CandidateTable saved = t;
+    ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, saved));
+    m_store.close();
+    {
+        const QString old = QStringLiteral("old-layout");
+        ASSERT_EQ(Database::open(m_path, old), Database::OpenStatus::Ok);
+        {
+            QSqlDatabase db = Database::get(old);
+            ASSERT_TRUE(Database::execAll(db, {QStringLiteral("ALTER TABLE candidate_blobs DROP COLUMN crc"),
+                                               QStringLiteral("ALTER TABLE candidate_tables DROP COLUMN columns")}));
+        }
+        Database::close(old);
+    }
+    ASSERT_TRUE(m_store.open(m_path));
+    auto back = m_store.load(CandidateTableName::Zuhe);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->sameContent(t));
+    // The next step writes the table whole, with its list and checksums.
+    back->toggleRow(3);
+    ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, *back));
+    QSqlQuery q(Database::get(m_store.connectionName()));
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM candidate_blobs WHERE crc IS NULL")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    q.finish();
+    ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM candidate_blobs WHERE table_name = 'zuhe' AND column_name = 'unslt'")));
+    EXPECT_FALSE(m_store.load(CandidateTableName::Zuhe));
 }
