@@ -257,6 +257,12 @@ public:
     size_t countFailingDigits(const DigitTest& test);
     // Errnum := 0 for every row.
     void zeroErrnum();
+    // Removes every kept row whose Errnum is above `tolerance` (an empty count
+    // is not); reasons stay as they are. Returns the rows removed.
+    size_t removeCountedOver(int tolerance);
+    // Every row kept in the undo copy (preunslt false) flips; the others stay.
+    // Returns the rows flipped.
+    size_t flipRowsKeptInUndoCopy();
     // Removes the kept rows for which pred(row) holds, with the reason text given
     // (a filter that is not a parameter condition). Returns the rows removed.
     size_t removeKeptWhere(const std::function<bool(size_t row)>& pred, const QString& reason);

@@ -66,20 +66,12 @@ Outcome applyToTable(CandidateTable& t, const Settings& settings, const Conditio
     }
     out.tolerance = settings.toleranceOn ? toleranceOf(settings.toleranceCount) : 0;
 
-    const size_t rows = t.rowCount();
     const size_t keptBefore = t.keptCount();
-    for (size_t row = 0; row < rows; ++row) {
-        const NullableInt failures = t.errnum(row);
-        if (failures.hasValue() && failures.value() > out.tolerance && !t.unslt(row))
-            t.setUnslt(row, true);
-    }
+    t.removeCountedOver(out.tolerance);
     // "保留" with "逻辑或" and "排除" with "逻辑和": what stays is the other side of
     // the rows that were kept before the run.
-    if (settings.keep != settings.logicalAnd) {
-        for (size_t row = 0; row < rows; ++row)
-            if (!t.preunslt(row))
-                t.setUnslt(row, !t.unslt(row));
-    }
+    if (settings.keep != settings.logicalAnd)
+        t.flipRowsKeptInUndoCopy();
     out.removed = keptBefore - std::min(keptBefore, t.keptCount());
     out.ran = true;
     return out;

@@ -1,0 +1,381 @@
+// The failure tests of the candidate table: removing the kept rows whose value
+// fails a condition, and counting the failures of the integrated filter.
+#include "CandidateTable.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <type_traits>
+
+#include "FailRule.h"
+#include "RowBlocks.h"
+
+namespace {
+uint64_t lowBits(size_t n)
+{
+    return n >= 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1;
+}
+
+// Removes the kept rows from word `wi` on whose value fails, and writes each
+// one's reason id into `fliter` (ids F wide; nullptr while the column holds
+// nothing). Stops at the word where an id does not fit, with `unfit` that id, so
+// that the caller widens the column and goes on from there: a word's flags are
+// set only once all its reasons are written.
+template <class T, class F, class Rule, class IdOf>
+bool removeRows(const T* values, F* fliter, uint64_t* removed, size_t rows, const Rule& rule, IdOf& idOf,
+                size_t& wi, size_t& count, uint32_t& unfit)
+{
+    constexpr uint32_t maxId = std::numeric_limits<F>::max();
+    const size_t words = (rows + 63) / 64;
+    for (; wi < words; ++wi) {
+        const size_t base = wi * 64;
+        const size_t n = std::min<size_t>(64, rows - base);
+        const uint64_t kept = ~removed[wi] & lowBits(n);
+        if (!kept)
+            continue;
+        const uint64_t fail = rule.mask(values + base, n) & kept;
+        if (!fail)
+            continue;
+        for (uint64_t bits = fail; bits; bits &= bits - 1) {
+            const size_t row = base + size_t(std::countr_zero(bits));
+            const uint32_t id = idOf(values[row]);
+            if (!fliter || id > maxId) {
+                unfit = id;
+                return false;
+            }
+            fliter[row] = F(id);
+        }
+        removed[wi] |= fail;
+        count += size_t(std::popcount(fail));
+    }
+    return true;
+}
+
+// Which stored digit bytes fail a DigitTest: 0..9 are digits, anything else is
+// no digit.
+class DigitFailRule {
+public:
+    explicit DigitFailRule(const DigitTest& test)
+    {
+        for (size_t b = 0; b < m_fails.size(); ++b)
+            m_fails[b] = test.fails[b <= 9 ? b : size_t(DigitTest::kNoDigit)] ? 1 : 0;
+    }
+    bool any() const
+    {
+        return std::any_of(m_fails.begin(), m_fails.end(), [](uint8_t f) { return f != 0; });
+    }
+    uint64_t mask(const uint8_t* v, size_t n) const
+    {
+        uint64_t m = 0;
+        for (size_t j = 0; j < n; ++j)
+            m |= uint64_t(m_fails[v[j]]) << j;
+        return m;
+    }
+
+private:
+    std::array<uint8_t, 256> m_fails{};
+};
+} // namespace
+
+template <class T, class Rule, class IdOf>
+size_t CandidateTable::removeRowsFailing(const T* values, const Rule& rule, IdOf& idOf)
+{
+    uint64_t* removed = m_unslt.words();
+    size_t wi = 0, count = 0;
+    uint32_t unfit = 0;
+    while (true) {
+        bool done;
+        switch (m_fliter.width()) {
+        case 1: done = removeRows(values, m_fliter.rows8(), removed, m_rows, rule, idOf, wi, count, unfit); break;
+        case 2: done = removeRows(values, m_fliter.rows16(), removed, m_rows, rule, idOf, wi, count, unfit); break;
+        case 4: done = removeRows(values, m_fliter.rows32(), removed, m_rows, rule, idOf, wi, count, unfit); break;
+        default:
+            done = removeRows(values, static_cast<uint8_t*>(nullptr), removed, m_rows, rule, idOf, wi, count, unfit);
+            break;
+        }
+        if (done)
+            return count;
+        m_fliter.ensureFits(m_rows, unfit);
+    }
+}
+
+namespace {
+// Bit j of a byte spread to byte j of a word (0 or 1).
+constexpr std::array<uint64_t, 256> kBitsToBytes = [] {
+    std::array<uint64_t, 256> t{};
+    for (size_t b = 0; b < 256; ++b)
+        for (size_t j = 0; j < 8; ++j)
+            t[b] |= uint64_t((b >> j) & 1) << (8 * j);
+    return t;
+}();
+
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+constexpr uint64_t kLowSeven = 0x7F7F7F7F7F7F7F7Full;
+
+// 0x80 in each byte of v that is zero, 0 in the others.
+inline uint64_t zeroBytes(uint64_t v)
+{
+    return ~(((v & kLowSeven) + kLowSeven) | v | kLowSeven);
+}
+
+// Adds 1 to each of the 64 one-byte counts at e whose bit is set in `fail`,
+// eight counts a step; an empty count stays empty. False, with nothing
+// written, when a count would pass the largest a byte holds.
+inline bool countWord(int8_t* e, uint64_t fail)
+{
+    uint64_t words[8], add[8];
+    std::memcpy(words, e, sizeof(words));
+    uint64_t over = 0;
+    for (size_t k = 0; k < 8; ++k) {
+        const uint64_t x = words[k];
+        add[k] = kBitsToBytes[(fail >> (8 * k)) & 0xFF] & ~(zeroBytes(x ^ kHighBits) >> 7);
+        over |= (zeroBytes(x ^ kLowSeven) >> 7) & add[k];
+    }
+    if (over)
+        return false;
+    for (size_t k = 0; k < 8; ++k)
+        words[k] = ((words[k] & kLowSeven) + add[k]) ^ (words[k] & kHighBits);
+    std::memcpy(e, words, sizeof(words));
+    return true;
+}
+} // namespace
+
+template <class T, class Rule> size_t CandidateTable::countRowsFailing(const T* values, const Rule& rule)
+{
+    // Words of 64 rows on every core. While the counts take a byte a row they are
+    // added eight at a time; a word whose count would outgrow its byte is left
+    // for after the pass, which widens the column and counts it then.
+    const size_t words = m_unslt.wordCount();
+    std::atomic<size_t> failed{0};
+    std::mutex leftMutex;
+    std::vector<std::pair<size_t, uint64_t>> left;
+    const bool bytes = m_errnum.width() == 1;
+    int8_t* counts = bytes ? m_errnum.rows8() : nullptr;
+    RowBlocks::run(words, 64, [&](size_t firstWord, size_t endWord) {
+        size_t n = 0;
+        std::vector<std::pair<size_t, uint64_t>> mine;
+        for (size_t wi = firstWord; wi < endWord; ++wi) {
+            const size_t base = wi * 64;
+            const uint64_t fail = rule.mask(values + base, std::min<size_t>(64, m_rows - base));
+            if (!fail)
+                continue;
+            n += size_t(std::popcount(fail));
+            if (!bytes || base + 64 > m_rows || !countWord(counts + base, fail))
+                mine.emplace_back(wi, fail);
+        }
+        failed += n;
+        if (!mine.empty()) {
+            std::lock_guard lock(leftMutex);
+            left.insert(left.end(), mine.begin(), mine.end());
+        }
+    });
+    for (const auto& [wi, word] : left)
+        for (uint64_t fail = word; fail; fail &= fail - 1)
+            m_errnum.increment(m_rows, wi * 64 + size_t(std::countr_zero(fail)));
+    return failed;
+}
+
+template <class Change> size_t CandidateTable::replacingFliterOfRemoved(Change&& change)
+{
+    if (m_steps.empty())
+        return change();
+    const BitVector before = m_unslt;
+    const size_t removed = change();
+    const uint64_t* was = before.words();
+    const uint64_t* now = m_unslt.words();
+    for (size_t wi = 0; removed && wi < m_unslt.wordCount(); ++wi)
+        for (uint64_t added = now[wi] & ~was[wi]; added; added &= added - 1)
+            replacedFliter(wi * 64 + size_t(std::countr_zero(added)));
+    return removed;
+}
+
+void CandidateTable::addCountingStep(CountingStep step, size_t failed)
+{
+    if (!failed)
+        return;
+    // The first steps a row follows are counted in a column as wide as their
+    // number needs; past this many the reasons are spelled out instead.
+    constexpr size_t kMostSteps = 65000;
+    if (m_steps.size() >= kMostSteps)
+        spellOutCountingSteps();
+    step.values.alsoWrite = nullptr;
+    m_steps.add(std::make_shared<const CountingStep>(std::move(step)));
+    markDirty(Col::FliterSteps);
+}
+
+namespace {
+// Runs `pass(values, rule, idOf)` over the condition values at their stored
+// width, with the failure rule of `test` and the reason id of each value made
+// on first use.
+template <class MakeId, class Pass>
+size_t passOverFailingValues(const IntColumn& canshu, const ValueTest& test, MakeId& makeId, Pass&& pass)
+{
+    size_t result = 0;
+    canshu.visit([&](const auto* values) {
+        using T = std::remove_cv_t<std::remove_pointer_t<decltype(values)>>;
+        const FailRule<T> rule(test);
+        ReasonIds<T> ids;
+        auto idOf = [&](T v) {
+            uint32_t& id = ids[v];
+            if (!id)
+                id = makeId(v == FailRule<T>::kEmpty ? NullableInt() : NullableInt(int(v)));
+            return id;
+        };
+        result = pass(values, rule, idOf);
+    });
+    return result;
+}
+} // namespace
+
+size_t CandidateTable::removeFailing(const ValueTest& test, const ReasonFn& reason)
+{
+    if (m_rows == 0)
+        return 0;
+    auto makeId = [&](NullableInt v) { return m_dict.intern(reason ? reason(v) : QString()); };
+    const size_t count = replacingFliterOfRemoved([&]() -> size_t {
+        if (m_canshu.allocated())
+            return passOverFailingValues(m_canshu, test, makeId, [&](const auto* values, const auto& rule, auto& idOf) {
+                return removeRowsFailing(values, rule, idOf);
+            });
+        // Every value is empty.
+        if (!test.fails(NullableInt()))
+            return 0;
+        const uint32_t id = makeId(NullableInt());
+        size_t n = 0;
+        forEachKept([&](size_t row) {
+            m_fliter.set(m_rows, row, id);
+            ++n;
+        });
+        m_unslt.fill(true);
+        return n;
+    });
+    if (count)
+        markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
+    return count;
+}
+
+size_t CandidateTable::countFailing(CountingStep step)
+{
+    if (m_rows == 0)
+        return 0;
+    size_t failed = 0;
+    if (!m_canshu.allocated()) {
+        if (!step.test.fails(NullableInt()))
+            return 0;
+        for (size_t row = 0; row < m_rows; ++row)
+            m_errnum.increment(m_rows, row);
+        failed = m_rows;
+    } else {
+        m_canshu.visit([&](const auto* values) {
+            using T = std::remove_cv_t<std::remove_pointer_t<decltype(values)>>;
+            failed = countRowsFailing(values, FailRule<T>(step.test));
+        });
+    }
+    addCountingStep(std::move(step), failed);
+    if (failed)
+        markDirty(Col::Errnum);
+    return failed;
+}
+
+namespace {
+// The reason id of each digit (and of no digit) of a DigitTest, made on first use.
+struct DigitReasonIds {
+    const DigitTest& test;
+    StringDict& dict;
+    std::array<uint32_t, 11> ids{};
+    uint32_t operator()(uint8_t b)
+    {
+        const size_t k = b <= 9 ? b : size_t(DigitTest::kNoDigit);
+        if (!ids[k])
+            ids[k] = dict.intern(test.reasons[k]);
+        return ids[k];
+    }
+};
+} // namespace
+
+size_t CandidateTable::removeFailingDigits(const DigitTest& test)
+{
+    const DigitFailRule rule(test);
+    if (m_rows == 0 || !hasDigitColumn(test.position) || !rule.any())
+        return 0;
+    DigitReasonIds idOf{test, m_dict};
+    const size_t count = replacingFliterOfRemoved(
+        [&] { return removeRowsFailing(m_digits[size_t(test.position - 1)].data(), rule, idOf); });
+    if (count)
+        markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
+    return count;
+}
+
+size_t CandidateTable::countFailingDigits(const DigitTest& test)
+{
+    const DigitFailRule rule(test);
+    if (m_rows == 0 || !hasDigitColumn(test.position) || !rule.any())
+        return 0;
+    const size_t failed = countRowsFailing(m_digits[size_t(test.position - 1)].data(), rule);
+    CountingStep step;
+    step.digitTest = test;
+    addCountingStep(std::move(step), failed);
+    if (failed)
+        markDirty(Col::Errnum);
+    return failed;
+}
+
+void CandidateTable::zeroErrnum()
+{
+    m_errnum.fill(m_rows, 0);
+    markDirty(Col::Errnum);
+}
+
+namespace {
+// 64 bytes of 0 or 0xFF to 64 bits.
+inline uint64_t packBytes(const uint8_t* m)
+{
+    uint64_t r = 0;
+#if defined(__SSE2__)
+    for (int k = 0; k < 4; ++k)
+        r |= uint64_t(uint16_t(_mm_movemask_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(m + 16 * k)))))
+             << (16 * k);
+#else
+    for (size_t j = 0; j < 64; ++j)
+        r |= uint64_t(m[j] & 1) << j;
+#endif
+    return r;
+}
+} // namespace
+
+size_t CandidateTable::removeCountedOver(int tolerance)
+{
+    if (!m_errnum.allocated() || m_rows == 0)
+        return 0;
+    uint64_t* removed = m_unslt.words();
+    std::atomic<size_t> count{0};
+    RowBlocks::run(m_unslt.wordCount(), 64, [&](size_t firstWord, size_t endWord) {
+        size_t n = 0;
+        for (size_t wi = firstWord; wi < endWord; ++wi) {
+            const size_t base = wi * 64;
+            uint64_t over = 0;
+            if (m_errnum.width() == 1 && base + 64 <= m_rows) {
+                // A word's 64 counts compared at once.
+                const int8_t* e = m_errnum.rows8() + base;
+                alignas(64) uint8_t m[64];
+                for (size_t j = 0; j < 64; ++j)
+                    m[j] = uint8_t(-uint8_t((e[j] != INT8_MIN) & (int(e[j]) > tolerance)));
+                over = packBytes(m);
+            } else {
+                for (size_t j = 0; j < 64 && base + j < m_rows; ++j) {
+                    const NullableInt v = m_errnum.get(base + j);
+                    over |= uint64_t(v.hasValue() && v.value() > tolerance) << j;
+                }
+            }
+            over &= ~removed[wi];
+            removed[wi] |= over;
+            n += size_t(std::popcount(over));
+        }
+        count += n;
+    });
+    if (count)
+        markDirty(Col::Unslt);
+    return count;
+}

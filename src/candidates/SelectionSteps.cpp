@@ -1,0 +1,175 @@
+// The selection steps of the candidate table: the undo copy, resets, inversions
+// and removals by hand or by another filter's choice of rows.
+#include "CandidateTable.h"
+
+#include <atomic>
+
+#include "RowBlocks.h"
+
+namespace {
+const char* const kInvertAllPrefix = "全部反选-";
+const char* const kInvertLastPrefix = "上次反选-";
+const char* const kManualRemoval = "手工删除";
+} // namespace
+
+void CandidateTable::takeUndoCopy()
+{
+    m_preunslt = m_unslt;
+    markDirty(Col::Preunslt);
+}
+
+size_t CandidateTable::flipRowsKeptInUndoCopy()
+{
+    uint64_t* un = m_unslt.words();
+    const uint64_t* pre = m_preunslt.words();
+    std::atomic<size_t> flipped{0};
+    RowBlocks::run(m_unslt.wordCount(), 64, [&](size_t firstWord, size_t endWord) {
+        size_t n = 0;
+        for (size_t wi = firstWord; wi < endWord; ++wi) {
+            const uint64_t flip = ~pre[wi] & m_unslt.validMask(wi);
+            un[wi] ^= flip;
+            n += size_t(std::popcount(flip));
+        }
+        flipped += n;
+    });
+    if (flipped)
+        markDirty(Col::Unslt);
+    return flipped;
+}
+
+size_t CandidateTable::removeKeptWhere(const std::function<bool(size_t row)>& pred, const QString& reason)
+{
+    const uint32_t id = m_dict.intern(reason);
+    size_t n = 0;
+    for (size_t i = 0; i < m_rows; ++i) {
+        if (m_unslt.get(i) || !pred(i))
+            continue;
+        m_unslt.set(i, true);
+        m_fliter.set(m_rows, i, id);
+        replacedFliter(i);
+        ++n;
+    }
+    if (n)
+        markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
+    return n;
+}
+
+size_t CandidateTable::setRows(const BitVector& rows, bool removed, uint32_t fliterId)
+{
+    uint64_t* un = m_unslt.words();
+    const uint64_t* sel = rows.words();
+    const size_t words = std::min(rows.wordCount(), m_unslt.wordCount());
+    size_t n = 0;
+    for (size_t wi = 0; wi < words; ++wi) {
+        uint64_t w = sel[wi];
+        if (!w)
+            continue;
+        n += size_t(std::popcount(w));
+        un[wi] = removed ? (un[wi] | w) : (un[wi] & ~w);
+        while (w) {
+            const int b = std::countr_zero(w);
+            w &= w - 1;
+            m_fliter.set(m_rows, wi * 64 + size_t(b), fliterId);
+            replacedFliter(wi * 64 + size_t(b));
+        }
+    }
+    if (n)
+        markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
+    return n;
+}
+
+void CandidateTable::resetAll()
+{
+    m_unslt.fill(false);
+    m_fliter.fill(m_rows, m_dict.emptyText());
+    if (!m_steps.empty()) {
+        m_steps.clear();
+        m_firstStep.release();
+        markDirty(Col::FliterSteps);
+    }
+    markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Fliter)));
+}
+
+void CandidateTable::undoLast()
+{
+    uint64_t* un = m_unslt.words();
+    const uint64_t* pre = m_preunslt.words();
+    bool any = false;
+    const uint32_t emptyText = m_dict.emptyText();
+    for (size_t wi = 0; wi < m_unslt.wordCount(); ++wi) {
+        uint64_t back = ~pre[wi] & un[wi];
+        if (!back)
+            continue;
+        any = true;
+        un[wi] &= ~back;
+        while (back) {
+            const int b = std::countr_zero(back);
+            back &= back - 1;
+            m_fliter.set(m_rows, wi * 64 + size_t(b), emptyText);
+            replacedFliter(wi * 64 + size_t(b));
+        }
+    }
+    if (any)
+        markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Fliter)));
+}
+
+uint32_t CandidateTable::prefixFliter(uint32_t prefix, uint32_t old, std::vector<uint32_t>& memo)
+{
+    if (old < memo.size()) {
+        if (!memo[old])
+            memo[old] = m_dict.join(prefix, old);
+        return memo[old];
+    }
+    return m_dict.join(prefix, old);
+}
+
+void CandidateTable::invertAll()
+{
+    m_preunslt = m_unslt;
+    m_unslt.invert();
+    const uint32_t prefix = m_dict.intern(QString::fromUtf8(kInvertAllPrefix));
+    std::vector<uint32_t> memo(m_dict.size(), 0);
+    for (size_t i = 0; i < m_rows; ++i)
+        m_fliter.set(m_rows, i, prefixFliter(prefix, m_fliter.get(i), memo));
+    markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Preunslt) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
+}
+
+void CandidateTable::invertLast()
+{
+    m_tmpunslt = m_preunslt;
+    m_preunslt = m_unslt;
+    const uint32_t prefix = m_dict.intern(QString::fromUtf8(kInvertLastPrefix));
+    std::vector<uint32_t> memo(m_dict.size(), 0);
+    uint64_t* un = m_unslt.words();
+    const uint64_t* tmp = m_tmpunslt.words();
+    for (size_t wi = 0; wi < m_unslt.wordCount(); ++wi) {
+        uint64_t flip = ~tmp[wi] & m_unslt.validMask(wi);
+        un[wi] ^= flip;
+        while (flip) {
+            const int b = std::countr_zero(flip);
+            flip &= flip - 1;
+            const size_t row = wi * 64 + size_t(b);
+            m_fliter.set(m_rows, row, prefixFliter(prefix, m_fliter.get(row), memo));
+        }
+    }
+    markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Preunslt) | uint32_t(Col::Tmpunslt) | uint32_t(Col::Fliter)
+                  | uint32_t(Col::Dict)));
+}
+
+bool CandidateTable::toggleRow(int64_t idx)
+{
+    takeUndoCopy();
+    const std::optional<size_t> row = rowOfIdx(idx);
+    if (!row)
+        return false;
+    if (m_unslt.get(*row)) {
+        m_unslt.set(*row, false);
+        m_fliter.set(m_rows, *row, m_dict.emptyText());
+    } else {
+        m_unslt.set(*row, true);
+        m_fliter.set(m_rows, *row, m_dict.intern(QString::fromUtf8(kManualRemoval)));
+    }
+    replacedFliter(*row);
+    markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
+    return true;
+}

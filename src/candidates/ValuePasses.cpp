@@ -1,0 +1,71 @@
+// The value passes of the candidate table: a condition's values for every row,
+// worked out a block of rows at a time on every core.
+#include "CandidateTable.h"
+
+#include <atomic>
+#include <cstring>
+
+#include "RowBlocks.h"
+
+void CandidateTable::computeValues(const std::function<NullableInt(const RowDigits&)>& f)
+{
+    computeValues([&f](const RowDigits& r) { return f(r); });
+}
+
+namespace {
+// Narrows n values of a block to one byte each; false when a value (other than
+// empty) does not fit a byte.
+bool narrowBlock(const int16_t* __restrict from, int8_t* __restrict to, size_t n)
+{
+    unsigned beyond = 0;
+    for (size_t j = 0; j < n; ++j) {
+        const int v = from[j];
+        const int empty = v == kEmptyValue;
+        beyond |= unsigned((!empty) & ((v <= INT8_MIN) | (v > INT8_MAX)));
+        to[j] = int8_t(empty ? INT8_MIN : v);
+    }
+    return beyond == 0;
+}
+} // namespace
+
+void CandidateTable::computeValueBlocks(const BlockValues& values)
+{
+    markDirty(Col::Canshu);
+    if (values.alsoWrite)
+        values.alsoWrite(*this);
+    if (m_rows == 0) {
+        m_canshu.release();
+        return;
+    }
+    // Every row is written, so the column keeps its memory from the last
+    // condition and is never cleared first. Rules write two bytes a value; a rule
+    // whose values fit a byte has them narrowed a block at a time. The blocks are
+    // worked on every core, each written by one thread.
+    const bool narrow = values.low > INT8_MIN && values.high <= INT8_MAX;
+    m_canshu.reshape(m_rows, narrow ? 1 : 2);
+    std::atomic<bool> beyond{false};
+    auto pass = [&](size_t first, size_t end) {
+        alignas(64) int16_t block16[kValueBlockRows];
+        DigitBlock block;
+        for (size_t start = first; start < end && !beyond.load(std::memory_order_relaxed); start += kValueBlockRows) {
+            block.first = start;
+            block.count = std::min(kValueBlockRows, end - start);
+            for (int p = 0; p < 7; ++p)
+                block.fig[size_t(p)] = p < m_digitColumns ? m_digits[size_t(p)].data() + start : nullptr;
+            if (m_canshu.width() == 2) {
+                values.compute(block, m_canshu.rows16() + start);
+                continue;
+            }
+            values.compute(block, block16);
+            if (!narrowBlock(block16, m_canshu.rows8() + start, block.count))
+                beyond = true;
+        }
+    };
+    RowBlocks::run(m_rows, kValueBlockRows, pass);
+    if (beyond) {
+        // A value beyond the bounds the rule gave: every row again, two bytes a value.
+        m_canshu.reshape(m_rows, 2);
+        beyond = false;
+        RowBlocks::run(m_rows, kValueBlockRows, pass);
+    }
+}

@@ -1,0 +1,172 @@
+// The passes over a table's rows run on every core: each condition, the
+// integrated run and its tolerance and inversion give exactly the table that the
+// one-core run gives.
+#include <gtest/gtest.h>
+
+#include "candidates/RowBlocks.h"
+#include "filter/ConditionRunner.h"
+#include "filter/conditions/IntegratedFilter.h"
+
+namespace {
+
+class Threads {
+public:
+    explicit Threads(int n)
+        : m_before(RowBlocks::threadCount())
+    {
+        RowBlocks::setThreadCount(n);
+    }
+    ~Threads() { RowBlocks::setThreadCount(m_before); }
+
+private:
+    int m_before;
+};
+
+// 630,000 rows over seven positions: many ranges of rows on eight threads, and a
+// last word of 48 rows.
+CandidateTable sevenPositions()
+{
+    std::array<std::vector<int>, 7> picks;
+    const int counts[7] = {10, 10, 10, 9, 7, 5, 2};
+    for (int p = 0; p < 7; ++p)
+        for (int d = 0; d < counts[p]; ++d)
+            picks[size_t(p)].push_back((d * 3 + p) % 10);
+    auto t = CandidateTable::build(picks, 7);
+    EXPECT_TRUE(t);
+    return std::move(*t);
+}
+
+ConditionContext context()
+{
+    ConditionContext ctx;
+    ctx.rules.positionCount = 7;
+    ctx.ticked.fill(true);
+    ctx.latest = std::array<int, 8>{0, 3, 7, 7, 2, 5, 0, 9};
+    ctx.previous = std::array<int, 8>{0, 1, 4, 7, 8, 0, 6, 2};
+    for (int d = 0; d <= 9; ++d)
+        for (int p = 1; p <= 7; ++p)
+            ctx.omission[size_t(d)][size_t(p)] = (d * 7 + p * 3) % 41;
+    ctx.drawCount = 2;
+    return ctx;
+}
+
+// Column by column, row by row (reason ids as texts).
+void expectSameRows(const CandidateTable& a, const CandidateTable& b, const std::string& what)
+{
+    ASSERT_EQ(a.rowCount(), b.rowCount()) << what;
+    size_t differing = 0, first = a.rowCount();
+    for (size_t r = 0; r < a.rowCount(); ++r) {
+        const bool same = a.canshu(r) == b.canshu(r) && a.errnum(r) == b.errnum(r) && a.unslt(r) == b.unslt(r)
+                          && a.preunslt(r) == b.preunslt(r)
+                          && a.dict().text(a.fliterId(r)) == b.dict().text(b.fliterId(r));
+        if (!same && differing++ == 0)
+            first = r;
+    }
+    EXPECT_EQ(differing, 0u) << what << ", first at row " << first;
+    EXPECT_EQ(a.countingSteps().size(), b.countingSteps().size()) << what;
+}
+
+template <class Step> void expectSameOnOneAndEveryCore(const CandidateTable& start, Step&& step, const std::string& what)
+{
+    CandidateTable one = start, every = start;
+    {
+        Threads t(1);
+        step(one);
+    }
+    {
+        Threads t(8);
+        step(every);
+    }
+    expectSameRows(one, every, what);
+}
+
+} // namespace
+
+TEST(EveryCore, EachConditionRemovesTheRowsTheOneCoreRunRemoves)
+{
+    const CandidateTable start = sevenPositions();
+    const ConditionContext ctx = context();
+    for (const ConditionDescriptor& c : ConditionRegistry::all()) {
+        for (const bool listMode : {false, true}) {
+            ConditionRun run;
+            run.caption = c.caption;
+            run.keep = true;
+            run.listMode = listMode;
+            run.lowText = QStringLiteral("2");
+            run.highText = QStringLiteral("14");
+            run.listText = QStringLiteral("0 2 3 5 8 13 21");
+            expectSameOnOneAndEveryCore(
+                start, [&](CandidateTable& t) { ConditionRunner::run(t, c.id, ctx, run); },
+                c.caption.toStdString() + (listMode ? " list" : " range"));
+        }
+    }
+}
+
+TEST(EveryCore, TheIntegratedRunCountsToleratesAndInvertsAsOnOneCore)
+{
+    CandidateTable start = sevenPositions();
+    // Some rows removed before the run, so that the inversion has both sides.
+    start.computeValues([](const RowDigits& r) { return r.digit(1) + r.digit(7); });
+    start.removeFailing(ValueTest::range(true, 2, 15), [](NullableInt) { return QStringLiteral("before"); });
+    const ConditionContext ctx = context();
+    const struct {
+        bool keep, logicalAnd;
+        const char* tolerance;
+    } cases[] = {{true, true, "3"}, {true, false, "0"}, {false, true, "5"}, {false, false, "3"}};
+    for (const auto& c : cases) {
+        IntegratedFilter::Settings s = IntegratedFilter::designSettings();
+        s.keep = c.keep;
+        s.logicalAnd = c.logicalAnd;
+        s.toleranceOn = true;
+        s.toleranceCount = QString::fromLatin1(c.tolerance);
+        s.ticked.fill(true);
+        for (ConditionRun& r : s.runs) {
+            r.lowText = QStringLiteral("1");
+            r.highText = QStringLiteral("12");
+        }
+        expectSameOnOneAndEveryCore(
+            start,
+            [&](CandidateTable& t) {
+                IntegratedFilter::applyToTable(t, s, [&](ConditionId id, const ConditionRun& r) {
+                    ConditionRunner::run(t, id, ctx, r);
+                });
+            },
+            std::string("keep ") + (c.keep ? "1" : "0") + " and " + (c.logicalAnd ? "1" : "0"));
+    }
+}
+
+// Counts start a byte wide; a count past 127 widens the column in the middle
+// of a pass, and every count still comes out as the rows failed.
+TEST(EveryCore, CountsOutgrowingTheirByteWidenTheColumnMidPass)
+{
+    const CandidateTable start = sevenPositions();
+    auto run = [](CandidateTable& t) {
+        t.zeroErrnum();
+        for (int pass = 0; pass < 130; ++pass) {
+            DigitTest test;
+            test.position = 1 + pass % 7;
+            test.fails.fill(false);
+            for (int d = 0; d <= 9; ++d)
+                test.fails[size_t(d)] = d % 2 == 0 || test.position == 1;
+            t.countFailingDigits(test);
+        }
+        t.removeCountedOver(120);
+    };
+    expectSameOnOneAndEveryCore(start, run, "130 counting passes");
+    CandidateTable t = start;
+    run(t);
+    // Rows with every digit even failed all 130 passes.
+    int most = 0;
+    for (size_t r = 0; r < t.rowCount(); ++r)
+        most = std::max(most, t.errnum(r).value());
+    ASSERT_EQ(most, 130);
+    for (size_t r : {size_t(0), size_t(47), size_t(314159), t.rowCount() - 1}) {
+        int expected = 0;
+        for (int pass = 0; pass < 130; ++pass) {
+            const int position = 1 + pass % 7;
+            expected += t.digit(r, position) % 2 == 0 || position == 1;
+        }
+        EXPECT_EQ(t.errnum(r), NullableInt(expected)) << r;
+        EXPECT_EQ(t.unslt(r), expected > 120) << r;
+    }
+}
