@@ -1,8 +1,15 @@
 #include "CandidateStore.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <unordered_set>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -205,9 +212,102 @@ QString setError(QString* error, const QString& text)
 
 } // namespace
 
+namespace {
+std::function<void()>& checkpointHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// Memory the columns and the database's page copies free is kept by the
+// allocator for the next step instead of going back to the system: a step that
+// gets fresh pages pays for the system zeroing each of them, which made the first
+// condition after a build several times slower than the later ones.
+void keepFreedMemory()
+{
+#if defined(__GLIBC__)
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20); // the largest glibc allows
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    });
+#endif
+}
+} // namespace
+
+// Runs the idle checkpoints on a thread of its own, through its own connection
+// to the file: the log's pages are copied into the file and synced while the
+// window goes on. A request while one runs makes one more afterwards.
+class CandidateStore::CheckpointThread {
+public:
+    explicit CheckpointThread(QString path)
+        : m_path(std::move(path))
+        , m_thread([this] { loop(); })
+    {
+    }
+    ~CheckpointThread()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    void request()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_pending = true;
+        }
+        m_wake.notify_all();
+    }
+
+private:
+    void loop()
+    {
+        const QString connection = QStringLiteral("candidates-checkpoint-")
+                                   + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        bool opened = false;
+        std::unique_lock lock(m_mutex);
+        while (true) {
+            m_wake.wait(lock, [&] { return m_stopping || m_pending; });
+            if (m_stopping)
+                break;
+            m_pending = false;
+            lock.unlock();
+            if (!opened)
+                opened = Database::open(m_path, connection) == Database::OpenStatus::Ok;
+            if (opened) {
+                if (checkpointHook())
+                    checkpointHook()();
+                QSqlQuery q(Database::get(connection));
+                q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+            }
+            lock.lock();
+        }
+        lock.unlock();
+        if (opened)
+            Database::close(connection);
+    }
+
+    const QString m_path;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_pending = false;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
 CandidateStore::CandidateStore()
     : m_connection(QStringLiteral("candidates-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
+    keepFreedMemory();
+}
+
+void CandidateStore::setIdleCheckpointHook(std::function<void()> hook)
+{
+    checkpointHook() = std::move(hook);
 }
 
 CandidateStore::~CandidateStore()
@@ -238,6 +338,7 @@ void CandidateStore::setColumnWrittenHook(std::function<void(const QString&)> ho
 bool CandidateStore::open(const QString& path, QString* error)
 {
     close();
+    m_path = path;
     const Database::OpenStatus st = Database::open(path, m_connection);
     if (st != Database::OpenStatus::Ok) {
         setError(error, st == Database::OpenStatus::Missing ? QStringLiteral("missing: ") + path
@@ -293,6 +394,7 @@ void CandidateStore::close()
 {
     if (m_idleTimer)
         m_idleTimer->stop();
+    m_checkpoints.reset(); // waits for a checkpoint under way
     if (isOpen())
         checkpointIdle();
     Database::close(m_connection);
@@ -317,7 +419,11 @@ void CandidateStore::scheduleCheckpoint()
         m_idleTimer = std::make_unique<QTimer>();
         m_idleTimer->setSingleShot(true);
         m_idleTimer->setInterval(kIdleCheckpointMs);
-        QObject::connect(m_idleTimer.get(), &QTimer::timeout, [this] { checkpointIdle(); });
+        QObject::connect(m_idleTimer.get(), &QTimer::timeout, [this] {
+            if (!m_checkpoints)
+                m_checkpoints = std::make_unique<CheckpointThread>(m_path);
+            m_checkpoints->request();
+        });
     }
     m_idleTimer->start();
 }

@@ -40,11 +40,14 @@ public:
 
     // Copies the committed steps from the write-ahead log into the database file,
     // so that the log is written from its start again. A step never does this
-    // itself: the store runs it once no step has been saved for kIdleCheckpointMs
-    // (when saving on a thread with an event loop), and on close. True when the
-    // whole log was copied.
+    // itself: once no step has been saved for kIdleCheckpointMs (when saving on a
+    // thread with an event loop) a worker thread does it through a connection of
+    // its own, so that the window never waits for it; close() does it too. This
+    // call does it here and now; true when the whole log was copied.
     bool checkpointIdle();
     static constexpr int kIdleCheckpointMs = 400;
+    // For tests: called on the thread of each idle checkpoint, before it runs.
+    static void setIdleCheckpointHook(std::function<void()> hook);
 
     // Adds the kept rows of `source` (the table of the window that asks) to a pool
     // (zuheMoban or zuheMobanB), all or nothing: the pool becomes the distinct
@@ -65,8 +68,11 @@ public:
     static void setColumnWrittenHook(std::function<void(const QString& column)> hook);
 
 private:
+    class CheckpointThread;
     void scheduleCheckpoint();
 
     QString m_connection;
+    QString m_path;
     std::unique_ptr<QTimer> m_idleTimer;
+    std::unique_ptr<CheckpointThread> m_checkpoints;
 };

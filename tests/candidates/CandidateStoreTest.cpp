@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -360,7 +363,12 @@ TEST_F(CandidateStoreTest, StepsLeaveTheLogToTheIdleCheckpointAndCloseCopiesItBa
     EXPECT_TRUE(alone->sameContent(built));
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 10 * CandidateStore::kIdleCheckpointMs && !fromFileAlone(m_path)->sameContent(t)) {
+    // The file is copied while the checkpoint may be writing it: a torn copy is tried again.
+    auto fileHolds = [&](const CandidateTable& expected) {
+        const auto alone = fromFileAlone(m_path);
+        return alone && alone->sameContent(expected);
+    };
+    while (waited.elapsed() < 10 * CandidateStore::kIdleCheckpointMs && !fileHolds(t)) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(20);
     }
@@ -382,6 +390,58 @@ TEST_F(CandidateStoreTest, StepsLeaveTheLogToTheIdleCheckpointAndCloseCopiesItBa
     ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, t));
     m_store.close();
     EXPECT_TRUE(fromFileAlone(m_path)->sameContent(t));
+}
+
+// The idle checkpoint copies the log into the file on a thread of its own: while
+// it runs, the event loop goes on and steps are saved, durable at once.
+TEST_F(CandidateStoreTest, TheIdleCheckpointRunsBesideTheSavingThread)
+{
+    std::atomic<bool> entered{false}, release{false};
+    std::thread::id checkpointThread;
+    CandidateStore::setIdleCheckpointHook([&] {
+        checkpointThread = std::this_thread::get_id();
+        entered = true;
+        while (!release)
+            QThread::msleep(5);
+    });
+    struct Unhook {
+        std::atomic<bool>& release;
+        ~Unhook()
+        {
+            release = true;
+            CandidateStore::setIdleCheckpointHook({});
+        }
+    } unhook{release};
+
+    CandidateTable t = buildTable(threePositions(), 3);
+    ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, t));
+    QElapsedTimer waited;
+    waited.start();
+    while (!entered && waited.elapsed() < 20 * CandidateStore::kIdleCheckpointMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(entered);
+    EXPECT_NE(checkpointThread, std::this_thread::get_id());
+
+    // The checkpoint is held on its thread; here the steps go on.
+    for (int i = 0; i < 3; ++i) {
+        digitSumStep(t, 5 + i, 20);
+        ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, t));
+        QCoreApplication::processEvents();
+        CandidateStore other;
+        ASSERT_TRUE(other.open(m_path));
+        const auto back = other.load(CandidateTableName::Zuhe);
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(back->sameContent(t));
+    }
+    release = true;
+    waited.restart();
+    auto fileHolds = [&] {
+        const auto alone = fromFileAlone(m_path);
+        return alone && alone->sameContent(t);
+    };
+    while (!fileHolds() && waited.elapsed() < 20 * CandidateStore::kIdleCheckpointMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(fileHolds());
 }
 
 TEST_F(CandidateStoreTest, PoolsMergeDistinctRowsAllOrNothing)
