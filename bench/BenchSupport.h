@@ -38,6 +38,8 @@ CandidateTable buildStored(CandidateStore& store, const QString& path);
 // The child process of the peak-memory case (started by the benchmark program
 // itself with --peak-memory <folder>).
 int peakMemoryChild(const QString& folder);
+// The child process of the window session's peak memory (--window-memory <folder>).
+int windowMemoryChild(const QString& folder);
 
 // A benchmark case registered from its own file; main runs every case after its
 // own figures, in the order of their names.

@@ -36,7 +36,7 @@ const Click kClicks[] = {
     {ConditionId::DigitSum, "22", "41", true},      {ConditionId::SumUnitsDigit, "3", "3", false},
 };
 
-std::vector<double> conditionSequence(const QString& path)
+std::vector<double> conditionSequence(const QString& path, std::vector<double>* checkpoints)
 {
     CandidateStore store;
     QString error;
@@ -64,8 +64,11 @@ std::vector<double> conditionSequence(const QString& path)
         if (!out.computed || !store.save(CandidateTableName::Zuhe, t, &error))
             fail(QStringLiteral("condition of the sequence ") + out.why + error);
         times.push_back(secondsSince(start));
-        // The person looks at the list before the next click.
+        // The person looks at the list before the next click, while the log is
+        // copied into the file.
+        const auto idle = Clock::now();
         store.checkpointIdle();
+        checkpoints->push_back(secondsSince(idle) * 1000.0);
     }
     return times;
 }
@@ -144,10 +147,15 @@ std::vector<double> plainLoop(const QString& path)
 
 ORVANE_BENCH_CASE(conditionsequence)
 {
-    const std::vector<double> steps = conditionSequence(newCandidateFile(dir, QStringLiteral("sequence.mdb")));
+    std::vector<double> checkpoints;
+    const std::vector<double> steps =
+        conditionSequence(newCandidateFile(dir, QStringLiteral("sequence.mdb")), &checkpoints);
     const std::vector<double> plain = plainLoop(QDir(dir.path()).filePath(QStringLiteral("plain.bin")));
     print("condition_seq_median_10M_s", median(steps));
     print("condition_seq_max_10M_s", *std::max_element(steps.begin(), steps.end()));
     print("plain_loop_10M_s", median(plain));
+    print("plain_loop_max_10M_s", *std::max_element(plain.begin(), plain.end()));
     print("engine_over_plain_condition", median(steps) / median(plain));
+    print("checkpoint_ms", median(checkpoints));
+    print("checkpoint_max_ms", *std::max_element(checkpoints.begin(), checkpoints.end()));
 }

@@ -1,5 +1,5 @@
-// The history filters on ten million candidates against 4096 draws: each from the
-// press to the stored result.
+// The history filters on ten million candidates against 4096 draws (and the
+// same-3 filter against the latest 30): each from the press to the stored result.
 #include <random>
 
 #include <QDir>
@@ -37,6 +37,7 @@ ORVANE_BENCH_CASE(historyfilters)
         const char* name;
         HistoryFilterKind kind;
         bool consecutive;
+        const char* count = "0"; // the latest draws searched, 0 every draw
     };
     const Case cases[] = {
         {"historyfilter_oddeven_10M_s", HistoryFilterKind::OddEven, false},
@@ -54,6 +55,8 @@ ORVANE_BENCH_CASE(historyfilters)
         {"historyfilter_same5_consecutive_10M_s", HistoryFilterKind::Same5, true},
         {"historyfilter_same6_consecutive_10M_s", HistoryFilterKind::Same6, true},
         {"historyfilter_same7_10M_s", HistoryFilterKind::Same7, false},
+        // Few draws leave many rows to test against each: the costly case.
+        {"historyfilter_same3_latest30_10M_s", HistoryFilterKind::Same3, false, "30"},
     };
     for (const Case& c : cases) {
         // Every filter starts from the whole table, stored.
@@ -62,7 +65,7 @@ ORVANE_BENCH_CASE(historyfilters)
             fail(error);
         HistoryFilterArgs args;
         args.positionCount = 7;
-        args.count = QStringLiteral("0");
+        args.count = QString::fromLatin1(c.count);
         args.consecutive = c.consecutive;
         const auto start = Clock::now();
         const HistoryFilterOutcome out = HistoryFilters::apply(table, c.kind, draws, args);

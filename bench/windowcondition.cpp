@@ -1,13 +1,21 @@
-// The digit-sum condition as a person sees it: the building filter window makes
-// ten million candidates, then each press on the condition's option button is
-// timed until the candidate list has painted again. Between presses the window
-// stays idle for a moment, as it does while a person reads the list.
+// The filter window as a person sees it: the building window makes ten million
+// candidates, then each press (the digit-sum condition's option button, the
+// integrated run with every condition ticked) is timed until the candidate list
+// has painted again. After each press the event loop is watched for two seconds,
+// as a person reads the list, and its longest stall is noted. The same session
+// runs in a child process for its peak resident memory.
 #include <algorithm>
 #include <vector>
 
+#include <cstdio>
+
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 
@@ -41,12 +49,39 @@ void idleFor(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-} // namespace
-
-ORVANE_BENCH_CASE(windowcondition)
+// Runs the event loop for `ms` and returns its longest stall: the longest time
+// between two turns of the loop (a turn waits at most 2 ms for events).
+double longestStallMs(int ms)
 {
-    // A user of its own inside the benchmark's folder.
-    const QString root = QDir(dir.path()).filePath(QStringLiteral("window-user"));
+    QElapsedTimer idle;
+    idle.start();
+    qint64 last = idle.nsecsElapsed(), longest = 0;
+    while (idle.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 2);
+        const qint64 now = idle.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    }
+    return double(longest) / 1e6;
+}
+
+double maxOf(const std::vector<double>& v)
+{
+    return *std::max_element(v.begin(), v.end());
+}
+
+struct WindowFigures {
+    std::vector<double> conditions;  // press to painted list, the first right after the build
+    std::vector<double> integrated;
+    std::vector<double> stalls;      // the longest stall after each press
+    size_t rows = 0;
+};
+
+// The building window of a user of its own in `root`: the build, five presses of
+// the digit-sum condition, then three integrated runs of every condition.
+WindowFigures windowSession(const QString& root)
+{
+    WindowFigures figures;
     QDir().mkpath(root + QStringLiteral("/data"));
     QDir().mkpath(root + QStringLiteral("/config"));
     qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));
@@ -70,6 +105,9 @@ ORVANE_BENCH_CASE(windowcondition)
         HistoryStore history;
         if (!history.load(Database::get(historyConnection), rules))
             Bench::fail(QStringLiteral("history for the window"));
+        // Draws for the conditions that compare with the latest ones.
+        if (history.appendDraws(Bench::randomDraws(30, 30)) != HistoryStore::AppendResult::Appended)
+            Bench::fail(QStringLiteral("draws for the window"));
         history.setCandidateDatabase(Database::get(candidateConnection));
         CandidateHub hub;
         if (!hub.open(user + QStringLiteral("/filnum.mdb")))
@@ -95,29 +133,96 @@ ORVANE_BENCH_CASE(windowcondition)
             Bench::fail(QStringLiteral("the digit-sum controls"));
         PaintWatch watch;
         grid->viewport()->installEventFilter(&watch);
-        idleFor(2 * CandidateStore::kIdleCheckpointMs);
-
-        std::vector<double> presses;
-        for (int round = 0; round < 5; ++round) {
-            low->setText(QString::number(20 + 2 * round));
-            high->setText(QString::number(43 - 2 * round));
+        figures.rows = window.table()->rowCount();
+        // The press and the time until the list has painted again, then two
+        // seconds of reading the list.
+        auto press = [&](QAbstractButton* b, std::vector<double>& times) {
             idleFor(50);
             watch.painted = false;
             const auto start = Bench::Clock::now();
-            QTest::mousePress(button, Qt::LeftButton);
+            QTest::mousePress(b, Qt::LeftButton);
             while (!watch.painted)
                 QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-            presses.push_back(Bench::secondsSince(start));
-            QTest::mouseRelease(button, Qt::LeftButton);
-            idleFor(2 * CandidateStore::kIdleCheckpointMs);
+            times.push_back(Bench::secondsSince(start));
+            QTest::mouseRelease(b, Qt::LeftButton);
+            figures.stalls.push_back(longestStallMs(2000));
+        };
+
+        for (int round = 0; round < 5; ++round) {
+            low->setText(QString::number(20 + 2 * round));
+            high->setText(QString::number(43 - 2 * round));
+            press(button, figures.conditions);
         }
         if (!prompter.messages().isEmpty() || window.listing()->totalRows() != window.table()->keptCount())
             Bench::fail(QStringLiteral("the digit-sum condition in the window"));
-        Bench::print("window_condition_10M_s", Bench::median(presses));
-        Bench::print("window_condition_max_10M_s", *std::max_element(presses.begin(), presses.end()));
+
+        // Every condition ticked, each box 1 to 20, a tolerance of three.
+        for (const ConditionDescriptor& c : ConditionRegistry::all()) {
+            auto* tick = window.findChild<QCheckBox*>(QStringLiteral("Check1(%1)").arg(c.index()));
+            auto* from = window.findChild<ConditionBox*>(c.lowBoxName());
+            auto* to = window.findChild<ConditionBox*>(c.highBoxName());
+            if (!tick || !from || !to)
+                Bench::fail(QStringLiteral("the integrated filter's controls"));
+            tick->setChecked(true);
+            from->setText(QStringLiteral("1"));
+            to->setText(QStringLiteral("20"));
+        }
+        auto* integrated = window.findChild<QRadioButton*>(QStringLiteral("Option29"));
+        if (!integrated || !integrated->isEnabled())
+            Bench::fail(QStringLiteral("the integrated filter's button"));
+        for (int round = 0; round < 3; ++round) {
+            press(integrated, figures.integrated);
+            window.undoLast();
+            idleFor(50);
+        }
+        if (!prompter.messages().isEmpty())
+            Bench::fail(QStringLiteral("the integrated filter in the window: ") + prompter.messages().join(' '));
         window.close();
         hub.store().close();
     }
     Database::close(historyConnection);
     Database::close(candidateConnection);
+    return figures;
+}
+
+long long peakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpression hwm(QStringLiteral("^VmHWM:\\s+(\\d+) kB"), QRegularExpression::MultilineOption);
+    const auto m = hwm.match(QString::fromLatin1(status.readAll()));
+    return m.hasMatch() ? m.captured(1).toLongLong() * 1024 : -1;
+}
+
+} // namespace
+
+int Bench::windowMemoryChild(const QString& folder)
+{
+    const WindowFigures figures = windowSession(folder);
+    std::printf("rows %zu peak %lld\n", figures.rows, peakResidentBytes());
+    return 0;
+}
+
+ORVANE_BENCH_CASE(windowcondition)
+{
+    const WindowFigures f = windowSession(QDir(dir.path()).filePath(QStringLiteral("window-user")));
+    Bench::print("window_first_condition_after_build_10M_s", f.conditions.front());
+    Bench::print("window_condition_10M_s", Bench::median(f.conditions));
+    Bench::print("window_condition_max_10M_s", maxOf(f.conditions));
+    Bench::print("window_integrated_32_10M_s", Bench::median(f.integrated));
+    Bench::print("window_integrated_32_max_10M_s", maxOf(f.integrated));
+    Bench::print("window_stall_after_step_ms", Bench::median(f.stalls));
+    Bench::print("window_stall_after_step_max_ms", maxOf(f.stalls));
+
+    QProcess child;
+    const QString folder = QDir(dir.path()).filePath(QStringLiteral("window-memory"));
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--window-memory"), folder});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        Bench::fail(QStringLiteral("the window-memory child failed: ") + QString::number(child.exitCode()));
+    const QString out = QString::fromLatin1(child.readAllStandardOutput());
+    const auto m = QRegularExpression(QStringLiteral("rows (\\d+) peak (\\d+)")).match(out);
+    if (!m.hasMatch() || m.captured(1).toDouble() <= 0 || m.captured(2).toDouble() <= 0)
+        Bench::fail(QStringLiteral("no peak memory from the window child: ") + out);
+    Bench::print("window_rss_bytes_per_row", m.captured(2).toDouble() / m.captured(1).toDouble());
 }
