@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSqlQuery>
+#include <QTimer>
 
 #include "../FilterFixture.h"
 #include "filter/panels/TemplatePanel.h"
@@ -72,4 +75,54 @@ TEST_F(TemplatePanelTest, TheViewerShowsAStepWhenTheBarMovesAndFollowsThisWindow
     panel.resetToDesign();
     EXPECT_EQ(bar->maximum(), 1);
     EXPECT_TRUE(prompter.calls().empty());
+}
+
+TEST_F(TemplatePanelTest, TheReplayCanBeCancelledBetweenStepsKeepingEachStepDone)
+{
+    FilterSession s(CandidateTableName::Zuhe, env);
+    auto t = s.build({std::vector<int>{0, 1, 2}, {0, 1, 2}, {0, 1, 2}}, 3);
+    s.toggleRow(5);
+    QSqlDatabase db = candidates();
+    ASSERT_TRUE(MobanTable::ensure(db));
+    // Enough whole inversions that the replay outlasts the progress window's delay.
+    constexpr int kSteps = 20000;
+    {
+        ASSERT_TRUE(db.transaction());
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT INTO moban (idx, intCmdnb) VALUES (?, 2)"));
+        for (int i = 1; i <= kSteps; ++i) {
+            q.addBindValue(i);
+            ASSERT_TRUE(q.exec());
+        }
+        ASSERT_TRUE(db.commit());
+    }
+    TemplatePanel panel(s, {});
+    panel.show();
+    int stepsDone = 0;
+    QObject::connect(&s, &FilterSession::relistRequested, [&stepsDone] { ++stepsDone; });
+    TemplateReplay::Outcome outcome;
+    QObject::connect(&panel, &TemplatePanel::replayed, [&outcome](const TemplateReplay::Outcome& o) { outcome = o; });
+    // Once the progress window shows, its "取消" is pressed.
+    bool pressed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QProgressDialog* d : panel.findChildren<QProgressDialog*>())
+            if (d->isVisible() && !pressed)
+                for (QPushButton* b : d->findChildren<QPushButton*>())
+                    if (b->text() == QStringLiteral("取消")) {
+                        pressed = true;
+                        b->click();
+                    }
+    });
+    poll.start(10);
+    panel.findChild<QPushButton*>("Command9")->click();
+    poll.stop();
+    ASSERT_TRUE(pressed);
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_GT(stepsDone, 0);
+    EXPECT_LT(stepsDone, kSteps);
+    EXPECT_EQ(outcome.replayed, stepsDone);
+    // Every step done stays done and stored: an odd number of inversions keeps the one row removed by hand.
+    EXPECT_EQ(t->keptCount(), stepsDone % 2 == 1 ? 1u : 26u);
+    EXPECT_TRUE(storedTable(CandidateTableName::Zuhe)->sameContent(*t));
 }
