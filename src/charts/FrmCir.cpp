@@ -36,7 +36,8 @@ FrmCir::FrmCir(const HistoryStore& history, QWidget* parent)
     outer->setContentsMargins(ChartWindow::twipsToPixels(120), 0, 0, 0);
     outer->addWidget(m_area);
 
-    // Four pies above, three below and the digits' colours in the last place.
+    // Four pies a row, then the digits' colours in the next place (for seven
+    // positions: four above, three below and the colours last).
     auto* grid = new QGridLayout(m_area);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
@@ -54,7 +55,8 @@ FrmCir::FrmCir(const HistoryStore& history, QWidget* parent)
     auto* key = new QLabel(legend, m_area);
     key->setObjectName(QStringLiteral("legend"));
     key->setAlignment(Qt::AlignCenter);
-    grid->addWidget(key, 1, 3);
+    const int keyPlace = int(m_pies.size()); // the place after the last pie
+    grid->addWidget(key, keyPlace / 4, keyPlace % 4);
 }
 
 void FrmCir::showEvent(QShowEvent* event)

@@ -1,5 +1,7 @@
 #include "TrendWindows.h"
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -75,12 +77,18 @@ TrendChartWindow::TrendChartWindow(const TrendCharts::WindowLayout& layout, Hist
     , m_layout(layout)
 {
     int right = width();
-    int bottom = height();
-    for (const TrendCharts::BoxLayout* shown : TrendCharts::shownBoxes(layout, Chart::gamePositions(history))) {
+    const std::vector<const TrendCharts::BoxLayout*> shownBoxes =
+        TrendCharts::shownBoxes(layout, Chart::gamePositions(history));
+    // A game with fewer positions has fewer rows: the window ends below the last.
+    const bool rowsLeftOut = shownBoxes.size() < layout.boxes.size();
+    int bottom = rowsLeftOut ? 0 : height();
+    for (const TrendCharts::BoxLayout* shown : shownBoxes) {
         const TrendCharts::BoxLayout& b = *shown;
         const QRect& p = b.place;
         m_boxes.push_back(addPicture(b.name, twips(p.left(), p.top(), p.width(), p.height()),
                                      TrendCharts::kScaleWidth, b.scaleHeight));
+        if (rowsLeftOut)
+            bottom = std::max(bottom, m_boxes.back()->geometry().bottom() + twipsToPixels(120));
         const QRect& n = b.nameLabelPlace;
         QLabel* name = addNameLabel(b.name + QStringLiteral("Name"), b.nameLabel,
                                     twips(n.left(), n.top(), n.width(), n.height()));

@@ -167,6 +167,16 @@ TEST_F(GameSizeTest, TablesCountOnlyThePositionsOfTheGame)
                 EXPECT_TRUE(p <= n || row[size_t(p - 1)] == 0.0) << p;
         }
     }
+    // A five-position game whose last position is the special number: that
+    // position's ideal mean is half the highest special digit.
+    rules.specialExists = true;
+    useGame(kGames[1]);
+    const SampleStatistics special = sampleStatistics(store, 4);
+    EXPECT_EQ(special[0][3], 4.5);
+    EXPECT_EQ(special[0][4], 2.0);
+    EXPECT_EQ(special[0][6], 0.0);
+    rules.specialExists = false;
+
     // The three-position game by hand: 0 was never drawn, so it pairs with nothing.
     useGame(kGames[0]);
     const DigitTable pairs = pairCounts(store);
@@ -210,8 +220,13 @@ TEST_F(GameSizeTest, EveryChartWindowShowsOnlyThePositionsOfTheGame)
                 for (int r = 13; r <= 19; ++r)
                     EXPECT_EQ(w->MSFlexGrid1()->text(r, 0).isEmpty(), r > 12 + n) << r;
             } else if (auto* w = qobject_cast<FrmCir*>(d)) {
-                EXPECT_NE(w->pie(n), nullptr);
+                ASSERT_NE(w->pie(n), nullptr);
                 EXPECT_EQ(w->pie(n + 1), nullptr);
+                // The digits' colours stand in the place after the last pie, in its row.
+                auto* key = w->findChild<QLabel*>(QStringLiteral("legend"));
+                ASSERT_NE(key, nullptr);
+                EXPECT_LT(key->geometry().top(), w->pie(n)->geometry().bottom());
+                EXPECT_GT(key->geometry().left(), w->pie(n)->geometry().left());
             } else if (auto* w = qobject_cast<frmGl*>(d)) {
                 EXPECT_EQ(w->MSFlexGrid1()->columnCount(), n + 1);
             } else if (auto* w = qobject_cast<frm3D*>(d)) {
@@ -223,6 +238,8 @@ TEST_F(GameSizeTest, EveryChartWindowShowsOnlyThePositionsOfTheGame)
                 EXPECT_EQ(int(w->boxes().size()), n + (name == QStringLiteral("Frmjo") ? 1 : 0));
                 for (PictureBox* b : w->boxes())
                     EXPECT_FALSE(b->drawing().isEmpty());
+                // The window ends a little below its last row, with no room left for more.
+                EXPECT_LT(w->height() - w->boxes().back()->geometry().bottom(), w->boxes().back()->height());
             } else if (auto* w = qobject_cast<FrmBigb*>(d)) {
                 // Four draws: three segments, a line and a dot per position each,
                 // and a label per position and draw.
