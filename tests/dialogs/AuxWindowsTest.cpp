@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -176,12 +177,12 @@ TEST_F(AuxWindows, LuckWindowSavesItsSettingsHoweverItGoes)
     for (const Case& c : cases) {
         SettingsStore::save(QStringLiteral("ZOVU"), QStringLiteral("Select"), QStringLiteral("Option"),
                             QStringLiteral("4"));
-        frmYunshi* w = frmYunshi::showOne();
+        QPointer<frmYunshi> w = frmYunshi::showOne();
         child<QLineEdit>(w, QStringLiteral("Text1"))->setText(QStringLiteral("1981-02-0%1").arg(type));
         click(w, "Command2");
         child<QRadioButton>(w, QStringLiteral("Option%1").arg(type))->click();
         c.leave(w);
-        EXPECT_FALSE(w->isVisible()) << c.name;
+        EXPECT_TRUE(!w || !w->isVisible()) << c.name; // closing deletes it
         EXPECT_EQ(SettingsStore::get(QStringLiteral("ZOVU"), QStringLiteral("date"), QStringLiteral("Birth")),
                   QStringLiteral("1981-02-0%1").arg(type))
             << c.name;
