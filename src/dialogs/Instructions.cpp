@@ -1,5 +1,7 @@
 #include "Instructions.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -29,6 +31,23 @@ const char* const kTips[] = {
 };
 }
 
+namespace {
+
+// The file as the earlier version of the program wrote it (its SHA-256): left
+// as it was, it is replaced by the current tips, since it placed the draw entry
+// below the main window. A file the person has edited stays.
+constexpr char kEarlierTipsSha256[] = "2fde6c4c3163bdf39401e3f51a968b5b9f968159d2f56fb99abb1b4030d2573a";
+
+bool isEarlierShippedFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > 64 * 1024)
+        return false;
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex() == kEarlierTipsSha256;
+}
+
+} // namespace
+
 QString filePath()
 {
     return Paths::beside(QString::fromLatin1(kFileName));
@@ -39,7 +58,7 @@ bool ensureFile()
     const QString path = filePath();
     if (path.isEmpty())
         return false;
-    if (QFileInfo::exists(path))
+    if (QFileInfo::exists(path) && !isEarlierShippedFile(path))
         return true;
     QString text;
     for (const char* tip : kTips)

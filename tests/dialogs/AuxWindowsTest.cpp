@@ -113,6 +113,35 @@ TEST_F(AuxWindows, InstructionsSayWhenTheFileIsMissingAndShowNothingForAnEmptyOn
     EXPECT_EQ(w->positionText(), QStringLiteral("0-1"));
 }
 
+// The tips as the earlier version wrote them are replaced by the current ones
+// (which place the draw entry at the top left); a file the person edited stays.
+TEST_F(AuxWindows, TheEarlierShippedInstructionsAreReplaced)
+{
+    const QByteArray earlier =
+        "欢迎使用!在启动窗口中点“新建用户”,为您跟踪的每种数字彩票各建一个用户,选中用户后点“进入系统”。\r\n"
+        "进入主窗口后,先在“选号规则”菜单中选好号码位数、有无特别号、基本号和首位范围。\r\n"
+        "历史号码可以在主窗口下方逐期输入,也可以在“历史管理”菜单中整体读取或追加读取历史号码文本。\r\n"
+        "历史号码文本每行一期:先写7位期号,空一格,再连着写这一期的各位数字,例如三位数写成“2026001 358”。\r\n"
+        "历史号码文本用UTF-8或GB18030编码保存均可;无法识别的行会被跳过,读完后会告诉您跳过了几行。\r\n"
+        "有了历史号码,主窗口的选号面板会显示每位各个数字的出现比例,点数字即可选中或取消。\r\n"
+        "“选号管理”菜单可以按高频、低频或遗漏自动选号,也可以保存本次选号下次再调用。\r\n"
+        "每一位都选了号码后,点“超级排列”生成全部组合,最多一千万注。\r\n"
+        "在过滤窗口中给参数填入范围或数值,按下条件名称即按“保留”或“排除”过滤;“过滤复位”撤销上一步过滤。\r\n"
+        "过滤后可以用“打印预览”打印保留的组合。\r\n"
+        "开奖后先把最新一期号码加入历史,再用“超级中奖查询”核对保留的组合;奖金可在“用户设置”的“中奖规则”中修改。\r\n"
+        "每次兑奖都会留下记录,可以在“盈亏报告”中逐次查看。\r\n";
+    writeTips(earlier);
+    ASSERT_TRUE(Instructions::ensureFile());
+    const QString now = QString::fromUtf8(TestEnv::readFile(Instructions::filePath()));
+    EXPECT_TRUE(now.contains(QStringLiteral("主窗口左上方"))) << now.toStdString();
+    EXPECT_TRUE(now.contains(QStringLiteral("保存过滤设置")));
+
+    const QByteArray edited = earlier + "我的提示\r\n";
+    writeTips(edited);
+    ASSERT_TRUE(Instructions::ensureFile());
+    EXPECT_EQ(TestEnv::readFile(Instructions::filePath()), edited);
+}
+
 TEST_F(AuxWindows, TheProgramsOwnInstructionsAreWrittenOnceAndExplainTheHistoryFormat)
 {
     QFile::remove(Instructions::filePath());
