@@ -79,10 +79,83 @@ private:
 };
 } // namespace
 
+namespace {
+// Writes `id` of each failing row's value into the reason column (ids F wide)
+// and sets the failing rows' flags, words [firstWord, endWord).
+template <class T, class F>
+void writeRemovals(const T* values, F* fliter, uint64_t* removed, const uint64_t* failing,
+                   const std::vector<uint32_t>& idOfValue, size_t firstWord, size_t endWord)
+{
+    for (size_t wi = firstWord; wi < endWord; ++wi) {
+        const uint64_t fail = failing[wi];
+        if (!fail)
+            continue;
+        for (uint64_t bits = fail; bits; bits &= bits - 1) {
+            const size_t row = wi * 64 + size_t(std::countr_zero(bits));
+            fliter[row] = F(idOfValue[size_t(std::make_unsigned_t<T>(values[row]))]);
+        }
+        removed[wi] |= fail;
+    }
+}
+} // namespace
+
 template <class T, class Rule, class IdOf>
 size_t CandidateTable::removeRowsFailing(const T* values, const Rule& rule, IdOf& idOf)
 {
     uint64_t* removed = m_unslt.words();
+    if constexpr (sizeof(T) <= 2) {
+        // On every core: which rows fail and which values they have; then, here,
+        // each of those values gets its reason (in value order, so that the ids
+        // are the same on any number of threads) and the column the width of the
+        // largest id; then, on every core again, the reasons and the flags.
+        constexpr size_t kValues = size_t(1) << (8 * sizeof(T));
+        const size_t words = m_unslt.wordCount();
+        std::vector<uint64_t> failing(words, 0);
+        std::vector<uint8_t> seen(kValues, 0);
+        std::mutex seenMutex;
+        std::atomic<size_t> count{0};
+        RowBlocks::run(words, 64, [&](size_t firstWord, size_t endWord) {
+            std::vector<uint8_t> mine(kValues, 0);
+            size_t n = 0;
+            for (size_t wi = firstWord; wi < endWord; ++wi) {
+                const size_t base = wi * 64;
+                const size_t rows = std::min<size_t>(64, m_rows - base);
+                const uint64_t kept = ~removed[wi] & lowBits(rows);
+                if (!kept)
+                    continue;
+                const uint64_t fail = rule.mask(values + base, rows) & kept;
+                failing[wi] = fail;
+                n += size_t(std::popcount(fail));
+                for (uint64_t bits = fail; bits; bits &= bits - 1)
+                    mine[size_t(std::make_unsigned_t<T>(values[base + size_t(std::countr_zero(bits))]))] = 1;
+            }
+            count += n;
+            if (n) {
+                std::lock_guard lock(seenMutex);
+                for (size_t v = 0; v < kValues; ++v)
+                    seen[v] |= mine[v];
+            }
+        });
+        if (!count)
+            return 0;
+        std::vector<uint32_t> idOfValue(kValues, 0);
+        uint32_t largest = 0;
+        for (size_t v = 0; v < kValues; ++v) {
+            if (!seen[v])
+                continue;
+            idOfValue[v] = idOf(T(std::make_signed_t<std::make_unsigned_t<T>>(v)));
+            largest = std::max(largest, idOfValue[v]);
+        }
+        m_fliter.ensureFits(m_rows, largest);
+        RowBlocks::run(words, 64, [&](size_t firstWord, size_t endWord) {
+            switch (m_fliter.width()) {
+            case 1: writeRemovals(values, m_fliter.rows8(), removed, failing.data(), idOfValue, firstWord, endWord); break;
+            case 2: writeRemovals(values, m_fliter.rows16(), removed, failing.data(), idOfValue, firstWord, endWord); break;
+            default: writeRemovals(values, m_fliter.rows32(), removed, failing.data(), idOfValue, firstWord, endWord); break;
+            }
+        });
+        return count;
+    }
     size_t wi = 0, count = 0;
     uint32_t unfit = 0;
     while (true) {
