@@ -59,7 +59,7 @@ QVariant statValue(const StatRow& s, int col)
 // Binds a draw's `fig` values in the order of figWriteColumns() from the first
 // placeholder; returns how many were bound. A draw without a period is written
 // with its idx in its place.
-int bindFigRow(QSqlQuery& q, int idx, const StatRow& stats, const DrawDigits& dg)
+int bindFigRow(QSqlQuery& q, int idx, const StatRow& stats, const DrawDigits& dg, uint8_t digitMask)
 {
     int i = 0;
     q.bindValue(i++, idx);
@@ -67,8 +67,17 @@ int bindFigRow(QSqlQuery& q, int idx, const StatRow& stats, const DrawDigits& dg
         q.bindValue(i++, statValue(stats, c));
     q.bindValue(i++, dg[0] == 0 ? idx : dg[0]);
     for (int p = 1; p <= 7; ++p)
-        q.bindValue(i++, dg[p]);
+        q.bindValue(i++, digitMask & (1u << p) ? QVariant(dg[p]) : QVariant(QMetaType(QMetaType::Int)));
     return i;
+}
+
+// Positions 1..n of a draw stored under a game of n positions.
+uint8_t positionsMask(int positionCount)
+{
+    uint8_t m = 0;
+    for (int p = 1; p <= std::clamp(positionCount, 1, 7); ++p)
+        m = uint8_t(m | (1u << p));
+    return m;
 }
 
 // Binds a draw's `Ylqs` values in the order of ylqsWriteColumns(); returns how many
@@ -152,6 +161,7 @@ HistoryStore::HistoryStore()
     m_d.stats.assign(kRows, StatRow{});
     m_d.diffs.assign(kRows, DigitDiffRow{});
     m_d.figRowId.assign(kRows, -1);
+    m_d.digitMask.assign(kRows, 0);
     fillOmission(m_d.omission, 1);
 }
 
@@ -191,6 +201,17 @@ const StatRow& HistoryStore::stats(int row) const
 int HistoryStore::digitDiff(int row, int k) const
 {
     return row >= 0 && row < kRows && k >= 1 && k <= 21 ? m_d.diffs[row][k] : 0;
+}
+
+bool HistoryStore::hasDigit(int row, int pos) const
+{
+    return row >= 1 && row <= m_d.drawCount && pos >= 1 && pos <= 7 && (m_d.digitMask[row] & (1u << pos));
+}
+
+void HistoryStore::setRules(const GameRules& rules)
+{
+    m_rules = rules;
+    recount(m_d);
 }
 
 int HistoryStore::frequency(int pos, int digit) const
@@ -286,6 +307,7 @@ bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString*
         if (++row > kMaxDraws)
             break;
         next.figRowId[row] = q.value(0).toLongLong();
+        next.digitMask[row] = 0;
         for (int i = 0; i <= 7; ++i) {
             // A value that does not fit is refused: truncated, it would pass for
             // another period or digit and be written back as such.
@@ -303,6 +325,8 @@ bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString*
                 return false;
             }
             next.digits[row][i] = *n;
+            if (i > 0 && !v.isNull())
+                next.digitMask[row] = uint8_t(next.digitMask[row] | (1u << i));
         }
         StatRow& s = next.stats[row];
         for (int c = 0; c < Stat::Count; ++c) {
@@ -350,7 +374,8 @@ void HistoryStore::recount(Data& d) const
         f.fill(0);
     for (int r = 1; r <= d.drawCount; ++r)
         for (int j = 1; j <= n; ++j)
-            d.frequency[j][std::clamp(d.digits[r][j], 0, 9)] += 1;
+            if (d.digitMask[r] & (1u << j))
+                d.frequency[j][std::clamp(d.digits[r][j], 0, 9)] += 1;
     for (int j = 1; j <= 7; ++j)
         for (int v = 0; v <= 9; ++v)
             d.probability[j][v] = d.drawCount > 0 ? double(d.frequency[j][v]) / d.drawCount * 100.0 : 0.0;
@@ -375,7 +400,7 @@ bool HistoryStore::insertRows(Data& d, int from, int to, OmissionTable om, QStri
     }
     for (int r = from; r <= to; ++r) {
         computeRow(d, r, om);
-        bindFigRow(fig, idxOf(d, r), d.stats[r], d.digits[r]);
+        bindFigRow(fig, idxOf(d, r), d.stats[r], d.digits[r], d.digitMask[r]);
         if (!fig.exec()) {
             if (error)
                 *error = fig.lastError().text();
@@ -516,8 +541,10 @@ bool HistoryStore::appendRows(const std::vector<DrawDigits>& draws, int take)
 {
     const int start = m_d.drawCount;
     Data next = m_d;
-    for (int i = 0; i < take; ++i)
+    for (int i = 0; i < take; ++i) {
         next.digits[start + 1 + i] = draws[i];
+        next.digitMask[start + 1 + i] = positionsMask(m_rules.positionCount);
+    }
     next.drawCount = start + take;
     return commit(next, [&](Data& d) { return insertRows(d, start + 1, start + take, d.omission, nullptr); });
 }
@@ -547,8 +574,10 @@ bool HistoryStore::replaceAll(const std::vector<DrawDigits>& draws, int* stored)
     Data next = m_d;
     next.idxOffset = 0;
     next.drawCount = take;
-    for (int i = 0; i < take; ++i)
+    for (int i = 0; i < take; ++i) {
         next.digits[1 + i] = draws[i];
+        next.digitMask[1 + i] = positionsMask(m_rules.positionCount);
+    }
     const bool ok = commit(next, [&](Data& d) {
         QSqlQuery q(m_historyDb);
         if (!q.exec(QStringLiteral("DELETE FROM fig")) || !q.exec(QStringLiteral("DELETE FROM Ylqs")))
@@ -680,6 +709,7 @@ bool HistoryStore::replaceDraw(int row, int period, const DrawDigits& digits)
     target[0] = period;
     for (int j = 1; j <= n; ++j)
         target[j] = digits[j];
+    next.digitMask[row] = uint8_t(next.digitMask[row] | positionsMask(n));
     const int last = next.drawCount;
     const bool ok = commit(next, [&](Data& d) {
         const std::vector<qint64> ylqsIds = lastRowIds(m_historyDb, QStringLiteral("Ylqs"), last - row + 1);
@@ -693,7 +723,7 @@ bool HistoryStore::replaceDraw(int row, int period, const DrawDigits& digits)
             return false;
         for (int r = row; r <= last; ++r) {
             computeRow(d, r, om);
-            up.bindValue(bindFigRow(up, idxOf(d, r), d.stats[r], d.digits[r]), d.figRowId[r]);
+            up.bindValue(bindFigRow(up, idxOf(d, r), d.stats[r], d.digits[r], d.digitMask[r]), d.figRowId[r]);
             if (!up.exec() || up.numRowsAffected() != 1)
                 return false;
             yup.bindValue(bindYlqsRow(yup, d.digits[r][0], om), ylqsIds[r - row]);
@@ -754,7 +784,12 @@ bool HistoryStore::paracount(int row)
     q.addBindValue(next.figRowId[row]);
     if (q.exec() && q.next()) {
         for (int p = 1; p <= 7; ++p) {
-            const std::optional<int> x = Database::intOf(q.value(p - 1));
+            const QVariant v = q.value(p - 1);
+            if (v.isNull() && !(next.digitMask[row] & (1u << p))) {
+                dg[p] = 0; // a position the draw was stored without
+                continue;
+            }
+            const std::optional<int> x = Database::intOf(v);
             if (!x || *x < 0 || *x > 9)
                 return false;
             dg[p] = *x;

@@ -48,7 +48,8 @@ public:
     // The candidate database whose short `fig` copy follows the history; an
     // invalid or closed handle leaves the copy alone.
     void setCandidateDatabase(QSqlDatabase db) { m_candidateDb = db; }
-    void setRules(const GameRules& rules) { m_rules = rules; }
+    // New rules recount the frequencies and percentages at once, as a load would.
+    void setRules(const GameRules& rules);
     const GameRules& rules() const { return m_rules; }
 
     // ---- the held history ----
@@ -66,6 +67,11 @@ public:
     // k-th difference behind Cpxnum, k = 1..21 (computed draws only).
     int digitDiff(int row, int k) const;
     double deviation(int row, int pos) const { return stat(row, Stat::Column(Stat::Lcz1 + pos - 1)); }
+
+    // Whether a held draw has a digit at `pos`. A draw stored while the game had
+    // fewer positions has none beyond them: they are stored empty and count as no
+    // digit, even after the game grows.
+    bool hasDigit(int row, int pos) const;
 
     // Draws with `digit` at `pos` (positions 1..7, digits 0..9).
     int frequency(int pos, int digit) const;
@@ -123,6 +129,7 @@ private:
         std::vector<StatRow> stats;
         std::vector<DigitDiffRow> diffs;
         std::vector<qint64> figRowId; // rowid of each row's `fig` row
+        std::vector<uint8_t> digitMask; // bit p: the draw has a digit at position p
         int drawCount = 0;
         int idxOffset = 0; // older table rows that are not held
         OmissionTable omission{};

@@ -431,3 +431,56 @@ TEST_F(RulesMenuTest, RulesReachThePanelAndTheGridAtOnce)
             EXPECT_EQ(m.findChild<ProbabilityBar*>(QStringLiteral("Picture%1(%2)").arg(p).arg(d))->probability(), 0);
         }
 }
+
+// Draws typed under a three-position game have no digit at positions 4 to 7:
+// when the game grows to seven positions those positions count no digit for
+// them, at once and after a restart alike; a draw typed afterwards counts.
+TEST_F(RulesMenuTest, PositionsComingBackIntoUseCountOnlyDrawsThatHaveThem)
+{
+    setting("Base", "Rulebit", QStringLiteral("3"));
+    Frmmain& m = open();
+    MainWiring wiring(m, state);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(state.history.appendTypedDraw(DrawDigits{0, 1, 2, 3, 0, 0, 0, 0}));
+    emit m.historyChanged();
+    const auto label = [&](int p, int d) {
+        return m.findChild<QLabel*>(QStringLiteral("Label%1(%2)").arg(p).arg(d))->text();
+    };
+    // Percentages of positions 4..7, digit by digit, as one text per position.
+    const auto labelsOf = [&](int p) {
+        QStringList out;
+        for (int d = 0; d <= 9; ++d)
+            out << label(p, d);
+        return out.join(QLatin1Char(' '));
+    };
+    const QString none = QStringLiteral("0 0 0 0 0 0 0 0 0 0");
+
+    m.action(QStringLiteral("mnubit7"))->trigger();
+    EXPECT_EQ(label(1, 1), QStringLiteral("100"));
+    for (int p = 4; p <= 7; ++p)
+        EXPECT_EQ(labelsOf(p), none) << "at once, position " << p;
+
+    // The restart reads the same draws back from the database.
+    HistoryStore reloaded;
+    ASSERT_TRUE(reloaded.load(state.history.historyDatabase(), state.rules));
+    for (int p = 4; p <= 7; ++p)
+        for (int d = 0; d <= 9; ++d)
+            EXPECT_EQ(reloaded.probability(p, d), 0.0) << "after a restart, position " << p << " digit " << d;
+    EXPECT_FALSE(reloaded.hasDigit(1, 4));
+    EXPECT_TRUE(reloaded.hasDigit(1, 3));
+
+    // A seven-digit draw typed now is the only one with digits there.
+    ASSERT_TRUE(state.history.appendTypedDraw(DrawDigits{0, 1, 2, 3, 0, 5, 6, 7}));
+    emit m.historyChanged();
+    EXPECT_EQ(label(4, 0), QStringLiteral("20"));
+    EXPECT_EQ(label(5, 0), QStringLiteral("0"));
+    EXPECT_EQ(label(5, 5), QStringLiteral("20"));
+    ASSERT_TRUE(reloaded.load(state.history.historyDatabase(), state.rules));
+    EXPECT_EQ(reloaded.probability(4, 0), 20.0);
+    EXPECT_EQ(reloaded.probability(5, 5), 20.0);
+    // Editing an old draw under seven positions gives it the digits it now shows.
+    ASSERT_TRUE(reloaded.replaceDraw(1, reloaded.period(1), DrawDigits{0, 1, 2, 3, 4, 4, 4, 4}));
+    EXPECT_TRUE(reloaded.hasDigit(1, 7));
+    EXPECT_EQ(reloaded.probability(4, 4), 20.0);
+    EXPECT_TRUE(reloaded.paracount(2));
+}
