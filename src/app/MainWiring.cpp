@@ -192,7 +192,7 @@ bool MainWiring::ensureHub()
     QString error;
     m_hubOpen = m_hub->open(path, &error);
     if (!m_hubOpen)
-        Prompter::instance().message(QStringLiteral("数据库读写错误,程序即将退出!"), QStringLiteral("数据库错误"),
+        Prompter::instance().message(Database::candidateDatabaseUnreadableMessage(), QStringLiteral("数据库错误"),
                                      Prompter::Buttons::Ok, Prompter::Icon::Critical);
     return m_hubOpen;
 }

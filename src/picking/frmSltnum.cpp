@@ -10,6 +10,7 @@
 
 #include "PickModel.h"
 #include "SelectionTemplate.h"
+#include "platform/Database.h"
 #include "dialogs/frmnmFind.h"
 #include "platform/Prompter.h"
 
@@ -76,7 +77,7 @@ frmSltnum::frmSltnum(PickModel& model, const PickHistory& history, QSqlDatabase 
     m_usable = m_candDb.isOpen() && SelectionTemplate::ensureTable(m_candDb);
     if (!m_usable) {
         // Without its table the window has nothing to show; the rest of the program goes on.
-        Prompter::instance().message(QStringLiteral("数据库读写错误,程序即将退出!"),
+        Prompter::instance().message(Database::candidateDatabaseUnreadableMessage(),
                                      QStringLiteral("数据库错误"), Prompter::Buttons::Ok,
                                      Prompter::Icon::Critical);
         QTimer::singleShot(0, this, &QWidget::close);

@@ -52,4 +52,11 @@ private:
     bool m_done = false;
 };
 
+// What a window says when the candidate database (`filnum.mdb`) cannot be
+// opened or read: the window stays closed and the rest of the program goes on.
+inline QString candidateDatabaseUnreadableMessage()
+{
+    return QStringLiteral("候选号码数据库(filnum.mdb)已损坏或无法读取，此窗口不能打开。程序继续运行，您的其他数据没有改变。");
+}
+
 } // namespace Database

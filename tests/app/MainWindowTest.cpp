@@ -478,3 +478,27 @@ TEST_F(MainWindowTest, ACandidateDatabaseGoneSinceEnteringIsMadeAgainWhenAFilter
     EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("filnum.mdb"))));
     EXPECT_TRUE(sp.messages().isEmpty());
 }
+
+TEST_F(MainWindowTest, AnUnreadableCandidateDatabaseKeepsTheFilterWindowClosedAndTheProgramRunning)
+{
+    Frmmain m(state, &reg);
+    MainWiring wiring(m, state);
+    ASSERT_TRUE(m.start());
+    ASSERT_TRUE(state.history.appendTypedDraw(DrawDigits{0, 1, 2, 3, 0, 0, 0, 0}));
+    QSignalSpy ended(&m, &Frmmain::programEnd);
+    TestEnv::writeFile(file(QStringLiteral("filnum.mdb")), QByteArray(4096, 'x'));
+    const QByteArray history = TestEnv::readFile(mainDb());
+    sp.clear();
+    EXPECT_EQ(wiring.filterWindow(QStringLiteral("GAganMb")), nullptr);
+    ASSERT_EQ(sp.messages().size(), 1);
+    EXPECT_TRUE(sp.messages()[0].contains(QStringLiteral("已损坏"))) << sp.messages()[0].toStdString();
+    EXPECT_FALSE(sp.messages()[0].contains(QStringLiteral("退出")));
+    EXPECT_EQ(ended.count(), 0);
+    EXPECT_TRUE(m.isEnabled());
+    EXPECT_EQ(TestEnv::readFile(mainDb()), history);
+    EXPECT_EQ(TestEnv::readFile(file(QStringLiteral("filnum.mdb"))), QByteArray(4096, 'x'));
+    // The next try says it again rather than showing a window on nothing.
+    sp.clear();
+    EXPECT_EQ(wiring.filterWindow(QStringLiteral("GAganMb")), nullptr);
+    EXPECT_EQ(sp.messages().size(), 1);
+}
