@@ -1,6 +1,9 @@
 #include "frmnmFind.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
+#include <QStyle>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -75,8 +78,14 @@ void frmnmFind::relist()
 void frmnmFind::sizeColumns()
 {
     const int width = MSFlexGrid1->width();
-    for (int c = 0; c < 78; ++c)
-        MSFlexGrid1->setColumnWidth(c, qRound(width * AuxDialogs::savedPickColumnShare(c)));
+    // Each column takes its share of the list, and never less than its header needs.
+    const QHeaderView* header = MSFlexGrid1->horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int c = 0; c < 78; ++c) {
+        const QTableWidgetItem* title = MSFlexGrid1->horizontalHeaderItem(c);
+        const int need = title ? header->fontMetrics().horizontalAdvance(title->text()) + 2 * margin + 1 : 0;
+        MSFlexGrid1->setColumnWidth(c, std::max(need, int(qRound(width * AuxDialogs::savedPickColumnShare(c)))));
+    }
 }
 
 void frmnmFind::resizeEvent(QResizeEvent* e)

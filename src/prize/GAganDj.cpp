@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 
@@ -38,10 +39,27 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, double poi
     return l;
 }
 
+// A column gets its designed width, widened where its header text or its values
+// would otherwise be cut. The reason column keeps its width: reasons run long and
+// are read in full elsewhere.
+void setFittingWidth(QTableView* view, int column, int designedPixels, bool fitValues = true)
+{
+    int width = designedPixels;
+    const QHeaderView* header = view->horizontalHeader();
+    if (!header->isHidden() && view->model()) {
+        const QString text = view->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        width = std::max(width, header->fontMetrics().horizontalAdvance(text) + 2 * margin + 2);
+    }
+    if (fitValues)
+        width = std::max(width, static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column));
+    view->setColumnWidth(column, width);
+}
+
 void applyWidths(QTableView* view, const std::vector<PrizeLists::ListColumn>& columns)
 {
     for (size_t c = 0; c < columns.size(); ++c)
-        view->setColumnWidth(int(c), columns[c].widthTwips / 15);
+        setFittingWidth(view, int(c), columns[c].widthTwips / 15, columns[c].kind != PrizeLists::Column::Fliter);
 }
 
 QString money(qint64 v)
@@ -166,8 +184,7 @@ GAganDj::GAganDj(const QString& userName, const GameRules& game, const PrizeCand
 void GAganDj::loadResults()
 {
     const BusyCursor busy;
-    m_counts->setColumnWidth(0, 700 / 15);
-    m_counts->setColumnWidth(1, 700 / 15);
+    m_countsColumnWidth = 700 / 15;
 
     m_result = PrizeCheck::run(m_user, m_rows, m_draw, m_game);
 
@@ -220,6 +237,13 @@ void GAganDj::fillWinCounts()
         set(removedRow, 0, m_result.levelName[k]);
         set(removedRow++, 1, QString::number(removed));
     }
+    fitCountColumns();
+}
+
+void GAganDj::fitCountColumns()
+{
+    for (int c = 0; c < 2; ++c)
+        setFittingWidth(m_counts, c, m_countsColumnWidth);
 }
 
 // A number that is no page (its rows beyond the 32-bit numbers) is refused with
@@ -258,8 +282,8 @@ void GAganDj::nextRemovedPage()
 
 void GAganDj::sortByPrize()
 {
-    m_counts->setColumnWidth(0, 500 / 15);
-    m_counts->setColumnWidth(1, 500 / 15);
+    m_countsColumnWidth = 500 / 15;
+    fitCountColumns();
     if (!m_result.matched)
         return;
     const bool sp = m_result.special;

@@ -44,6 +44,9 @@ private:
     void loadResults();
     static void refusePage(const QString& text);
     void fillWinCounts();
+    // The count grid's columns at their designed width, or wider where a level's
+    // name or count would be cut.
+    void fitCountColumns();
 
     QString m_user;
     GameRules m_game;
@@ -58,6 +61,7 @@ private:
     QTableView* m_keptView = nullptr;
     QTableView* m_removedView = nullptr;
     QTableWidget* m_counts = nullptr;
+    int m_countsColumnWidth = 700 / 15;
     QLabel* m_keptTitle = nullptr;
     QLabel* m_removedTitle = nullptr;
     QLineEdit* m_keptPage = nullptr;

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFocusFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -215,6 +216,42 @@ void checkSiblings(const QWidget* parent, QStringList& out)
     }
 }
 
+// The section texts of a grid's or list's header: each must fit in its section as
+// the style draws it (the header margin on both sides). A vertical header's texts
+// must fit in its width.
+void checkHeaderSections(const QHeaderView* header, QStringList& out)
+{
+    const QAbstractItemModel* model = header->model();
+    if (!model || !header->isVisible())
+        return;
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const bool across = header->orientation() == Qt::Horizontal;
+    for (int logical = 0; logical < header->count(); ++logical) {
+        if (header->isSectionHidden(logical))
+            continue;
+        const int room = across ? header->sectionSize(logical) : header->width();
+        if (room <= 0)
+            continue;
+        const QString text = model->headerData(logical, header->orientation(), Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            continue;
+        QFont font = header->font();
+        const QVariant f = model->headerData(logical, header->orientation(), Qt::FontRole);
+        if (f.canConvert<QFont>())
+            font = f.value<QFont>();
+        int need = textSize(font, text, false).width() + 2 * margin;
+        if (across && header->isSortIndicatorShown() && header->sortIndicatorSection() == logical)
+            need += header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + margin;
+        if (need > room)
+            out << QStringLiteral("%1: header section %2 \"%3\" needs %4 px, has %5")
+                       .arg(describe(header->parentWidget() ? header->parentWidget() : header))
+                       .arg(logical)
+                       .arg(text)
+                       .arg(need)
+                       .arg(room);
+    }
+}
+
 } // namespace
 
 QStringList problems(QWidget* window)
@@ -232,6 +269,10 @@ QStringList problems(QWidget* window)
             continue;
         checkText(w, out);
         parents << w;
+    }
+    for (const QHeaderView* header : window->findChildren<QHeaderView*>()) {
+        if (header->window() == window && header->isVisible())
+            checkHeaderSections(header, out);
     }
     for (const QWidget* p : parents) {
         if (!qobject_cast<const QAbstractItemView*>(p) && !qobject_cast<const QAbstractSpinBox*>(p)

@@ -20,7 +20,9 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QPointer>
+#include <QHeaderView>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTest>
 
 #include "LayoutCheck.h"
@@ -243,6 +245,29 @@ TEST(LayoutScreen, IsTheSizeThisRunIsFor)
     const QByteArray expected = QFileInfo(platform.mid(at + 11)).baseName().toLatin1();
     const QSize s = QGuiApplication::primaryScreen()->geometry().size();
     EXPECT_EQ(QStringLiteral("%1x%2").arg(s.width()).arg(s.height()).toLatin1(), expected);
+}
+
+// The check itself: a header section too narrow for its text is found, a wide
+// enough one is not; a hidden header is not looked at.
+TEST(LayoutCheckOfHeaders, ANarrowSectionIsFound)
+{
+    QWidget window;
+    auto* grid = new QTableWidget(2, 2, &window);
+    grid->setHorizontalHeaderLabels({QStringLiteral("号码索引"), QStringLiteral("奖级")});
+    grid->setGeometry(0, 0, 300, 200);
+    window.resize(320, 220);
+    grid->setColumnWidth(0, 30);
+    grid->setColumnWidth(1, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QStringList found = LayoutCheck::problems(&window);
+    ASSERT_EQ(found.size(), 1) << found.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(found[0].contains(QStringLiteral("号码索引")));
+    grid->setColumnWidth(0, 120);
+    EXPECT_TRUE(LayoutCheck::problems(&window).isEmpty());
+    grid->setColumnWidth(0, 30);
+    grid->horizontalHeader()->hide();
+    EXPECT_TRUE(LayoutCheck::problems(&window).isEmpty());
 }
 
 TEST_P(LayoutTest, TextsFitAndControlsDoNotOverlap)

@@ -2,6 +2,8 @@
 
 #include <QAbstractItemModel>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QStyle>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -126,3 +128,40 @@ TEST_F(GAganDjTest, CloseBoxWritesNoRecordAndNoDrawIsReported)
 }
 
 } // namespace
+
+// Every header, level name and count of the check's grids shows whole: after the
+// check and after the prize order, with an eight-digit candidate index.
+TEST_F(GAganDjTest, HeadersLevelNamesAndIndexesAreNotCut)
+{
+    rows.add("12345").idx = 10000000;
+    GAganDj w(kUser, game(5, true), rows, drawOf("12345", 2024050));
+    w.show();
+    // The texts of one view that its columns cut, as "column: text".
+    const auto cut = [](QTableView* view) {
+        QStringList out;
+        const QAbstractItemModel* m = view->model();
+        const QFontMetrics fm(view->font());
+        const int margin = view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view);
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QString header = m->headerData(c, Qt::Horizontal).toString();
+            if (!view->horizontalHeader()->isHidden()
+                && QFontMetrics(view->horizontalHeader()->font()).horizontalAdvance(header) + 2 * margin
+                       > view->columnWidth(c))
+                out << QStringLiteral("%1: %2").arg(c).arg(header);
+            if (m->headerData(c, Qt::Horizontal).toString() == QStringLiteral("过滤缘故"))
+                continue;
+            for (int r = 0; r < m->rowCount(); ++r) {
+                const QString v = m->index(r, c).data().toString();
+                if (fm.horizontalAdvance(v) + 2 * margin > view->columnWidth(c))
+                    out << QStringLiteral("%1: %2").arg(c).arg(v);
+            }
+        }
+        return out;
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "after the check" : "after the prize order");
+        for (const char* name : {"MSFlexGrid1", "MSFlexGrid2", "MSFlexGrid3"})
+            EXPECT_EQ(cut(w.findChild<QTableView*>(QString::fromLatin1(name))), QStringList()) << name;
+        w.sortByPrize();
+    }
+}
