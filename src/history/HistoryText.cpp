@@ -43,6 +43,30 @@ QString historyName(const QString& userName)
 
 enum class Mode { Replace, Append };
 
+// A file of the history folder keeps a copy of itself as it was and then takes
+// the history name.
+bool keepCopyAndRename(const QString& chosen, const QString& userName, const QString& target)
+{
+    const QString backup = chosen + QStringLiteral(" By ") + userName + QStringLiteral(".TXT");
+    QFile::remove(backup);
+    QFile::copy(chosen, backup);
+    return QFile::rename(chosen, target);
+}
+
+// A copy of the person's file under the history name, written whole before it
+// takes that name.
+bool copyIn(const QString& chosen, const QString& target)
+{
+    QFile in(chosen);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = in.read(kMaxFileBytes + 1);
+    if (bytes.size() > kMaxFileBytes)
+        return false;
+    QSaveFile out(target);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+}
+
 void tell(const QString& text, Prompter::Icon icon = Prompter::Icon::Warning)
 {
     Prompter::instance().message(text, QStringLiteral("读入历史"), Prompter::Buttons::Ok, icon);
@@ -90,39 +114,51 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
         return result;
     }
 
-    // Keep the chosen file as it was, then give it the history name in its folder.
-    const QString backup = chosen + QStringLiteral(" By ") + userName + QStringLiteral(".TXT");
-    QFile::remove(backup);
-    QFile::copy(chosen, backup);
-
+    // A file in the program's history folder is kept as a copy and takes the
+    // history name there. A file anywhere else is the person's own: it is copied
+    // in under the history name and left exactly where and as it was.
     const QFileInfo chosenInfo(chosen);
-    const QString dir = chosenInfo.absolutePath();
+    const QString historyDir = folder();
+    const bool inHistoryFolder = chosenInfo.absoluteDir().canonicalPath() == QDir(historyDir).canonicalPath();
+    const QString dir = inHistoryFolder ? chosenInfo.absolutePath() : historyDir;
     const QString target = dir + QLatin1Char('/') + historyName(userName);
     const bool isTarget = chosenInfo.absoluteFilePath() == QFileInfo(target).absoluteFilePath();
     if (!isTarget) {
+        // At most one dated copy of an older history file a day: a second one replaces it.
+        const QString datedName = userName + QLatin1Char(' ') + QDate::currentDate().toString(QStringLiteral("yyyy-M-d"))
+            + QStringLiteral("日前 数字号码 .TXT");
+        if (QFileInfo::exists(target) && !inHistoryFolder) {
+            // The program's own history file makes way for the copy and is kept
+            // under the dated name; nothing needs reading twice.
+            const QString dated = dir + QLatin1Char('/') + datedName;
+            QFile::remove(dated);
+            if (!QFile::rename(target, dated)) {
+                tell(QStringLiteral("无法把文件“%1”改名为“%2”，历史号码没有改变。")
+                         .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(dated)));
+                result.status = ReadResult::CannotOpen;
+                return result;
+            }
+        }
         if (QFileInfo::exists(target)) {
-            const QDateTime now = QDateTime::currentDateTime();
-            const QString date = now.date().toString(QStringLiteral("yyyy-M-d"));
-            const QString time = now.time().toString(QStringLiteral("H:mm:ss"));
             const QString name = historyName(userName);
             const QString text = QStringLiteral("读取的历史号码将保存为名为: ") + userName
                 + QStringLiteral(" 数字号码.TXT 的文本文件,") + name + QStringLiteral("的文本已经存在,将要") + name
-                + QStringLiteral("改名为:") + userName + QStringLiteral(" 数字号码 ") + date + time
+                + QStringLiteral("改名为:") + datedName
                 + QStringLiteral("再选择文本作为历史号码的文本,然后再次读如历史数据.确实要改名吗?") + name
                 + QStringLiteral("的历史号码文本吗?");
             if (p.message(text, appTitle(), Prompter::Buttons::OkCancel, Prompter::Icon::None)
                 == Prompter::Answer::Ok) {
-                // At most one dated copy a day: a second one replaces it.
-                const QString dated = dir + QLatin1Char('/') + userName + QLatin1Char(' ') + date
-                    + QStringLiteral("日前 数字号码 .TXT");
+                const QString dated = dir + QLatin1Char('/') + datedName;
                 QFile::remove(dated);
                 QFile::rename(target, dated);
             }
             result.status = ReadResult::RenameConflict;
             return result;
         }
-        if (!QFile::rename(chosen, target)) {
-            tell(QStringLiteral("无法把文件“%1”改名为“%2”，历史号码没有改变。")
+        const bool placed = inHistoryFolder ? keepCopyAndRename(chosen, userName, target) : copyIn(chosen, target);
+        if (!placed) {
+            tell((inHistoryFolder ? QStringLiteral("无法把文件“%1”改名为“%2”，历史号码没有改变。")
+                                  : QStringLiteral("无法把文件“%1”复制为“%2”，历史号码没有改变。"))
                      .arg(QDir::toNativeSeparators(chosen), QDir::toNativeSeparators(target)));
             result.status = ReadResult::CannotOpen;
             return result;

@@ -386,6 +386,8 @@ TEST_F(HistoryFile, TakenHistoryNameIsMovedAsideAndNothingIsRead)
     const auto msg = prompter.calls()[2];
     EXPECT_EQ(msg.title, QStringLiteral("Vantor数字型"));
     EXPECT_TRUE(msg.text.startsWith(QStringLiteral("读取的历史号码将保存为名为: 新用户1 数字号码.TXT 的文本文件,")));
+    // The question names the file the old one becomes.
+    EXPECT_TRUE(msg.text.contains(QStringLiteral("改名为:") + QFileInfo(dated).fileName())) << msg.text.toStdString();
 
     // The next try reads the chosen file.
     prompter.queueAnswer(Prompter::Answer::Ok);
@@ -415,4 +417,38 @@ TEST_F(HistoryFile, CancelledOrWrongChoicesChangeNothing)
     }
     EXPECT_TRUE(QFileInfo::exists(notText));
     EXPECT_FALSE(QFileInfo::exists(notText + QStringLiteral(" By 新用户1.TXT")));
+}
+
+// A file chosen outside the history folder is the person's own: it is copied in
+// under the history name and stays where and as it was, with nothing written
+// beside it. An older history file there is kept under the dated name.
+TEST_F(HistoryFile, AFileOutsideTheHistoryFolderIsCopiedInAndLeftAlone)
+{
+    HistoryStore s;
+    loadStore(s);
+    const QString own = TestEnv::dataDir() + QStringLiteral("/own files");
+    ASSERT_TRUE(QDir().mkpath(own));
+    const QString chosen = own + QStringLiteral("/cash3.txt");
+    const QByteArray bytes("2004001 1234567\r\n2004002 7654321\r\n");
+    TestEnv::writeFile(chosen, bytes);
+    const QString dated = HistoryText::folder() + QStringLiteral("/新用户1 ")
+        + QDate::currentDate().toString(QStringLiteral("yyyy-M-d")) + QStringLiteral("日前 数字号码 .TXT");
+
+    for (const bool appending : {false, true}) {
+        SCOPED_TRACE(appending ? "appending" : "replacing");
+        TestEnv::writeFile(HistoryText::filePath(kUser), appending ? "older 2\r\n" : "older 1\r\n");
+        prompter.clear();
+        prompter.queueAnswer(Prompter::Answer::Ok);
+        prompter.queueFile(chosen);
+        const auto r = appending ? HistoryText::readAppending(s, kUser) : HistoryText::readReplacing(s, kUser);
+        EXPECT_EQ(r.status, HistoryText::ReadResult::Read);
+        EXPECT_EQ(s.drawCount(), 2);
+        EXPECT_EQ(r.file, HistoryText::filePath(kUser));
+        EXPECT_EQ(TestEnv::readFile(chosen), bytes);
+        EXPECT_EQ(QDir(own).entryList(QDir::Files), QStringList{QStringLiteral("cash3.txt")});
+        EXPECT_EQ(TestEnv::readFile(HistoryText::filePath(kUser)), bytes);
+        EXPECT_EQ(TestEnv::readFile(dated), appending ? QByteArray("older 2\r\n") : QByteArray("older 1\r\n"));
+        // Only the first question and the file choice: nothing asks to read again.
+        EXPECT_EQ(prompter.callsOf(QStringLiteral("message")).size(), 1u);
+    }
 }
