@@ -306,19 +306,35 @@ DatabaseResult downloadHistoryDatabase(const DatabaseContext& ctx)
     result.downloadedFile = saved;
 
     bool cancelled = false;
+    QString refusedWhy; // why the last file that arrived was not a usable history
     const auto attempt = [&](const QString& path) {
         if (cancelled)
             return false;
         const Download::Result got = Download::fetch(Download::serviceUrl(path), ctx.options);
         cancelled = got.status == Download::Result::Cancelled;
-        return got.ok() && saveBytes(saved, got.data)
-            && checkHistoryDatabase(saved, &result.firstPeriod, &result.lastPeriod);
+        if (!got.ok() || !saveBytes(saved, got.data))
+            return false;
+        QString why;
+        if (checkHistoryDatabase(saved, &result.firstPeriod, &result.lastPeriod, &why))
+            return true;
+        // A refused file is not kept in the user's folder.
+        QFile::remove(saved);
+        refusedWhy = why.isEmpty() ? QStringLiteral("不是可用的历史号码数据库") : why;
+        return false;
     };
     if (!attempt(databasePath(base)) && !attempt(secondDatabasePath(index))) {
         busy.end();
         result.status = cancelled ? DatabaseResult::Cancelled : DatabaseResult::Failed;
-        if (!cancelled)
+        if (cancelled)
+            return result;
+        if (refusedWhy.isEmpty()) {
             showFailure();
+        } else {
+            result.downloadedFile.clear();
+            Prompter::instance().message(
+                QStringLiteral("下载的历史号码数据库未能通过检查（%1），已将其删除，原来的历史号码没有改变。").arg(refusedWhy),
+                appTitle(), Prompter::Buttons::Ok, Prompter::Icon::Critical);
+        }
         return result;
     }
 

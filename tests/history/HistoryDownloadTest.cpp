@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -305,7 +307,15 @@ TEST_F(HistoryDownloadTest, FileThatIsNotAUsableDatabaseIsRefused)
     const HistoryDownload::DatabaseResult r = HistoryDownload::downloadHistoryDatabase(dbContext());
     EXPECT_EQ(r.status, HistoryDownload::DatabaseResult::Failed);
     EXPECT_EQ(server.requests().size(), 2);
-    EXPECT_TRUE(failureShown());
+    // The person learns why the file was refused, not of a network failure, and
+    // the refused file is not left in the user's folder.
+    EXPECT_FALSE(failureShown());
+    ASSERT_FALSE(prompter.messages().isEmpty());
+    const QString told = prompter.messages().last();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("下载的历史号码数据库未能通过检查（"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("已将其删除"))) << told.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(userDir).filePath(base + QStringLiteral(".mdb"))));
+    EXPECT_TRUE(r.downloadedFile.isEmpty());
     EXPECT_EQ(questions().size(), 1); // no confirmation
     EXPECT_EQ(busy, (std::vector<bool>{true, false}));
     EXPECT_TRUE(store.isLoaded());
