@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "history/HistoryText.h"
 #include "platform/Paths.h"
 
 namespace Instructions {
@@ -68,6 +69,18 @@ bool ensureFile()
         return false;
     f.write(text.toUtf8());
     return f.commit();
+}
+
+bool readFile(const QString& path, QStringList* tips)
+{
+    QStringList lines;
+    if (!QFileInfo(path).isFile() || !HistoryText::readFileLines(path, &lines, kMaxFileBytes))
+        return false;
+    for (const QString& line : lines)
+        if (line.size() > kMaxLineChars)
+            return false;
+    *tips = lines;
+    return true;
 }
 
 QString missingText()

@@ -8,6 +8,10 @@
 namespace Instructions {
 
 inline const char* const kFileName = "Newuser.TXT";
+// An instructions file is a page of short lines: a larger file, or a longer line,
+// is not one and reads as unreadable.
+inline constexpr qint64 kMaxFileBytes = 64 * 1024;
+inline constexpr int kMaxLineChars = 1000;
 
 // The instructions file in the data folder.
 QString filePath();
@@ -16,6 +20,9 @@ QString filePath();
 bool ensureFile();
 // The text shown when the file is missing.
 QString missingText();
+// The instructions of the file at `path`, one a line; false when the file cannot
+// be read or is larger, or has a longer line, than an instructions file has.
+bool readFile(const QString& path, QStringList* tips);
 
 // Steps through the instructions: the index runs 1..count and wraps at both ends.
 class Cursor {

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "history/HistoryText.h"
+#include "dialogs/Instructions.h"
 
 namespace {
 // What was read at the first opening of the run.
@@ -38,7 +38,7 @@ void readOnce()
     const QString path = Instructions::filePath();
     // A file that cannot be read counts as missing: the window then says where
     // the instructions belong.
-    r.found = !path.isEmpty() && QFileInfo(path).isFile() && HistoryText::readFileLines(path, &r.tips);
+    r.found = !path.isEmpty() && Instructions::readFile(path, &r.tips);
     if (!r.found)
         r.tips.clear();
 }

@@ -294,3 +294,31 @@ TEST_F(AuxWindows, LuckInstructionsCloseOnAKeyOrAClickOnTheirTexts)
 }
 
 } // namespace
+
+// A file far larger than instructions are, or one with a line longer than any
+// instruction, reads as unreadable at once instead of being laid out.
+TEST_F(AuxWindows, AnOversizedInstructionsFileOrLineReadsAsUnreadable)
+{
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"one line of nearly the whole cap", QByteArray(Instructions::kMaxFileBytes / 100, 'x').repeated(100), false},
+        {"one long line", QByteArray(20 * 1024, 'x') + "\r\n", false},
+        {"a long line among short ones", "one\r\n" + QByteArray(Instructions::kMaxLineChars + 1, 'y') + "\r\ntwo\r\n", false},
+        {"a file larger than the cap", QByteArray("short\r\n").repeated(int(Instructions::kMaxFileBytes / 7) + 1), false},
+        {"a line at the cap", QByteArray(Instructions::kMaxLineChars, 'z') + "\r\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeTips(c.bytes);
+        QStringList tips;
+        EXPECT_EQ(Instructions::readFile(Instructions::filePath(), &tips), c.readable);
+        frmTips::forgetReading();
+        frmTips* w = frmTips::showOne(nullptr);
+        EXPECT_EQ(w->tipText() == Instructions::missingText(), !c.readable);
+        closeNow(w);
+    }
+}
