@@ -12,7 +12,9 @@
 #include "platform/QtPrompter.h"
 #include "dialogs/Instructions.h"
 #include "platform/QtTranslations.h"
+#include "platform/Paths.h"
 #include "platform/Templates.h"
+#include "platform/Workbook.h"
 
 namespace {
 void bringToFront()
@@ -57,6 +59,8 @@ int main(int argc, char** argv)
 
     Templates::ensureTemplates();
     Instructions::ensureFile();
+    // An export cut off by a crash or a kill leaves its unfinished file behind.
+    Workbook::removeUnfinished(Paths::dataRoot());
 
     AppState state;
     UserRegistry registry;

@@ -4,9 +4,14 @@
 #include <filesystem>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -16,6 +21,7 @@
 #include <quazipfile.h>
 #include <xlsxwriter.h>
 
+#include "platform/Isolated.h"
 #include "platform/Numbers.h"
 #include "platform/XlsScan.h"
 
@@ -39,13 +45,17 @@ struct XlsxWriterApi {
     decltype(&::worksheet_write_number) writeNumber = nullptr;
     decltype(&::worksheet_write_string) writeString = nullptr;
     decltype(&::workbook_close) close = nullptr;
-    decltype(&::lxw_strerror) strerror = nullptr;
     bool ok = false;
 
     static const XlsxWriterApi& get()
     {
         static const XlsxWriterApi api = [] {
             XlsxWriterApi a;
+#if defined(__SANITIZE_ADDRESS__)
+            // The address sanitizer's loader refuses libraries opened with
+            // RTLD_DEEPBIND; without it the two minizip copies would collide.
+            return a;
+#endif
             void* h = nullptr;
             for (const char* name : {ORVANE_XLSXWRITER_FILE, "libxlsxwriter.so.4", "libxlsxwriter.so"}) {
                 if (*name && (h = dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND)))
@@ -61,8 +71,7 @@ struct XlsxWriterApi {
             a.writeNumber = reinterpret_cast<decltype(a.writeNumber)>(dlsym(h, "worksheet_write_number"));
             a.writeString = reinterpret_cast<decltype(a.writeString)>(dlsym(h, "worksheet_write_string"));
             a.close = reinterpret_cast<decltype(a.close)>(dlsym(h, "workbook_close"));
-            a.strerror = reinterpret_cast<decltype(a.strerror)>(dlsym(h, "lxw_strerror"));
-            a.ok = a.workbookNew && a.workbookNewOpt && a.addFormat && a.setNumFormat && a.addWorksheet && a.writeNumber && a.writeString && a.close && a.strerror;
+            a.ok = a.workbookNew && a.workbookNewOpt && a.addFormat && a.setNumFormat && a.addWorksheet && a.writeNumber && a.writeString && a.close;
             return a;
         }();
         return api;
@@ -465,6 +474,138 @@ struct XlsHandle {
     }
 };
 
+// FreeXL has been seen to read past its buffers on damaged files, also in its
+// metadata pass, so it only ever runs in a child process (Isolated): what the
+// child finds comes back as a small stream whose first value says how it went.
+enum class XlsOutcome : qint32 { Ok, Unsupported, Damaged };
+
+QByteArray xlsAnswer(XlsOutcome outcome, const QString& why = QString())
+{
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s << qint32(outcome) << why;
+    return out;
+}
+
+// In the child: FreeXL's first pass, checked against the limits. Gives the sheet names.
+QByteArray xlsInfoInChild(const QByteArray& path, const Workbook::Limits& limits)
+{
+    XlsHandle handle;
+    if (freexl_open_info(path.constData(), &handle.h) != FREEXL_OK)
+        return xlsAnswer(XlsOutcome::Unsupported);
+    unsigned int count = 0;
+    unsigned int strings = 0;
+    if (freexl_get_info(handle.h, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK
+        || freexl_get_info(handle.h, FREEXL_BIFF_STRING_COUNT, &strings) != FREEXL_OK)
+        return xlsAnswer(XlsOutcome::Damaged, QStringLiteral("无法读取工作表"));
+    if (count > unsigned(limits.sheets))
+        return xlsAnswer(XlsOutcome::Damaged, QStringLiteral("工作表超过%1个").arg(limits.sheets));
+    if (strings > quint64(limits.cells))
+        return xlsAnswer(XlsOutcome::Damaged, QStringLiteral("文字超过%1个").arg(limits.cells));
+    quint64 cells = 0;
+    QStringList names;
+    for (unsigned int s = 0; s < count; ++s) {
+        const auto idx = static_cast<unsigned short>(s);
+        const char* sheetName = nullptr;
+        unsigned int rows = 0;
+        unsigned short cols = 0;
+        if (freexl_get_worksheet_name(handle.h, idx, &sheetName) != FREEXL_OK
+            || freexl_select_active_worksheet(handle.h, idx) != FREEXL_OK
+            || freexl_worksheet_dimensions(handle.h, &rows, &cols) != FREEXL_OK)
+            return xlsAnswer(XlsOutcome::Damaged, QStringLiteral("无法读取工作表"));
+        cells += quint64(rows) * cols;
+        if (rows > unsigned(Workbook::kMaxRow) || cols > Workbook::kMaxColumn || cells > quint64(limits.cells))
+            return xlsAnswer(XlsOutcome::Damaged, QStringLiteral("单元格超过%1个").arg(limits.cells));
+        names << QString::fromUtf8(sheetName ? sheetName : "");
+    }
+    QByteArray out = xlsAnswer(XlsOutcome::Ok);
+    QDataStream st(&out, QIODevice::WriteOnly | QIODevice::Append);
+    st << names;
+    return out;
+}
+
+// In the child: one column of one sheet, as (row, type, number, text) records.
+QByteArray xlsColumnInChild(const QByteArray& path, int sheet, int column)
+{
+    XlsHandle handle;
+    if (freexl_open(path.constData(), &handle.h) != FREEXL_OK)
+        return xlsAnswer(XlsOutcome::Unsupported);
+    unsigned int rows = 0;
+    unsigned short cols = 0;
+    if (freexl_select_active_worksheet(handle.h, static_cast<unsigned short>(sheet)) != FREEXL_OK
+        || freexl_worksheet_dimensions(handle.h, &rows, &cols) != FREEXL_OK)
+        return xlsAnswer(XlsOutcome::Damaged, QStringLiteral("无法读取工作表"));
+    QByteArray out = xlsAnswer(XlsOutcome::Ok);
+    QDataStream st(&out, QIODevice::WriteOnly | QIODevice::Append);
+    if (column > cols) {
+        st << qint32(0);
+        return out;
+    }
+    const auto c = static_cast<unsigned short>(column - 1);
+    std::vector<std::pair<int, Workbook::Cell>> found;
+    for (unsigned int r = 0; r < rows && r < unsigned(Workbook::kMaxRow); ++r) {
+        FreeXL_CellValue v;
+        if (freexl_get_cell_value(handle.h, r, c, &v) != FREEXL_OK)
+            continue;
+        Workbook::Cell cell;
+        switch (v.type) {
+        case FREEXL_CELL_INT: cell = numberCell(v.value.int_value); break;
+        case FREEXL_CELL_DOUBLE: cell = numberCell(v.value.double_value); break;
+        case FREEXL_CELL_TEXT:
+        case FREEXL_CELL_SST_TEXT:
+        case FREEXL_CELL_DATE:
+        case FREEXL_CELL_DATETIME:
+        case FREEXL_CELL_TIME:
+            cell = textCell(QString::fromUtf8(v.value.text_value ? v.value.text_value : ""));
+            break;
+        default: continue;
+        }
+        found.emplace_back(int(r) + 1, cell);
+    }
+    st << qint32(found.size());
+    for (const auto& [row, cell] : found)
+        st << qint32(row) << qint32(cell.type) << cell.number << cell.text;
+    return out;
+}
+
+// The child's answer read back; a stream that is not whole or says something
+// impossible is a damaged file, as a crash of the child is.
+std::optional<XlsOutcome> readXlsAnswer(QDataStream& s, QString* why)
+{
+    qint32 outcome = -1;
+    s >> outcome >> *why;
+    if (s.status() != QDataStream::Ok || outcome < qint32(XlsOutcome::Ok) || outcome > qint32(XlsOutcome::Damaged))
+        return std::nullopt;
+    return XlsOutcome(outcome);
+}
+
+Isolated::Limits childLimits(const Workbook::Limits& limits)
+{
+    Isolated::Limits l;
+    l.memoryBytes = limits.xlsParseMemoryBytes;
+    l.seconds = limits.xlsParseSeconds;
+    return l;
+}
+
+const QString kXlsUnreadable = QStringLiteral("工作簿文件已损坏或格式不受支持");
+
+bool refuseXls(const std::optional<XlsOutcome>& outcome, const QString& why, QString* error)
+{
+    if (!outcome) {
+        damagedWorkbook(error, QStringLiteral("读取时出错"));
+        return true;
+    }
+    if (*outcome == XlsOutcome::Unsupported) {
+        setError(error, kXlsUnreadable);
+        return true;
+    }
+    if (*outcome == XlsOutcome::Damaged) {
+        damagedWorkbook(error, why);
+        return true;
+    }
+    return false;
+}
+
 // FreeXL reads the whole file and makes room for every cell of every sheet when
 // it opens it. What its metadata pass tells (sheets, texts, each sheet's size) is
 // checked against the limits before that. Gives the sheet names.
@@ -496,37 +637,20 @@ bool xlsWithinLimits(const QString& path, const Workbook::Limits& limits, QStrin
         return damaged(QStringLiteral("单元格超过%1个").arg(limits.cells));
     if (claims.strings > quint64(limits.cells))
         return damaged(QStringLiteral("文字超过%1个").arg(limits.cells));
-    XlsHandle handle;
+
     const QByteArray name = QFile::encodeName(path);
-    if (freexl_open_info(name.constData(), &handle.h) != FREEXL_OK) {
-        setError(error, QStringLiteral("工作簿文件已损坏或格式不受支持"));
+    const auto answer = Isolated::run([&] { return xlsInfoInChild(name, limits); }, childLimits(limits));
+    QByteArray bytes = answer.value_or(QByteArray());
+    QDataStream s(&bytes, QIODevice::ReadOnly);
+    const auto outcome = answer ? readXlsAnswer(s, &why) : std::nullopt;
+    if (refuseXls(outcome, why, error))
         return false;
-    }
-    unsigned int count = 0;
-    unsigned int strings = 0;
-    if (freexl_get_info(handle.h, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK
-        || freexl_get_info(handle.h, FREEXL_BIFF_STRING_COUNT, &strings) != FREEXL_OK)
-        return damaged(QStringLiteral("无法读取工作表"));
-    if (count > unsigned(limits.sheets))
-        return damaged(QStringLiteral("工作表超过%1个").arg(limits.sheets));
-    if (strings > quint64(limits.cells))
-        return damaged(QStringLiteral("文字超过%1个").arg(limits.cells));
-    quint64 cells = 0;
-    for (unsigned int s = 0; s < count; ++s) {
-        const auto idx = static_cast<unsigned short>(s);
-        const char* sheetName = nullptr;
-        unsigned int rows = 0;
-        unsigned short cols = 0;
-        if (freexl_get_worksheet_name(handle.h, idx, &sheetName) != FREEXL_OK
-            || freexl_select_active_worksheet(handle.h, idx) != FREEXL_OK
-            || freexl_worksheet_dimensions(handle.h, &rows, &cols) != FREEXL_OK)
-            return damaged(QStringLiteral("无法读取工作表"));
-        cells += quint64(rows) * cols;
-        if (rows > unsigned(Workbook::kMaxRow) || cols > Workbook::kMaxColumn || cells > quint64(limits.cells))
-            return damaged(QStringLiteral("单元格超过%1个").arg(limits.cells));
-        if (names)
-            *names << QString::fromUtf8(sheetName ? sheetName : "");
-    }
+    QStringList found;
+    s >> found;
+    if (s.status() != QDataStream::Ok || !s.atEnd() || found.size() > limits.sheets)
+        return damaged(QStringLiteral("读取时出错"));
+    if (names)
+        *names = found;
     return true;
 }
 
@@ -551,43 +675,34 @@ std::optional<Workbook::Column> Workbook::readXlsColumn(int sheet, int column, Q
     // The file is checked again: it may have changed since it was opened.
     if (!xlsWithinLimits(m_path, m_limits, nullptr, error))
         return std::nullopt;
-    XlsHandle handle;
     const QByteArray name = QFile::encodeName(m_path);
-    if (freexl_open(name.constData(), &handle.h) != FREEXL_OK) {
-        setError(error, QStringLiteral("工作簿文件已损坏或格式不受支持"));
+    const auto answer = Isolated::run([&] { return xlsColumnInChild(name, sheet, column); }, childLimits(m_limits));
+    QByteArray bytes = answer.value_or(QByteArray());
+    QDataStream s(&bytes, QIODevice::ReadOnly);
+    QString why;
+    const auto outcome = answer ? readXlsAnswer(s, &why) : std::nullopt;
+    if (refuseXls(outcome, why, error))
         return std::nullopt;
-    }
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    if (freexl_select_active_worksheet(handle.h, static_cast<unsigned short>(sheet)) != FREEXL_OK
-        || freexl_worksheet_dimensions(handle.h, &rows, &cols) != FREEXL_OK) {
-        setError(error, QStringLiteral("工作簿文件已损坏：无法读取工作表"));
-        return std::nullopt;
-    }
+    const auto garbage = [&] { return damagedWorkbook(error, QStringLiteral("读取时出错")); };
+    qint32 count = -1;
+    s >> count;
+    if (s.status() != QDataStream::Ok || count < 0 || count > kMaxRow)
+        return garbage();
     Column out;
-    if (column > cols)
-        return out;
-    const auto c = static_cast<unsigned short>(column - 1);
-    for (unsigned int r = 0; r < rows && r < unsigned(kMaxRow); ++r) {
-        FreeXL_CellValue v;
-        if (freexl_get_cell_value(handle.h, r, c, &v) != FREEXL_OK)
-            continue;
+    for (qint32 i = 0; i < count; ++i) {
+        qint32 row = 0;
+        qint32 type = 0;
         Cell cell;
-        switch (v.type) {
-        case FREEXL_CELL_INT: cell = numberCell(v.value.int_value); break;
-        case FREEXL_CELL_DOUBLE: cell = numberCell(v.value.double_value); break;
-        case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT:
-        case FREEXL_CELL_DATE:
-        case FREEXL_CELL_DATETIME:
-        case FREEXL_CELL_TIME:
-            cell = textCell(QString::fromUtf8(v.value.text_value ? v.value.text_value : ""));
-            break;
-        default: continue;
-        }
-        out.cells[int(r) + 1] = cell;
-        out.lastRow = int(r) + 1;
+        s >> row >> type >> cell.number >> cell.text;
+        if (s.status() != QDataStream::Ok || row <= out.lastRow || row > kMaxRow || type < Cell::Empty
+            || type > Cell::Error)
+            return garbage();
+        cell.type = Cell::Type(type);
+        out.cells[row] = cell;
+        out.lastRow = row;
     }
+    if (!s.atEnd())
+        return garbage();
     return out;
 }
 
@@ -624,12 +739,22 @@ int Workbook::sheetIndex(const QString& name) const
 
 namespace {
 
-// Why the library could not write: the common causes in the person's words.
-QString writeFailure(const XlsxWriterApi& x, lxw_error e)
+// Why the library could not write, for the file at `path`.
+QString writeFailure(lxw_error e, const QString& path)
 {
-    if (e == LXW_ERROR_CREATING_XLSX_FILE || e == LXW_ERROR_CREATING_TMPFILE)
-        return QStringLiteral("无法在该文件夹中创建文件（文件夹不可写或磁盘已满）");
-    return QString::fromUtf8(x.strerror(e));
+    const QStorageInfo disk(QFileInfo(path).absolutePath());
+    return Workbook::writeFailureText(int(e), disk.isValid() ? disk.bytesAvailable() : -1);
+}
+
+// Makes what was written to the file or folder at `path` reach the disk.
+bool syncToDisk(const QByteArray& path, bool folder)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 // A new workbook written beside the target and renamed over it, so that a failure
@@ -658,7 +783,14 @@ bool writeBeside(const QString& path, bool constantMemory,
     bool ok = body(x, wb, &why);
     const lxw_error closed = x.close(wb);
     if (ok && closed != LXW_NO_ERROR) {
-        why = writeFailure(x, closed);
+        why = writeFailure(closed, path);
+        ok = false;
+    }
+    // The new file is on the disk before it takes the old one's name, and the
+    // name change is on the disk before the export is reported done: a power
+    // loss leaves the older file or the whole new one.
+    if (ok && !syncToDisk(tempName, false)) {
+        why = writeFailure(LXW_ERROR_ZIP_FILE_OPERATION, path);
         ok = false;
     }
     if (!ok) {
@@ -674,10 +806,47 @@ bool writeBeside(const QString& path, bool constantMemory,
         setError(error, QStringLiteral("无法写入工作簿文件"));
         return false;
     }
+    syncToDisk(QFile::encodeName(QFileInfo(path).absolutePath()), true);
     return true;
 }
 
 } // namespace
+
+bool Workbook::writerAvailable()
+{
+    return XlsxWriterApi::get().ok;
+}
+
+QString Workbook::writeFailureText(int libraryError, qint64 bytesAvailable)
+{
+    // Under a few megabytes free, a write that failed ran out of room.
+    constexpr qint64 kNearlyFull = 8LL * 1024 * 1024;
+    const bool full = bytesAvailable >= 0 && bytesAvailable < kNearlyFull;
+    switch (lxw_error(libraryError)) {
+    case LXW_NO_ERROR: return QString();
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: return QStringLiteral("内存不足，无法写入工作簿文件");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return full ? QStringLiteral("磁盘已满，无法写入工作簿文件")
+                    : QStringLiteral("无法写入工作簿文件（磁盘已满，或文件夹不可写）");
+    default: return QStringLiteral("工作簿文件写入失败（错误代码%1）").arg(libraryError);
+    }
+}
+
+void Workbook::removeUnfinished(const QString& folder)
+{
+    // Only the program's own leftovers: regular files named "<workbook>.xlsx.part".
+    const QDir dir(folder);
+    for (const QFileInfo& f : dir.entryInfoList({QStringLiteral("*.xlsx.part")},
+                                                QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        QFile::remove(f.absoluteFilePath());
+}
 
 bool Workbook::writeXlsx(const QString& path, const std::vector<SheetData>& sheets, QString* error)
 {
@@ -706,7 +875,7 @@ bool Workbook::writeXlsx(const QString& path, const std::vector<SheetData>& shee
                         e = x.writeString(ws, row, col, s.constData(), nullptr);
                     }
                     if (e != LXW_NO_ERROR) {
-                        *why = QString::fromUtf8(x.strerror(e));
+                        *why = Workbook::writeFailureText(int(e), -1);
                         return false;
                     }
                 }
@@ -723,7 +892,7 @@ bool Workbook::SheetStream::text(int row, int column, const char* utf8, bool asT
                                       utf8, asText ? static_cast<lxw_format*>(m_textFormat) : nullptr);
     if (e == LXW_NO_ERROR)
         return true;
-    m_error = QString::fromUtf8(x.strerror(e));
+    m_error = Workbook::writeFailureText(int(e), -1);
     return false;
 }
 

@@ -45,6 +45,9 @@ public:
         qint64 xlsBytes = 128LL * 1024 * 1024;  // a whole .xls file
         int sheets = 1024;
         qint64 cells = 5000000; // cells of the sheet read (.xls: of the whole file)
+        // .xls files are parsed in a child process with this much memory and time.
+        qint64 xlsParseMemoryBytes = 2048LL * 1024 * 1024;
+        int xlsParseSeconds = 60;
     };
     // Rows and columns beyond the format's own limits mark a damaged file.
     static constexpr int kMaxRow = 1048576;
@@ -97,6 +100,16 @@ public:
     // file cannot be written or `fill` gave up; an older file is then left as it was.
     static bool writeXlsx(const QString& path, const QString& sheetName,
                           const std::function<bool(SheetStream&)>& fill, QString* error = nullptr);
+
+    // Whether workbooks can be written here: the writing library is loaded at
+    // run time and may be missing or refused by the loader.
+    static bool writerAvailable();
+    // What the person is told when the writing library reports `libraryError`,
+    // with the room left on the disk (-1 when unknown).
+    static QString writeFailureText(int libraryError, qint64 bytesAvailable);
+    // Removes the unfinished new files ("*.xlsx.part") that an interrupted write
+    // left in `folder`; the finished workbooks there stay as they are.
+    static void removeUnfinished(const QString& folder);
 
 private:
     struct SheetRef {

@@ -2,13 +2,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "TestEnv.h"
 #include <quazip.h>
 #include <quazipfile.h>
 
 #include "XlsFixture.h"
+#include "platform/Isolated.h"
 #include "platform/Workbook.h"
 
 namespace {
@@ -418,4 +424,101 @@ TEST(Workbook, OlderFormatSizesAreCheckedBeforeTheCellsAreRead)
     TestEnv::writeFile(path, XlsFixture::build({{QStringLiteral("A"), {{0, 0, 1.0}}}, {QStringLiteral("B"), {{0, 0, 1.0}}}}));
     EXPECT_FALSE(Workbook::open(path, &error, many));
     EXPECT_TRUE(Workbook::open(path, &error));
+}
+
+// The reasons a write fails are told in the person's language; a nearly full
+// disk is named as such.
+TEST(Workbook, WriteFailuresAreToldInChinese)
+{
+    struct Case {
+        int error;
+        qint64 free;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {5 /* zip ZIP_ERRNO */, 0, "磁盘已满，无法写入工作簿文件"},
+        {5, 1024, "磁盘已满，无法写入工作簿文件"},
+        {5, 10LL << 30, "无法写入工作簿文件（磁盘已满，或文件夹不可写）"},
+        {2 /* creating the file */, -1, "无法写入工作簿文件（磁盘已满，或文件夹不可写）"},
+        {9 /* adding a part */, 0, "磁盘已满，无法写入工作簿文件"},
+        {1 /* memory */, 10LL << 30, "内存不足，无法写入工作簿文件"},
+        {0, 0, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Workbook::writeFailureText(c.error, c.free), QString::fromUtf8(c.expected)) << c.error;
+    // Every other code still says in Chinese that the write failed.
+    for (int e = 1; e < 40; ++e) {
+        const QString text = Workbook::writeFailureText(e, -1);
+        EXPECT_TRUE(text.contains(QStringLiteral("工作簿文件"))) << e;
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << text.toStdString();
+    }
+}
+
+// A write killed before its new file takes the old one's name leaves the older
+// workbook whole; the unfinished file it left is removed by the next clean-up,
+// which leaves every finished workbook alone.
+TEST(Workbook, AWriteKilledBeforeItsRenameLeavesTheOlderFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Zuhe.xlsx"));
+    TestEnv::writeFile(path, "older workbook");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Workbook::writeXlsx(path, QStringLiteral("Sheet1"), [](Workbook::SheetStream& s) {
+            for (int r = 1; r <= 1000; ++r)
+                s.text(r, 1, "1234567");
+            raise(SIGKILL);
+            return true;
+        });
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(TestEnv::readFile(path), QByteArray("older workbook"));
+
+    // What a kill inside the library's own writing leaves, and a stranger's file.
+    TestEnv::writeFile(path + QStringLiteral(".part"), "PK half");
+    TestEnv::writeFile(dir.filePath(QStringLiteral("zuheRead.xlsx.part")), "PK half");
+    TestEnv::writeFile(dir.filePath(QStringLiteral("notes.part")), "mine");
+    Workbook::removeUnfinished(dir.path());
+    QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    left.sort();
+    EXPECT_EQ(left, QStringList({QStringLiteral("Zuhe.xlsx"), QStringLiteral("notes.part")}));
+    EXPECT_EQ(TestEnv::readFile(path), QByteArray("older workbook"));
+}
+
+// The older format is parsed in a child process: a child that crashes, hangs,
+// runs out of memory or answers garbage makes the workbook read as damaged, and
+// this process goes on to read the next workbook as usual.
+TEST(Workbook, AnOlderFormatParserThatMisbehavesReadsAsADamagedWorkbook)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("旧格式.xls"));
+    TestEnv::writeFile(path, XlsFixture::build({{QStringLiteral("Sheet1"), {{0, 0, QStringLiteral("号码")}}}}));
+    Workbook::Limits limits;
+    limits.xlsParseSeconds = 2;
+    limits.xlsParseMemoryBytes = 256LL * 1024 * 1024;
+    const auto good = Workbook::open(path, nullptr, limits);
+    ASSERT_TRUE(good);
+
+    std::vector<Isolated::Fault> faults{Isolated::Fault::Crash, Isolated::Fault::Hang, Isolated::Fault::Garbage};
+#if !defined(__SANITIZE_ADDRESS__)
+    faults.push_back(Isolated::Fault::Exhaust); // no memory limit under the address sanitizer
+#endif
+    for (const Isolated::Fault fault : faults) {
+        SCOPED_TRACE(int(fault));
+        Isolated::setFaultForTests(fault);
+        QString error;
+        EXPECT_FALSE(Workbook::open(path, &error, limits));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("工作簿文件已损坏"))) << error.toStdString();
+        error.clear();
+        EXPECT_FALSE(good->readColumn(0, 1, &error));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("工作簿文件已损坏"))) << error.toStdString();
+        Isolated::setFaultForTests(Isolated::Fault::None);
+        const auto again = Workbook::open(path, nullptr, limits);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->readColumn(0, 1)->at(1).text, QStringLiteral("号码"));
+    }
 }

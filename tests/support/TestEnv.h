@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "platform/Workbook.h"
+
 // Points the data and settings folders of the program at fresh temporary folders.
 namespace TestEnv {
 void setRoot(const QString& root);
@@ -13,3 +15,13 @@ QString dataDir();
 void writeFile(const QString& path, const QByteArray& content);
 QByteArray readFile(const QString& path);
 }
+
+// Tests that write workbooks need the writing library, which is loaded with
+// RTLD_DEEPBIND; the address sanitizer's loader refuses such libraries, so under
+// the sanitizers these tests are skipped, saying why.
+#define SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN()                                                                    \
+    do {                                                                                                          \
+        if (!Workbook::writerAvailable())                                                                         \
+            GTEST_SKIP() << "libxlsxwriter is not loaded: the address sanitizer refuses libraries opened with "   \
+                            "RTLD_DEEPBIND, which keeps its zip functions apart from QuaZip's";                  \
+    } while (false)

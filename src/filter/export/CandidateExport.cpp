@@ -117,6 +117,7 @@ Outcome exportKept(const FilterSession& session, const QString& folder)
     const auto table = session.table();
     const FilterEnvironment& env = session.environment();
     const int perLine = env.rules ? env.rules->picksPerLine : 6;
+    Workbook::removeUnfinished(folder);
     const QString path = QDir(folder).filePath(fileName(session.tableName()));
     if (folder.isEmpty()) {
         out.message = QStringLiteral("程序的数据文件夹无法使用，无法导出。");
