@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "ChartFixture.h"
+#include "TestEnv.h"
 #include "charts/AnalysisMenus.h"
 #include "charts/ChartCatalog.h"
 #include "charts/DigitTables.h"
@@ -267,6 +268,7 @@ TEST_F(DigitWindowsTest, SampleStatisticsLoadTheHistoryAndFillTheGrid)
 
 TEST_F(DigitWindowsTest, ParameterListSortsOnDoubleClickAndExportsOnTheRightButton)
 {
+    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
     setPositions(5);
     setDraws(someDraws(120));
     ChartContext context;

@@ -2,6 +2,7 @@
 #include <QFile>
 
 #include "ChartFixture.h"
+#include "TestEnv.h"
 #include "charts/ParamList.h"
 #include "platform/Workbook.h"
 
@@ -76,6 +77,7 @@ TEST_F(ParamListTest, ListsEveryDrawAndSortsByAColumnThenByPeriod)
 
 TEST_F(ParamListTest, ExportHoldsTheListCellByCellAndAFailureKeepsTheOlderFile)
 {
+    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
     setDraws(someDraws(100));
     const std::optional<ParamList::Table> t = ParamList::read(db(), 7);
     ASSERT_TRUE(t);

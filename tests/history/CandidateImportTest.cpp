@@ -182,6 +182,7 @@ TEST(CandidateWorkbookImport, ListsGiveTheNumbersInOnlyOneOfThem)
 
 TEST_F(ImportFixture, WorkbookCommandReadsTwoSelfMadeWorkbooks)
 {
+    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
     // Column 2 from row 2: a header, numbers, a text cell in the middle, a number
     // kept as text, then an empty cell that ends the list.
     std::vector<Workbook::SheetData> one(1), two(2);
@@ -241,6 +242,7 @@ TEST_F(ImportFixture, WorkbookCommandReadsTwoSelfMadeWorkbooks)
 
 TEST_F(ImportFixture, DamagedWorkbookOrBadAnswersCreateNoTable)
 {
+    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
     std::vector<Workbook::SheetData> one(1);
     one[0].name = QStringLiteral("Sheet1");
     one[0].rows = {{QVariant()}, {QVariant(), 1234567}};

@@ -43,6 +43,7 @@ QString writeSample(const QTemporaryDir& dir)
 
 TEST(Workbook, ReadsBackWhatItWrote)
 {
+    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
     QTemporaryDir dir;
     const QString path = writeSample(dir);
     QString error;
@@ -103,6 +104,7 @@ TEST(Workbook, NumericTextTest)
 
 TEST(Workbook, DamagedFilesAreRefusedWithAReason)
 {
+    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
     QTemporaryDir dir;
     const QString good = writeSample(dir);
     QByteArray whole = TestEnv::readFile(good);
@@ -130,6 +132,7 @@ TEST(Workbook, DamagedFilesAreRefusedWithAReason)
 
 TEST(Workbook, WritingReplacesAnOlderFileOnlyOnSuccess)
 {
+    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.xlsx"));
     TestEnv::writeFile(path, "old");
@@ -164,6 +167,7 @@ static QByteArray packagePart(const QString& path, const QString& part)
 
 TEST(Workbook, StreamedSheetKeepsTextCellsAsText)
 {
+    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("流.xlsx"));
     TestEnv::writeFile(path, "old");
@@ -459,6 +463,7 @@ TEST(Workbook, WriteFailuresAreToldInChinese)
 // which leaves every finished workbook alone.
 TEST(Workbook, AWriteKilledBeforeItsRenameLeavesTheOlderFile)
 {
+    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Zuhe.xlsx"));
     TestEnv::writeFile(path, "older workbook");

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "../FilterFixture.h"
+#include "TestEnv.h"
 #include "filter/FilterWindow.h"
 #include "filter/export/CandidateExport.h"
 #include "platform/Paths.h"
@@ -76,6 +77,7 @@ TEST(CandidateExport, PlacesAndLabels)
 
 TEST(CandidateExport, WritesTheKeptCandidatesCellByCell)
 {
+    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Zuhe.xlsx"));
     TestEnv::writeFile(path, "an older export");
@@ -172,6 +174,7 @@ TEST(CandidateExport, RefusedBeforeAnythingIsWritten)
 
 TEST(CandidateExport, AFailedWriteKeepsTheOlderFile)
 {
+    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
     QTemporaryDir dir;
     auto t = tableOf({{1, 2, 3}});
     // The file beside the target is taken by a folder: the new workbook cannot be
@@ -214,6 +217,7 @@ protected:
 
 TEST_F(CandidateExportWindowTest, TheOptionExportsOpensAndHandsTheRowsToPrinting)
 {
+    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
     rules.picksPerLine = 6;
     auto t = std::make_shared<CandidateTable>(7);
     for (int i = 0; i < 13; ++i) {
