@@ -219,17 +219,18 @@ std::function<void()>& checkpointHook()
     return hook;
 }
 
-// Memory the columns and the database's page copies free is kept by the
-// allocator for the next step instead of going back to the system: a step that
-// gets fresh pages pays for the system zeroing each of them, which made the first
-// condition after a build several times slower than the later ones.
+// The database's page cache and its copies of each blob part (a few megabytes)
+// stay with the allocator for the next step instead of going back to the system:
+// a step that gets fresh pages pays for the system zeroing each of them. Larger
+// blocks (the columns) are still mapped apart, so that a freed table is given
+// back whole; ColumnAllocator keeps a few freed columns for reuse.
 void keepFreedMemory()
 {
 #if defined(__GLIBC__)
     static std::once_flag once;
     std::call_once(once, [] {
-        mallopt(M_MMAP_THRESHOLD, 32 << 20); // the largest glibc allows
-        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        mallopt(M_MMAP_THRESHOLD, 8 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
     });
 #endif
 }

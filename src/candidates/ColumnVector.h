@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdlib>
+#include <cstddef>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -11,6 +13,56 @@
 // is tens of megabytes; asking the system for it in huge pages (where it offers
 // them) takes a few hundred page faults instead of tens of thousands, which is
 // most of the cost of a fresh column.
+// Columns freed by one step and asked for again by the next (a value column
+// changing width, a table rebuilt, the first reasons after a build) reuse memory
+// already in place instead of fresh pages that the system zeroes on first touch.
+// A few are kept, by size, up to kMostBytes in all.
+class SpareColumns {
+public:
+    static constexpr size_t kMostBytes = size_t(40) << 20;
+
+    static void* take(size_t bytes)
+    {
+        SpareColumns& s = instance();
+        std::lock_guard lock(s.m_mutex);
+        for (size_t i = 0; i < s.m_blocks.size(); ++i) {
+            if (s.m_blocks[i].bytes != bytes)
+                continue;
+            void* p = s.m_blocks[i].memory;
+            s.m_blocks.erase(s.m_blocks.begin() + std::ptrdiff_t(i));
+            s.m_held -= bytes;
+            return p;
+        }
+        return nullptr;
+    }
+    static bool keep(void* memory, size_t bytes) noexcept
+    {
+        SpareColumns& s = instance();
+        std::lock_guard lock(s.m_mutex);
+        if (s.m_held + bytes > kMostBytes || s.m_blocks.size() == s.m_blocks.capacity())
+            return false;
+        s.m_blocks.push_back({memory, bytes});
+        s.m_held += bytes;
+        return true;
+    }
+
+private:
+    struct Block {
+        void* memory;
+        size_t bytes;
+    };
+    SpareColumns() { m_blocks.reserve(8); }
+    // Never destroyed: columns of tables held in statics are freed after it would be.
+    static SpareColumns& instance()
+    {
+        static SpareColumns* spare = new SpareColumns;
+        return *spare;
+    }
+    std::mutex m_mutex;
+    std::vector<Block> m_blocks;
+    size_t m_held = 0;
+};
+
 template <class T> struct ColumnAllocator {
     using value_type = T;
     static constexpr size_t kHugePage = size_t(2) << 20;
@@ -24,6 +76,8 @@ template <class T> struct ColumnAllocator {
         if (bytes < kHugePage)
             return std::allocator<T>().allocate(n);
         const size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+        if (void* spare = SpareColumns::take(rounded))
+            return static_cast<T*>(spare);
         void* p = std::aligned_alloc(kHugePage, rounded);
         if (!p)
             throw std::bad_alloc();
@@ -34,9 +88,10 @@ template <class T> struct ColumnAllocator {
     }
     void deallocate(T* p, size_t n) noexcept
     {
-        if (n * sizeof(T) < kHugePage)
+        const size_t bytes = n * sizeof(T);
+        if (bytes < kHugePage)
             std::allocator<T>().deallocate(p, n);
-        else
+        else if (!SpareColumns::keep(p, (bytes + kHugePage - 1) & ~(kHugePage - 1)))
             std::free(p);
     }
     template <class U> bool operator==(const ColumnAllocator<U>&) const noexcept { return true; }
