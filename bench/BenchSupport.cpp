@@ -6,10 +6,22 @@
 #include <map>
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 
 #include "platform/Database.h"
 
 namespace Bench {
+
+long long peakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpression hwm(QStringLiteral("^VmHWM:\\s+(\\d+) kB"), QRegularExpression::MultilineOption);
+    const auto m = hwm.match(QString::fromLatin1(status.readAll()));
+    return m.hasMatch() ? m.captured(1).toLongLong() * 1024 : -1;
+}
 
 std::map<QString, CaseFn>& registeredCases()
 {

@@ -38,6 +38,8 @@ CandidateTable buildStored(CandidateStore& store, const QString& path);
 // The child process of the peak-memory case (started by the benchmark program
 // itself with --peak-memory <folder>).
 int peakMemoryChild(const QString& folder);
+// The peak resident memory of this process so far, in bytes; -1 when unknown.
+long long peakResidentBytes();
 // The child process of the window session's peak memory (--window-memory <folder>).
 int windowMemoryChild(const QString& folder);
 

@@ -16,18 +16,6 @@
 #include "platform/Database.h"
 #include "platform/Prompter.h"
 
-namespace {
-long long peakResidentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QRegularExpression hwm(QStringLiteral("^VmHWM:\\s+(\\d+) kB"), QRegularExpression::MultilineOption);
-    const auto m = hwm.match(QString::fromLatin1(status.readAll()));
-    return m.hasMatch() ? m.captured(1).toLongLong() * 1024 : -1;
-}
-} // namespace
-
 int Bench::peakMemoryChild(const QString& folder)
 {
     ScriptedPrompter prompter; // a failure is reported through it, never by a dialog

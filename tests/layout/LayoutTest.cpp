@@ -230,6 +230,20 @@ public:
     }
 
 protected:
+    // The window of this run's parameter, opened and shown; null (with the
+    // failure recorded) when it could not be.
+    QWidget* showParam()
+    {
+        EXPECT_TRUE(context->started);
+        QWidget* w = context->started ? GetParam().open(*context) : nullptr;
+        if (!w)
+            return nullptr;
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        QCoreApplication::processEvents();
+        return w;
+    }
+
     static LayoutContext* context;
 };
 
@@ -272,12 +286,8 @@ TEST(LayoutCheckOfHeaders, ANarrowSectionIsFound)
 
 TEST_P(LayoutTest, TextsFitAndControlsDoNotOverlap)
 {
-    ASSERT_TRUE(context->started);
-    QWidget* w = GetParam().open(*context);
+    QWidget* w = showParam();
     ASSERT_NE(w, nullptr);
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    QCoreApplication::processEvents();
     const QStringList found = LayoutCheck::problems(w);
     // LAYOUT_SHOTS=<folder> keeps a picture of every window to look at.
     const QString shots = qEnvironmentVariable("LAYOUT_SHOTS");
@@ -294,12 +304,8 @@ TEST_P(LayoutTest, TextsFitAndControlsDoNotOverlap)
 // the screen, at the place it puts itself (or the system puts it) when shown.
 TEST_P(LayoutTest, OpensInsideTheScreensWorkArea)
 {
-    ASSERT_TRUE(context->started);
-    QWidget* w = GetParam().open(*context);
+    QWidget* w = showParam();
     ASSERT_NE(w, nullptr);
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    QCoreApplication::processEvents();
     const QStringList found = LayoutCheck::placementProblems(w);
     w->hide();
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
