@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <vector>
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include "TestEnv.h"
+#include "charts/DigitTables.h"
 #include "history/HistoryStore.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
@@ -81,3 +83,12 @@ protected:
     GameRules rules;
     HistoryStore store;
 };
+
+// The sum of every count of a digit table.
+inline int tableSum(const Chart::DigitTable& t)
+{
+    int s = 0;
+    for (const auto& row : t)
+        s += std::accumulate(row.begin(), row.end(), 0);
+    return s;
+}

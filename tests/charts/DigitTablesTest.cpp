@@ -7,13 +7,6 @@ using namespace Chart;
 
 namespace {
 
-int tableSum(const DigitTable& t)
-{
-    int s = 0;
-    for (const auto& row : t)
-        s += std::accumulate(row.begin(), row.end(), 0);
-    return s;
-}
 
 // A small history written out by hand, newest draw last.
 const std::vector<std::vector<int>> kHistory{

@@ -22,6 +22,7 @@
 #include "charts/FrmCir.h"
 #include "charts/FrmGs.h"
 #include "charts/FrmXg.h"
+#include "ChartFixture.h"
 #include "charts/PictureBox.h"
 #include "charts/StatGrid.h"
 #include "charts/TrendWindows.h"
@@ -32,13 +33,6 @@ using namespace Chart;
 
 namespace {
 
-int tableSum(const DigitTable& t)
-{
-    int s = 0;
-    for (const auto& row : t)
-        s += std::accumulate(row.begin(), row.end(), 0);
-    return s;
-}
 
 int gridSum(const StatGrid* g, int firstRow, int lastRow)
 {

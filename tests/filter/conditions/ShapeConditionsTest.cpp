@@ -5,6 +5,7 @@
 
 #include "../FilterFixture.h"
 #include "../super/SuperTestUtil.h"
+#include "ValueRuleTesting.h"
 #include "filter/conditions/ConditionRegistry.h"
 
 namespace {
@@ -204,17 +205,7 @@ TEST(ShapeConditions, EveryPositionTickedMatchesTheDrawStatistics)
             for (int& c : d)
                 c = count(rng);
         CandidateTable t(7);
-        std::vector<DrawDigits> draws;
-        for (int i = 0; i < 2000; ++i) {
-            DrawDigits draw{};
-            RowDigits r;
-            for (int p = 1; p <= n; ++p) {
-                draw[size_t(p)] = digit(rng);
-                r.d[size_t(p - 1)] = uint8_t(draw[size_t(p)]);
-            }
-            t.appendRow(r);
-            draws.push_back(draw);
-        }
+        const std::vector<DrawDigits> draws = ValueRuleTesting::appendRandomRows(t, n, 2000, rng);
         GameRules rules;
         rules.positionCount = n;
         const struct {

@@ -139,17 +139,7 @@ TEST(SharedDigits, MatchesTheDrawStatistic)
             latestDigits.push_back(latest[size_t(p)]);
         }
         CandidateTable t(7);
-        std::vector<DrawDigits> draws;
-        for (int i = 0; i < 500; ++i) {
-            DrawDigits draw{};
-            RowDigits r;
-            for (int p = 1; p <= n; ++p) {
-                draw[size_t(p)] = digit(rng);
-                r.d[size_t(p - 1)] = uint8_t(draw[size_t(p)]);
-            }
-            t.appendRow(r);
-            draws.push_back(draw);
-        }
+        const std::vector<DrawDigits> draws = appendRandomRows(t, n, 500, rng);
         ConditionContext ctx = contextFor(n, {}, latestDigits);
         const auto values = valuesOf(ConditionId::DigitsOfLatest, ctx, t);
         ASSERT_TRUE(values);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "candidates/CandidateTable.h"
+#include "history/DrawStatistics.h"
 #include "filter/conditions/ConditionRegistry.h"
 #include "../super/SuperTestUtil.h"
 
@@ -25,6 +26,25 @@ using Reference = std::function<NullableInt(const ConditionContext&, const RowDi
 
 using SuperTest::row;
 using SuperTest::tableOf;
+
+// Appends `count` random candidates over positions 1..n to the table and gives
+// the same digits as draws, for comparing a condition with a history statistic.
+inline std::vector<DrawDigits> appendRandomRows(CandidateTable& t, int n, int count, std::mt19937& rng)
+{
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::vector<DrawDigits> draws;
+    for (int i = 0; i < count; ++i) {
+        DrawDigits draw{};
+        RowDigits r;
+        for (int p = 1; p <= n; ++p) {
+            draw[size_t(p)] = digit(rng);
+            r.d[size_t(p - 1)] = uint8_t(draw[size_t(p)]);
+        }
+        t.appendRow(r);
+        draws.push_back(draw);
+    }
+    return draws;
+}
 
 // Whether the table holds a column for every ticked position of the game: a
 // condition on ticked positions computes only then.
