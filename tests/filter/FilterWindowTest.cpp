@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QFile>
 #include <QInputMethodEvent>
@@ -28,6 +29,7 @@
 #include "filter/frmPrint.h"
 #include "history/HistoryStore.h"
 #include "platform/Database.h"
+#include "platform/LongTableView.h"
 #include "platform/Prompter.h"
 #include "platform/Templates.h"
 
@@ -205,14 +207,24 @@ TEST_F(FilterWindowTest, TheGridScrollsToTheLastOfEveryKeptCandidate)
     ASSERT_EQ(w->table()->keptCount(), 25000u);
     EXPECT_TRUE(w->windowTitle().startsWith("合计：25000注")) << w->windowTitle().toStdString();
 
-    auto* grid = find<QTableView>(w.get(), "MSFlexGrid1");
+    auto* grid = find<LongTableView>(w.get(), "MSFlexGrid1");
+    // The grid itself holds only the rows on screen.
+    EXPECT_LT(grid->model()->rowCount(), 100);
     grid->scrollToBottom();
     QCoreApplication::processEvents();
-    const int lastShown = grid->rowAt(grid->viewport()->height() - 2);
+    const int rowHeight = grid->verticalHeader()->defaultSectionSize();
+    const int lastShown = grid->sourceRowAt(grid->viewport()->height() / rowHeight * rowHeight - 2);
     ASSERT_GE(lastShown, 0);
     EXPECT_EQ(lastShown, 24999);
     EXPECT_EQ(cell(*w, lastShown, 0), "25000");
     EXPECT_EQ(cell(*w, lastShown, 1) + cell(*w, lastShown, 2), "44");
+    const QModelIndex shownLast = grid->indexAt(grid->sourceVisualRect(lastShown, 0).center());
+    EXPECT_EQ(shownLast.data().toString(), "25000");
+
+    // A click far down the list removes the row clicked.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->sourceVisualRect(lastShown, 1).center());
+    EXPECT_TRUE(w->table()->unslt(24999));
+    EXPECT_EQ(w->table()->keptCount(), 24999u);
 }
 
 TEST_F(FilterWindowTest, PrintingAfterAManualRemovalOrTheFullListingPrintsTheKeptCandidates)
@@ -246,8 +258,8 @@ TEST_F(FilterWindowTest, PrintingAfterAManualRemovalOrTheFullListingPrintsTheKep
     };
 
     w->show();
-    auto* grid = find<QTableView>(w.get(), "MSFlexGrid1");
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(w->listing()->index(2, 1)).center());
+    auto* grid = find<LongTableView>(w.get(), "MSFlexGrid1");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->sourceVisualRect(2, 1).center());
     ASSERT_EQ(w->table()->keptCount(), 6u);
     EXPECT_EQ(w->listing()->rowCount(), 7) << "a manual removal does not relist";
     EXPECT_EQ(printed(), kept());
@@ -280,8 +292,8 @@ TEST_F(FilterWindowTest, ClickingARowRemovesItAndClickingAgainRestoresIt)
 
     // A double click acts once.
     w->show();
-    auto* grid = find<QTableView>(w.get(), "MSFlexGrid1");
-    const QPoint at = grid->visualRect(w->listing()->index(1, 1)).center();
+    auto* grid = find<LongTableView>(w.get(), "MSFlexGrid1");
+    const QPoint at = grid->sourceVisualRect(1, 1).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
     EXPECT_TRUE(t->unslt(1));

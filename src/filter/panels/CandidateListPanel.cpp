@@ -16,6 +16,7 @@
 #include "filter/ConditionWidgets.h"
 #include "filter/PrintOutput.h"
 #include "history/HistoryStore.h"
+#include "platform/LongTableView.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 
@@ -33,15 +34,16 @@ QString loadCaption(size_t count)
 // Greys the index cell of a removed row, as the manual removal marks it.
 class RemovedMarkDelegate : public QStyledItemDelegate {
 public:
-    RemovedMarkDelegate(CandidateListModel* model, QObject* parent)
-        : QStyledItemDelegate(parent)
+    RemovedMarkDelegate(CandidateListModel* model, LongTableView* grid)
+        : QStyledItemDelegate(grid)
         , m_model(model)
+        , m_grid(grid)
     {
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         if (index.column() == 0) {
-            const auto row = m_model->tableRow(index.row());
+            const auto row = m_model->tableRow(m_grid->sourceRow(index.row()));
             const auto table = m_model->table();
             if (row && table && *row < table->rowCount() && table->unslt(*row))
                 painter->fillRect(option.rect, QColor(178, 178, 178));
@@ -51,6 +53,7 @@ public:
 
 private:
     CandidateListModel* m_model;
+    LongTableView* m_grid;
 };
 
 } // namespace
@@ -63,25 +66,26 @@ CandidateListPanel::CandidateListPanel(FilterSession& session, const FilterWindo
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_model = new CandidateListModel(this);
-    m_grid = new QTableView(this);
+    // Ten million listed rows: the grid holds only the rows on screen.
+    m_grid = new LongTableView(this);
     m_grid->setObjectName(QStringLiteral("MSFlexGrid1"));
-    m_grid->setModel(m_model);
+    m_grid->setSourceModel(m_model);
     m_grid->setItemDelegate(new RemovedMarkDelegate(m_model, m_grid));
     m_grid->verticalHeader()->setVisible(false);
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(m_grid, 1);
     connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        const int row = m_grid->sourceRow(i.row());
         // A double click arrives as two clicks; it acts once.
-        if (m_lastClickRow == i.row() && m_lastClick.isValid()
+        if (m_lastClickRow == row && m_lastClick.isValid()
             && m_lastClick.elapsed() < QApplication::doubleClickInterval()) {
             m_lastClick.invalidate();
             return;
         }
-        m_lastClickRow = i.row();
+        m_lastClickRow = row;
         m_lastClick.start();
-        toggleListedRow(i.row());
+        toggleListedRow(row);
     });
     connect(&m_session, &FilterSession::rowToggled, this, &CandidateListPanel::rowToggled);
 

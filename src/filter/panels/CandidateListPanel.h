@@ -10,8 +10,8 @@
 #include "filter/FilterWindowConfig.h"
 
 class ConditionBox;
+class LongTableView;
 class QPushButton;
-class QTableView;
 
 // The candidate grid with its listings, the page box and paging, printing and the
 // pool buttons. Every listing lists all of its rows; only the paging command and
@@ -22,7 +22,7 @@ public:
     CandidateListPanel(FilterSession& session, const FilterWindowConfig& config, QWidget* parent = nullptr);
 
     CandidateListModel* model() const { return m_model; }
-    QTableView* grid() const { return m_grid; }
+    LongTableView* grid() const { return m_grid; }
 
     void resetToDesign();
     void setColumnWidths();
@@ -57,7 +57,7 @@ private:
     FilterSession& m_session;
     FilterWindowConfig m_config;
     CandidateListModel* m_model = nullptr;
-    QTableView* m_grid = nullptr;
+    LongTableView* m_grid = nullptr;
     ConditionBox* m_pageBox = nullptr;
     QPushButton* m_firstPoolButton = nullptr;  // cmdAdmb
     QPushButton* m_secondPoolButton = nullptr; // Command8
