@@ -14,6 +14,7 @@
 #include <QTableWidget>
 
 #include "platform/BusyCursor.h"
+#include "platform/LongTableView.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
 #include "prize/PrizeListModel.h"
@@ -90,7 +91,7 @@ GAganDj::GAganDj(const QString& userName, const GameRules& game, const PrizeCand
     // under each list, then the money and the commands.
     auto* page = new QGridLayout(this);
     m_keptTitle = label(this, "Label7(0)", QStringLiteral("投注组合情况排列总表"), 10.5);
-    m_keptView = new QTableView(this);
+    m_keptView = new LongTableView(this);
     m_keptView->setObjectName(QStringLiteral("MSFlexGrid1"));
     m_counts = new QTableWidget(23, 2, this);
     m_counts->setObjectName(QStringLiteral("MSFlexGrid2"));
@@ -99,9 +100,9 @@ GAganDj::GAganDj(const QString& userName, const GameRules& game, const PrizeCand
     m_counts->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_counts->setFixedWidth(1575 / 15);
     m_removedTitle = label(this, "Label7(1)", QStringLiteral("被过滤滤掉组合情况排列总表"), 10.5);
-    m_removedView = new QTableView(this);
+    m_removedView = new LongTableView(this);
     m_removedView->setObjectName(QStringLiteral("MSFlexGrid3"));
-    for (QTableView* v : {m_keptView, m_removedView}) {
+    for (LongTableView* v : {m_keptView, m_removedView}) {
         v->verticalHeader()->hide();
         v->setEditTriggers(QAbstractItemView::NoEditTriggers);
         v->setMinimumSize(5175 / 15, 7680 / 15);
@@ -168,8 +169,9 @@ GAganDj::GAganDj(const QString& userName, const GameRules& game, const PrizeCand
 
     m_kept = new PrizeListModel(m_rows, m_result, this);
     m_removed = new PrizeListModel(m_rows, m_result, this);
-    m_keptView->setModel(m_kept);
-    m_removedView->setModel(m_removed);
+    // A check of ten million candidates lists them all: the views hold only the rows on screen.
+    m_keptView->setSourceModel(m_kept);
+    m_removedView->setSourceModel(m_removed);
 
     loadResults();
 

@@ -13,6 +13,7 @@
 class PrizeListModel;
 class QLabel;
 class QLineEdit;
+class LongTableView;
 class QTableView;
 class QTableWidget;
 
@@ -58,8 +59,8 @@ private:
 
     PrizeListModel* m_kept = nullptr;
     PrizeListModel* m_removed = nullptr;
-    QTableView* m_keptView = nullptr;
-    QTableView* m_removedView = nullptr;
+    LongTableView* m_keptView = nullptr;
+    LongTableView* m_removedView = nullptr;
     QTableWidget* m_counts = nullptr;
     int m_countsColumnWidth = 700 / 15;
     QLabel* m_keptTitle = nullptr;

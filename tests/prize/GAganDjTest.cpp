@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+
+#include "platform/LongTableView.h"
 #include <QTableWidget>
 
 #include "PrizeTestData.h"
@@ -46,14 +48,14 @@ TEST_F(GAganDjTest, ShowsListsCountsAndMoneyOfTheCheck)
     EXPECT_TRUE(prompter.messages().isEmpty());
     EXPECT_EQ(text(w, "Label7(0)"), QStringLiteral("投注组合情况排列总表(合计：4注)"));
     EXPECT_EQ(text(w, "Label7(1)"), QStringLiteral("投注组合情况排列总表(合计：1注)"));
-    auto* kept = w.findChild<QTableView*>(QStringLiteral("MSFlexGrid1"))->model();
+    auto* kept = w.findChild<LongTableView*>(QStringLiteral("MSFlexGrid1"))->sourceModel();
     ASSERT_EQ(kept->rowCount(), 4);
     ASSERT_EQ(kept->columnCount(), 10);
     EXPECT_EQ(kept->headerData(0, Qt::Horizontal).toString(), QStringLiteral("号码索引"));
     EXPECT_EQ(kept->index(1, 8).data().toString(), QStringLiteral("4等"));
     EXPECT_EQ(kept->index(1, 9).data().toLongLong(), 500);
     EXPECT_FALSE(kept->index(0, 8).data().isValid());
-    auto* removed = w.findChild<QTableView*>(QStringLiteral("MSFlexGrid3"))->model();
+    auto* removed = w.findChild<LongTableView*>(QStringLiteral("MSFlexGrid3"))->sourceModel();
     ASSERT_EQ(removed->columnCount(), 11);
     EXPECT_EQ(removed->index(0, 10).data().toString(), QStringLiteral("跨度:4 保留5~9"));
 
@@ -76,7 +78,7 @@ TEST_F(GAganDjTest, PagingAndPrizeOrderDecideTheRecordedCandidates)
 {
     GAganDj w(kUser, game(5, true), rows, drawOf("12345", 2024050));
     auto* keptPage = w.findChild<QLineEdit*>(QStringLiteral("Text1"));
-    auto* kept = w.findChild<QTableView*>(QStringLiteral("MSFlexGrid1"))->model();
+    auto* kept = w.findChild<LongTableView*>(QStringLiteral("MSFlexGrid1"))->sourceModel();
     keptPage->setText(QStringLiteral("2"));
     w.nextKeptPage();
     EXPECT_EQ(kept->rowCount(), 0);
@@ -92,7 +94,7 @@ TEST_F(GAganDjTest, PagingAndPrizeOrderDecideTheRecordedCandidates)
 
     // A page of the removed list keeps its reason column.
     w.nextRemovedPage();
-    auto* removed = w.findChild<QTableView*>(QStringLiteral("MSFlexGrid3"))->model();
+    auto* removed = w.findChild<LongTableView*>(QStringLiteral("MSFlexGrid3"))->sourceModel();
     EXPECT_EQ(removed->headerData(removed->columnCount() - 1, Qt::Horizontal).toString(), QStringLiteral("过滤缘故"));
 
     // Prize order lists every kept row, best first, and the record follows it.
