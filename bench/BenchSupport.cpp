@@ -23,6 +23,16 @@ long long peakResidentBytes()
     return m.hasMatch() ? m.captured(1).toLongLong() * 1024 : -1;
 }
 
+long long bytesWrittenSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpression wchar(QStringLiteral("^wchar:\\s+(\\d+)"), QRegularExpression::MultilineOption);
+    const auto m = wchar.match(QString::fromLatin1(io.readAll()));
+    return m.hasMatch() ? m.captured(1).toLongLong() : -1;
+}
+
 std::map<QString, CaseFn>& registeredCases()
 {
     static std::map<QString, CaseFn> cases;

@@ -40,6 +40,9 @@ CandidateTable buildStored(CandidateStore& store, const QString& path);
 int peakMemoryChild(const QString& folder);
 // The peak resident memory of this process so far, in bytes; -1 when unknown.
 long long peakResidentBytes();
+// The bytes this process has handed to the system's write calls so far (files,
+// the database's log among them); -1 when unknown.
+long long bytesWrittenSoFar();
 // The child process of the window session's peak memory (--window-memory <folder>).
 int windowMemoryChild(const QString& folder);
 

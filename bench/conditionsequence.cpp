@@ -36,7 +36,8 @@ const Click kClicks[] = {
     {ConditionId::DigitSum, "22", "41", true},      {ConditionId::SumUnitsDigit, "3", "3", false},
 };
 
-std::vector<double> conditionSequence(const QString& path, std::vector<double>* checkpoints)
+std::vector<double> conditionSequence(const QString& path, std::vector<double>* checkpoints,
+                                      std::vector<double>* bytes)
 {
     CandidateStore store;
     QString error;
@@ -59,11 +60,13 @@ std::vector<double> conditionSequence(const QString& path, std::vector<double>* 
         run.lowText = QString::fromLatin1(click.low);
         run.highText = QString::fromLatin1(click.high);
         run.keep = click.keep;
+        const long long written = bytesWrittenSoFar();
         const auto start = Clock::now();
         const ConditionOutcome out = ConditionRunner::run(t, click.id, ctx, run);
         if (!out.computed || !store.save(CandidateTableName::Zuhe, t, &error))
             fail(QStringLiteral("condition of the sequence ") + out.why + error);
         times.push_back(secondsSince(start));
+        bytes->push_back(double(bytesWrittenSoFar() - written));
         // The person looks at the list before the next click, while the log is
         // copied into the file.
         const auto idle = Clock::now();
@@ -147,9 +150,9 @@ std::vector<double> plainLoop(const QString& path)
 
 ORVANE_BENCH_CASE(conditionsequence)
 {
-    std::vector<double> checkpoints;
+    std::vector<double> checkpoints, bytes;
     const std::vector<double> steps =
-        conditionSequence(newCandidateFile(dir, QStringLiteral("sequence.mdb")), &checkpoints);
+        conditionSequence(newCandidateFile(dir, QStringLiteral("sequence.mdb")), &checkpoints, &bytes);
     const std::vector<double> plain = plainLoop(QDir(dir.path()).filePath(QStringLiteral("plain.bin")));
     print("condition_seq_median_10M_s", median(steps));
     print("condition_seq_max_10M_s", *std::max_element(steps.begin(), steps.end()));
@@ -158,4 +161,6 @@ ORVANE_BENCH_CASE(conditionsequence)
     print("engine_over_plain_condition", median(steps) / median(plain));
     print("checkpoint_ms", median(checkpoints));
     print("checkpoint_max_ms", *std::max_element(checkpoints.begin(), checkpoints.end()));
+    // What a step hands to the file system: the database's log pages of its columns.
+    print("store_bytes_condition_seq_10M", median(bytes));
 }

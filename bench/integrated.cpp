@@ -30,6 +30,7 @@ ORVANE_BENCH_CASE(integrated)
         r.highText = QStringLiteral("20");
     }
     int computed = 0;
+    const long long written = bytesWrittenSoFar();
     const auto start = Clock::now();
     IntegratedFilter::applyToTable(table, settings, [&](ConditionId id, const ConditionRun& run) {
         computed += ConditionRunner::run(table, id, ctx, run).computed;
@@ -38,7 +39,9 @@ ORVANE_BENCH_CASE(integrated)
     if (!store.save(CandidateTableName::Zuhe, table, &error))
         fail(error);
     const double seconds = secondsSince(start);
+    const long long bytes = bytesWrittenSoFar() - written;
     if (computed != ConditionRegistry::kCount)
         fail(QStringLiteral("integrated filter: %1 of the conditions computed").arg(computed));
     print("integrated_32_10M_s", seconds);
+    print("store_bytes_integrated_32_10M", double(bytes));
 }

@@ -6,7 +6,7 @@ packages=(
   build-essential cmake git pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-charts-dev
   libqt6opengl6-dev libgl-dev
-  libquazip1-qt6-dev zlib1g-dev
+  libquazip1-qt6-dev zlib1g-dev libzstd-dev
   libxlsxwriter-dev libfreexl-dev
   libgtest-dev googletest
   fonts-noto-cjk xvfb xauth

@@ -21,7 +21,9 @@
 #include <QVariant>
 
 #include <zlib.h>
+#include <zstd.h>
 
+#include "RowBlocks.h"
 #include "platform/Database.h"
 
 namespace {
@@ -39,13 +41,20 @@ const char* const kCreateColumns =
     "CREATE TABLE IF NOT EXISTS candidate_blobs(table_name TEXT NOT NULL, column_name TEXT NOT NULL, "
     "part INTEGER NOT NULL, enc INTEGER NOT NULL, data BLOB NOT NULL, crc INTEGER, "
     "PRIMARY KEY(table_name, column_name, part))";
-// A column is written in parts of at most this many bytes: the database copies
-// each blob whole in memory before it writes its pages, so parts keep those
-// copies bounded, while each part costs a row of its own to delete and insert at
-// every step. 4 MB parts write a step's columns about a tenth faster than 1 MB
-// parts for a third of a byte more peak memory per row; stored tables of any
-// part size read back alike.
-constexpr qsizetype kPartBytes = 1 << 22;
+// A column is written in parts of at most this many of its bytes, each part
+// compressed on its own (see Packed), so that the parts of a step are compressed
+// on every core at once and the database's copy of each blob stays small.
+// Stored tables of any part size read back alike.
+constexpr qsizetype kPartBytes = 1 << 20;
+// No part read back holds more than this many bytes once unpacked: a claim of more
+// is damage, not something to allocate.
+constexpr qsizetype kMostPartBytes = 1 << 22;
+// Parts smaller than this are stored as they are: the page they share is written
+// anyway, and a small dictionary or digit pattern gains nothing.
+constexpr qsizetype kPackFrom = 4096;
+// Fast zstd: about 20 MB of a condition step's columns pack to about 1 MB in a few
+// milliseconds on eight cores, far less than writing and syncing them plain.
+constexpr int kPackLevel = 1;
 const QString kExtraPrefix = QStringLiteral("x:");
 
 QString damagedText(CandidateTableName name)
@@ -67,6 +76,10 @@ QString manifestText(const Manifest& m)
 
 // How a column's blob is laid out (the `enc` value stored beside it).
 enum Enc : int { AllEmpty = 0, Width1 = 1, Width2 = 2, Nibbles = 3, Width4 = 4, Pattern = 5, Raw = 6, DigitKey = 7 };
+// Added to a part's layout: the part holds its bytes as one zstd frame (with the
+// frame's own checksum of the bytes). Every part of a column has the column's
+// layout, each packed or not.
+constexpr int Packed = 16;
 
 struct Blob {
     int enc = AllEmpty;
@@ -208,6 +221,106 @@ QString setError(QString* error, const QString& text)
     if (error)
         *error = text;
     return text;
+}
+
+// One part of a column as stored.
+struct StoredPart {
+    int enc = AllEmpty;
+    QByteArray data;
+    qlonglong crc = 0;
+};
+
+// A column a save writes: its bytes and, once packed, its parts.
+struct ColumnWrite {
+    QString name;
+    Blob blob;
+    std::vector<StoredPart> parts;
+};
+
+// A context per thread, kept: making one costs allocations at every part.
+ZSTD_CCtx* packer()
+{
+    struct Context {
+        ZSTD_CCtx* cctx = ZSTD_createCCtx();
+        Context()
+        {
+            if (cctx) {
+                ZSTD_CCtx_setParameter(cctx, ZSTD_c_compressionLevel, kPackLevel);
+                ZSTD_CCtx_setParameter(cctx, ZSTD_c_checksumFlag, 1);
+            }
+        }
+        ~Context() { ZSTD_freeCCtx(cctx); }
+    };
+    thread_local Context context;
+    return context.cctx;
+}
+
+ZSTD_DCtx* unpacker()
+{
+    struct Context {
+        ZSTD_DCtx* dctx = ZSTD_createDCtx();
+        ~Context() { ZSTD_freeDCtx(dctx); }
+    };
+    thread_local Context context;
+    return context.dctx;
+}
+
+// The part as stored: packed when that saves at least an eighth of its bytes.
+StoredPart storedPart(const QString& column, qlonglong part, int enc, const char* bytes, qsizetype n)
+{
+    StoredPart out{enc, n > 0 ? QByteArray::fromRawData(bytes, n) : QByteArray("")};
+    ZSTD_CCtx* cctx = n >= kPackFrom ? packer() : nullptr;
+    if (cctx) {
+        QByteArray packed(n - n / 8, Qt::Uninitialized);
+        const size_t size = ZSTD_compress2(cctx, packed.data(), size_t(packed.size()), bytes, size_t(n));
+        if (!ZSTD_isError(size)) {
+            packed.truncate(qsizetype(size));
+            packed.squeeze();
+            out = {enc | Packed, packed};
+        }
+    }
+    out.crc = qlonglong(CandidateStore::partChecksum(column, part, out.enc, out.data));
+    return out;
+}
+
+// Cuts every column into its parts and packs them, all columns' parts on every
+// core at once.
+void packColumns(std::vector<ColumnWrite>& columns)
+{
+    std::vector<std::pair<ColumnWrite*, size_t>> pieces;
+    for (ColumnWrite& c : columns) {
+        c.parts.resize(size_t(std::max<qsizetype>(1, (c.blob.data.size() + kPartBytes - 1) / kPartBytes)));
+        for (size_t p = 0; p < c.parts.size(); ++p)
+            pieces.emplace_back(&c, p);
+    }
+    RowBlocks::run(pieces.size(), 1, [&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i) {
+            auto [c, part] = pieces[i];
+            const qsizetype at = qsizetype(part) * kPartBytes;
+            c->parts[part] = storedPart(c->name, qlonglong(part), c->blob.enc, c->blob.data.constData() + at,
+                                        std::min(kPartBytes, c->blob.data.size() - at));
+        }
+    });
+}
+
+// The bytes a packed part holds; -1 unless it is one whole frame that says how
+// many, at most kMostPartBytes.
+qsizetype unpackedSize(const QByteArray& in)
+{
+    const unsigned long long n = ZSTD_getFrameContentSize(in.constData(), size_t(in.size()));
+    if (n == ZSTD_CONTENTSIZE_UNKNOWN || n == ZSTD_CONTENTSIZE_ERROR || n > uint64_t(kMostPartBytes)
+        || ZSTD_findFrameCompressedSize(in.constData(), size_t(in.size())) != size_t(in.size()))
+        return -1;
+    return qsizetype(n);
+}
+
+bool unpack(const QByteArray& in, char* out, qsizetype bytes)
+{
+    ZSTD_DCtx* dctx = unpacker();
+    if (!dctx)
+        return false;
+    const size_t n = ZSTD_decompressDCtx(dctx, out, size_t(bytes), in.constData(), size_t(in.size()));
+    return !ZSTD_isError(n) && n == size_t(bytes);
 }
 
 } // namespace
@@ -483,30 +596,91 @@ std::shared_ptr<CandidateTable> CandidateStore::load(CandidateTableName name, QS
         setError(error, q.lastError().text());
         return nullptr;
     }
-    // The dictionary is read first so that the text columns can be checked against it.
-    std::map<QString, std::pair<int, QByteArray>> blobs;
+    // The parts are read first, then checked and unpacked on every core into the
+    // bytes of their columns.
+    struct ReadPart {
+        size_t column;
+        qlonglong part;
+        int enc;
+        std::optional<qlonglong> crc;
+        QByteArray data;
+        qsizetype bytes = 0; // unpacked
+        char* to = nullptr;  // its place in the column's bytes (none: the part is the column)
+    };
+    std::vector<std::pair<QString, std::pair<int, QByteArray>>> columns; // name, layout, bytes
+    std::vector<ReadPart> parts;
     Manifest found;
     bool intact = true;
     while (q.next()) {
         const QString column = q.value(0).toString();
-        const qlonglong part = q.value(1).toLongLong();
         const int enc = q.value(2).toInt();
-        const QVariant crc = q.value(3);
-        const QByteArray data = q.value(4).toByteArray();
-        auto [it, added] = blobs.try_emplace(column, enc, QByteArray());
-        if (added)
+        const bool packed = (enc & Packed) != 0;
+        const int layout = enc & ~Packed;
+        if (found.empty() || found.back().first != column) {
             found.emplace_back(column, 0);
-        // Parts follow each other from 0 in one layout, each as its checksum says.
-        intact = intact && it->second.first == enc && part == found.back().second;
-        if (checked || !crc.isNull())
-            intact = intact && !crc.isNull() && qint64(partChecksum(column, part, enc, data)) == crc.toLongLong();
+            columns.push_back({column, {layout, QByteArray()}});
+        }
+        const qlonglong part = q.value(1).toLongLong();
+        const QVariant crc = q.value(3);
+        // Parts follow each other from 0 in one layout, each as its checksum says
+        // (a packed part's frame checks its bytes as well).
+        intact = intact && layout == columns.back().second.first && part == found.back().second
+                 && (!packed || (layout > AllEmpty && layout <= DigitKey)) && (!checked || !crc.isNull());
+        parts.push_back({columns.size() - 1, part, enc, crc.isNull() ? std::nullopt : std::optional(crc.toLongLong()),
+                         q.value(4).toByteArray()});
         ++found.back().second;
-        it->second.second += data;
     }
     // Every column the last save left is there, and nothing else.
     if (checked && storedManifest.toString() != manifestText(found))
         intact = false;
-    bool good = intact && q.lastError().type() == QSqlError::NoError;
+    intact = intact && q.lastError().type() == QSqlError::NoError;
+    q.finish();
+    // Each part as its checksum says, and no packed part claiming more than a part holds.
+    std::vector<char> partGood(parts.size(), 0);
+    if (intact)
+        RowBlocks::run(parts.size(), 1, [&](size_t first, size_t end) {
+            for (size_t i = first; i < end; ++i) {
+                ReadPart& p = parts[i];
+                p.bytes = (p.enc & Packed) ? unpackedSize(p.data) : p.data.size();
+                partGood[i] = p.bytes >= 0
+                              && (!p.crc || qint64(partChecksum(columns[p.column].first, p.part, p.enc, p.data)) == *p.crc);
+            }
+        });
+    intact = intact && std::all_of(partGood.begin(), partGood.end(), [](char g) { return g; });
+    if (intact) {
+        // A column of one plain part is that part; any other is put together.
+        for (size_t i = 0, next = 0; i < parts.size(); i = next) {
+            qsizetype total = 0;
+            for (next = i; next < parts.size() && parts[next].column == parts[i].column; ++next)
+                total += parts[next].bytes;
+            QByteArray& bytes = columns[parts[i].column].second.second;
+            if (next == i + 1 && !(parts[i].enc & Packed)) {
+                bytes = parts[i].data;
+                continue;
+            }
+            bytes = QByteArray(total, Qt::Uninitialized);
+            char* to = bytes.data();
+            for (size_t k = i; k < next; to += parts[k].bytes, ++k)
+                parts[k].to = to;
+        }
+        RowBlocks::run(parts.size(), 1, [&](size_t first, size_t end) {
+            for (size_t i = first; i < end; ++i) {
+                ReadPart& p = parts[i];
+                if (p.to && (p.enc & Packed))
+                    partGood[i] = unpack(p.data, p.to, p.bytes);
+                else if (p.to && p.bytes)
+                    std::memcpy(p.to, p.data.constData(), size_t(p.bytes));
+                p.data = QByteArray();
+            }
+        });
+        intact = std::all_of(partGood.begin(), partGood.end(), [](char g) { return g; });
+    }
+    parts.clear();
+    // The dictionary is read first so that the text columns can be checked against it.
+    std::map<QString, std::pair<int, QByteArray>> blobs(std::make_move_iterator(columns.begin()),
+                                                        std::make_move_iterator(columns.end()));
+    columns.clear();
+    bool good = intact;
     const auto dictIt = blobs.find(QStringLiteral("dict"));
     if (good && dictIt != blobs.end())
         good = t->m_dict.deserialize(dictIt->second.second);
@@ -611,34 +785,34 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
     QSqlQuery del(db);
     del.prepare(QStringLiteral("DELETE FROM candidate_blobs WHERE table_name = ? AND column_name = ?"));
     QString failure;
-    auto put = [&](const QString& col, const Blob& blob) {
+    // The columns are gathered, packed together, then written in this order.
+    std::vector<ColumnWrite> writes;
+    auto put = [&](const QString& col, const Blob& blob) { writes.push_back({col, blob, {}}); };
+    auto write = [&](const ColumnWrite& c) {
         if (!failure.isEmpty())
             return;
         if (!whole) {
             del.bindValue(0, tableName);
-            del.bindValue(1, col);
+            del.bindValue(1, c.name);
             if (!del.exec()) {
                 failure = del.lastError().text();
                 return;
             }
         }
-        const qsizetype size = blob.data.size();
-        for (qsizetype off = 0, part = 0; off < size || part == 0; off += kPartBytes, ++part) {
-            const qsizetype n = std::min(kPartBytes, size - off);
-            const QByteArray data = n > 0 ? QByteArray::fromRawData(blob.data.constData() + off, n) : QByteArray("");
+        for (size_t part = 0; part < c.parts.size(); ++part) {
             w.bindValue(0, tableName);
-            w.bindValue(1, col);
+            w.bindValue(1, c.name);
             w.bindValue(2, qlonglong(part));
-            w.bindValue(3, blob.enc);
-            w.bindValue(4, data);
-            w.bindValue(5, qlonglong(partChecksum(col, part, blob.enc, data)));
+            w.bindValue(3, c.parts[part].enc);
+            w.bindValue(4, c.parts[part].data);
+            w.bindValue(5, c.parts[part].crc);
             if (!w.exec()) {
                 failure = w.lastError().text();
                 return;
             }
         }
         if (columnHook())
-            columnHook()(col);
+            columnHook()(c.name);
     };
     auto exec = [&](const QString& sql, const QString& arg) {
         if (!failure.isEmpty())
@@ -696,6 +870,10 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
             if (const auto it = t.m_extras.find(key); it != t.m_extras.end())
                 put(kExtraPrefix + t.m_extraNames[key], intBlob(it->second));
     }
+    packColumns(writes);
+    for (const ColumnWrite& c : writes)
+        write(c);
+    writes.clear();
     // The columns as this save leaves them, so that a load tells a blob lost
     // since from a column the table never had.
     Manifest manifest;

@@ -9,8 +9,9 @@ class QTimer;
 
 #include "CandidateTable.h"
 
-// Keeps candidate tables in the candidate database (`filnum.mdb`): one blob per
-// column, plus the table's dictionary, in two tables of its own. Saving writes the
+// Keeps candidate tables in the candidate database (`filnum.mdb`): each column,
+// and the table's dictionary, as a blob in parts, each part compressed when that
+// pays and checked by its checksum, in two tables of its own. Saving writes the
 // columns a step changed, all in one transaction, so that after a crash or a restart
 // a table reads back exactly as the last completed step left it.
 class CandidateStore {
@@ -60,7 +61,7 @@ public:
     std::shared_ptr<CandidateTable> emptyPool(CandidateTableName pool, QString* error = nullptr);
 
     // The checksum stored with each part of a column blob (CRC-32 of its column
-    // name, part number, layout and bytes).
+    // name, part number, layout and bytes as stored, compressed or not).
     static uint32_t partChecksum(const QString& column, qlonglong part, int enc, const QByteArray& data);
 
     // For tests: called after each column blob is written inside a save's

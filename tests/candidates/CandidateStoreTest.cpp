@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QSqlQuery>
 
+#include <zstd.h>
+
 #include "CountingStepSupport.h"
 #include "TestEnv.h"
 #include "candidates/CandidateStore.h"
@@ -995,4 +997,290 @@ TEST_F(CandidateStoreTest, TablesStoredBeforeChecksumsReadBackAsTheyWere)
     q.finish();
     ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM candidate_blobs WHERE table_name = 'zuhe' AND column_name = 'unslt'")));
     EXPECT_FALSE(m_store.load(CandidateTableName::Zuhe));
+}
+
+namespace {
+// Something in every stored column of a table of `positions` positions: digits
+// as a build's picks or two a row, counts and counted reasons, values `scale`
+// times the digit sum, removed rows and their reasons, the flags of an inverted
+// step, keys (as the digit rule or texts) and an extra column.
+CandidateTable everyKind(const Picks& picks, int positions, bool built, int scale)
+{
+    CandidateTable t = buildTable(picks, positions);
+    if (!built) {
+        CandidateTable appended(7);
+        for (size_t i = 0; i < t.rowCount(); ++i)
+            appended.appendRow(t.rowDigits(i));
+        t = std::move(appended);
+    }
+    t.zeroErrnum();
+    t.computeValues([](const RowDigits& r) { return r.digit(1); });
+    t.countFailing(CountingStepSupport::step(digitValues(1), ValueTest::valueList(false, "1 9"), "D", ";", "fig1"));
+    t.computeValues([&](const RowDigits& r) {
+        NullableInt sum = 0;
+        for (int p = 1; p <= positions; ++p)
+            sum = sum + r.digit(p);
+        return sum * scale;
+    });
+    t.takeUndoCopy();
+    t.removeFailing(ValueTest::range(true, 3 * scale, 5 * positions * scale), sumReason);
+    t.invertLast();
+    if (built)
+        t.setNumstringToDigits(positions);
+    for (size_t i = 0; i < t.rowCount(); i += 3) {
+        if (!built)
+            t.setNumstring(i, t.dict().intern(QString::number(i % 700)));
+        t.setNumstringArr(i, t.dict().intern(QStringLiteral("a%1").arg(i % 5)));
+    }
+    t.setExtra(QStringLiteral("SKnum"), 4, 12);
+    t.toggleRow(6);
+    return t;
+}
+
+struct PartLayouts {
+    int packed = 0, plain = 0;
+    QStringList packedOverParts; // packed columns of more than one part
+};
+
+PartLayouts partLayouts(const CandidateStore& store, const QString& table = QStringLiteral("zuhe"))
+{
+    PartLayouts l;
+    QSqlQuery q(Database::get(store.connectionName()));
+    q.prepare(QStringLiteral("SELECT column_name, part, enc FROM candidate_blobs WHERE table_name = ?"));
+    q.addBindValue(table);
+    EXPECT_TRUE(q.exec());
+    while (q.next()) {
+        const bool packed = q.value(2).toInt() >= 16;
+        (packed ? l.packed : l.plain)++;
+        if (packed && q.value(1).toInt() > 0 && !l.packedOverParts.contains(q.value(0).toString()))
+            l.packedOverParts << q.value(0).toString();
+    }
+    return l;
+}
+} // namespace
+
+TEST_F(CandidateStoreTest, EveryColumnKindReadsBackPackedOnThreeFiveAndSevenPositions)
+{
+    Picks three = threePositions(), five, seven;
+    for (int p = 0; p < 5; ++p)
+        five[size_t(p)] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    for (int p = 0; p < 4; ++p)
+        seven[size_t(p)] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    seven[4] = {1, 3, 5};
+    seven[5] = {0, 5};
+    seven[6] = {2, 4, 6, 8, 0};
+    const struct {
+        const char* what;
+        CandidateTable table;
+        bool packed;           // some parts are packed (a small table stores its parts as they are)
+        bool packedOverParts;  // a packed column of more than one part
+    } cases[] = {
+        {"3 positions, 500 rows, digits two a row", everyKind(three, 3, false, 1), false, false},
+        {"5 positions, 100000 rows built, two-byte values", everyKind(five, 5, true, 100), true, false},
+        {"7 positions, 300000 rows, digits two a row, four-byte values", everyKind(seven, 7, false, 100000), true,
+         true},
+    };
+    for (const auto& c : cases) {
+        CandidateTable saved = c.table;
+        ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, saved)) << c.what;
+        const PartLayouts layouts = partLayouts(m_store);
+        EXPECT_EQ(layouts.packed > 0, c.packed) << c.what;
+        EXPECT_EQ(!layouts.packedOverParts.isEmpty(), c.packedOverParts) << c.what;
+        auto back = m_store.load(CandidateTableName::Zuhe);
+        ASSERT_TRUE(back) << c.what;
+        EXPECT_TRUE(back->sameContent(c.table)) << c.what;
+        // A step on the table read back, then read back again.
+        digitSumStep(*back, 10, 20);
+        ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, *back)) << c.what;
+        auto again = m_store.load(CandidateTableName::Zuhe);
+        ASSERT_TRUE(again) << c.what;
+        EXPECT_TRUE(again->sameContent(*back)) << c.what;
+    }
+}
+
+// Each part is packed or not on its own: a column whose first part does not pack
+// keeps it as it is beside its packed parts, and a step that changes a few rows
+// of one part reads back with every other part as it was.
+TEST_F(CandidateStoreTest, PartsOfOneColumnPackedOrNotReadBackWhole)
+{
+    Picks p;
+    for (int i = 0; i < 5; ++i)
+        p[size_t(i)] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    p[5] = {0, 1, 2};
+    CandidateTable t = buildTable(p, 6); // 300000 rows: four-byte values fill more than one part
+    // Values with nothing to pack in the first megabyte, one value after.
+    uint32_t x = 12345;
+    for (size_t row = 0; row < t.rowCount(); ++row) {
+        x = x * 1664525u + 1013904223u;
+        t.setCanshu(row, row < (1 << 18) ? NullableInt(int(x | 1)) : NullableInt(7));
+    }
+    t.takeUndoCopy();
+    t.removeKeptWhere([](size_t row) { return row % 7 == 0; }, QStringLiteral("seventh"));
+    ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, t));
+    QSqlQuery q(Database::get(m_store.connectionName()));
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT part, enc FROM candidate_blobs WHERE table_name = 'zuhe' AND "
+                                      "column_name = 'canshu' ORDER BY part")));
+    QList<int> encs;
+    while (q.next())
+        encs << q.value(1).toInt();
+    q.finish();
+    ASSERT_GE(encs.size(), 2);
+    EXPECT_EQ(encs.front(), 4);      // four bytes a row, as they are
+    EXPECT_EQ(encs.back(), 4 + 16);  // the same, packed
+    auto back = m_store.load(CandidateTableName::Zuhe);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->sameContent(t));
+
+    for (int64_t idx : {int64_t(3), int64_t(299999)}) {
+        ASSERT_TRUE(back->toggleRow(idx));
+        back->setCanshu(size_t(idx - 1), 99);
+        ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, *back));
+        auto again = m_store.load(CandidateTableName::Zuhe);
+        ASSERT_TRUE(again) << idx;
+        EXPECT_TRUE(again->sameContent(*back)) << idx;
+        EXPECT_EQ(again->canshu(size_t(idx - 1)), NullableInt(99));
+    }
+}
+
+// A packed part that fails to unpack to exactly the bytes it was made of, even
+// with a checksum made to match, makes the table damaged; so does a frame that
+// claims more bytes than a part ever holds, before anything is allocated for it.
+TEST_F(CandidateStoreTest, ADamagedPackedPartIsRefused)
+{
+    Picks p;
+    for (int i = 0; i < 5; ++i)
+        p[size_t(i)] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    CandidateTable t = buildTable(p, 5);
+    digitSumStep(t, 5, 20);
+    ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, t));
+    QSqlQuery q(Database::get(m_store.connectionName()));
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT enc, data FROM candidate_blobs WHERE table_name = 'zuhe' AND "
+                                      "column_name = 'canshu' AND part = 0")) && q.next());
+    ASSERT_EQ(q.value(0).toInt(), 1 + 16); // a byte a row, packed
+    const QByteArray packed = q.value(1).toByteArray();
+    q.finish();
+    const auto pack = [](const QByteArray& bytes) {
+        QByteArray out(qsizetype(ZSTD_compressBound(size_t(bytes.size()))), Qt::Uninitialized);
+        out.resize(qsizetype(ZSTD_compress(out.data(), size_t(out.size()), bytes.constData(), size_t(bytes.size()), 1)));
+        return out;
+    };
+    QByteArray flipped = packed;
+    flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x10);
+    const struct {
+        const char* what;
+        QByteArray blob;
+        bool ok;
+    } cases[] = {
+        {"as stored", packed, true},
+        {"cut short", packed.left(packed.size() - 3), false},
+        {"trailing bytes", packed + QByteArray(1, 0), false},
+        {"a byte changed inside the frame", flipped, false},
+        {"the bytes as they are, unpacked", QByteArray(100000, 9), false},
+        {"a frame of fewer rows than the table", pack(QByteArray(99999, 9)), false},
+        {"a frame of more bytes than a part holds", pack(QByteArray(5 << 20, 0)), false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(rewriteBlob(QStringLiteral("canshu"), c.blob)) << c.what;
+        QString error;
+        const auto loaded = m_store.load(CandidateTableName::Zuhe, &error);
+        EXPECT_EQ(bool(loaded), c.ok) << c.what;
+        if (loaded)
+            EXPECT_TRUE(loaded->sameContent(t)) << c.what;
+        else
+            EXPECT_TRUE(error.contains(QStringLiteral("已损坏"))) << c.what;
+    }
+    // A packed part is never stored without its checksum, and a column without
+    // bytes is never packed.
+    for (const char* damage : {"UPDATE candidate_blobs SET crc = NULL WHERE table_name = 'zuhe' AND column_name = "
+                               "'canshu' AND part = 0",
+                               "UPDATE candidate_blobs SET enc = 16 WHERE table_name = 'zuhe' AND column_name = 'Gpslt'"}) {
+        ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, t));
+        ASSERT_TRUE(q.exec(QString::fromLatin1(damage))) << damage;
+        ASSERT_EQ(q.numRowsAffected(), 1) << damage;
+        EXPECT_FALSE(m_store.load(CandidateTableName::Zuhe)) << damage;
+        ASSERT_TRUE(m_store.drop(CandidateTableName::Zuhe));
+    }
+}
+
+namespace {
+// Two tables with every layout a stored column can have: zuhe, 1,100,000 rows
+// of three digits kept two a byte, four-byte values over more than one part,
+// two-byte counts, reasons stored and counted, keys and an extra column; zuheRead,
+// a build of five positions (digits kept as the picks) with two-byte values and
+// reasons and Numstring as the digit rule.
+CandidateTable everyLayoutTable(CandidateTableName name)
+{
+    if (name == CandidateTableName::ZuheRead) {
+        Picks p;
+        for (int i = 0; i < 4; ++i)
+            p[size_t(i)] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        p[4] = {1, 3, 5, 7, 9};
+        CandidateTable t = buildTable(p, 5);
+        t.computeValues([](const RowDigits& r) { return r.digit(1) * 100 + r.digit(2) * 10 + r.digit(3); });
+        t.takeUndoCopy();
+        t.removeFailing(ValueTest::range(true, 300, 599), sumReason);
+        t.setNumstringToDigits(5);
+        return t;
+    }
+    CandidateTable t(3);
+    for (int i = 0; i < 1'100'000; ++i) {
+        RowDigits r;
+        r.d[0] = uint8_t(i % 10);
+        r.d[1] = uint8_t((i / 10) % 10);
+        r.d[2] = uint8_t((i / 100 * 7) % 10);
+        t.appendRow(r);
+    }
+    t.zeroErrnum();
+    t.computeValues([](const RowDigits& r) { return r.digit(3); });
+    t.countFailing(CountingStepSupport::step(digitValues(3), ValueTest::valueList(false, "1 9"), "D", ";", "fig3"));
+    t.setErrnum(5, 1000);
+    t.computeValues([](const RowDigits& r) { return r.digit(1) * 1000000 + r.digit(2) * 1000 + r.digit(3); });
+    t.takeUndoCopy();
+    t.removeFailing(ValueTest::range(true, 2000000, 7999999), sumReason);
+    t.invertLast();
+    for (size_t i = 0; i < t.rowCount(); i += 3) {
+        t.setNumstring(i, t.dict().intern(QString::number(i % 1000)));
+        t.setNumstringArr(i, t.dict().intern(QStringLiteral("a%1").arg(i % 5)));
+    }
+    t.setExtra(QStringLiteral("SKnum"), 4, 12);
+    return t;
+}
+} // namespace
+
+// The file holds everyLayoutTable()'s two tables as the store wrote them before
+// it packed parts (its pages made smaller since, its rows as they were written):
+// they read back as they were, and steps on them store and read back too.
+TEST_F(CandidateStoreTest, TablesStoredBeforePartsWerePackedReadBack)
+{
+    QFile packedFile(QStringLiteral(STORE_TEST_DATA "/unpacked-parts.mdb.zst"));
+    ASSERT_TRUE(packedFile.open(QIODevice::ReadOnly));
+    const QByteArray frame = packedFile.readAll();
+    QByteArray file(qsizetype(ZSTD_getFrameContentSize(frame.constData(), size_t(frame.size()))), Qt::Uninitialized);
+    ASSERT_EQ(ZSTD_decompress(file.data(), size_t(file.size()), frame.constData(), size_t(frame.size())),
+              size_t(file.size()));
+    const QString path = QDir(TestEnv::dataDir()).filePath(QStringLiteral("unpacked.mdb"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(file) == file.size());
+    out.close();
+
+    CandidateStore store;
+    ASSERT_TRUE(store.open(path));
+    EXPECT_EQ(partLayouts(store).packed, 0);
+    QSqlQuery q(Database::get(store.connectionName()));
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(DISTINCT enc) FROM candidate_blobs")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 8); // every layout
+    q.finish();
+    for (CandidateTableName name : {CandidateTableName::Zuhe, CandidateTableName::ZuheRead}) {
+        const CandidateTable expected = everyLayoutTable(name);
+        auto back = store.load(name);
+        ASSERT_TRUE(back) << tableNameText(name).toStdString();
+        EXPECT_TRUE(back->sameContent(expected)) << tableNameText(name).toStdString();
+        // The columns a step writes are packed beside those left as they were.
+        back->toggleRow(8);
+        ASSERT_TRUE(store.save(name, *back));
+        EXPECT_GT(partLayouts(store, tableNameText(name)).packed, 0) << tableNameText(name).toStdString();
+        auto again = store.load(name);
+        ASSERT_TRUE(again) << tableNameText(name).toStdString();
+        EXPECT_TRUE(again->sameContent(*back)) << tableNameText(name).toStdString();
+    }
 }
