@@ -8,10 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
+#include "CpuDispatch.h"
 #include "ValueTest.h"
 
 // Which values of a value column fail a ValueTest, worked out once per test so
@@ -62,22 +63,44 @@ public:
     }
 
     // Bit j set when row j of the n (at most 64) rows at v fails.
-    uint64_t mask(const T* v, size_t n) const
+    ORVANE_LOOP_BODY uint64_t mask(const T* v, size_t n) const
     {
-        if (m_interval && n == 64)
-            return intervalMask(v);
+        if (m_interval && n == 64) {
+            alignas(32) uint8_t m[64];
+            intervalBytes(v, m);
+            return packBytes(m);
+        }
+        return maskRowByRow(v, n);
+    }
+#ifdef ORVANE_AVX2_BUILD
+    // The same in the AVX2 build.
+    ORVANE_AVX2_TARGET uint64_t maskAvx2(const T* v, size_t n) const
+    {
+        if (m_interval && n == 64) {
+            alignas(32) uint8_t m[64];
+            intervalBytes(v, m);
+            const __m256i* halves = reinterpret_cast<const __m256i*>(m);
+            return uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_load_si256(halves))))
+                   | (uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_load_si256(halves + 1)))) << 32);
+        }
+        return maskRowByRow(v, n);
+    }
+#endif
+
+private:
+    static size_t slot(T v) { return size_t(std::make_unsigned_t<T>(v)); }
+
+    uint64_t maskRowByRow(const T* v, size_t n) const
+    {
         uint64_t m = 0;
         for (size_t j = 0; j < n; ++j)
             m |= uint64_t(fails(v[j])) << j;
         return m;
     }
 
-private:
-    static size_t slot(T v) { return size_t(std::make_unsigned_t<T>(v)); }
-
-    uint64_t intervalMask(const T* v) const
+    // 0xFF for each of 64 values that fails the interval, 0 for the others.
+    ORVANE_LOOP_BODY void intervalBytes(const T* __restrict v, uint8_t* __restrict m) const
     {
-        alignas(16) uint8_t m[64];
         const T lo = m_lo, hi = m_hi;
         const uint8_t flip = m_flip;
         for (size_t j = 0; j < 64; ++j) {
@@ -85,7 +108,6 @@ private:
             const uint8_t empty = uint8_t(-uint8_t(v[j] == kEmpty));
             m[j] = uint8_t((inside ^ flip) & ~empty);
         }
-        return packBytes(m);
     }
 
     // 64 bytes of 0 or 0xFF to 64 bits.
@@ -112,6 +134,17 @@ private:
     T m_lo = 0, m_hi = 0;
     std::vector<uint8_t> m_table;
 };
+
+// The failure bits of the n (at most 64) rows at v under `rule`, in the build
+// that `wide` names.
+template <class Rule, class T, class Wide> ORVANE_LOOP_BODY inline uint64_t failMask(const Rule& rule, const T* v, size_t n, Wide)
+{
+#ifdef ORVANE_AVX2_BUILD
+    if constexpr (Wide::value)
+        return rule.maskAvx2(v, n);
+#endif
+    return rule.mask(v, n);
+}
 
 // The dictionary id of the reason of each value of type T, made on first use.
 template <class T> class ReasonIds {

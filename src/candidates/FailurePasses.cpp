@@ -73,6 +73,27 @@ public:
             m |= uint64_t(m_fails[v[j]]) << j;
         return m;
     }
+#ifdef ORVANE_AVX2_BUILD
+    // 32 rows a step: a byte above 9 is looked up as 10, and a byte shuffle looks
+    // up all of them in the first 16 entries.
+    ORVANE_AVX2_TARGET uint64_t maskAvx2(const uint8_t* v, size_t n) const
+    {
+        if (n != 64)
+            return mask(v, n);
+        alignas(16) uint8_t firstSixteen[16];
+        for (size_t b = 0; b < 16; ++b)
+            firstSixteen[b] = uint8_t(-m_fails[b]);
+        const __m256i table = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(firstSixteen)));
+        const __m256i ten = _mm256_set1_epi8(10);
+        uint64_t m = 0;
+        for (int k = 0; k < 2; ++k) {
+            const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + 32 * k));
+            const __m256i fails = _mm256_shuffle_epi8(table, _mm256_min_epu8(x, ten));
+            m |= uint64_t(uint32_t(_mm256_movemask_epi8(fails))) << (32 * k);
+        }
+        return m;
+    }
+#endif
 
 private:
     std::array<uint8_t, 256> m_fails{};
@@ -116,19 +137,22 @@ size_t CandidateTable::removeRowsFailing(const T* values, const Rule& rule, IdOf
         std::atomic<size_t> count{0};
         RowBlocks::run(words, 64, [&](size_t firstWord, size_t endWord) {
             std::vector<uint8_t> mine(kValues, 0);
-            size_t n = 0;
-            for (size_t wi = firstWord; wi < endWord; ++wi) {
-                const size_t base = wi * 64;
-                const size_t rows = std::min<size_t>(64, m_rows - base);
-                const uint64_t kept = ~removed[wi] & lowBits(rows);
-                if (!kept)
-                    continue;
-                const uint64_t fail = rule.mask(values + base, rows) & kept;
-                failing[wi] = fail;
-                n += size_t(std::popcount(fail));
-                for (uint64_t bits = fail; bits; bits &= bits - 1)
-                    mine[size_t(std::make_unsigned_t<T>(values[base + size_t(std::countr_zero(bits))]))] = 1;
-            }
+            const size_t n = CpuDispatch::run([&](auto wide) ORVANE_LOOP_BODY {
+                size_t failed = 0;
+                for (size_t wi = firstWord; wi < endWord; ++wi) {
+                    const size_t base = wi * 64;
+                    const size_t rows = std::min<size_t>(64, m_rows - base);
+                    const uint64_t kept = ~removed[wi] & lowBits(rows);
+                    if (!kept)
+                        continue;
+                    const uint64_t fail = failMask(rule, values + base, rows, wide) & kept;
+                    failing[wi] = fail;
+                    failed += size_t(std::popcount(fail));
+                    for (uint64_t bits = fail; bits; bits &= bits - 1)
+                        mine[size_t(std::make_unsigned_t<T>(values[base + size_t(std::countr_zero(bits))]))] = 1;
+                }
+                return failed;
+            });
             count += n;
             if (n) {
                 std::lock_guard lock(seenMutex);
@@ -195,23 +219,61 @@ inline uint64_t zeroBytes(uint64_t v)
 
 // Adds 1 to each of the 64 one-byte counts at e whose bit is set in `fail`,
 // eight counts a step; an empty count stays empty. False, with nothing
-// written, when a count would pass the largest a byte holds.
+// written, when a count would pass the largest a byte holds. The words are
+// read twice rather than held in an array, whose reading back as wider
+// vectors would stall on the stores.
 inline bool countWord(int8_t* e, uint64_t fail)
 {
-    uint64_t words[8], add[8];
-    std::memcpy(words, e, sizeof(words));
+    auto addOf = [&](size_t k, uint64_t x) { return kBitsToBytes[(fail >> (8 * k)) & 0xFF] & ~(zeroBytes(x ^ kHighBits) >> 7); };
     uint64_t over = 0;
     for (size_t k = 0; k < 8; ++k) {
-        const uint64_t x = words[k];
-        add[k] = kBitsToBytes[(fail >> (8 * k)) & 0xFF] & ~(zeroBytes(x ^ kHighBits) >> 7);
-        over |= (zeroBytes(x ^ kLowSeven) >> 7) & add[k];
+        uint64_t x;
+        std::memcpy(&x, e + 8 * k, 8);
+        over |= (zeroBytes(x ^ kLowSeven) >> 7) & addOf(k, x);
     }
     if (over)
         return false;
-    for (size_t k = 0; k < 8; ++k)
-        words[k] = ((words[k] & kLowSeven) + add[k]) ^ (words[k] & kHighBits);
-    std::memcpy(e, words, sizeof(words));
+    for (size_t k = 0; k < 8; ++k) {
+        uint64_t x;
+        std::memcpy(&x, e + 8 * k, 8);
+        x = ((x & kLowSeven) + addOf(k, x)) ^ (x & kHighBits);
+        std::memcpy(e + 8 * k, &x, 8);
+    }
     return true;
+}
+
+#ifdef ORVANE_AVX2_BUILD
+// The same, 32 counts a step: each bit of `fail` spread to its byte.
+ORVANE_AVX2_TARGET inline bool countWordAvx2(int8_t* e, uint64_t fail)
+{
+    const __m256i byteOfBit = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2,
+                                               3, 3, 3, 3, 3, 3, 3, 3);
+    const __m256i bitOfByte = _mm256_set1_epi64x(int64_t(0x8040201008040201ull));
+    const __m256i empty = _mm256_set1_epi8(INT8_MIN), largest = _mm256_set1_epi8(INT8_MAX);
+    __m256i add[2], x[2];
+    __m256i over = _mm256_setzero_si256();
+    for (int k = 0; k < 2; ++k) {
+        const __m256i bits = _mm256_shuffle_epi8(_mm256_set1_epi32(int(uint32_t(fail >> (32 * k)))), byteOfBit);
+        const __m256i selected = _mm256_cmpeq_epi8(_mm256_and_si256(bits, bitOfByte), bitOfByte);
+        x[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(e + 32 * k));
+        add[k] = _mm256_andnot_si256(_mm256_cmpeq_epi8(x[k], empty), selected);
+        over = _mm256_or_si256(over, _mm256_and_si256(add[k], _mm256_cmpeq_epi8(x[k], largest)));
+    }
+    if (!_mm256_testz_si256(over, over))
+        return false;
+    for (int k = 0; k < 2; ++k)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(e + 32 * k), _mm256_sub_epi8(x[k], add[k]));
+    return true;
+}
+#endif
+
+template <class Wide> ORVANE_LOOP_BODY inline bool countWordIn(int8_t* e, uint64_t fail, Wide)
+{
+#ifdef ORVANE_AVX2_BUILD
+    if constexpr (Wide::value)
+        return countWordAvx2(e, fail);
+#endif
+    return countWord(e, fail);
 }
 } // namespace
 
@@ -227,17 +289,20 @@ template <class T, class Rule> size_t CandidateTable::countRowsFailing(const T* 
     const bool bytes = m_errnum.width() == 1;
     int8_t* counts = bytes ? m_errnum.rows8() : nullptr;
     RowBlocks::run(words, 64, [&](size_t firstWord, size_t endWord) {
-        size_t n = 0;
         std::vector<std::pair<size_t, uint64_t>> mine;
-        for (size_t wi = firstWord; wi < endWord; ++wi) {
-            const size_t base = wi * 64;
-            const uint64_t fail = rule.mask(values + base, std::min<size_t>(64, m_rows - base));
-            if (!fail)
-                continue;
-            n += size_t(std::popcount(fail));
-            if (!bytes || base + 64 > m_rows || !countWord(counts + base, fail))
-                mine.emplace_back(wi, fail);
-        }
+        const size_t n = CpuDispatch::run([&](auto wide) ORVANE_LOOP_BODY {
+            size_t counted = 0;
+            for (size_t wi = firstWord; wi < endWord; ++wi) {
+                const size_t base = wi * 64;
+                const uint64_t fail = failMask(rule, values + base, std::min<size_t>(64, m_rows - base), wide);
+                if (!fail)
+                    continue;
+                counted += size_t(std::popcount(fail));
+                if (!bytes || base + 64 > m_rows || !countWordIn(counts + base, fail, wide))
+                    mine.emplace_back(wi, fail);
+            }
+            return counted;
+        });
         failed += n;
         if (!mine.empty()) {
             std::lock_guard lock(leftMutex);

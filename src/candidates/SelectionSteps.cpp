@@ -2,7 +2,9 @@
 // and removals by hand or by another filter's choice of rows.
 #include "CandidateTable.h"
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
 
 #include "RowBlocks.h"
 
@@ -54,27 +56,61 @@ size_t CandidateTable::removeKeptWhere(const std::function<bool(size_t row)>& pr
     return n;
 }
 
+namespace {
+// Writes `id` at every row marked in words [firstWord, endWord) of `marked`.
+template <class T> void writeMarked(T* __restrict column, const uint64_t* marked, size_t firstWord, size_t endWord, uint32_t id)
+{
+    for (size_t wi = firstWord; wi < endWord; ++wi) {
+        uint64_t w = marked[wi];
+        if (w == ~uint64_t(0)) {
+            std::fill_n(column + wi * 64, 64, T(id));
+            continue;
+        }
+        for (; w; w &= w - 1)
+            column[wi * 64 + size_t(std::countr_zero(w))] = T(id);
+    }
+}
+
+void writeMarked(TextColumn& column, const uint64_t* marked, size_t firstWord, size_t endWord, uint32_t id)
+{
+    switch (column.width()) {
+    case 1: writeMarked(column.rows8(), marked, firstWord, endWord, id); break;
+    case 2: writeMarked(column.rows16(), marked, firstWord, endWord, id); break;
+    case 4: writeMarked(column.rows32(), marked, firstWord, endWord, id); break;
+    default: break;
+    }
+}
+} // namespace
+
 size_t CandidateTable::setRows(const BitVector& rows, bool removed, uint32_t fliterId)
 {
     uint64_t* un = m_unslt.words();
     const uint64_t* sel = rows.words();
     const size_t words = std::min(rows.wordCount(), m_unslt.wordCount());
     size_t n = 0;
-    for (size_t wi = 0; wi < words; ++wi) {
-        uint64_t w = sel[wi];
-        if (!w)
-            continue;
-        n += size_t(std::popcount(w));
-        un[wi] = removed ? (un[wi] | w) : (un[wi] & ~w);
-        while (w) {
-            const int b = std::countr_zero(w);
-            w &= w - 1;
-            m_fliter.set(m_rows, wi * 64 + size_t(b), fliterId);
-            replacedFliter(wi * 64 + size_t(b));
-        }
-    }
-    if (n)
-        markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
+    for (size_t wi = 0; wi < words; ++wi)
+        n += size_t(std::popcount(sel[wi]));
+    if (!n)
+        return 0;
+    // The columns take the width of the id first, so that every core writes its
+    // own rows in place.
+    const bool writeFliter = fliterId != StringDict::kEmpty || m_fliter.allocated();
+    if (writeFliter)
+        m_fliter.ensureFits(m_rows, fliterId);
+    const uint32_t step = uint32_t(m_steps.size());
+    if (step)
+        m_firstStep.ensureFits(m_rows, step);
+    RowBlocks::run(words, 64, [&](size_t firstWord, size_t endWord) {
+        for (size_t wi = firstWord; wi < endWord; ++wi)
+            un[wi] = removed ? (un[wi] | sel[wi]) : (un[wi] & ~sel[wi]);
+        if (writeFliter)
+            writeMarked(m_fliter, sel, firstWord, endWord, fliterId);
+        if (step)
+            writeMarked(m_firstStep, sel, firstWord, endWord, step);
+    });
+    if (step)
+        markDirty(Col::FliterSteps);
+    markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
     return n;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "CpuDispatch.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define ORVANE_SHUFFLE_LOOKUPS 1
@@ -89,6 +91,56 @@ __attribute__((target("ssse3"))) size_t sumRowsShuffled(const TermLookup& l, con
     return n;
 }
 
+#ifdef ORVANE_AVX2_BUILD
+// The same 32 rows at a time. The byte unpacks work within each 16-byte half, so
+// the sums are held as rows 0-7 and 16-23, and 8-15 and 24-31, and put in row
+// order when stored.
+ORVANE_AVX2_TARGET size_t sumRowsShuffledAvx2(const TermLookup& l, const DigitBlock& block, int16_t* out)
+{
+    const size_t n = block.count & ~size_t(31);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i topIfAbove9 = _mm256_set1_epi8(char(0x80 - 10));
+    const __m256i emptyValue = _mm256_set1_epi16(kEmptyValue);
+    const bool fastModulo = l.modulo > 0 && l.low >= 0 && int64_t(l.high) * l.modulo < 65536;
+    const __m256i inverse = _mm256_set1_epi16(int16_t(fastModulo ? (65536 + l.modulo - 1) / l.modulo : 0));
+    const __m256i divisor = _mm256_set1_epi16(int16_t(l.modulo));
+    __m256i lowLut[7], highLut[7];
+    for (int p = 0; p < l.positions; ++p) {
+        lowLut[p] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l.lowByte[size_t(p)].data())));
+        highLut[p] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l.highByte[size_t(p)].data())));
+    }
+    for (size_t j = 0; j < n; j += 32) {
+        __m256i sumLow = zero, sumHigh = zero, marks = zero;
+        for (int p = 0; p < l.positions; ++p) {
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block.fig[size_t(p)] + j));
+            marks = _mm256_or_si256(marks, _mm256_adds_epu8(d, topIfAbove9));
+            const __m256i lo = _mm256_shuffle_epi8(lowLut[p], d);
+            const __m256i hi = l.highBytesZero ? zero : _mm256_shuffle_epi8(highLut[p], d);
+            sumLow = _mm256_add_epi16(sumLow, _mm256_unpacklo_epi8(lo, hi));
+            sumHigh = _mm256_add_epi16(sumHigh, _mm256_unpackhi_epi8(lo, hi));
+        }
+        if (fastModulo) {
+            sumLow = _mm256_sub_epi16(sumLow, _mm256_mullo_epi16(_mm256_mulhi_epu16(sumLow, inverse), divisor));
+            sumHigh = _mm256_sub_epi16(sumHigh, _mm256_mullo_epi16(_mm256_mulhi_epu16(sumHigh, inverse), divisor));
+        } else if (l.modulo) {
+            alignas(32) int16_t v[32];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(v), sumLow);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(v + 16), sumHigh);
+            for (int16_t& x : v)
+                x = int16_t(x % l.modulo);
+            sumLow = _mm256_load_si256(reinterpret_cast<const __m256i*>(v));
+            sumHigh = _mm256_load_si256(reinterpret_cast<const __m256i*>(v + 16));
+        }
+        const __m256i empty = _mm256_cmpgt_epi8(zero, marks);
+        sumLow = _mm256_blendv_epi8(sumLow, emptyValue, _mm256_unpacklo_epi8(empty, empty));
+        sumHigh = _mm256_blendv_epi8(sumHigh, emptyValue, _mm256_unpackhi_epi8(empty, empty));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_permute2x128_si256(sumLow, sumHigh, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j + 16), _mm256_permute2x128_si256(sumLow, sumHigh, 0x31));
+    }
+    return n;
+}
+#endif
+
 bool canShuffle()
 {
     static const bool can = __builtin_cpu_supports("ssse3");
@@ -131,6 +183,11 @@ BlockValues termSumValues(int positions, const DigitTerms& term, int modulo)
             }
         }
         size_t done = 0;
+#ifdef ORVANE_AVX2_BUILD
+        if (CpuDispatch::avx2())
+            done = sumRowsShuffledAvx2(*l, block, out);
+        else
+#endif
 #ifdef ORVANE_SHUFFLE_LOOKUPS
         if (canShuffle())
             done = sumRowsShuffled(*l, block, out);

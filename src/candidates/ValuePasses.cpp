@@ -2,9 +2,11 @@
 // worked out a block of rows at a time on every core.
 #include "CandidateTable.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
+#include "CpuDispatch.h"
 #include "RowBlocks.h"
 
 void CandidateTable::computeValues(const std::function<NullableInt(const RowDigits&)>& f)
@@ -14,15 +16,16 @@ void CandidateTable::computeValues(const std::function<NullableInt(const RowDigi
 
 namespace {
 // Narrows n values of a block to one byte each; false when a value (other than
-// empty) does not fit a byte.
-bool narrowBlock(const int16_t* __restrict from, int8_t* __restrict to, size_t n)
+// empty) does not fit a byte. Two-byte lanes throughout, so that it vectorises.
+ORVANE_LOOP_BODY inline bool narrowBlock(const int16_t* __restrict from, int8_t* __restrict to, size_t n)
 {
-    unsigned beyond = 0;
+    int16_t beyond = 0;
     for (size_t j = 0; j < n; ++j) {
-        const int v = from[j];
-        const int empty = v == kEmptyValue;
-        beyond |= unsigned((!empty) & ((v <= INT8_MIN) | (v > INT8_MAX)));
-        to[j] = int8_t(empty ? INT8_MIN : v);
+        const int16_t v = from[j];
+        const int16_t fitted = std::min<int16_t>(std::max<int16_t>(v, INT8_MIN + 1), INT8_MAX);
+        const int16_t empty = v == kEmptyValue;
+        beyond |= int16_t((v != fitted) & !empty);
+        to[j] = int8_t(empty ? INT8_MIN : fitted);
     }
     return beyond == 0;
 }
@@ -57,7 +60,8 @@ void CandidateTable::computeValueBlocks(const BlockValues& values)
                 continue;
             }
             values.compute(block, block16);
-            if (!narrowBlock(block16, m_canshu.rows8() + start, block.count))
+            int8_t* to = m_canshu.rows8() + start;
+            if (!CpuDispatch::run([&](auto) ORVANE_LOOP_BODY { return narrowBlock(block16, to, block.count); }))
                 beyond = true;
         }
     };

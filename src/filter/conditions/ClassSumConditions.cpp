@@ -5,6 +5,8 @@
 
 #include "ConditionFamilies.h"
 #include "PositionTerms.h"
+#include "candidates/CpuDispatch.h"
+#include "candidates/DigitLookup.h"
 #include "history/DrawStatistics.h"
 
 namespace {
@@ -71,26 +73,22 @@ std::optional<BlockValues> omissionSum(const ConditionContext& ctx, const Candid
         // No sum of these counts leaves the range (with the counts of at most 4096
         // draws it never does): a plain sum of two-byte lookups.
         struct Narrow {
-            std::array<std::array<int16_t, 256>, 7> count{};
+            std::array<DigitLookup, 7> count{};
             std::array<bool, 7> used{};
         };
         auto narrow = std::make_shared<Narrow>();
         for (size_t p = 0; p < 7; ++p) {
             narrow->used[p] = lookup->used[p];
-            for (size_t d = 0; d < 256; ++d)
-                narrow->count[p][d] = int16_t(lookup->count[p][d]);
+            narrow->count[p] = DigitLookup([&](int d) { return lookup->count[p][size_t(d)]; }, 0);
         }
         v.compute = [narrow](const DigitBlock& block, int16_t* out) {
-            const size_t n = block.count;
-            std::fill(out, out + n, int16_t(0));
-            for (size_t p = 0; p < 7; ++p) {
-                if (!narrow->used[p])
-                    continue;
-                const uint8_t* fig = block.fig[p];
-                const int16_t* count = narrow->count[p].data();
-                for (size_t j = 0; j < n; ++j)
-                    out[j] = int16_t(out[j] + count[fig[j]]);
-            }
+            CpuDispatch::run([&](auto wide) ORVANE_LOOP_BODY {
+                const size_t n = block.count;
+                std::fill(out, out + n, int16_t(0));
+                for (size_t p = 0; p < 7; ++p)
+                    if (narrow->used[p])
+                        narrow->count[p].combineInto<DigitLookup::Combine::Add>(out, block.fig[p], n, wide);
+            });
         };
         return v;
     }

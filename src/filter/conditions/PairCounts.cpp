@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "candidates/CpuDispatch.h"
+
 std::vector<PositionPair> tickedPairs(const ConditionContext& ctx, PairRelation relation)
 {
     std::vector<int> ticked;
@@ -19,7 +21,9 @@ namespace {
 // Adds 1 where the digits x (earlier) and y (later) stand in the relation and
 // marks the rows where either is empty. Byte compares only, so that each loop
 // runs many rows a step.
-template <PairRelation R> void countPair(const uint8_t* x, const uint8_t* y, size_t n, uint8_t* hits, uint8_t* empty)
+template <PairRelation R>
+ORVANE_LOOP_BODY inline void countPair(const uint8_t* __restrict x, const uint8_t* __restrict y, size_t n,
+                                       uint8_t* __restrict hits, uint8_t* __restrict empty)
 {
     for (size_t j = 0; j < n; ++j) {
         const uint8_t a = x[j], b = y[j];
@@ -39,6 +43,14 @@ template <PairRelation R> void countPair(const uint8_t* x, const uint8_t* y, siz
     }
 }
 
+// Each row's count, or no value where a digit was empty.
+ORVANE_LOOP_BODY inline void emptyOrCounts(const uint8_t* __restrict hits, const uint8_t* __restrict empty,
+                                           int16_t* __restrict out, size_t n)
+{
+    for (size_t j = 0; j < n; ++j)
+        out[j] = empty[j] ? kEmptyValue : int16_t(hits[j]);
+}
+
 } // namespace
 
 BlockValues pairCountValues(std::vector<PositionPair> pairs, const CandidateTable& table)
@@ -50,24 +62,25 @@ BlockValues pairCountValues(std::vector<PositionPair> pairs, const CandidateTabl
     v.low = 0;
     v.high = int(pairs.size());
     v.compute = [pairs](const DigitBlock& block, int16_t* out) {
-        uint8_t hits[kValueBlockRows];
-        uint8_t empty[kValueBlockRows];
-        const size_t n = block.count;
-        std::fill(hits, hits + n, uint8_t(0));
-        std::fill(empty, empty + n, uint8_t(0));
-        for (const PositionPair& p : pairs) {
-            const uint8_t* x = block.fig[size_t(p.a - 1)];
-            const uint8_t* y = block.fig[size_t(p.b - 1)];
-            switch (p.relation) {
-            case PairRelation::RiseByOne: countPair<PairRelation::RiseByOne>(x, y, n, hits, empty); break;
-            case PairRelation::Equal: countPair<PairRelation::Equal>(x, y, n, hits, empty); break;
-            case PairRelation::FallByOne: countPair<PairRelation::FallByOne>(x, y, n, hits, empty); break;
-            case PairRelation::Rises: countPair<PairRelation::Rises>(x, y, n, hits, empty); break;
-            case PairRelation::Falls: countPair<PairRelation::Falls>(x, y, n, hits, empty); break;
+        alignas(32) uint8_t hits[kValueBlockRows];
+        alignas(32) uint8_t empty[kValueBlockRows];
+        CpuDispatch::run([&](auto) ORVANE_LOOP_BODY {
+            const size_t n = block.count;
+            std::fill(hits, hits + n, uint8_t(0));
+            std::fill(empty, empty + n, uint8_t(0));
+            for (const PositionPair& p : pairs) {
+                const uint8_t* x = block.fig[size_t(p.a - 1)];
+                const uint8_t* y = block.fig[size_t(p.b - 1)];
+                switch (p.relation) {
+                case PairRelation::RiseByOne: countPair<PairRelation::RiseByOne>(x, y, n, hits, empty); break;
+                case PairRelation::Equal: countPair<PairRelation::Equal>(x, y, n, hits, empty); break;
+                case PairRelation::FallByOne: countPair<PairRelation::FallByOne>(x, y, n, hits, empty); break;
+                case PairRelation::Rises: countPair<PairRelation::Rises>(x, y, n, hits, empty); break;
+                case PairRelation::Falls: countPair<PairRelation::Falls>(x, y, n, hits, empty); break;
+                }
             }
-        }
-        for (size_t j = 0; j < n; ++j)
-            out[j] = empty[j] ? kEmptyValue : int16_t(hits[j]);
+            emptyOrCounts(hits, empty, out, n);
+        });
     };
     return v;
 }

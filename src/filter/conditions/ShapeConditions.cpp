@@ -15,6 +15,8 @@
 #include "ConditionFamilies.h"
 #include "PositionTerms.h"
 #include "candidates/CandidateTable.h"
+#include "candidates/CpuDispatch.h"
+#include "candidates/DigitLookup.h"
 
 namespace {
 
@@ -31,49 +33,46 @@ std::optional<std::vector<int>> tickedPositions(const ConditionContext& ctx, con
     return positions;
 }
 
-// A lookup over stored digit bytes: `digit(d)` for 0..9, `none` for a cell
-// without a digit.
-template <class T, class F> std::array<T, 256> byDigit(F digit, T none)
+constexpr std::array<uint8_t, 1024> kBitCounts = [] {
+    std::array<uint8_t, 1024> c{};
+    for (size_t i = 0; i < c.size(); ++i)
+        c[i] = uint8_t(std::popcount(uint32_t(i)));
+    return c;
+}();
+
+// Bits set in a ten-bit set: the AVX2 build counts them with popcnt, the
+// baseline, which has no bit count, looks them up.
+template <class Wide> ORVANE_LOOP_BODY inline int bitsSet(uint32_t tenBits, Wide)
 {
-    std::array<T, 256> t;
-    t.fill(none);
-    for (int d = 0; d <= 9; ++d)
-        t[size_t(d)] = digit(d);
-    return t;
+    if constexpr (Wide::value)
+        return std::popcount(tenBits);
+    else
+        return kBitCounts[tenBits];
 }
 
-// The bit of each digit in a ten-bit set, none for a cell without a digit.
-const std::array<uint16_t, 256>& digitBits()
-{
-    static const std::array<uint16_t, 256> bits = byDigit<uint16_t>([](int d) { return uint16_t(1u << d); }, 0);
-    return bits;
-}
+constexpr std::array<uint32_t, 256> kDigitBits = [] {
+    std::array<uint32_t, 256> b{};
+    for (size_t d = 0; d <= 9; ++d)
+        b[d] = uint32_t(1) << d;
+    return b;
+}();
 
-// Bits set in a ten-bit set (the baseline instruction set has no bit count).
-const std::array<uint8_t, 1024>& bitCounts()
+// The bit of a stored digit byte in a ten-bit set, 0 for a cell without a digit:
+// the AVX2 build works it out with a shift, eight rows at once; the baseline,
+// which shifts row by row, looks it up.
+template <class Wide> ORVANE_LOOP_BODY inline uint32_t digitBit(uint8_t c, Wide)
 {
-    static const std::array<uint8_t, 1024> counts = [] {
-        std::array<uint8_t, 1024> c{};
-        for (size_t i = 0; i < c.size(); ++i)
-            c[i] = uint8_t(std::popcount(uint32_t(i)));
-        return c;
-    }();
-    return counts;
+    if constexpr (Wide::value)
+        return uint32_t(c <= 9) << (c & 15u);
+    else
+        return kDigitBits[c];
 }
-
-// Processors with per-lane shifts run the AC value's column step eight rows at a
-// time; the baseline build shifts row by row.
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__)
-#define SHIFT_LANES_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define SHIFT_LANES_CLONES
-#endif
 
 // One ticked column of the AC value: each row's word holds the differences seen
 // (bit diff + 9, bits 0..18) and the earlier digits as a mirrored set (bit 20 +
 // 9 - e for digit e). A later digit d adds d - e for every earlier e, which is
 // the mirrored set shifted left by d.
-SHIFT_LANES_CLONES void addLaterDigits(uint32_t* __restrict words, const uint8_t* __restrict col, size_t n)
+ORVANE_LOOP_BODY inline void addLaterDigits(uint32_t* __restrict words, const uint8_t* __restrict col, size_t n)
 {
     for (size_t j = 0; j < n; ++j) {
         const uint32_t c = col[j];
@@ -85,8 +84,9 @@ SHIFT_LANES_CLONES void addLaterDigits(uint32_t* __restrict words, const uint8_t
 
 // A value rule that folds per-row lanes (K arrays of T, one value a row each,
 // starting at `start`) over the ticked columns: step(lanes, position, column,
-// rows) for each ticked position in ascending order (column nullptr when the
-// table lacks it), then finish(lanes, out, rows).
+// rows, wide) for each ticked position in ascending order (column nullptr when
+// the table lacks it), then finish(lanes, out, rows, wide). Both are loop bodies
+// (ORVANE_LOOP_BODY), built for the processor as CpuDispatch::run() picks.
 template <class T, size_t K> using Lanes = T[K][kValueBlockRows];
 
 template <class T, size_t K, class Step, class Finish>
@@ -97,12 +97,14 @@ BlockValues foldColumns(std::vector<int> positions, std::array<T, K> start, Step
     v.low = low;
     v.high = high;
     v.compute = [positions = std::move(positions), start, step, finish](const DigitBlock& block, int16_t* out) {
-        Lanes<T, K> lanes;
-        for (size_t k = 0; k < K; ++k)
-            std::fill(lanes[k], lanes[k] + block.count, start[k]);
-        for (int p : positions)
-            step(lanes, p, block.fig[size_t(p - 1)], block.count);
-        finish(lanes, out, block.count);
+        alignas(32) Lanes<T, K> lanes;
+        CpuDispatch::run([&](auto wide) ORVANE_LOOP_BODY {
+            for (size_t k = 0; k < K; ++k)
+                std::fill(lanes[k], lanes[k] + block.count, start[k]);
+            for (int p : positions)
+                step(lanes, p, block.fig[size_t(p - 1)], block.count, wide);
+            finish(lanes, out, block.count, wide);
+        });
     };
     return v;
 }
@@ -115,14 +117,13 @@ std::optional<BlockValues> acValue(const ConditionContext& ctx, const CandidateT
     if (!positions)
         return std::nullopt;
     // Per row one word, as addLaterDigits keeps it.
-    auto step = [](Lanes<uint32_t, 1>& s, int, const uint8_t* col, size_t n) {
+    auto step = [](Lanes<uint32_t, 1>& s, int, const uint8_t* col, size_t n, auto) ORVANE_LOOP_BODY {
         if (col)
             addLaterDigits(s[0], col, n);
     };
-    auto finish = [](const Lanes<uint32_t, 1>& s, int16_t* out, size_t n) {
-        const std::array<uint8_t, 1024>& bits = bitCounts();
+    auto finish = [](const Lanes<uint32_t, 1>& s, int16_t* __restrict out, size_t n, auto wide) ORVANE_LOOP_BODY {
         for (size_t j = 0; j < n; ++j)
-            out[j] = int16_t(bits[s[0][j] & 1023] + bits[(s[0][j] >> 10) & 1023]);
+            out[j] = int16_t(bitsSet(s[0][j] & 1023, wide) + bitsSet((s[0][j] >> 10) & 1023, wide));
     };
     // Differences run from -9 to 9.
     return foldColumns<uint32_t, 1>(*positions, {0}, step, finish, 0, 19);
@@ -139,33 +140,50 @@ std::optional<BlockValues> omissionAmplitude(const ConditionContext& ctx, const 
     // Per position, the count of each digit for the largest (a cell without a digit
     // gives 0, which never raises it) and for the smallest (100, which never lowers it).
     struct Counts {
-        std::array<int16_t, 256> forLargest;
-        std::array<int16_t, 256> forSmallest;
+        DigitLookup forLargest;
+        DigitLookup forSmallest;
     };
     auto counts = std::make_shared<std::array<Counts, 8>>();
     int high = 0;
     for (int p : *positions) {
         auto count = [&](int d) { return int16_t(std::clamp(ctx.omission[size_t(d)][size_t(p)], 0, 32767)); };
-        (*counts)[size_t(p)].forLargest = byDigit<int16_t>(count, 0);
-        (*counts)[size_t(p)].forSmallest = byDigit<int16_t>(count, 100);
+        (*counts)[size_t(p)].forLargest = DigitLookup(count, 0);
+        (*counts)[size_t(p)].forSmallest = DigitLookup(count, 100);
         for (int d = 0; d <= 9; ++d)
             high = std::max<int>(high, count(d));
     }
     // Lanes: the largest count, the smallest count.
-    auto step = [counts](Lanes<int16_t, 2>& s, int p, const uint8_t* col, size_t n) {
+    using Combine = DigitLookup::Combine;
+    auto step = [counts](Lanes<int16_t, 2>& s, int p, const uint8_t* col, size_t n, auto wide) ORVANE_LOOP_BODY {
         if (!col)
             return;
         const Counts& c = (*counts)[size_t(p)];
-        for (size_t j = 0; j < n; ++j) {
-            s[0][j] = std::max(s[0][j], c.forLargest[col[j]]);
-            s[1][j] = std::min(s[1][j], c.forSmallest[col[j]]);
+        if constexpr (decltype(wide)::value) {
+            c.forLargest.combineInto<Combine::Max>(s[0], col, n, wide);
+            c.forSmallest.combineInto<Combine::Min>(s[1], col, n, wide);
+        } else {
+            // Row by row, both lanes in one pass.
+            for (size_t j = 0; j < n; ++j) {
+                s[0][j] = std::max(s[0][j], c.forLargest[col[j]]);
+                s[1][j] = std::min(s[1][j], c.forSmallest[col[j]]);
+            }
         }
     };
-    auto finish = [](const Lanes<int16_t, 2>& s, int16_t* out, size_t n) {
+    auto finish = [](const Lanes<int16_t, 2>& s, int16_t* __restrict out, size_t n, auto) ORVANE_LOOP_BODY {
         for (size_t j = 0; j < n; ++j)
             out[j] = int16_t(s[0][j] - s[1][j]);
     };
     return foldColumns<int16_t, 2>(*positions, {0, 100}, step, finish, -100, high);
+}
+
+// One ticked column of the digit spread, branch-free byte maxima and minima.
+ORVANE_LOOP_BODY inline void spreadStep(uint8_t* __restrict largestPlusOne, uint8_t* __restrict smallest,
+                                        const uint8_t* __restrict col, size_t n)
+{
+    for (size_t j = 0; j < n; ++j) {
+        largestPlusOne[j] = std::max(largestPlusOne[j], uint8_t(col[j] + 1));
+        smallest[j] = std::min(smallest[j], col[j]);
+    }
 }
 
 // The largest digit minus the smallest, starting from 0 and 9: -9 when no digit
@@ -178,19 +196,34 @@ std::optional<BlockValues> amplitude(const ConditionContext& ctx, const Candidat
     // Lanes: the largest digit plus one, the smallest digit. A cell without a
     // digit (0xFF) wraps to 0 in the first and is above every digit in the
     // second, so it changes neither.
-    auto step = [](Lanes<uint8_t, 2>& s, int, const uint8_t* col, size_t n) {
-        if (!col)
-            return;
-        for (size_t j = 0; j < n; ++j) {
-            s[0][j] = std::max(s[0][j], uint8_t(col[j] + 1));
-            s[1][j] = std::min(s[1][j], col[j]);
-        }
+    auto step = [](Lanes<uint8_t, 2>& s, int, const uint8_t* col, size_t n, auto) ORVANE_LOOP_BODY {
+        if (col)
+            spreadStep(s[0], s[1], col, n);
     };
-    auto finish = [](const Lanes<uint8_t, 2>& s, int16_t* out, size_t n) {
+    auto finish = [](const Lanes<uint8_t, 2>& s, int16_t* __restrict out, size_t n, auto) ORVANE_LOOP_BODY {
         for (size_t j = 0; j < n; ++j)
             out[j] = int16_t(int(s[0][j]) - 1 - int(s[1][j]));
     };
     return foldColumns<uint8_t, 2>(*positions, {1, 9}, step, finish, -9, 9);
+}
+
+// One ticked column of the digit sets: seen gets each row's digit, and seenAgain
+// (when given) the digits already seen.
+template <class Wide>
+ORVANE_LOOP_BODY inline void addDigitBits(uint32_t* __restrict seen, const uint8_t* __restrict col, size_t n, Wide wide)
+{
+    for (size_t j = 0; j < n; ++j)
+        seen[j] |= digitBit(col[j], wide);
+}
+template <class Wide>
+ORVANE_LOOP_BODY inline void addDigitBits(uint32_t* __restrict seen, uint32_t* __restrict seenAgain,
+                                          const uint8_t* __restrict col, size_t n, Wide wide)
+{
+    for (size_t j = 0; j < n; ++j) {
+        const uint32_t b = digitBit(col[j], wide);
+        seenAgain[j] |= seen[j] & b;
+        seen[j] |= b;
+    }
 }
 
 // How many different digits stand at the ticked positions.
@@ -199,19 +232,15 @@ std::optional<BlockValues> distinctDigits(const ConditionContext& ctx, const Can
     const auto positions = tickedPositions(ctx, table, why);
     if (!positions)
         return std::nullopt;
-    auto step = [](Lanes<uint16_t, 1>& s, int, const uint8_t* col, size_t n) {
-        if (!col)
-            return;
-        const std::array<uint16_t, 256>& bit = digitBits();
-        for (size_t j = 0; j < n; ++j)
-            s[0][j] |= bit[col[j]];
+    auto step = [](Lanes<uint32_t, 1>& s, int, const uint8_t* col, size_t n, auto wide) ORVANE_LOOP_BODY {
+        if (col)
+            addDigitBits(s[0], col, n, wide);
     };
-    auto finish = [](const Lanes<uint16_t, 1>& s, int16_t* out, size_t n) {
-        const std::array<uint8_t, 1024>& bits = bitCounts();
+    auto finish = [](const Lanes<uint32_t, 1>& s, int16_t* __restrict out, size_t n, auto wide) ORVANE_LOOP_BODY {
         for (size_t j = 0; j < n; ++j)
-            out[j] = int16_t(bits[s[0][j]]);
+            out[j] = int16_t(bitsSet(s[0][j], wide));
     };
-    return foldColumns<uint16_t, 1>(*positions, {0}, step, finish, 0, 7);
+    return foldColumns<uint32_t, 1>(*positions, {0}, step, finish, 0, 7);
 }
 
 // How many digit values stand at two or more ticked positions.
@@ -221,22 +250,15 @@ std::optional<BlockValues> sameDigitCount(const ConditionContext& ctx, const Can
     if (!positions)
         return std::nullopt;
     // Lanes: the digits seen so far and those seen again, as ten-bit sets.
-    auto step = [](Lanes<uint16_t, 2>& s, int, const uint8_t* col, size_t n) {
-        if (!col)
-            return;
-        const std::array<uint16_t, 256>& bit = digitBits();
-        for (size_t j = 0; j < n; ++j) {
-            const uint16_t b = bit[col[j]];
-            s[1][j] |= s[0][j] & b;
-            s[0][j] |= b;
-        }
+    auto step = [](Lanes<uint32_t, 2>& s, int, const uint8_t* col, size_t n, auto wide) ORVANE_LOOP_BODY {
+        if (col)
+            addDigitBits(s[0], s[1], col, n, wide);
     };
-    auto finish = [](const Lanes<uint16_t, 2>& s, int16_t* out, size_t n) {
-        const std::array<uint8_t, 1024>& bits = bitCounts();
+    auto finish = [](const Lanes<uint32_t, 2>& s, int16_t* __restrict out, size_t n, auto wide) ORVANE_LOOP_BODY {
         for (size_t j = 0; j < n; ++j)
-            out[j] = int16_t(bits[s[1][j]]);
+            out[j] = int16_t(bitsSet(s[1][j], wide));
     };
-    return foldColumns<uint16_t, 2>(*positions, {0, 0}, step, finish, 0, 3);
+    return foldColumns<uint32_t, 2>(*positions, {0, 0}, step, finish, 0, 3);
 }
 
 } // namespace

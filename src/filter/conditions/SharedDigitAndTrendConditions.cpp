@@ -6,6 +6,8 @@
 #include "ConditionFamilies.h"
 #include "PairCounts.h"
 #include "PositionTerms.h"
+#include "candidates/CpuDispatch.h"
+#include "candidates/DigitLookup.h"
 
 namespace {
 
@@ -19,27 +21,28 @@ std::optional<BlockValues> digitsOfLatest(const ConditionContext& ctx, const Can
     if (!gamePositionsAvailable(ctx, table, why) || !latestDrawHeld(ctx, why))
         return std::nullopt;
     struct Lookup {
-        std::array<uint8_t, 256> inLatest{}; // by the digit byte; 0 for empty
+        DigitLookup inLatest; // 1 for a digit of the latest draw, 0 for others and empty
         int positions = 0;
     };
     auto lookup = std::make_shared<Lookup>();
     lookup->positions = ctx.rules.positionCount;
+    std::array<bool, 10> inLatest{};
     for (int p = 1; p <= lookup->positions; ++p) {
         const int d = (*ctx.latest)[size_t(p)];
         if (d >= 0 && d <= 9)
-            lookup->inLatest[size_t(d)] = 1;
+            inLatest[size_t(d)] = true;
     }
+    lookup->inLatest = DigitLookup([&](int d) { return inLatest[size_t(d)] ? 1 : 0; }, 0);
     BlockValues v;
     v.low = 0;
     v.high = lookup->positions;
     v.compute = [lookup](const DigitBlock& block, int16_t* out) {
-        const size_t n = block.count;
-        std::fill(out, out + n, int16_t(0));
-        for (int p = 0; p < lookup->positions; ++p) {
-            const uint8_t* fig = block.fig[size_t(p)];
-            for (size_t j = 0; j < n; ++j)
-                out[j] = int16_t(out[j] + lookup->inLatest[fig[j]]);
-        }
+        CpuDispatch::run([&](auto wide) ORVANE_LOOP_BODY {
+            const size_t n = block.count;
+            std::fill(out, out + n, int16_t(0));
+            for (int p = 0; p < lookup->positions; ++p)
+                lookup->inLatest.combineInto<DigitLookup::Combine::Add>(out, block.fig[size_t(p)], n, wide);
+        });
     };
     v.alsoWrite = [n = lookup->positions](CandidateTable& t) { t.setNumstringToDigits(n); };
     return v;

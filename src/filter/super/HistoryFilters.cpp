@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "DigitKeys.h"
+#include "candidates/CpuDispatch.h"
+#include "candidates/RowBlocks.h"
 #include "SameK.h"
 #include "SuperFilters.h"
 #include "platform/Numbers.h"
@@ -66,6 +68,49 @@ uint32_t patternMask(K kind, const uint8_t* d, int n)
     return m;
 }
 
+// The same patterns for 64 rows at once, a column at a time: patterns[j] for row
+// j, and `whole` with bit j set when the row's n digits are all 0 to 9. Bits of
+// a pattern beyond `bits` are cleared (a row that is not whole can have some).
+ORVANE_LOOP_BODY inline uint64_t patternsOf64(K kind, const std::array<const uint8_t*, 7>& cols, size_t base, int n,
+                                              int bits, uint32_t* __restrict patterns)
+{
+    uint8_t worst[64] = {};
+    uint32_t m[64] = {};
+    for (int p = 0; p < n; ++p) {
+        const uint8_t* __restrict d = cols[size_t(p)] + base;
+        for (size_t j = 0; j < 64; ++j)
+            worst[j] = std::max(worst[j], d[j]);
+        switch (kind) {
+        case K::OddEven:
+            for (size_t j = 0; j < 64; ++j)
+                m[j] |= uint32_t(d[j] & 1u) << p;
+            break;
+        case K::BigSmall:
+            for (size_t j = 0; j < 64; ++j)
+                m[j] |= uint32_t(d[j] > 4) << p;
+            break;
+        case K::RiseFall:
+            if (p + 1 < n) {
+                const uint8_t* __restrict e = cols[size_t(p + 1)] + base;
+                for (size_t j = 0; j < 64; ++j)
+                    m[j] |= (uint32_t(d[j] > e[j]) << p) | (uint32_t(d[j] < e[j]) << (n - 1 + p));
+            }
+            break;
+        default:
+            for (size_t j = 0; j < 64; ++j)
+                m[j] |= uint32_t(1) << (d[j] & 15u);
+            break;
+        }
+    }
+    const uint32_t valid = (uint32_t(1) << bits) - 1;
+    uint64_t whole = 0;
+    for (size_t j = 0; j < 64; ++j) {
+        patterns[j] = m[j] & valid;
+        whole |= uint64_t(worst[j] <= 9) << j;
+    }
+    return whole;
+}
+
 // A held draw's digits of positions 1..7 as the candidate columns hold them (a
 // value outside 0..9 as the empty marker, which nothing equals).
 SameK::DrawTuple digitsOf(const DrawDigits& h)
@@ -90,23 +135,17 @@ QString whyNot(const CandidateTable& table, int n, const QString& count, bool co
 
 // Removes the rows set in `hits` with the reason; rows removed before are left
 // alone, or get this reason too (`remarkRemoved`). Returns the rows removed now.
-size_t markRows(CandidateTable& table, const BitVector& hits, uint32_t reasonId, bool remarkRemoved)
+size_t markRows(CandidateTable& table, BitVector& hits, uint32_t reasonId, bool remarkRemoved)
 {
+    const uint64_t* removedBefore = table.unsltBits().words();
+    uint64_t* words = hits.words();
     size_t removed = 0;
-    const uint64_t* words = hits.words();
     for (size_t w = 0; w < hits.wordCount(); ++w) {
-        for (uint64_t left = words[w]; left; left &= left - 1) {
-            const size_t r = w * 64 + size_t(std::countr_zero(left));
-            const bool kept = table.kept(r);
-            if (!kept && !remarkRemoved)
-                continue;
-            if (kept) {
-                table.setUnslt(r, true);
-                ++removed;
-            }
-            table.setFliter(r, reasonId);
-        }
+        removed += size_t(std::popcount(words[w] & ~removedBefore[w]));
+        if (!remarkRemoved)
+            words[w] &= ~removedBefore[w];
     }
+    table.setRows(hits, true, reasonId);
     return removed;
 }
 
@@ -129,17 +168,40 @@ size_t runPattern(CandidateTable& table, K kind, int n, const HeldDraws& draws, 
     std::array<const uint8_t*, 7> cols{};
     for (int p = 0; p < n; ++p)
         cols[size_t(p)] = table.digitColumn(p + 1);
-    BitVector hits(table.rowCount());
-    table.forEachKept([&](size_t r) {
+    const size_t rows = table.rowCount();
+    BitVector hits(rows);
+    uint64_t* hitWords = hits.words();
+    const uint64_t* removed = table.unsltBits().words();
+    const uint64_t* searchedPatterns = drawPatterns.data();
+    const size_t fullWords = rows / 64;
+    RowBlocks::run(fullWords, 64, [&](size_t firstWord, size_t endWord) {
+        CpuDispatch::run([&](auto) ORVANE_LOOP_BODY {
+            alignas(64) uint32_t patterns[64];
+            for (size_t wi = firstWord; wi < endWord; ++wi) {
+                const uint64_t kept = ~removed[wi];
+                if (!kept)
+                    continue;
+                const uint64_t whole = patternsOf64(kind, cols, wi * 64, n, bits, patterns);
+                uint64_t searchedOnes = 0;
+                for (size_t j = 0; j < 64; ++j)
+                    searchedOnes |= ((searchedPatterns[patterns[j] >> 6] >> (patterns[j] & 63)) & 1u) << j;
+                hitWords[wi] = whole & searchedOnes & kept;
+            }
+        });
+    });
+    // The rows of the last, partial word.
+    for (size_t r = fullWords * 64; r < rows; ++r) {
+        if (!table.kept(r))
+            continue;
         std::array<uint8_t, 7> d{};
         for (int p = 0; p < n; ++p)
             d[size_t(p)] = cols[size_t(p)][r];
         if (!DigitKeys::plain(d.data(), n))
-            return;
+            continue;
         const uint32_t m = patternMask(kind, d.data(), n);
         if ((drawPatterns[m >> 6] >> (m & 63)) & 1u)
             hits.set(r, true);
-    });
+    }
     return markRows(table, hits, reasonId, false);
 }
 
@@ -156,7 +218,7 @@ size_t runSameK(CandidateTable& table, const HistoryFilterInfo& info, int n, boo
     const bool wholeNumber = info.sameK == 7;
     const int k = wholeNumber ? n : info.sameK;
     const SameK::Mode mode = consecutive && !wholeNumber ? SameK::Mode::Neighbouring : SameK::Mode::AnyPositions;
-    const BitVector hits = SameK::matchingRows(table, n, k, mode, tuples);
+    BitVector hits = SameK::matchingRows(table, n, k, mode, tuples);
 
     return markRows(table, hits, reasonId, !wholeNumber);
 }

@@ -1,7 +1,8 @@
 #include "SameK.h"
 
 #include <algorithm>
-#include <thread>
+
+#include "candidates/RowBlocks.h"
 
 namespace SameK {
 
@@ -190,27 +191,12 @@ BitVector matchingRows(const CandidateTable& table, int positions, int k, Mode m
     if (tables.projections.empty())
         return hits;
 
-    // Rows are independent: large tables are split into runs of whole blocks, each
-    // worked by its own thread and writing only the words of its own rows.
-    const size_t blocks = (rows + kBlock - 1) / kBlock;
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const size_t threads = rows < 200'000 ? 1 : std::min<size_t>({hardware, 8, blocks});
+    // Rows are independent: ranges of whole blocks run on every core, each
+    // writing only the words of its own rows.
     uint64_t* words = hits.words();
-    if (threads <= 1) {
-        matchRange(table, positions, mode, tables, 0, rows, words);
-        return hits;
-    }
-    const size_t blocksEach = (blocks + threads - 1) / threads;
-    std::vector<std::thread> workers;
-    for (size_t i = 0; i < threads; ++i) {
-        const size_t begin = i * blocksEach * kBlock;
-        const size_t end = std::min(rows, (i + 1) * blocksEach * kBlock);
-        if (begin >= end)
-            break;
-        workers.emplace_back(matchRange, std::cref(table), positions, mode, std::cref(tables), begin, end, words);
-    }
-    for (std::thread& w : workers)
-        w.join();
+    RowBlocks::run(rows, kBlock, [&](size_t begin, size_t end) {
+        matchRange(table, positions, mode, tables, begin, end, words);
+    });
     return hits;
 }
 

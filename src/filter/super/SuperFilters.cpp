@@ -9,6 +9,7 @@
 
 #include "DigitKeys.h"
 #include "LikePatterns.h"
+#include "candidates/RowBlocks.h"
 
 // Every filter here is written twice over: a fast test on the digits of rows whose
 // digits are all 0 to 9, and the text keys and patterns of the database statements
@@ -30,15 +31,29 @@ QString qs(const std::string& s)
     return QString::fromStdString(s);
 }
 
-// Calls f(row, digits) for every kept row with its digits of positions 1..n.
-template <class F> void forKeptRows(const CandidateTable& table, const DigitColumns& cols, F&& f)
+// Calls f(row, digits) for every kept row with its digits of positions 1..n, on
+// every core. Each range of rows is whole 64-row words and gets its own copy of
+// f, so f may set its row's bit in a BitVector and keep state of its own by value.
+template <class F> void forKeptRows(const CandidateTable& table, const DigitColumns& cols, const F& f)
 {
-    uint8_t d[7];
-    const int n = cols.positions;
-    table.forEachKept([&](size_t r) {
-        for (int p = 0; p < n; ++p)
-            d[p] = cols.col[size_t(p)][r];
-        f(r, d);
+    const uint64_t* removed = table.unsltBits().words();
+    const size_t rows = table.rowCount();
+    RowBlocks::run(rows, 64, [&](size_t first, size_t end) {
+        F mine = f;
+        uint8_t d[8] = {}; // seven digits; the eighth byte quiets a false warning of GCC 12
+        const int n = cols.positions;
+        for (size_t wi = first / 64; wi * 64 < end; ++wi) {
+            const size_t base = wi * 64;
+            uint64_t kept = ~removed[wi];
+            if (end - base < 64)
+                kept &= (uint64_t(1) << (end - base)) - 1;
+            for (; kept; kept &= kept - 1) {
+                const size_t r = base + size_t(std::countr_zero(kept));
+                for (int p = 0; p < n; ++p)
+                    d[p] = cols.col[size_t(p)][r];
+                mine(r, d);
+            }
+        }
     });
 }
 
@@ -108,7 +123,10 @@ public:
 
     bool formed() const { return m_formed; }
 
-    bool holds(const DigitColumns& cols, size_t row, const uint8_t* d) const
+    // Verdicts of the patterns by sorted-digit key, kept by the caller (one a thread).
+    using Memo = std::unordered_map<uint32_t, bool>;
+
+    bool holds(const DigitColumns& cols, size_t row, const uint8_t* d, Memo& memo) const
     {
         if (!m_formed)
             return false;
@@ -143,11 +161,11 @@ public:
         // Order-free with a number outside 0 to 9: the patterns decide, once for
         // every sorted-digit key met.
         const uint32_t code = DigitKeys::sortedCode(d, n);
-        const auto it = m_memo.find(code);
-        if (it != m_memo.end())
+        const auto it = memo.find(code);
+        if (it != memo.end())
             return it->second;
         const bool h = anyPattern(DigitKeys::sortedKey(cols.row(row), n));
-        m_memo.emplace(code, h);
+        memo.emplace(code, h);
         return h;
     }
 
@@ -168,7 +186,6 @@ private:
     std::array<uint32_t, 10> m_match{};
     int m_length = 0;
     uint64_t m_need = 0;
-    mutable std::unordered_map<uint32_t, bool> m_memo;
 };
 
 // Whether a candidate holds every 胆 digit, read on its spaced key (the digits in
@@ -235,8 +252,8 @@ GroupOutcome runGroups(CandidateTable& table, const GroupInput& in, bool keep)
     const DigitColumns cols = DigitColumns::of(table, in.positions);
     const size_t rows = table.rowCount();
     BitVector removeForGroups(rows), removeForDan(rows), keptWithReason(rows);
-    forKeptRows(table, cols, [&](size_t r, const uint8_t* d) {
-        const bool holds = groups.holds(cols, r, d);
+    forKeptRows(table, cols, [&, memo = GroupMatcher::Memo()](size_t r, const uint8_t* d) mutable {
+        const bool holds = groups.holds(cols, r, d, memo);
         if (keep) {
             if (!holds)
                 removeForGroups.set(r, true);
@@ -744,8 +761,13 @@ Outcome poolExclusion(CandidateTable& table, const CandidateTable& poolA, int po
 
     const DigitColumns cols = DigitColumns::of(table, positions);
     BitVector remove(table.rowCount());
-    table.forEachKept([&](size_t r) {
-        keyOf(cols, r, true, [&](uint32_t c) { if (codes.get(c)) remove.set(r, true); },
+    forKeptRows(table, cols, [&](size_t r, const uint8_t* digits) {
+        if (DigitKeys::plain(digits, positions)) {
+            if (codes.get(DigitKeys::positionCode(digits, positions)))
+                remove.set(r, true);
+            return;
+        }
+        keyOf(cols, r, false, [&](uint32_t c) { if (codes.get(c)) remove.set(r, true); },
               [&](const std::string& s) { if (texts.count(s)) remove.set(r, true); });
     });
 
