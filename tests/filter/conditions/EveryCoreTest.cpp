@@ -3,24 +3,13 @@
 // one-core run gives.
 #include <gtest/gtest.h>
 
-#include "candidates/RowBlocks.h"
+#include "../TableComparison.h"
 #include "filter/ConditionRunner.h"
 #include "filter/conditions/IntegratedFilter.h"
 
 namespace {
 
-class Threads {
-public:
-    explicit Threads(int n)
-        : m_before(RowBlocks::threadCount())
-    {
-        RowBlocks::setThreadCount(n);
-    }
-    ~Threads() { RowBlocks::setThreadCount(m_before); }
-
-private:
-    int m_before;
-};
+using TableComparison::expectSameOnOneAndEveryCore;
 
 // 630,000 rows over seven positions: many ranges of rows on eight threads, and a
 // last word of 48 rows.
@@ -48,36 +37,6 @@ ConditionContext context()
             ctx.omission[size_t(d)][size_t(p)] = (d * 7 + p * 3) % 41;
     ctx.drawCount = 2;
     return ctx;
-}
-
-// Column by column, row by row (reason ids as texts).
-void expectSameRows(const CandidateTable& a, const CandidateTable& b, const std::string& what)
-{
-    ASSERT_EQ(a.rowCount(), b.rowCount()) << what;
-    size_t differing = 0, first = a.rowCount();
-    for (size_t r = 0; r < a.rowCount(); ++r) {
-        const bool same = a.canshu(r) == b.canshu(r) && a.errnum(r) == b.errnum(r) && a.unslt(r) == b.unslt(r)
-                          && a.preunslt(r) == b.preunslt(r)
-                          && a.dict().text(a.fliterId(r)) == b.dict().text(b.fliterId(r));
-        if (!same && differing++ == 0)
-            first = r;
-    }
-    EXPECT_EQ(differing, 0u) << what << ", first at row " << first;
-    EXPECT_EQ(a.countingSteps().size(), b.countingSteps().size()) << what;
-}
-
-template <class Step> void expectSameOnOneAndEveryCore(const CandidateTable& start, Step&& step, const std::string& what)
-{
-    CandidateTable one = start, every = start;
-    {
-        Threads t(1);
-        step(one);
-    }
-    {
-        Threads t(8);
-        step(every);
-    }
-    expectSameRows(one, every, what);
 }
 
 } // namespace
