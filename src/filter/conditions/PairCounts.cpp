@@ -43,12 +43,15 @@ ORVANE_LOOP_BODY inline void countPair(const uint8_t* __restrict x, const uint8_
     }
 }
 
-// Each row's count, or no value where a digit was empty.
+// Each row's count, or no value where a digit was empty; a select by mask, as
+// the compiler does not vectorise the conditional form.
 ORVANE_LOOP_BODY inline void emptyOrCounts(const uint8_t* __restrict hits, const uint8_t* __restrict empty,
                                            int16_t* __restrict out, size_t n)
 {
-    for (size_t j = 0; j < n; ++j)
-        out[j] = empty[j] ? kEmptyValue : int16_t(hits[j]);
+    for (size_t j = 0; j < n; ++j) {
+        const int16_t isEmpty = int16_t(-int16_t(empty[j] != 0));
+        out[j] = int16_t((int16_t(hits[j]) & ~isEmpty) | (kEmptyValue & isEmpty));
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "ConditionFamilies.h"
 #include "candidates/CandidateTable.h"
+#include "candidates/CpuDispatch.h"
 #include "platform/Numbers.h"
 
 namespace PositionCondition {
@@ -70,15 +71,25 @@ std::vector<DigitTest> tests(int position, const ConditionRun& run)
     return {parityTest(position, run), rangeTest(position, run)};
 }
 
+namespace {
+// Each digit's parity, or no value for a cell without a digit (a select by mask,
+// which vectorises).
+ORVANE_LOOP_BODY inline void parityOf(const uint8_t* __restrict col, int16_t* __restrict out, size_t n)
+{
+    for (size_t j = 0; j < n; ++j) {
+        const int16_t isEmpty = int16_t(-int16_t(col[j] > 9));
+        out[j] = int16_t((int16_t(col[j] & 1) & ~isEmpty) | (kEmptyValue & isEmpty));
+    }
+}
+} // namespace
+
 BlockValues parityValues(int position)
 {
     BlockValues v;
     v.low = 0;
     v.high = 1;
     v.compute = [position](const DigitBlock& block, int16_t* out) {
-        const uint8_t* col = block.fig[size_t(position - 1)];
-        for (size_t j = 0; j < block.count; ++j)
-            out[j] = col[j] <= 9 ? int16_t(col[j] & 1) : kEmptyValue;
+        CpuDispatch::run([&](auto) ORVANE_LOOP_BODY { parityOf(block.fig[size_t(position - 1)], out, block.count); });
     };
     return v;
 }

@@ -33,21 +33,15 @@ std::optional<std::vector<int>> tickedPositions(const ConditionContext& ctx, con
     return positions;
 }
 
-constexpr std::array<uint8_t, 1024> kBitCounts = [] {
-    std::array<uint8_t, 1024> c{};
-    for (size_t i = 0; i < c.size(); ++i)
-        c[i] = uint8_t(std::popcount(uint32_t(i)));
-    return c;
-}();
-
-// Bits set in a ten-bit set: the AVX2 build counts them with popcnt, the
-// baseline, which has no bit count, looks them up.
-template <class Wide> ORVANE_LOOP_BODY inline int bitsSet(uint32_t tenBits, Wide)
+// Bits set in a set of at most 20 bits, with shifts by constants only, so that
+// both builds count many rows a step (the baseline has no bit count instruction).
+inline uint32_t bitsSet(uint32_t x)
 {
-    if constexpr (Wide::value)
-        return std::popcount(tenBits);
-    else
-        return kBitCounts[tenBits];
+    x = x - ((x >> 1) & 0x55555555u);
+    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
+    x = (x + (x >> 4)) & 0x0F0F0F0Fu;
+    x = x + (x >> 8);
+    return (x + (x >> 16)) & 0x3Fu;
 }
 
 constexpr std::array<uint32_t, 256> kDigitBits = [] {
@@ -59,11 +53,12 @@ constexpr std::array<uint32_t, 256> kDigitBits = [] {
 
 // The bit of a stored digit byte in a ten-bit set, 0 for a cell without a digit:
 // the AVX2 build works it out with a shift, eight rows at once; the baseline,
-// which shifts row by row, looks it up.
+// which shifts row by row, looks it up. (A shift amount masked to 0..15 would let
+// the compiler narrow the shift to 16 bits, which AVX2 cannot shift by lane.)
 template <class Wide> ORVANE_LOOP_BODY inline uint32_t digitBit(uint8_t c, Wide)
 {
     if constexpr (Wide::value)
-        return uint32_t(c <= 9) << (c & 15u);
+        return (uint32_t(1) << (c & 31u)) & (0u - uint32_t(c <= 9));
     else
         return kDigitBits[c];
 }
@@ -121,9 +116,9 @@ std::optional<BlockValues> acValue(const ConditionContext& ctx, const CandidateT
         if (col)
             addLaterDigits(s[0], col, n);
     };
-    auto finish = [](const Lanes<uint32_t, 1>& s, int16_t* __restrict out, size_t n, auto wide) ORVANE_LOOP_BODY {
+    auto finish = [](const Lanes<uint32_t, 1>& s, int16_t* __restrict out, size_t n, auto) ORVANE_LOOP_BODY {
         for (size_t j = 0; j < n; ++j)
-            out[j] = int16_t(bitsSet(s[0][j] & 1023, wide) + bitsSet((s[0][j] >> 10) & 1023, wide));
+            out[j] = int16_t(bitsSet(s[0][j] & 0xFFFFFu));
     };
     // Differences run from -9 to 9.
     return foldColumns<uint32_t, 1>(*positions, {0}, step, finish, 0, 19);
@@ -236,9 +231,9 @@ std::optional<BlockValues> distinctDigits(const ConditionContext& ctx, const Can
         if (col)
             addDigitBits(s[0], col, n, wide);
     };
-    auto finish = [](const Lanes<uint32_t, 1>& s, int16_t* __restrict out, size_t n, auto wide) ORVANE_LOOP_BODY {
+    auto finish = [](const Lanes<uint32_t, 1>& s, int16_t* __restrict out, size_t n, auto) ORVANE_LOOP_BODY {
         for (size_t j = 0; j < n; ++j)
-            out[j] = int16_t(bitsSet(s[0][j], wide));
+            out[j] = int16_t(bitsSet(s[0][j]));
     };
     return foldColumns<uint32_t, 1>(*positions, {0}, step, finish, 0, 7);
 }
@@ -254,9 +249,9 @@ std::optional<BlockValues> sameDigitCount(const ConditionContext& ctx, const Can
         if (col)
             addDigitBits(s[0], s[1], col, n, wide);
     };
-    auto finish = [](const Lanes<uint32_t, 2>& s, int16_t* __restrict out, size_t n, auto wide) ORVANE_LOOP_BODY {
+    auto finish = [](const Lanes<uint32_t, 2>& s, int16_t* __restrict out, size_t n, auto) ORVANE_LOOP_BODY {
         for (size_t j = 0; j < n; ++j)
-            out[j] = int16_t(bitsSet(s[1][j], wide));
+            out[j] = int16_t(bitsSet(s[1][j]));
     };
     return foldColumns<uint32_t, 2>(*positions, {0, 0}, step, finish, 0, 3);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "candidates/CpuDispatch.h"
 #include "candidates/RowBlocks.h"
 
 namespace SameK {
@@ -134,8 +135,43 @@ template <uint32_t Base> TestFn testFor(int k)
     }
 }
 
-void matchRange(const CandidateTable& table, int n, Mode mode, const Tables& tables, size_t begin, size_t end,
-                uint64_t* hits)
+// Few draws: each row compared with each draw directly, a byte a row, so that
+// many rows are compared a step. found[r] becomes 1 where row r agrees with some
+// draw in k of its N positions, or in k neighbouring ones. A draw's digit above 9
+// becomes a value that no (bounded) digit of a row equals.
+template <int N>
+ORVANE_LOOP_BODY inline void agreeDirectly(const std::array<std::array<uint8_t, kBlock>, 7>& digits,
+                                           const std::vector<DrawTuple>& draws, Mode mode, int k, size_t count,
+                                           uint8_t* __restrict found)
+{
+    std::fill(found, found + count, uint8_t(0));
+    const uint8_t least = uint8_t(k);
+    for (const DrawTuple& draw : draws) {
+        uint8_t v[N];
+        for (int p = 0; p < N; ++p)
+            v[p] = draw[size_t(p)] <= 9 ? draw[size_t(p)] : uint8_t(kEmptyDigit + 1);
+        if (mode == Mode::AnyPositions) {
+            for (size_t r = 0; r < count; ++r) {
+                uint8_t agree = 0;
+                for (int p = 0; p < N; ++p)
+                    agree = uint8_t(agree + (digits[size_t(p)][r] == v[p]));
+                found[r] |= uint8_t(agree >= least);
+            }
+        } else {
+            for (size_t r = 0; r < count; ++r) {
+                uint8_t run = 0, longest = 0;
+                for (int p = 0; p < N; ++p) {
+                    run = uint8_t((run + 1) & (0 - uint8_t(digits[size_t(p)][r] == v[p])));
+                    longest = std::max(longest, run);
+                }
+                found[r] |= uint8_t(longest >= least);
+            }
+        }
+    }
+}
+
+void matchRange(const CandidateTable& table, int n, Mode mode, const Tables& tables,
+                const std::vector<DrawTuple>* fewDraws, size_t begin, size_t end, uint64_t* hits)
 {
     std::array<std::array<uint8_t, kBlock>, 7> digits{};
     std::array<uint16_t, kBlock> pending{};
@@ -151,6 +187,26 @@ void matchRange(const CandidateTable& table, int n, Mode mode, const Tables& tab
             uint8_t* out = digits[size_t(p)].data();
             for (size_t r = 0; r < count; ++r)
                 out[r] = std::min<uint8_t>(col[r], kEmptyDigit);
+        }
+        if (fewDraws) {
+            alignas(32) uint8_t found[kBlock];
+            CpuDispatch::run([&](auto) ORVANE_LOOP_BODY {
+                switch (n) {
+                case 3: agreeDirectly<3>(digits, *fewDraws, mode, tables.k, count, found); break;
+                case 4: agreeDirectly<4>(digits, *fewDraws, mode, tables.k, count, found); break;
+                case 5: agreeDirectly<5>(digits, *fewDraws, mode, tables.k, count, found); break;
+                case 6: agreeDirectly<6>(digits, *fewDraws, mode, tables.k, count, found); break;
+                default: agreeDirectly<7>(digits, *fewDraws, mode, tables.k, count, found); break;
+                }
+            });
+            for (size_t r = 0; r < count; ++r) {
+                bool whole = true; // a row with an empty digit agrees in no count of positions
+                for (int p = 0; p < n && mode == Mode::AnyPositions; ++p)
+                    whole &= digits[size_t(p)][r] != kEmptyDigit;
+                const size_t row = start + r;
+                hits[row >> 6] |= uint64_t(found[r] & uint8_t(whole)) << (row & 63);
+            }
+            continue;
         }
         size_t pendingCount = 0;
         if (mode == Mode::AnyPositions) {
@@ -191,11 +247,14 @@ BitVector matchingRows(const CandidateTable& table, int positions, int k, Mode m
     if (tables.projections.empty())
         return hits;
 
+    // Against few draws, comparing a row with each of them costs less than
+    // looking up each of its projections.
+    const std::vector<DrawTuple>* fewDraws = draws.size() <= 2 * tables.projections.size() ? &draws : nullptr;
     // Rows are independent: ranges of whole blocks run on every core, each
     // writing only the words of its own rows.
     uint64_t* words = hits.words();
     RowBlocks::run(rows, kBlock, [&](size_t begin, size_t end) {
-        matchRange(table, positions, mode, tables, begin, end, words);
+        matchRange(table, positions, mode, tables, fewDraws, begin, end, words);
     });
     return hits;
 }

@@ -76,7 +76,8 @@ void compareWithDirect(std::mt19937& rng, K kind, int n, bool consecutive, size_
     // Few distinct digits, so that agreements in many positions happen often.
     const int alphabet = 2 + int(rng() % 3);
     QStringList drawTexts;
-    const int drawCount = 1 + int(rng() % 30);
+    // Few draws are compared with each row, many looked up by projection: both.
+    const int drawCount = rng() % 2 ? 1 + int(rng() % 30) : 80 + int(rng() % 120);
     for (int i = 0; i < drawCount; ++i)
         drawTexts << randomDigits(rng, 7, alphabet);
     const HeldDraws draws = drawsOf(drawTexts);
