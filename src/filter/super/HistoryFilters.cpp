@@ -74,12 +74,12 @@ uint32_t patternMask(K kind, const uint8_t* d, int n)
 ORVANE_LOOP_BODY inline uint64_t patternsOf64(K kind, const std::array<const uint8_t*, 7>& cols, size_t base, int n,
                                               int bits, uint32_t* __restrict patterns)
 {
-    uint8_t worst[64] = {};
+    uint8_t notDigit[64] = {};
     uint32_t m[64] = {};
     for (int p = 0; p < n; ++p) {
         const uint8_t* __restrict d = cols[size_t(p)] + base;
         for (size_t j = 0; j < 64; ++j)
-            worst[j] = std::max(worst[j], d[j]);
+            notDigit[j] |= uint8_t(d[j] > 9);
         switch (kind) {
         case K::OddEven:
             for (size_t j = 0; j < 64; ++j)
@@ -97,8 +97,10 @@ ORVANE_LOOP_BODY inline uint64_t patternsOf64(K kind, const std::array<const uin
             }
             break;
         default:
+            // Masked to 0..31, not 0..15, so that the shift stays 32 bits wide,
+            // which AVX2 shifts by lane; bits above the pattern's are cleared below.
             for (size_t j = 0; j < 64; ++j)
-                m[j] |= uint32_t(1) << (d[j] & 15u);
+                m[j] |= uint32_t(1) << (d[j] & 31u);
             break;
         }
     }
@@ -106,7 +108,7 @@ ORVANE_LOOP_BODY inline uint64_t patternsOf64(K kind, const std::array<const uin
     uint64_t whole = 0;
     for (size_t j = 0; j < 64; ++j) {
         patterns[j] = m[j] & valid;
-        whole |= uint64_t(worst[j] <= 9) << j;
+        whole |= uint64_t(notDigit[j] ^ 1u) << j;
     }
     return whole;
 }
