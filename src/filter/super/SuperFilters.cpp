@@ -9,6 +9,7 @@
 
 #include "DigitKeys.h"
 #include "LikePatterns.h"
+#include "candidates/CpuDispatch.h"
 #include "candidates/RowBlocks.h"
 
 // Every filter here is written twice over: a fast test on the digits of rows whose
@@ -472,6 +473,27 @@ private:
     std::vector<uint64_t> m_words;
 };
 
+// The joined keys of `count` (at most 64) rows from `base` as numbers, positions
+// 1..positions, a column at a time; bit j of the result is set when row j's
+// digits are all 0 to 9 (the other rows' codes mean nothing).
+ORVANE_LOOP_BODY inline uint64_t positionCodes(const DigitColumns& cols, int positions, size_t base, size_t count,
+                                               uint32_t* __restrict code)
+{
+    uint8_t notDigit[64] = {};
+    std::fill(code, code + count, 0u);
+    for (int p = 0; p < positions; ++p) {
+        const uint8_t* __restrict d = cols.col[size_t(p)] + base;
+        for (size_t j = 0; j < count; ++j) {
+            notDigit[j] |= uint8_t(d[j] > 9);
+            code[j] = code[j] * 10 + (d[j] & 15u);
+        }
+    }
+    uint64_t plain = 0;
+    for (size_t j = 0; j < count; ++j)
+        plain |= uint64_t(notDigit[j] ^ 1u) << j;
+    return plain;
+}
+
 } // namespace
 
 QString cannotFilter(const CandidateTable& table, int positions)
@@ -760,15 +782,33 @@ Outcome poolExclusion(CandidateTable& table, const CandidateTable& poolA, int po
               [&](const std::string& s) { texts.insert(s); });
 
     const DigitColumns cols = DigitColumns::of(table, positions);
-    BitVector remove(table.rowCount());
-    forKeptRows(table, cols, [&](size_t r, const uint8_t* digits) {
-        if (DigitKeys::plain(digits, positions)) {
-            if (codes.get(DigitKeys::positionCode(digits, positions)))
-                remove.set(r, true);
-            return;
+    const size_t rows = table.rowCount();
+    BitVector remove(rows);
+    uint64_t* removeWords = remove.words();
+    const uint64_t* removedBefore = table.unsltBits().words();
+    // 64 rows at a time: the codes of the plain rows worked out a column at a
+    // time and looked up; any other kept row by its text key.
+    RowBlocks::run(rows, 64, [&](size_t first, size_t end) {
+        alignas(32) uint32_t code[64];
+        for (size_t wi = first / 64; wi * 64 < end; ++wi) {
+            const size_t base = wi * 64, count = std::min<size_t>(64, end - base);
+            const uint64_t kept = ~removedBefore[wi] & (count == 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1);
+            if (!kept)
+                continue;
+            const uint64_t plainRows = CpuDispatch::run(
+                [&](auto) ORVANE_LOOP_BODY { return positionCodes(cols, positions, base, count, code); });
+            uint64_t hit = 0;
+            for (uint64_t k = kept & plainRows; k; k &= k - 1) {
+                const int j = std::countr_zero(k);
+                hit |= uint64_t(codes.get(code[j])) << j;
+            }
+            for (uint64_t k = kept & ~plainRows; k; k &= k - 1) {
+                const int j = std::countr_zero(k);
+                keyOf(cols, base + size_t(j), false, [&](uint32_t c) { hit |= uint64_t(codes.get(c)) << j; },
+                      [&](const std::string& s) { hit |= uint64_t(texts.count(s) > 0) << j; });
+            }
+            removeWords[wi] = hit;
         }
-        keyOf(cols, r, false, [&](uint32_t c) { if (codes.get(c)) remove.set(r, true); },
-              [&](const std::string& s) { if (texts.count(s)) remove.set(r, true); });
     });
 
     table.takeUndoCopy();
