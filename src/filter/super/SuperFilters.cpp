@@ -74,6 +74,15 @@ std::vector<int> digitsOf(int v)
 
 // --- digit groups
 
+// Bits set in a set of at most ten: looked up, as the baseline instruction set
+// has no bit count and calls a library function for one.
+constexpr std::array<uint8_t, 1024> kBitsIn = [] {
+    std::array<uint8_t, 1024> c{};
+    for (size_t i = 0; i < c.size(); ++i)
+        c[i] = uint8_t(std::popcount(uint32_t(i)));
+    return c;
+}();
+
 // Whether a candidate holds at least one group of g of the entries (every choice
 // of g entries in entry order). Ordered: the group's numbers stand at increasing
 // positions in the group's order; order-free: the candidate holds each of them
@@ -145,7 +154,7 @@ public:
                 const uint32_t m = v & m_match[d[i]];
                 v = (v + m) | (v - m);
             }
-            return std::popcount(~v & ((1u << m_length) - 1)) >= m_g;
+            return kBitsIn[~v & ((1u << m_length) - 1)] >= m_g;
         }
         if (m_allDigits) {
             uint64_t rest = m_need;
