@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <QVariant>
 
 #include "candidates/CandidateStore.h"
@@ -171,6 +172,10 @@ int main(int argc, char** argv)
         }
         return 0;
     }
+
+    // The targets are set for eight cores; a figure that uses every core is judged
+    // against them by its time times cores / 8.
+    print("cores", double(QThread::idealThreadCount()));
 
     // Ten million candidates: every digit at seven positions.
     std::shared_ptr<CandidateTable> table;
