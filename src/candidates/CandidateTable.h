@@ -375,6 +375,9 @@ private:
     friend class CandidateStore;
 
     uint32_t prefixFliter(uint32_t prefix, uint32_t old, std::vector<uint32_t>& memo);
+    // Puts `prefix` in front of the reason of every row marked in `rows` (every
+    // row when it is null).
+    void prefixFliterOfRows(uint32_t prefix, const uint64_t* rows);
     // The removal of the kept rows whose value (a value or a digit column) fails
     // `rule`, 64 rows at a time.
     template <class T, class Rule, class IdOf> size_t removeRowsFailing(const T* values, const Rule& rule, IdOf& idOf);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <type_traits>
 
 #include "RowBlocks.h"
 
@@ -71,14 +72,21 @@ template <class T> void writeMarked(T* __restrict column, const uint64_t* marked
     }
 }
 
-void writeMarked(TextColumn& column, const uint64_t* marked, size_t firstWord, size_t endWord, uint32_t id)
+// Calls f with the rows of an id column as an array of its width; nothing when
+// the column holds no memory.
+template <class F> void withIdRows(TextColumn& column, F&& f)
 {
     switch (column.width()) {
-    case 1: writeMarked(column.rows8(), marked, firstWord, endWord, id); break;
-    case 2: writeMarked(column.rows16(), marked, firstWord, endWord, id); break;
-    case 4: writeMarked(column.rows32(), marked, firstWord, endWord, id); break;
+    case 1: f(column.rows8()); break;
+    case 2: f(column.rows16()); break;
+    case 4: f(column.rows32()); break;
     default: break;
     }
+}
+
+void writeMarked(TextColumn& column, const uint64_t* marked, size_t firstWord, size_t endWord, uint32_t id)
+{
+    withIdRows(column, [&](auto* rows) { writeMarked(rows, marked, firstWord, endWord, id); });
 }
 } // namespace
 
@@ -159,14 +167,87 @@ uint32_t CandidateTable::prefixFliter(uint32_t prefix, uint32_t old, std::vector
     return m_dict.join(prefix, old);
 }
 
+void CandidateTable::prefixFliterOfRows(uint32_t prefix, const uint64_t* rows)
+{
+    const size_t words = m_unslt.wordCount();
+    auto marked = [&](size_t wi) { return rows ? rows[wi] : m_unslt.validMask(wi); };
+    auto writeEach = [&](auto&& newId) {
+        RowBlocks::run(words, 64, [&](size_t firstWord, size_t endWord) {
+            withIdRows(m_fliter, [&](auto* ids) {
+                for (size_t wi = firstWord; wi < endWord; ++wi)
+                    for (uint64_t m = marked(wi); m; m &= m - 1) {
+                        const size_t row = wi * 64 + size_t(std::countr_zero(m));
+                        ids[row] = std::remove_cvref_t<decltype(*ids)>(newId(ids[row]));
+                    }
+            });
+        });
+    };
+    if (!m_fliter.allocated()) {
+        // Every reason is empty: the marked rows get the prefix alone.
+        bool any = false;
+        for (size_t wi = 0; wi < words && !any; ++wi)
+            any = marked(wi) != 0;
+        if (!any)
+            return;
+        const uint32_t id = m_dict.join(prefix, StringDict::kEmpty);
+        m_fliter.ensureFits(m_rows, id);
+        writeEach([id](auto) { return id; });
+        return;
+    }
+    const int width = m_fliter.width();
+    if (width == 4) {
+        // Very many texts: row by row.
+        std::vector<uint32_t> memo(m_dict.size(), 0);
+        for (size_t wi = 0; wi < words; ++wi)
+            for (uint64_t m = marked(wi); m; m &= m - 1) {
+                const size_t row = wi * 64 + size_t(std::countr_zero(m));
+                m_fliter.set(m_rows, row, prefixFliter(prefix, m_fliter.get(row), memo));
+            }
+        return;
+    }
+    // The reasons held, each once, in the order of the first row holding it: the
+    // joined texts are made in that order, so the dictionary comes out as a pass
+    // row by row leaves it, on any number of threads.
+    const size_t idCount = size_t(1) << (8 * width);
+    constexpr size_t kChunkWords = 2048;
+    const size_t chunks = (words + kChunkWords - 1) / kChunkWords;
+    std::vector<std::vector<uint32_t>> firstHeld(chunks);
+    RowBlocks::run(chunks, 1, [&](size_t firstChunk, size_t endChunk) {
+        std::vector<uint64_t> seen(idCount / 64);
+        for (size_t c = firstChunk; c < endChunk; ++c) {
+            std::fill(seen.begin(), seen.end(), 0);
+            std::vector<uint32_t>& order = firstHeld[c];
+            withIdRows(m_fliter, [&](const auto* held) {
+                for (size_t wi = c * kChunkWords; wi < std::min(words, (c + 1) * kChunkWords); ++wi)
+                    for (uint64_t m = marked(wi); m; m &= m - 1) {
+                        const uint32_t id = held[wi * 64 + size_t(std::countr_zero(m))];
+                        uint64_t& bit = seen[id >> 6];
+                        if (!((bit >> (id & 63)) & 1u)) {
+                            bit |= uint64_t(1) << (id & 63);
+                            order.push_back(id);
+                        }
+                    }
+            });
+        }
+    });
+    std::vector<uint32_t> joined(idCount, StringDict::kEmpty);
+    uint32_t widest = 0;
+    for (const std::vector<uint32_t>& order : firstHeld)
+        for (const uint32_t id : order)
+            if (joined[id] == StringDict::kEmpty) {
+                joined[id] = m_dict.join(prefix, id);
+                widest = std::max(widest, joined[id]);
+            }
+    m_fliter.ensureFits(m_rows, widest);
+    writeEach([&joined](auto id) { return joined[id]; });
+}
+
 void CandidateTable::invertAll()
 {
     m_preunslt = m_unslt;
     m_unslt.invert();
     const uint32_t prefix = m_dict.intern(QString::fromUtf8(kInvertAllPrefix));
-    std::vector<uint32_t> memo(m_dict.size(), 0);
-    for (size_t i = 0; i < m_rows; ++i)
-        m_fliter.set(m_rows, i, prefixFliter(prefix, m_fliter.get(i), memo));
+    prefixFliterOfRows(prefix, nullptr);
     markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Preunslt) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
 }
 
@@ -175,19 +256,14 @@ void CandidateTable::invertLast()
     m_tmpunslt = m_preunslt;
     m_preunslt = m_unslt;
     const uint32_t prefix = m_dict.intern(QString::fromUtf8(kInvertLastPrefix));
-    std::vector<uint32_t> memo(m_dict.size(), 0);
+    // The rows kept in the old undo copy flip.
+    BitVector flips = m_tmpunslt;
+    flips.invert();
     uint64_t* un = m_unslt.words();
-    const uint64_t* tmp = m_tmpunslt.words();
-    for (size_t wi = 0; wi < m_unslt.wordCount(); ++wi) {
-        uint64_t flip = ~tmp[wi] & m_unslt.validMask(wi);
-        un[wi] ^= flip;
-        while (flip) {
-            const int b = std::countr_zero(flip);
-            flip &= flip - 1;
-            const size_t row = wi * 64 + size_t(b);
-            m_fliter.set(m_rows, row, prefixFliter(prefix, m_fliter.get(row), memo));
-        }
-    }
+    const uint64_t* flip = flips.words();
+    for (size_t wi = 0; wi < m_unslt.wordCount(); ++wi)
+        un[wi] ^= flip[wi];
+    prefixFliterOfRows(prefix, flip);
     markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Preunslt) | uint32_t(Col::Tmpunslt) | uint32_t(Col::Fliter)
                   | uint32_t(Col::Dict)));
 }

@@ -1,7 +1,9 @@
 // The passes over a table's rows run on every core: each condition, the
-// integrated run and its tolerance and inversion give exactly the table that the
-// one-core run gives.
+// integrated run and its tolerance and inversion, and the two inversion commands
+// give exactly the table that the one-core run gives.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "../TableComparison.h"
 #include "filter/ConditionRunner.h"
@@ -127,5 +129,87 @@ TEST(EveryCore, CountsOutgrowingTheirByteWidenTheColumnMidPass)
         }
         EXPECT_EQ(t.errnum(r), NullableInt(expected)) << r;
         EXPECT_EQ(t.unslt(r), expected > 120) << r;
+    }
+}
+
+namespace {
+
+BitVector rowsWhere(const CandidateTable& t, const std::function<bool(size_t)>& pred)
+{
+    BitVector rows(t.rowCount());
+    for (size_t r = 0; r < t.rowCount(); ++r)
+        rows.set(r, pred(r));
+    return rows;
+}
+
+// 200 reasons over two rows in three, half of those rows removed with theirs; a
+// counting step the rows follow; then an undo copy and a step after it.
+CandidateTable withReasons()
+{
+    CandidateTable t = sevenPositions();
+    for (int k = 0; k < 200; ++k)
+        t.setRows(rowsWhere(t, [k](size_t r) { return r % 200 == size_t(k) && r % 3 != 0; }), k % 2 == 0,
+                  t.dict().intern(QStringLiteral("原因%1").arg(k)));
+    DigitTest test;
+    test.position = 2;
+    for (int d = 0; d <= 3; ++d) {
+        test.fails[size_t(d)] = true;
+        test.reasons[size_t(d)] = QStringLiteral(" 第二位%1").arg(d);
+    }
+    t.countFailingDigits(test);
+    EXPECT_EQ(t.countingSteps().size(), 1u);
+    t.takeUndoCopy();
+    const uint32_t ninth = t.dict().intern(QStringLiteral("九"));
+    t.setRows(rowsWhere(t, [](size_t r) { return r % 9 == 4; }), true, ninth);
+    return t;
+}
+
+} // namespace
+
+TEST(EveryCore, InversionsPrefixEachReasonMakingTheTextsInRowOrder)
+{
+    const CandidateTable start = withReasons();
+    for (const bool all : {true, false}) {
+        const char* prefix = all ? "全部反选-" : "上次反选-";
+        auto invert = [all](CandidateTable& t) { all ? t.invertAll() : t.invertLast(); };
+        CandidateTable one = start, every = start;
+        {
+            TableComparison::Threads n(1);
+            invert(one);
+        }
+        {
+            TableComparison::Threads n(8);
+            invert(every);
+        }
+        // The same texts under the same ids: the dictionary grew alike.
+        EXPECT_TRUE(one.sameContent(every)) << prefix;
+        ASSERT_EQ(one.dict().size(), every.dict().size()) << prefix;
+        size_t differing = 0;
+        for (size_t r = 0; r < one.rowCount(); ++r)
+            differing += one.fliterId(r) != every.fliterId(r);
+        EXPECT_EQ(differing, 0u) << prefix;
+
+        // More texts than a byte holds: the reason column widened on the way.
+        const CandidateTable& t = every;
+        const uint32_t before = start.dict().size();
+        ASSERT_GT(t.dict().size(), 256u);
+        uint32_t next = before + 1; // the prefix itself comes first
+        for (size_t r = 0; r < t.rowCount(); ++r) {
+            const bool flipped = all || !start.preunslt(r);
+            ASSERT_EQ(t.unslt(r), flipped != start.unslt(r)) << r;
+            if (!flipped) {
+                ASSERT_EQ(t.fliterId(r), start.fliterId(r)) << r;
+                continue;
+            }
+            // The counted reasons still follow the prefixed one.
+            ASSERT_EQ(t.fliter(r), QString::fromUtf8(prefix) + start.fliter(r)) << r;
+            // New texts appear in the order of the first row holding them.
+            const uint32_t id = t.fliterId(r);
+            if (id > before) {
+                ASSERT_LE(id, next) << r;
+                next += id == next;
+            }
+        }
+        EXPECT_EQ(next, t.dict().size()) << prefix;
     }
 }
