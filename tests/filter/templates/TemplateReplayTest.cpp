@@ -167,6 +167,43 @@ TEST_F(TemplateReplayTest, AReplayedTemplateGivesWhatTheDirectPressesGave)
     EXPECT_EQ(rowsOf(*fresh.table()), directUndone);
 }
 
+TEST_F(TemplateReplayTest, EachReplayedStepIsStoredWhenItIsDone)
+{
+    addDraws({{1, 2, 3}, {3, 2, 1}, {0, 5, 5}, {6, 4, 2}, {2, 2, 2}});
+    FilterSession s(CandidateTableName::Zuhe, env);
+    built(s);
+    QSqlDatabase db = candidates();
+    // Counted reasons first, which the later steps' reasons replace.
+    IntegratedFilter::Settings integrated = IntegratedFilter::designSettings();
+    integrated.ticked[size_t(ConditionId::DigitSum)] = true;
+    integrated.runs[size_t(ConditionId::DigitSum)].lowText = QStringLiteral("4");
+    integrated.runs[size_t(ConditionId::DigitSum)].highText = QStringLiteral("14");
+    using namespace SuperFilterSteps;
+    const std::vector<std::pair<int, QVariantMap>> steps{
+        {TemplateRecording::kIntegratedStep, IntegratedFilter::record(integrated)},
+        {9, {{"sknum", "3"}}},
+        {3, {{"sknum", "2"}}},
+        {SetConflict, {{"sknum", "2"}, {"sk1", 1}, {"sk2", 2}, {"xianhou", 0}}},
+        {TemplateRecording::kInvertAllStep, {}},
+        {ConflictGroups, {{"sknum", "3"}, {"skzu", 2}, {"sk1", 1}, {"sk2", 5}, {"sk3", 6}, {"xianhou", 1}}},
+        {TemplateRecording::kInvertLastStep, {}},
+        {4, {{"sknum", ""}}},
+    };
+    for (const auto& [code, values] : steps)
+        ASSERT_TRUE(MobanTable::append(db, code, values));
+    // A kill after any step leaves the table as that step left it.
+    std::vector<int> stored, expected;
+    const TemplateReplay::Outcome out = TemplateReplay::replay(s, {}, [&](int done, int) {
+        expected.push_back(done);
+        if (storedTable(CandidateTableName::Zuhe)->sameContent(*s.table()))
+            stored.push_back(done);
+        return true;
+    });
+    EXPECT_EQ(out.replayed, int(steps.size()));
+    EXPECT_EQ(stored, expected);
+    EXPECT_FALSE(s.table()->countingSteps().empty());
+}
+
 TEST_F(TemplateReplayTest, StepsWithoutAFilterAreSkippedAndAnEmptyTemplateChangesNothing)
 {
     FilterSession s(CandidateTableName::Zuhe, env);
