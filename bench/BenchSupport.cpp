@@ -13,24 +13,30 @@
 
 namespace Bench {
 
+namespace {
+
+// The number a line of a /proc file of this process gives (`pattern` captures it).
+long long procNumber(const QString& file, const QString& pattern)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpression line(pattern, QRegularExpression::MultilineOption);
+    const auto m = line.match(QString::fromLatin1(f.readAll()));
+    return m.hasMatch() ? m.captured(1).toLongLong() : -1;
+}
+
+} // namespace
+
 long long peakResidentBytes()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QRegularExpression hwm(QStringLiteral("^VmHWM:\\s+(\\d+) kB"), QRegularExpression::MultilineOption);
-    const auto m = hwm.match(QString::fromLatin1(status.readAll()));
-    return m.hasMatch() ? m.captured(1).toLongLong() * 1024 : -1;
+    const long long kb = procNumber(QStringLiteral("/proc/self/status"), QStringLiteral("^VmHWM:\\s+(\\d+) kB"));
+    return kb < 0 ? -1 : kb * 1024;
 }
 
 long long bytesWrittenSoFar()
 {
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    const QRegularExpression wchar(QStringLiteral("^wchar:\\s+(\\d+)"), QRegularExpression::MultilineOption);
-    const auto m = wchar.match(QString::fromLatin1(io.readAll()));
-    return m.hasMatch() ? m.captured(1).toLongLong() : -1;
+    return procNumber(QStringLiteral("/proc/self/io"), QStringLiteral("^wchar:\\s+(\\d+)"));
 }
 
 std::map<QString, CaseFn>& registeredCases()
