@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include "platform/Database.h"
@@ -37,6 +39,19 @@ long long peakResidentBytes()
 long long bytesWrittenSoFar()
 {
     return procNumber(QStringLiteral("/proc/self/io"), QStringLiteral("^wchar:\\s+(\\d+)"));
+}
+
+double childPeakBytesPerRow(const char* flag, const QString& folder)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(flag), folder});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        fail(QStringLiteral("the %1 child failed: %2").arg(QString::fromLatin1(flag)).arg(child.exitCode()));
+    const QString out = QString::fromLatin1(child.readAllStandardOutput());
+    const auto m = QRegularExpression(QStringLiteral("rows (\\d+) peak (\\d+)")).match(out);
+    if (!m.hasMatch() || m.captured(1).toDouble() <= 0 || m.captured(2).toDouble() <= 0)
+        fail(QStringLiteral("no peak memory from the %1 child: %2").arg(QString::fromLatin1(flag), out));
+    return m.captured(2).toDouble() / m.captured(1).toDouble();
 }
 
 std::map<QString, CaseFn>& registeredCases()

@@ -40,6 +40,9 @@ CandidateTable buildStored(CandidateStore& store, const QString& path);
 int peakMemoryChild(const QString& folder);
 // The peak resident memory of this process so far, in bytes; -1 when unknown.
 long long peakResidentBytes();
+// Runs this program again with `flag folder` (a child that prints "rows N peak B")
+// and returns its peak resident bytes per row.
+double childPeakBytesPerRow(const char* flag, const QString& folder);
 // The bytes this process has handed to the system's write calls so far (files,
 // the database's log among them); -1 when unknown.
 long long bytesWrittenSoFar();

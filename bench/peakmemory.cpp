@@ -8,8 +8,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 
 #include "BenchSupport.h"
 #include "filter/FilterSession.h"
@@ -53,13 +51,5 @@ int Bench::peakMemoryChild(const QString& folder)
 
 ORVANE_BENCH_CASE(peakmemory)
 {
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peak-memory"), dir.path()});
-    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        Bench::fail(QStringLiteral("the peak-memory child failed: ") + QString::number(child.exitCode()));
-    const QString out = QString::fromLatin1(child.readAllStandardOutput());
-    const auto m = QRegularExpression(QStringLiteral("rows (\\d+) peak (\\d+)")).match(out);
-    if (!m.hasMatch() || m.captured(1).toDouble() <= 0 || m.captured(2).toDouble() <= 0)
-        Bench::fail(QStringLiteral("no peak memory from the child: ") + out);
-    Bench::print("rss_bytes_per_row", m.captured(2).toDouble() / m.captured(1).toDouble());
+    Bench::print("rss_bytes_per_row", Bench::childPeakBytesPerRow("--peak-memory", dir.path()));
 }

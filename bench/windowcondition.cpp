@@ -13,9 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 
@@ -206,14 +204,6 @@ ORVANE_BENCH_CASE(windowcondition)
     Bench::print("window_stall_after_step_ms", Bench::median(f.stalls));
     Bench::print("window_stall_after_step_max_ms", maxOf(f.stalls));
 
-    QProcess child;
-    const QString folder = QDir(dir.path()).filePath(QStringLiteral("window-memory"));
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--window-memory"), folder});
-    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-        Bench::fail(QStringLiteral("the window-memory child failed: ") + QString::number(child.exitCode()));
-    const QString out = QString::fromLatin1(child.readAllStandardOutput());
-    const auto m = QRegularExpression(QStringLiteral("rows (\\d+) peak (\\d+)")).match(out);
-    if (!m.hasMatch() || m.captured(1).toDouble() <= 0 || m.captured(2).toDouble() <= 0)
-        Bench::fail(QStringLiteral("no peak memory from the window child: ") + out);
-    Bench::print("window_rss_bytes_per_row", m.captured(2).toDouble() / m.captured(1).toDouble());
+    Bench::print("window_rss_bytes_per_row",
+                 Bench::childPeakBytesPerRow("--window-memory", QDir(dir.path()).filePath(QStringLiteral("window-memory"))));
 }
