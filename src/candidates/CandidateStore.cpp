@@ -136,64 +136,76 @@ bool decodeBits(int enc, const QByteArray& in, size_t rows, BitVector& bits)
 }
 
 // A built column is kept as its picks; any other as two digits a byte.
-Blob digitsBlob(const ColumnVector<uint8_t>& col, const std::optional<CandidateTable::DigitPattern>& pattern)
+// A column that follows the build's rule whole periods long is kept as the rule.
+bool storedAsRule(const DigitColumn& col)
+{
+    if (!col.isRule())
+        return false;
+    const std::vector<uint8_t>& values = col.ruleValues();
+    const uint64_t count = values.size(), repeat = col.ruleRepeat();
+    return count <= 10 && std::all_of(values.begin(), values.end(), [](uint8_t d) { return d <= 9; })
+           && repeat <= col.size() / count && col.size() % (repeat * count) == 0;
+}
+
+Blob digitsBlob(const DigitColumn& col)
 {
     Blob b;
-    if (pattern) {
+    if (storedAsRule(col)) {
         b.enc = Pattern;
-        appendRaw(b.data, uint64_t(pattern->repeat));
-        appendRaw(b.data, uint32_t(pattern->values.size()));
-        b.data.append(reinterpret_cast<const char*>(pattern->values.data()), qsizetype(pattern->values.size()));
+        appendRaw(b.data, uint64_t(col.ruleRepeat()));
+        appendRaw(b.data, uint32_t(col.ruleValues().size()));
+        b.data.append(reinterpret_cast<const char*>(col.ruleValues().data()), qsizetype(col.ruleValues().size()));
         return b;
     }
     const size_t rows = col.size();
     b.enc = Nibbles;
     b.data.resize(qsizetype((rows + 1) / 2));
     auto* o = reinterpret_cast<uint8_t*>(b.data.data());
-    for (size_t i = 0; i + 1 < rows; i += 2)
-        o[i / 2] = uint8_t((col[i] & 0x0F) | ((col[i + 1] & 0x0F) << 4));
-    if (rows % 2)
-        o[rows / 2] = uint8_t(col[rows - 1] & 0x0F);
+    std::vector<uint8_t> scratch(DigitColumn::kMaxBlock);
+    for (size_t first = 0; first < rows; first += DigitColumn::kMaxBlock) {
+        const size_t n = std::min(DigitColumn::kMaxBlock, rows - first);
+        const uint8_t* d = col.rows(first, n, scratch.data());
+        for (size_t j = 0; j < n; ++j) {
+            const size_t i = first + j; // blocks start at even rows
+            if (i % 2)
+                o[i / 2] = uint8_t(o[i / 2] | ((d[j] & 0x0F) << 4));
+            else
+                o[i / 2] = uint8_t(d[j] & 0x0F);
+        }
+    }
     return b;
 }
 
-bool decodeDigits(int enc, const QByteArray& in, size_t rows, ColumnVector<uint8_t>& col,
-                  std::optional<CandidateTable::DigitPattern>& pattern)
+bool decodeDigits(int enc, const QByteArray& in, size_t rows, DigitColumn& col)
 {
-    col.assign(rows, 0);
-    pattern.reset();
     if (enc == Pattern) {
         qsizetype pos = 0;
-        CandidateTable::DigitPattern pat;
+        uint64_t repeat = 0;
         uint32_t count = 0;
-        if (!readRaw(in, pos, pat.repeat) || !readRaw(in, pos, count) || count == 0 || count > 10
-            || qsizetype(count) != in.size() - pos || pat.repeat == 0)
+        if (!readRaw(in, pos, repeat) || !readRaw(in, pos, count) || count == 0 || count > 10
+            || qsizetype(count) != in.size() - pos || repeat == 0)
             return false;
         // A built column repeats whole periods of repeat * count rows; anything
-        // else came from a damaged file and must not size an allocation.
-        if (pat.repeat > rows / count || rows % (pat.repeat * count) != 0)
+        // else came from a damaged file.
+        if (repeat > rows / count || rows % (repeat * count) != 0)
             return false;
-        pat.values.assign(in.constData() + pos, in.constData() + pos + count);
-        if (std::any_of(pat.values.begin(), pat.values.end(), [](uint8_t d) { return d > 9; }))
+        std::vector<uint8_t> values(in.constData() + pos, in.constData() + pos + count);
+        if (std::any_of(values.begin(), values.end(), [](uint8_t d) { return d > 9; }))
             return false;
-        // Laid out a period at a time, as the build does.
-        ColumnVector<uint8_t> period(size_t(pat.repeat * count));
-        for (size_t k = 0; k < count; ++k)
-            std::memset(period.data() + k * pat.repeat, pat.values[k], size_t(pat.repeat));
-        for (size_t i = 0; i < rows; i += period.size())
-            std::memcpy(col.data() + i, period.data(), std::min(period.size(), rows - i));
-        pattern = std::move(pat);
+        col = DigitColumn::repeating(rows, std::move(values), repeat);
         return true;
     }
     if (enc != Nibbles || size_t(in.size()) != (rows + 1) / 2)
         return false;
+    ColumnVector<uint8_t> digits(rows);
     const auto* s = reinterpret_cast<const uint8_t*>(in.constData());
     for (size_t i = 0; i < rows; ++i) {
         const uint8_t v = (i % 2) ? (s[i / 2] >> 4) : (s[i / 2] & 0x0F);
         if (v > 9 && v != 0x0F)
             return false;
-        col[i] = v == 0x0F ? RowDigits::kEmpty : v;
+        digits[i] = v == 0x0F ? RowDigits::kEmpty : v;
     }
+    col = DigitColumn::ofBytes(std::move(digits));
     return true;
 }
 
@@ -586,7 +598,7 @@ std::shared_ptr<CandidateTable> CandidateStore::load(CandidateTableName name, QS
     for (BitVector* b : {&t->m_unslt, &t->m_preunslt, &t->m_tmpunslt, &t->m_gpslt})
         b->resize(rows);
     for (int p = 0; p < digitColumns; ++p)
-        t->m_digits[size_t(p)].assign(rows, RowDigits::kEmpty);
+        t->m_digits[size_t(p)] = DigitColumn::constant(rows, RowDigits::kEmpty);
 
     q.prepare(QStringLiteral("SELECT column_name, part, enc, crc, data FROM candidate_blobs WHERE table_name = ? "
                              "ORDER BY column_name, part"));
@@ -696,7 +708,7 @@ std::shared_ptr<CandidateTable> CandidateStore::load(CandidateTableName name, QS
         else if (col.startsWith(QLatin1String("fig")) && col.size() == 4) {
             const int p = col.mid(3).toInt();
             good = p >= 1 && p <= digitColumns
-                   && decodeDigits(enc, data, rows, t->m_digits[size_t(p - 1)], t->m_patterns[size_t(p - 1)]);
+                   && decodeDigits(enc, data, rows, t->m_digits[size_t(p - 1)]);
         } else if (col == QLatin1String("canshu"))
             good = t->m_canshu.assignRaw(enc, data.constData(), size_t(data.size()), rows);
         else if (col == QLatin1String("Errnum"))
@@ -831,7 +843,7 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
         put(QStringLiteral("idx"), idxBlob(t.m_idx));
     if (has(Col::Digits))
         for (int p = 1; p <= t.m_digitColumns; ++p)
-            put(QStringLiteral("fig%1").arg(p), digitsBlob(t.m_digits[size_t(p - 1)], t.m_patterns[size_t(p - 1)]));
+            put(QStringLiteral("fig%1").arg(p), digitsBlob(t.m_digits[size_t(p - 1)]));
     if (has(Col::Canshu))
         put(QStringLiteral("canshu"), intBlob(t.m_canshu));
     if (has(Col::Errnum))

@@ -174,59 +174,24 @@ std::optional<CandidateTable> CandidateTable::build(const std::array<std::vector
 
     // Row i holds, at position p, pick number (i / repeat_p) % count_p, where
     // repeat_p is the product of the pick counts after p: the last position varies
-    // fastest. Long runs of one digit are written as they are; a column of short
-    // runs copies one small period of them.
-    constexpr uint64_t kLongRun = 4096;
-    std::array<ColumnVector<uint8_t>, 7> periods;
+    // fastest. The columns are kept as that rule.
     for (int p = 0; p < 7; ++p) {
-        ColumnVector<uint8_t>& col = t.m_digits[size_t(p)];
-        col.resize(t.m_rows);
         if (p >= positions) {
-            std::memset(col.data(), RowDigits::kEmpty, col.size());
+            t.m_digits[size_t(p)] = DigitColumn::constant(t.m_rows, RowDigits::kEmpty);
             continue;
         }
         uint64_t repeat = 1;
         for (int q = p + 1; q < positions; ++q)
             repeat *= picks[size_t(q)].size();
-        DigitPattern pat;
-        pat.repeat = repeat;
+        std::vector<uint8_t> values;
         for (int d : picks[size_t(p)])
-            pat.values.push_back(uint8_t(d));
-        if (repeat < kLongRun) {
-            ColumnVector<uint8_t>& period = periods[size_t(p)];
-            period.resize(size_t(repeat * pat.values.size()));
-            for (size_t k = 0; k < pat.values.size(); ++k)
-                std::memset(period.data() + k * repeat, pat.values[k], size_t(repeat));
-        }
-        t.m_patterns[size_t(p)] = std::move(pat);
+            values.push_back(uint8_t(d));
+        t.m_digits[size_t(p)] = DigitColumn::repeating(t.m_rows, std::move(values), repeat);
     }
-
-    // Fill in chunks so that the progress can be told every total/64 rows.
-    const uint64_t step = total / 64 > 1 ? total / 64 : 1;
-    const uint64_t chunk = progress ? step : (total ? total : 1);
-    for (uint64_t start = 0; start < total; start += chunk) {
-        const uint64_t end = std::min(total, start + chunk);
-        for (int p = 0; p < positions; ++p) {
-            const DigitPattern& pat = *t.m_patterns[size_t(p)];
-            const ColumnVector<uint8_t>& period = periods[size_t(p)];
-            uint8_t* out = t.m_digits[size_t(p)].data();
-            uint64_t i = start;
-            while (i < end) {
-                uint64_t n;
-                if (period.empty()) {
-                    const uint64_t run = i / pat.repeat;
-                    n = std::min(end, (run + 1) * pat.repeat) - i;
-                    std::memset(out + i, pat.values[size_t(run % pat.values.size())], size_t(n));
-                } else {
-                    const uint64_t off = i % period.size();
-                    n = std::min<uint64_t>(end - i, period.size() - off);
-                    std::memcpy(out + i, period.data() + off, size_t(n));
-                }
-                i += n;
-            }
-        }
-        if (progress && end % step == 0)
-            progress(int64_t(end), int64_t(total));
+    if (progress) {
+        const uint64_t step = total / 64 > 1 ? total / 64 : 1;
+        for (uint64_t done = step; done <= total; done += step)
+            progress(int64_t(done), int64_t(total));
     }
     t.m_dirty = uint32_t(Col::All);
     return t;
@@ -239,8 +204,7 @@ void CandidateTable::appendRow(const RowDigits& digits)
     if (!m_steps.empty())
         spellOutCountingSteps(); // the new row failed none of them
     for (int p = 0; p < m_digitColumns; ++p) {
-        m_digits[size_t(p)].push_back(digits.d[size_t(p)] <= 9 ? digits.d[size_t(p)] : RowDigits::kEmpty);
-        m_patterns[size_t(p)].reset();
+        m_digits[size_t(p)].pushBack(digits.d[size_t(p)] <= 9 ? digits.d[size_t(p)] : RowDigits::kEmpty);
     }
     if (!m_idx.empty())
         m_idx.push_back(int32_t(m_rows + 1));
@@ -256,21 +220,29 @@ void CandidateTable::appendRow(const RowDigits& digits)
     m_dirty = uint32_t(Col::All);
 }
 
-const uint8_t* CandidateTable::digitColumn(int position) const
+const DigitColumn* CandidateTable::digitColumn(int position) const
 {
-    return hasDigitColumn(position) ? m_digits[size_t(position - 1)].data() : nullptr;
+    return hasDigitColumn(position) ? &m_digits[size_t(position - 1)] : nullptr;
+}
+
+std::array<const DigitColumn*, 7> CandidateTable::digitColumns() const
+{
+    std::array<const DigitColumn*, 7> columns{};
+    for (int p = 0; p < m_digitColumns; ++p)
+        columns[size_t(p)] = &m_digits[size_t(p)];
+    return columns;
 }
 
 uint8_t CandidateTable::digit(size_t row, int position) const
 {
-    return hasDigitColumn(position) ? m_digits[size_t(position - 1)][row] : RowDigits::kEmpty;
+    return hasDigitColumn(position) ? m_digits[size_t(position - 1)].at(row) : RowDigits::kEmpty;
 }
 
 RowDigits CandidateTable::rowDigits(size_t row) const
 {
     RowDigits r;
     for (int p = 0; p < m_digitColumns; ++p)
-        r.d[size_t(p)] = m_digits[size_t(p)][row];
+        r.d[size_t(p)] = m_digits[size_t(p)].at(row);
     return r;
 }
 
@@ -466,7 +438,7 @@ size_t CandidateTable::memoryBytes() const
 {
     size_t bytes = sizeof(*this) + m_idx.capacity() * 4;
     for (const auto& d : m_digits)
-        bytes += d.capacity();
+        bytes += d.memoryBytes();
     bytes += m_canshu.memoryBytes() + m_errnum.memoryBytes();
     bytes += m_unslt.memoryBytes() + m_preunslt.memoryBytes() + m_tmpunslt.memoryBytes() + m_gpslt.memoryBytes();
     bytes += m_fliter.memoryBytes() + m_numstring.memoryBytes() + m_numstringArr.memoryBytes();
@@ -477,19 +449,11 @@ size_t CandidateTable::memoryBytes() const
     return bytes;
 }
 
-CountingSteps::DigitColumns CandidateTable::digitColumnPointers() const
-{
-    CountingSteps::DigitColumns columns{};
-    for (int p = 0; p < m_digitColumns; ++p)
-        columns[size_t(p)] = m_digits[size_t(p)].data();
-    return columns;
-}
-
 QString CandidateTable::fliter(size_t row) const
 {
     QString text = m_dict.text(m_fliter.get(row));
     if (!m_steps.empty())
-        m_steps.appendReasons(digitColumnPointers(), m_rows, row, m_firstStep.get(row), text, StringDict::kMaxShown);
+        m_steps.appendReasons(digitColumns(), m_rows, row, m_firstStep.get(row), text, StringDict::kMaxShown);
     return text;
 }
 
@@ -500,7 +464,7 @@ bool CandidateTable::hasFliter(size_t row) const
     // Reading up to the first character is enough to know whether a step failed.
     QString text;
     return !m_steps.empty()
-           && m_steps.appendReasons(digitColumnPointers(), m_rows, row, m_firstStep.get(row), text, 1);
+           && m_steps.appendReasons(digitColumns(), m_rows, row, m_firstStep.get(row), text, 1);
 }
 
 void CandidateTable::spellOutCountingSteps()
@@ -511,7 +475,7 @@ void CandidateTable::spellOutCountingSteps()
         if (m_firstStep.get(row) >= m_steps.size())
             continue;
         QString text = m_dict.text(m_fliter.get(row));
-        if (!m_steps.appendReasons(digitColumnPointers(), m_rows, row, m_firstStep.get(row), text,
+        if (!m_steps.appendReasons(digitColumns(), m_rows, row, m_firstStep.get(row), text,
                                    StringDict::kMaxShown))
             continue;
         m_fliter.set(m_rows, row, m_dict.intern(text));

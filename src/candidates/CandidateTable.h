@@ -14,6 +14,7 @@
 #include "BitVector.h"
 #include "ColumnVector.h"
 #include "CountingSteps.h"
+#include "DigitColumn.h"
 #include "NarrowColumn.h"
 #include "NullableInt.h"
 #include "StringDict.h"
@@ -163,7 +164,8 @@ enum class Col : uint32_t {
 };
 
 // One candidate table held in memory column by column: `idx`, the digit columns
-// `fig1`..`fig7` (one byte each, RowDigits::kEmpty for empty), `canshu` and
+// `fig1`..`fig7` (a DigitColumn each: a built table's as the picks' rule, any
+// other a byte a row, RowDigits::kEmpty for empty), `canshu` and
 // `Errnum`, the flags `unslt` (true = removed), `preunslt`, `tmpunslt`, `Gpslt`,
 // the texts `Fliter`, `Numstring`, `NumstringArr`, and named extra integer columns.
 // The reasons the integrated filter appends are kept as its counting steps and
@@ -197,7 +199,9 @@ public:
     int digitColumnCount() const { return m_digitColumns; }
     bool hasDigitColumn(int position) const { return position >= 1 && position <= m_digitColumns; }
     // The column of position 1..7, nullptr when the table lacks it.
-    const uint8_t* digitColumn(int position) const;
+    const DigitColumn* digitColumn(int position) const;
+    // The columns of positions 1..7, nullptr for those the table lacks.
+    std::array<const DigitColumn*, 7> digitColumns() const;
     uint8_t digit(size_t row, int position) const;
     RowDigits rowDigits(size_t row) const;
     int32_t idx(size_t row) const { return m_idx.empty() ? int32_t(row + 1) : m_idx[row]; }
@@ -348,13 +352,6 @@ public:
     void clearDirty();
     // Memory held by the table's columns and dictionary.
     size_t memoryBytes() const;
-    // Whether fig<p> was made by the build (value = picks[(row / repeat) % count]);
-    // the store keeps such a column as its picks.
-    struct DigitPattern {
-        std::vector<uint8_t> values;
-        uint64_t repeat = 1;
-    };
-    const std::optional<DigitPattern>& digitPattern(int position) const { return m_patterns[size_t(position - 1)]; }
 
     // Spells every row's counted reasons into the reason column and drops the
     // counting steps (a table that has made very many of them).
@@ -380,9 +377,10 @@ private:
     void prefixFliterOfRows(uint32_t prefix, const uint64_t* rows);
     // The removal of the kept rows whose value (a value or a digit column) fails
     // `rule`, 64 rows at a time.
-    template <class T, class Rule, class IdOf> size_t removeRowsFailing(const T* values, const Rule& rule, IdOf& idOf);
+    template <class Values, class Rule, class IdOf>
+    size_t removeRowsFailing(const Values& values, const Rule& rule, IdOf& idOf);
     // Errnum + 1 for every row whose value fails `rule`; returns how many.
-    template <class T, class Rule> size_t countRowsFailing(const T* values, const Rule& rule);
+    template <class Values, class Rule> size_t countRowsFailing(const Values& values, const Rule& rule);
     // Adds a counting step that `failed` rows failed.
     void addCountingStep(CountingStep step, size_t failed);
     // The row's reason was replaced: it follows none of the counting steps so far.
@@ -395,7 +393,6 @@ private:
     }
     // Calls replacedFliter() for the rows that `change` removes.
     template <class Change> size_t replacingFliterOfRemoved(Change&& change);
-    CountingSteps::DigitColumns digitColumnPointers() const;
     // Gives every row still following the digit rule of Numstring its text.
     void materializeNumstring();
     bool numstringFollowsDigits(size_t row) const
@@ -405,8 +402,7 @@ private:
 
     size_t m_rows = 0;
     int m_digitColumns = 7;
-    std::array<ColumnVector<uint8_t>, 7> m_digits;
-    std::array<std::optional<DigitPattern>, 7> m_patterns;
+    std::array<DigitColumn, 7> m_digits;
     ColumnVector<int32_t> m_idx; // empty: idx is row + 1
     IntColumn m_canshu;
     IntColumn m_errnum;
@@ -445,19 +441,18 @@ template <class F> void CandidateTable::computeValues(F&& f)
 {
     // Values are worked out a block at a time into a small buffer, then stored in
     // the width they need: a digit sum takes one byte a row.
-    constexpr size_t kBlock = 8192;
+    constexpr size_t kBlock = DigitColumn::kMaxBlock;
     int32_t block[kBlock];
-    std::array<const uint8_t*, 7> cols{};
-    for (int p = 0; p < m_digitColumns; ++p)
-        cols[size_t(p)] = m_digits[size_t(p)].data();
+    DigitReader digits(digitColumns(), m_digitColumns);
     RowDigits r;
     const int k = m_digitColumns;
     for (size_t start = 0; start < m_rows; start += kBlock) {
         const size_t n = std::min(kBlock, m_rows - start);
+        digits.seek(start);
         int64_t lo = INT64_MAX, hi = INT64_MIN;
         for (size_t j = 0; j < n; ++j) {
             for (int p = 0; p < k; ++p)
-                r.d[size_t(p)] = cols[size_t(p)][start + j];
+                r.d[size_t(p)] = digits.column(p)[j];
             const NullableInt v = f(r);
             block[j] = v.toStored();
             if (v.hasValue()) {

@@ -36,6 +36,7 @@ struct CountingSteps::KeptValues {
     size_t blockStart = SIZE_MAX;
     size_t blockRows = 0;
     std::vector<std::vector<int16_t>> values; // per step, empty until worked out
+    std::array<std::array<uint8_t, kBlockRows>, 7> digits; // a rule column's digits of the block
 };
 
 CountingSteps::CountingSteps() : m_kept(std::make_unique<KeptValues>()) {}
@@ -103,7 +104,7 @@ NullableInt CountingSteps::valueOf(size_t step, const DigitColumns& digits, size
         block.first = start;
         block.count = kept.blockRows;
         for (size_t p = 0; p < 7; ++p)
-            block.fig[p] = digits[p] ? digits[p] + start : nullptr;
+            block.fig[p] = digits[p] ? digits[p]->rows(start, block.count, kept.digits[p].data()) : nullptr;
         values.resize(kBlockRows);
         m_steps[step]->values.compute(block, values.data());
     }
@@ -119,8 +120,8 @@ bool CountingSteps::appendReasons(const DigitColumns& digits, size_t rows, size_
     for (size_t s = first; s < m_steps.size() && text.size() < maxLength; ++s) {
         const CountingStep& step = *m_steps[s];
         if (step.testsDigit()) {
-            const uint8_t* column = digits[size_t(step.digitTest.position - 1)];
-            const uint8_t d = column ? column[row] : uint8_t(0xFF);
+            const DigitColumn* column = digits[size_t(step.digitTest.position - 1)];
+            const uint8_t d = column ? column->at(row) : DigitColumn::kEmpty;
             const size_t k = d <= 9 ? d : size_t(DigitTest::kNoDigit);
             if (step.digitTest.fails[k]) {
                 text += step.digitTest.reasons[k];

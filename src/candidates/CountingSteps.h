@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "DigitColumn.h"
 #include "NullableInt.h"
 #include "ValueBlock.h"
 #include "ValueTest.h"
@@ -54,7 +55,7 @@ void setValueRecipeReader(ValueRecipeReader reader);
 // them out again for each row.
 class CountingSteps {
 public:
-    using DigitColumns = std::array<const uint8_t*, 7>;
+    using DigitColumns = std::array<const DigitColumn*, 7>;
 
     CountingSteps();
     ~CountingSteps();

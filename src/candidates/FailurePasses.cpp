@@ -101,28 +101,46 @@ private:
 } // namespace
 
 namespace {
+// The values a failure test reads, 64 rows at a time: a value column as stored,
+// or a digit column (which may be kept as the build's rule, not as bytes).
+template <class T> struct StoredValues {
+    using Value = T;
+    const T* values;
+    const T* word(size_t base, size_t, T*) const { return values + base; }
+};
+struct ColumnDigits {
+    using Value = uint8_t;
+    const DigitColumn& column;
+    const uint8_t* word(size_t base, size_t n, uint8_t* scratch) const { return column.rows(base, n, scratch); }
+};
+
 // Writes `id` of each failing row's value into the reason column (ids F wide)
 // and sets the failing rows' flags, words [firstWord, endWord).
-template <class T, class F>
-void writeRemovals(const T* values, F* fliter, uint64_t* removed, const uint64_t* failing,
+template <class Values, class F>
+void writeRemovals(const Values& values, size_t rows, F* fliter, uint64_t* removed, const uint64_t* failing,
                    const std::vector<uint32_t>& idOfValue, size_t firstWord, size_t endWord)
 {
+    using T = typename Values::Value;
+    T scratch[64];
     for (size_t wi = firstWord; wi < endWord; ++wi) {
         const uint64_t fail = failing[wi];
         if (!fail)
             continue;
+        const size_t base = wi * 64;
+        const T* v = values.word(base, std::min<size_t>(64, rows - base), scratch);
         for (uint64_t bits = fail; bits; bits &= bits - 1) {
-            const size_t row = wi * 64 + size_t(std::countr_zero(bits));
-            fliter[row] = F(idOfValue[size_t(std::make_unsigned_t<T>(values[row]))]);
+            const size_t j = size_t(std::countr_zero(bits));
+            fliter[base + j] = F(idOfValue[size_t(std::make_unsigned_t<T>(v[j]))]);
         }
         removed[wi] |= fail;
     }
 }
 } // namespace
 
-template <class T, class Rule, class IdOf>
-size_t CandidateTable::removeRowsFailing(const T* values, const Rule& rule, IdOf& idOf)
+template <class Values, class Rule, class IdOf>
+size_t CandidateTable::removeRowsFailing(const Values& values, const Rule& rule, IdOf& idOf)
 {
+    using T = typename Values::Value;
     uint64_t* removed = m_unslt.words();
     if constexpr (sizeof(T) <= 2) {
         // On every core: which rows fail and which values they have; then, here,
@@ -139,17 +157,19 @@ size_t CandidateTable::removeRowsFailing(const T* values, const Rule& rule, IdOf
             std::vector<uint8_t> mine(kValues, 0);
             const size_t n = CpuDispatch::run([&](auto wide) ORVANE_LOOP_BODY {
                 size_t failed = 0;
+                alignas(64) T scratch[64];
                 for (size_t wi = firstWord; wi < endWord; ++wi) {
                     const size_t base = wi * 64;
                     const size_t rows = std::min<size_t>(64, m_rows - base);
                     const uint64_t kept = ~removed[wi] & lowBits(rows);
                     if (!kept)
                         continue;
-                    const uint64_t fail = failMask(rule, values + base, rows, wide) & kept;
+                    const T* v = values.word(base, rows, scratch);
+                    const uint64_t fail = failMask(rule, v, rows, wide) & kept;
                     failing[wi] = fail;
                     failed += size_t(std::popcount(fail));
                     for (uint64_t bits = fail; bits; bits &= bits - 1)
-                        mine[size_t(std::make_unsigned_t<T>(values[base + size_t(std::countr_zero(bits))]))] = 1;
+                        mine[size_t(std::make_unsigned_t<T>(v[size_t(std::countr_zero(bits))]))] = 1;
                 }
                 return failed;
             });
@@ -173,28 +193,30 @@ size_t CandidateTable::removeRowsFailing(const T* values, const Rule& rule, IdOf
         m_fliter.ensureFits(m_rows, largest);
         RowBlocks::run(words, 64, [&](size_t firstWord, size_t endWord) {
             switch (m_fliter.width()) {
-            case 1: writeRemovals(values, m_fliter.rows8(), removed, failing.data(), idOfValue, firstWord, endWord); break;
-            case 2: writeRemovals(values, m_fliter.rows16(), removed, failing.data(), idOfValue, firstWord, endWord); break;
-            default: writeRemovals(values, m_fliter.rows32(), removed, failing.data(), idOfValue, firstWord, endWord); break;
+            case 1: writeRemovals(values, m_rows, m_fliter.rows8(), removed, failing.data(), idOfValue, firstWord, endWord); break;
+            case 2: writeRemovals(values, m_rows, m_fliter.rows16(), removed, failing.data(), idOfValue, firstWord, endWord); break;
+            default: writeRemovals(values, m_rows, m_fliter.rows32(), removed, failing.data(), idOfValue, firstWord, endWord); break;
             }
         });
         return count;
-    }
-    size_t wi = 0, count = 0;
-    uint32_t unfit = 0;
-    while (true) {
-        bool done;
-        switch (m_fliter.width()) {
-        case 1: done = removeRows(values, m_fliter.rows8(), removed, m_rows, rule, idOf, wi, count, unfit); break;
-        case 2: done = removeRows(values, m_fliter.rows16(), removed, m_rows, rule, idOf, wi, count, unfit); break;
-        case 4: done = removeRows(values, m_fliter.rows32(), removed, m_rows, rule, idOf, wi, count, unfit); break;
-        default:
-            done = removeRows(values, static_cast<uint8_t*>(nullptr), removed, m_rows, rule, idOf, wi, count, unfit);
-            break;
+    } else {
+        const T* stored = values.values;
+        size_t wi = 0, count = 0;
+        uint32_t unfit = 0;
+        while (true) {
+            bool done;
+            switch (m_fliter.width()) {
+            case 1: done = removeRows(stored, m_fliter.rows8(), removed, m_rows, rule, idOf, wi, count, unfit); break;
+            case 2: done = removeRows(stored, m_fliter.rows16(), removed, m_rows, rule, idOf, wi, count, unfit); break;
+            case 4: done = removeRows(stored, m_fliter.rows32(), removed, m_rows, rule, idOf, wi, count, unfit); break;
+            default:
+                done = removeRows(stored, static_cast<uint8_t*>(nullptr), removed, m_rows, rule, idOf, wi, count, unfit);
+                break;
+            }
+            if (done)
+                return count;
+            m_fliter.ensureFits(m_rows, unfit);
         }
-        if (done)
-            return count;
-        m_fliter.ensureFits(m_rows, unfit);
     }
 }
 
@@ -277,8 +299,9 @@ template <class Wide> ORVANE_LOOP_BODY inline bool countWordIn(int8_t* e, uint64
 }
 } // namespace
 
-template <class T, class Rule> size_t CandidateTable::countRowsFailing(const T* values, const Rule& rule)
+template <class Values, class Rule> size_t CandidateTable::countRowsFailing(const Values& values, const Rule& rule)
 {
+    using T = typename Values::Value;
     // Words of 64 rows on every core. While the counts take a byte a row they are
     // added eight at a time; a word whose count would outgrow its byte is left
     // for after the pass, which widens the column and counts it then.
@@ -292,9 +315,11 @@ template <class T, class Rule> size_t CandidateTable::countRowsFailing(const T* 
         std::vector<std::pair<size_t, uint64_t>> mine;
         const size_t n = CpuDispatch::run([&](auto wide) ORVANE_LOOP_BODY {
             size_t counted = 0;
+            alignas(64) T scratch[64];
             for (size_t wi = firstWord; wi < endWord; ++wi) {
                 const size_t base = wi * 64;
-                const uint64_t fail = failMask(rule, values + base, std::min<size_t>(64, m_rows - base), wide);
+                const size_t rows = std::min<size_t>(64, m_rows - base);
+                const uint64_t fail = failMask(rule, values.word(base, rows, scratch), rows, wide);
                 if (!fail)
                     continue;
                 counted += size_t(std::popcount(fail));
@@ -375,7 +400,8 @@ size_t CandidateTable::removeFailing(const ValueTest& test, const ReasonFn& reas
     const size_t count = replacingFliterOfRemoved([&]() -> size_t {
         if (m_canshu.allocated())
             return passOverFailingValues(m_canshu, test, makeId, [&](const auto* values, const auto& rule, auto& idOf) {
-                return removeRowsFailing(values, rule, idOf);
+                using T = std::remove_cv_t<std::remove_pointer_t<decltype(values)>>;
+                return removeRowsFailing(StoredValues<T>{values}, rule, idOf);
             });
         // Every value is empty.
         if (!test.fails(NullableInt()))
@@ -408,7 +434,7 @@ size_t CandidateTable::countFailing(CountingStep step)
     } else {
         m_canshu.visit([&](const auto* values) {
             using T = std::remove_cv_t<std::remove_pointer_t<decltype(values)>>;
-            failed = countRowsFailing(values, FailRule<T>(step.test));
+            failed = countRowsFailing(StoredValues<T>{values}, FailRule<T>(step.test));
         });
     }
     addCountingStep(std::move(step), failed);
@@ -440,7 +466,7 @@ size_t CandidateTable::removeFailingDigits(const DigitTest& test)
         return 0;
     DigitReasonIds idOf{test, m_dict};
     const size_t count = replacingFliterOfRemoved(
-        [&] { return removeRowsFailing(m_digits[size_t(test.position - 1)].data(), rule, idOf); });
+        [&] { return removeRowsFailing(ColumnDigits{m_digits[size_t(test.position - 1)]}, rule, idOf); });
     if (count)
         markDirty(Col(uint32_t(Col::Unslt) | uint32_t(Col::Fliter) | uint32_t(Col::Dict)));
     return count;
@@ -451,7 +477,7 @@ size_t CandidateTable::countFailingDigits(const DigitTest& test)
     const DigitFailRule rule(test);
     if (m_rows == 0 || !hasDigitColumn(test.position) || !rule.any())
         return 0;
-    const size_t failed = countRowsFailing(m_digits[size_t(test.position - 1)].data(), rule);
+    const size_t failed = countRowsFailing(ColumnDigits{m_digits[size_t(test.position - 1)]}, rule);
     CountingStep step;
     step.digitTest = test;
     addCountingStep(std::move(step), failed);

@@ -49,12 +49,14 @@ void CandidateTable::computeValueBlocks(const BlockValues& values)
     std::atomic<bool> beyond{false};
     auto pass = [&](size_t first, size_t end) {
         alignas(64) int16_t block16[kValueBlockRows];
+        DigitReader digits(digitColumns(), m_digitColumns);
         DigitBlock block;
         for (size_t start = first; start < end && !beyond.load(std::memory_order_relaxed); start += kValueBlockRows) {
             block.first = start;
             block.count = std::min(kValueBlockRows, end - start);
+            digits.seek(start);
             for (int p = 0; p < 7; ++p)
-                block.fig[size_t(p)] = p < m_digitColumns ? m_digits[size_t(p)].data() + start : nullptr;
+                block.fig[size_t(p)] = p < m_digitColumns ? digits.column(p) + (start - digits.first()) : nullptr;
             if (m_canshu.width() == 2) {
                 values.compute(block, m_canshu.rows16() + start);
                 continue;

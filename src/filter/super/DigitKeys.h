@@ -36,8 +36,10 @@ std::optional<std::string> distinctKey(const RowDigits& r, int positions);
 // ("plain" rows), packed into integers so that whole columns are worked through fast.
 
 // The digit columns of positions 1..positions of a table.
+// Loops over many rows read them through a DigitReader (reader()); row() suits a
+// row now and then.
 struct DigitColumns {
-    std::array<const uint8_t*, 7> col{};
+    std::array<const DigitColumn*, 7> col{};
     int positions = 0;
     // Position 1..7 whose column the table lacks; 0 when it has them all.
     int missingPosition = 0;
@@ -49,9 +51,11 @@ struct DigitColumns {
     {
         RowDigits d;
         for (int p = 0; p < positions; ++p)
-            d.d[size_t(p)] = col[size_t(p)] ? col[size_t(p)][r] : RowDigits::kEmpty;
+            d.d[size_t(p)] = col[size_t(p)] ? col[size_t(p)]->at(r) : RowDigits::kEmpty;
         return d;
     }
+    // A reader of positions 1..positions, for one thread.
+    DigitReader reader() const { return DigitReader(col, positions); }
 };
 
 // True when the n digits are all 0 to 9 (the empty marker is above 9).

@@ -167,9 +167,7 @@ size_t runPattern(CandidateTable& table, K kind, int n, const HeldDraws& draws, 
         }
     }
 
-    std::array<const uint8_t*, 7> cols{};
-    for (int p = 0; p < n; ++p)
-        cols[size_t(p)] = table.digitColumn(p + 1);
+    const std::array<const DigitColumn*, 7> columns = table.digitColumns();
     const size_t rows = table.rowCount();
     BitVector hits(rows);
     uint64_t* hitWords = hits.words();
@@ -177,13 +175,18 @@ size_t runPattern(CandidateTable& table, K kind, int n, const HeldDraws& draws, 
     const uint64_t* searchedPatterns = drawPatterns.data();
     const size_t fullWords = rows / 64;
     RowBlocks::run(fullWords, 64, [&](size_t firstWord, size_t endWord) {
+        DigitReader digits(columns, n);
         CpuDispatch::run([&](auto) ORVANE_LOOP_BODY {
             alignas(64) uint32_t patterns[64];
+            std::array<const uint8_t*, 7> from{};
             for (size_t wi = firstWord; wi < endWord; ++wi) {
                 const uint64_t kept = ~removed[wi];
                 if (!kept)
                     continue;
-                const uint64_t whole = patternsOf64(kind, cols, wi * 64, n, bits, patterns);
+                digits.seek(wi * 64);
+                for (int p = 0; p < n; ++p)
+                    from[size_t(p)] = digits.column(p) + (wi * 64 - digits.first());
+                const uint64_t whole = patternsOf64(kind, from, 0, n, bits, patterns);
                 uint64_t searchedOnes = 0;
                 for (size_t j = 0; j < 64; ++j)
                     searchedOnes |= ((searchedPatterns[patterns[j] >> 6] >> (patterns[j] & 63)) & 1u) << j;
@@ -197,7 +200,7 @@ size_t runPattern(CandidateTable& table, K kind, int n, const HeldDraws& draws, 
             continue;
         std::array<uint8_t, 7> d{};
         for (int p = 0; p < n; ++p)
-            d[size_t(p)] = cols[size_t(p)][r];
+            d[size_t(p)] = columns[size_t(p)] ? columns[size_t(p)]->at(r) : DigitColumn::kEmpty;
         if (!DigitKeys::plain(d.data(), n))
             continue;
         const uint32_t m = patternMask(kind, d.data(), n);

@@ -175,15 +175,14 @@ void matchRange(const CandidateTable& table, int n, Mode mode, const Tables& tab
 {
     std::array<std::array<uint8_t, kBlock>, 7> digits{};
     std::array<uint16_t, kBlock> pending{};
-    std::array<const uint8_t*, 7> columns{};
-    for (int p = 0; p < n; ++p)
-        columns[size_t(p)] = table.digitColumn(p + 1);
+    const std::array<const DigitColumn*, 7> columns = table.digitColumns();
+    std::array<uint8_t, kBlock> scratch;
     const TestFn test = tables.base == 10 ? testFor<10>(tables.k) : testFor<11>(tables.k);
 
     for (size_t start = begin; start < end; start += kBlock) {
         const size_t count = std::min(kBlock, end - start);
         for (int p = 0; p < n; ++p) {
-            const uint8_t* col = columns[size_t(p)] + start;
+            const uint8_t* col = columns[size_t(p)]->rows(start, count, scratch.data());
             uint8_t* out = digits[size_t(p)].data();
             for (size_t r = 0; r < count; ++r)
                 out[r] = std::min<uint8_t>(col[r], kEmptyDigit);

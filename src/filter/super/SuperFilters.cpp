@@ -42,7 +42,7 @@ template <class F> void forKeptRows(const CandidateTable& table, const DigitColu
     RowBlocks::run(rows, 64, [&](size_t first, size_t end) {
         F mine = f;
         uint8_t d[8] = {}; // seven digits; the eighth byte quiets a false warning of GCC 12
-        const int n = cols.positions;
+        DigitReader digits = cols.reader();
         for (size_t wi = first / 64; wi * 64 < end; ++wi) {
             const size_t base = wi * 64;
             uint64_t kept = ~removed[wi];
@@ -50,8 +50,7 @@ template <class F> void forKeptRows(const CandidateTable& table, const DigitColu
                 kept &= (uint64_t(1) << (end - base)) - 1;
             for (; kept; kept &= kept - 1) {
                 const size_t r = base + size_t(std::countr_zero(kept));
-                for (int p = 0; p < n; ++p)
-                    d[p] = cols.col[size_t(p)][r];
+                digits.read(r, d);
                 mine(r, d);
             }
         }
@@ -482,16 +481,17 @@ private:
     std::vector<uint64_t> m_words;
 };
 
-// The joined keys of `count` (at most 64) rows from `base` as numbers, positions
-// 1..positions, a column at a time; bit j of the result is set when row j's
-// digits are all 0 to 9 (the other rows' codes mean nothing).
-ORVANE_LOOP_BODY inline uint64_t positionCodes(const DigitColumns& cols, int positions, size_t base, size_t count,
+// The joined keys of `count` (at most 64) rows as numbers, positions
+// 1..positions (digits[p] the digits of position p + 1 from the first of the
+// rows), a column at a time; bit j of the result is set when row j's digits are
+// all 0 to 9 (the other rows' codes mean nothing).
+ORVANE_LOOP_BODY inline uint64_t positionCodes(const std::array<const uint8_t*, 7>& digits, int positions, size_t count,
                                                uint32_t* __restrict code)
 {
     uint8_t notDigit[64] = {};
     std::fill(code, code + count, 0u);
     for (int p = 0; p < positions; ++p) {
-        const uint8_t* __restrict d = cols.col[size_t(p)] + base;
+        const uint8_t* __restrict d = digits[size_t(p)];
         for (size_t j = 0; j < count; ++j) {
             notDigit[j] |= uint8_t(d[j] > 9);
             code[j] = code[j] * 10 + (d[j] & 15u);
@@ -775,7 +775,7 @@ Outcome poolExclusion(CandidateTable& table, const CandidateTable& poolA, int po
     auto keyOf = [&](const DigitColumns& cols, size_t r, bool complete, auto&& onCode, auto&& onText) {
         if (complete) {
             for (int p = 0; p < positions; ++p)
-                d[p] = cols.col[size_t(p)][r];
+                d[p] = cols.col[size_t(p)]->at(r);
             if (DigitKeys::plain(d, positions))
                 return onCode(DigitKeys::positionCode(d, positions));
         }
@@ -799,13 +799,18 @@ Outcome poolExclusion(CandidateTable& table, const CandidateTable& poolA, int po
     // time and looked up; any other kept row by its text key.
     RowBlocks::run(rows, 64, [&](size_t first, size_t end) {
         alignas(32) uint32_t code[64];
+        DigitReader digits = cols.reader();
+        std::array<const uint8_t*, 7> from{};
         for (size_t wi = first / 64; wi * 64 < end; ++wi) {
             const size_t base = wi * 64, count = std::min<size_t>(64, end - base);
             const uint64_t kept = ~removedBefore[wi] & (count == 64 ? ~uint64_t(0) : (uint64_t(1) << count) - 1);
             if (!kept)
                 continue;
-            const uint64_t plainRows = CpuDispatch::run(
-                [&](auto) ORVANE_LOOP_BODY { return positionCodes(cols, positions, base, count, code); });
+            digits.seek(base);
+            for (int p = 0; p < positions; ++p)
+                from[size_t(p)] = digits.column(p) + (base - digits.first());
+            const uint64_t plainRows =
+                CpuDispatch::run([&](auto) ORVANE_LOOP_BODY { return positionCodes(from, positions, count, code); });
             uint64_t hit = 0;
             for (uint64_t k = kept & plainRows; k; k &= k - 1) {
                 const int j = std::countr_zero(k);

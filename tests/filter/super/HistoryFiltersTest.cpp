@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+
 #include "HistoryFilterTestUtil.h"
 
 using namespace HistoryFilterTest;
@@ -305,4 +308,90 @@ TEST(HistoryFilters, StepCodesAndCaptions)
         EXPECT_STREQ(HistoryFilters::info(*kind).caption, caption);
     }
     EXPECT_FALSE(HistoryFilters::ofStepCode(10));
+}
+
+// The four pattern filters against a plain row-by-row model of their rule, on
+// random tables of 3, 5 and 7 positions: rows read one at a time (empty digits,
+// rows removed before) and a built table, whose digits follow the picks.
+TEST(HistoryPatternFilters, AgreeWithARowByRowModelOnRandomTables)
+{
+    std::mt19937 rng(4242);
+    auto patternOf = [](K kind, const std::array<int, 7>& d, int n) {
+        std::string key;
+        if (kind == K::DigitSet) {
+            std::set<int> set(d.begin(), d.begin() + n);
+            for (int v : set)
+                key += char('0' + v);
+            return key;
+        }
+        for (int i = 0; i < n; ++i) {
+            switch (kind) {
+            case K::OddEven: key += char('0' + d[size_t(i)] % 2); break;
+            case K::BigSmall: key += d[size_t(i)] > 4 ? 'B' : 'S'; break;
+            default:
+                if (i + 1 < n)
+                    key += d[size_t(i)] < d[size_t(i + 1)] ? 'U' : d[size_t(i)] > d[size_t(i + 1)] ? 'D' : '=';
+                break;
+            }
+        }
+        return key;
+    };
+    for (const int n : {3, 5, 7}) {
+        QStringList drawTexts;
+        for (int i = 0; i < 40; ++i) {
+            QString s;
+            for (int p = 0; p < 7; ++p)
+                s += QChar(u'0' + int(rng() % 10));
+            drawTexts << s;
+        }
+        const HeldDraws draws = drawsOf(drawTexts);
+        for (const bool built : {false, true}) {
+            CandidateTable start(7);
+            if (built) {
+                std::array<std::vector<int>, 7> picks;
+                for (int p = 0; p < n; ++p)
+                    for (int v = 0; v < 10; ++v)
+                        if (v == p || rng() % 3)
+                            picks[size_t(p)].push_back(v);
+                start = *CandidateTable::build(picks, n);
+            } else {
+                for (int i = 0; i < 20'011; ++i) {
+                    RowDigits r;
+                    for (int p = 0; p < 7; ++p)
+                        r.d[size_t(p)] = rng() % 100 < 4 ? RowDigits::kEmpty : uint8_t(rng() % 10);
+                    start.appendRow(r);
+                }
+            }
+            for (size_t r = 0; r < start.rowCount(); ++r)
+                if (rng() % 5 == 0)
+                    start.setUnslt(r, true);
+            for (const K kind : {K::OddEven, K::BigSmall, K::RiseFall, K::DigitSet}) {
+                SCOPED_TRACE(testing::Message() << HistoryFilters::info(kind).caption << " n=" << n << " built=" << built);
+                std::set<std::string> searched;
+                for (size_t i = draws.size() - 12; i < draws.size(); ++i) {
+                    std::array<int, 7> d{};
+                    for (int p = 0; p < n; ++p)
+                        d[size_t(p)] = draws[i][size_t(p + 1)];
+                    searched.insert(patternOf(kind, d, n));
+                }
+                CandidateTable t = start;
+                ASSERT_TRUE(run(t, kind, n, draws, QStringLiteral("12")).applied);
+                size_t removed = 0;
+                for (size_t r = 0; r < t.rowCount(); ++r) {
+                    std::array<int, 7> d{};
+                    bool whole = true;
+                    for (int p = 0; p < n; ++p) {
+                        const uint8_t v = start.digit(r, p + 1);
+                        whole = whole && v <= 9;
+                        d[size_t(p)] = v;
+                    }
+                    const bool hit = !start.unslt(r) && whole && searched.count(patternOf(kind, d, n)) > 0;
+                    removed += hit;
+                    ASSERT_EQ(t.unslt(r), start.unslt(r) || hit) << "row " << digitsOf(t, r, n).toStdString();
+                }
+                EXPECT_GT(removed, 0u);
+                EXPECT_EQ(t.keptCount(), start.keptCount() - removed);
+            }
+        }
+    }
 }

@@ -2,9 +2,11 @@
 // filters in the baseline or the AVX2 build of their loop: each gives the table
 // that one core, and the baseline build, give. Random tables of seven, five and
 // three positions with empty digits, rows removed before, and row counts that are
-// no multiple of a 64-row word.
+// no multiple of a 64-row word. A built table, whose digits follow the picks'
+// rule, gives what the same rows held a byte a row give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -130,6 +132,43 @@ TEST(HistoryAndSuperFilters, OnEveryCoreAndInEitherBuildAsOnOneCore)
             expectSameOnOneAndEveryCore(start, step.run, what);
             if (CpuDispatch::processorHasAvx2())
                 expectSameInBothBuilds(start, step.run, what + ", both builds");
+        }
+    }
+}
+
+TEST(HistoryAndSuperFilters, OnABuiltTableAsOnTheSameRowsHeldAsBytes)
+{
+    std::mt19937 rng(17);
+    const HeldDraws draws = randomDraws(rng, 400);
+    // Picks per position; runs of one digit shorter and longer than a block of
+    // rows read together, and runs crossing those blocks.
+    const std::vector<std::vector<size_t>> shapes{{2, 3, 10, 10, 10, 3, 7}, {4, 10, 10, 10, 9}, {10, 10, 10}, {3, 1, 5}};
+    for (const std::vector<size_t>& counts : shapes) {
+        const int positions = int(counts.size());
+        std::array<std::vector<int>, 7> picks;
+        for (int p = 0; p < positions; ++p) {
+            std::vector<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+            std::shuffle(all.begin(), all.end(), rng);
+            picks[size_t(p)].assign(all.begin(), all.begin() + ptrdiff_t(counts[size_t(p)]));
+        }
+        auto built = CandidateTable::build(picks, positions);
+        ASSERT_TRUE(built);
+        CandidateTable bytes(7);
+        for (size_t i = 0; i < built->rowCount(); ++i)
+            bytes.appendRow(built->rowDigits(i));
+        for (CandidateTable* t : {&*built, &bytes}) {
+            t->computeValues([](const RowDigits& r) { return r.digit(1) + r.digit(2); });
+            t->removeFailing(ValueTest::range(true, 2, 16), [](NullableInt) { return QStringLiteral("before"); });
+        }
+        const CandidateTable pool = ValueRuleTesting::randomTable(rng, 5000, positions, 30);
+        std::vector<Step> steps = historySteps(positions, draws);
+        for (Step& s : superSteps(positions, pool))
+            steps.push_back(std::move(s));
+        for (const Step& step : steps) {
+            CandidateTable a = *built, b = bytes;
+            step.run(a);
+            step.run(b);
+            expectSameRows(a, b, step.name + ", " + std::to_string(positions) + " positions built");
         }
     }
 }
