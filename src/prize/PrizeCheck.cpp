@@ -144,12 +144,12 @@ PrizeCheckResult check(const PrizeCandidates& rows, const std::optional<LatestDr
     r.jiben.assign(count, 0);
     r.tebie.assign(count, r.special ? 0 : -1);
     r.level.assign(count, 0);
-    if (!r.matched)
-        return r; // reset only: no matching, no lists, every count 0
-
+    // A size the check cannot match gets the reset only: no matching, no lists,
+    // every count 0. Its levels are still listed, with those zeros, in the grid
+    // and the record alike.
     const int n = game.positionCount;
     int digits[7];
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; r.matched && i < count; ++i) {
         const bool isRemoved = rows.removed(i);
         (isRemoved ? r.removedRows : r.keptRows).push_back(static_cast<std::uint32_t>(i));
         if (!r.drawHeld)

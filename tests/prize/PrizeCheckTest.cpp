@@ -5,6 +5,7 @@
 #include "platform/Prompter.h"
 #include "prize/PrizeCheck.h"
 #include "prize/PrizeLists.h"
+#include "prize/PrizeRecord.h"
 
 namespace {
 
@@ -212,6 +213,12 @@ TEST(PrizeCheck, SpecialGameOfFourPositionsIsNeitherMatchedNorListed)
     EXPECT_EQ(r.level[0], 0);
     EXPECT_EQ(r.totals.betCost, 0);
     EXPECT_EQ(prompter.messages(), QStringList{PrizeCheck::noSizeMessage()});
+    // The grid still lists the ten levels with 0, and so does the record.
+    const QStringList levelLines = PrizeRecord::lines(r, rows, r.keptRows, drawOf("1234"), QDateTime::currentDateTime())
+                                       .filter(QStringLiteral("中出"));
+    ASSERT_EQ(levelLines.size(), 10);
+    EXPECT_EQ(levelLines.first(), QStringLiteral("特等中出0注"));
+    EXPECT_EQ(levelLines.last(), QStringLiteral("9等中出0注"));
 }
 
 TEST(PrizeCheck, ReadsTheStoredRulesAtEveryCheck)
