@@ -298,12 +298,28 @@ bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString*
     // The arrays are not cleared: values a row cannot supply stay as they were.
     Data next = m_d;
     next.idxOffset = std::max(0, total - kMaxDraws);
+    next.beforeFirst.reset();
     const int skip = next.idxOffset;
     int seen = 0;
     int row = 0;
     while (q.next()) {
-        if (seen++ < skip)
-            continue; // the newest draws are the ones kept
+        if (seen++ < skip) {
+            // The newest draws are the ones kept; the first of them is compared
+            // with the one stored before it (none when its digits cannot be read).
+            if (seen == skip) {
+                DrawDigits before{};
+                bool readable = true;
+                for (int i = 0; i <= 7 && readable; ++i) {
+                    const QVariant v = q.value(1 + i);
+                    const std::optional<int> n = v.isNull() ? std::optional<int>(0) : Database::intOf(v);
+                    readable = n && (i == 0 || (*n >= 0 && *n <= 9));
+                    before[i] = readable ? *n : 0;
+                }
+                if (readable)
+                    next.beforeFirst = before;
+            }
+            continue;
+        }
         if (++row > kMaxDraws)
             break;
         next.figRowId[row] = q.value(0).toLongLong();
@@ -360,10 +376,16 @@ bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString*
 
 // ---------------------------------------------------------------- computing
 
+const DrawDigits* HistoryStore::previousDraw(const Data& d, int row)
+{
+    if (row > 1)
+        return &d.digits[row - 1];
+    return d.idxOffset > 0 && d.beforeFirst ? &*d.beforeFirst : nullptr;
+}
+
 void HistoryStore::computeRow(Data& d, int row, OmissionTable& om) const
 {
-    const DrawDigits* prev = row > 1 ? &d.digits[row - 1] : nullptr;
-    d.stats[row] = computeDrawStatistics(d.digits[row], prev, om, m_rules, d.stats[row], &d.diffs[row]);
+    d.stats[row] = computeDrawStatistics(d.digits[row], previousDraw(d, row), om, m_rules, d.stats[row], &d.diffs[row]);
     advanceOmission(om, d.digits[row], m_rules.positionCount);
 }
 
@@ -573,6 +595,7 @@ bool HistoryStore::replaceAll(const std::vector<DrawDigits>& draws, int* stored)
     const int take = std::min<int>(int(draws.size()), kMaxDraws);
     Data next = m_d;
     next.idxOffset = 0;
+    next.beforeFirst.reset();
     next.drawCount = take;
     for (int i = 0; i < take; ++i) {
         next.digits[1 + i] = draws[i];
@@ -647,6 +670,7 @@ bool HistoryStore::clear()
     Data next = m_d;
     next.drawCount = 0;
     next.idxOffset = 0;
+    next.beforeFirst.reset();
     const bool ok = commit(next, [&](Data& d) {
         QSqlQuery q(m_historyDb);
         if (!q.exec(QStringLiteral("DELETE FROM fig")) || !q.exec(QStringLiteral("DELETE FROM Ylqs")))
@@ -799,7 +823,7 @@ bool HistoryStore::paracount(int row)
     const double keepY = s[Stat::ZnumY];
     const double keepZf = s[Stat::YlZfnum];
     OmissionTable unused{};
-    s = computeDrawStatistics(dg, row > 1 ? &next.digits[row - 1] : nullptr, unused, m_rules, s, &next.diffs[row]);
+    s = computeDrawStatistics(dg, previousDraw(next, row), unused, m_rules, s, &next.diffs[row]);
     s[Stat::ZnumY] = keepY;
     s[Stat::YlZfnum] = keepZf;
 

@@ -132,6 +132,9 @@ private:
         std::vector<uint8_t> digitMask; // bit p: the draw has a digit at position p
         int drawCount = 0;
         int idxOffset = 0; // older table rows that are not held
+        // While older rows are not held: the draw stored just before the first
+        // held one, which that draw is compared with.
+        std::optional<DrawDigits> beforeFirst;
         OmissionTable omission{};
         std::array<std::array<int, 10>, 8> frequency{};
         std::array<std::array<double, 10>, 8> probability{};
@@ -139,6 +142,8 @@ private:
 
     int idxOf(const Data& d, int row) const { return row + d.idxOffset; }
     void computeRow(Data& d, int row, OmissionTable& om) const;
+    // The draw a held row is compared with; nullptr for the first draw of all.
+    static const DrawDigits* previousDraw(const Data& d, int row);
     void recount(Data& d) const;
     bool appendRows(const std::vector<DrawDigits>& draws, int take);
     bool insertRows(Data& d, int from, int to, OmissionTable om, QString* error);

@@ -124,6 +124,64 @@ TEST_F(Store, TableWithMoreThanTheLimitLoadsItsNewestDraws)
     EXPECT_TRUE(notice.contains(QStringLiteral("5000")));
 }
 
+// With older draws not held, the first held draw is still compared with the one
+// stored before it when it is edited or recounted, not with no draw at all.
+TEST_F(Store, TheFirstHeldDrawIsComparedWithTheDrawStoredBeforeIt)
+{
+    auto digitsOf = [](int i) {
+        DrawDigits d{};
+        d[0] = 1000000 + i;
+        for (int p = 1; p <= 7; ++p)
+            d[size_t(p)] = (i * 3 + p * p) % 10;
+        return d;
+    };
+    {
+        QSqlQuery q(hist());
+        hist().transaction();
+        q.prepare(QStringLiteral("INSERT INTO fig (idx, fig0, fig1, fig2, fig3, fig4, fig5, fig6, fig7) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        QSqlQuery y(hist());
+        y.prepare(QStringLiteral("INSERT INTO Ylqs (qihao) VALUES (?)"));
+        for (int i = 1; i <= 4100; ++i) {
+            const DrawDigits d = digitsOf(i);
+            q.addBindValue(i);
+            for (int c = 0; c <= 7; ++c)
+                q.addBindValue(d[size_t(c)]);
+            ASSERT_TRUE(q.exec());
+            y.addBindValue(d[0]);
+            ASSERT_TRUE(y.exec());
+        }
+        hist().commit();
+    }
+    HistoryStore s;
+    ASSERT_TRUE(s.load(hist(), rules));
+    ASSERT_EQ(s.drawCount(), 4096);
+    ASSERT_EQ(s.period(1), 1000005);
+    const DrawDigits before = digitsOf(4);
+    const QStringList compared{QStringLiteral("Equlnum"), QStringLiteral("HiEqulnum"), QStringLiteral("TsqNum"),
+                               QStringLiteral("CnumSj"), QStringLiteral("CnumJo"), QStringLiteral("CnumDx")};
+    auto expectComparedWith = [&](const DrawDigits& prev, const DrawDigits& now, const char* what) {
+        OmissionTable om{};
+        const StatRow want = computeDrawStatistics(now, &prev, om, rules, StatRow{});
+        for (const QString& c : compared)
+            EXPECT_EQ(s.stat(1, c), want[size_t(Stat::columnOf(c))]) << what << " " << c.toStdString();
+    };
+
+    // Recounted from its stored digits.
+    ASSERT_TRUE(s.paracount(1));
+    expectComparedWith(before, digitsOf(5), "recounted");
+
+    // Edited to repeat the draw before it: every position the same.
+    DrawDigits edited = before;
+    edited[0] = 1000005;
+    ASSERT_TRUE(s.replaceDraw(1, 1000005, edited));
+    EXPECT_EQ(s.stat(1, QStringLiteral("Equlnum")), 7);
+    expectComparedWith(before, edited, "edited");
+    HistoryStore again;
+    ASSERT_TRUE(again.load(hist(), rules));
+    EXPECT_EQ(again.stat(1, QStringLiteral("Equlnum")), 7);
+}
+
 TEST_F(Store, EmptyAndUnreadableFieldsKeepWhatMemoryHeld)
 {
     HistoryStore s;
