@@ -178,16 +178,8 @@ void expectModel(const HistoryStore& s, const std::vector<std::vector<int>>& dig
         }
 }
 
-GameRules game(int n, bool special, int specialMax, int base, int firstMax)
-{
-    GameRules r;
-    r.positionCount = n;
-    r.specialExists = special;
-    r.specialMax = specialMax;
-    r.digitBase = base;
-    r.firstPositionMax = firstMax;
-    return r;
-}
+// Positions, special number, highest special digit, digit base, highest first digit.
+using game = GameRules;
 
 } // namespace
 
@@ -197,9 +189,9 @@ GameRules game(int n, bool special, int specialMax, int base, int firstMax)
 TEST_F(HistoryFixture, StoredStatisticsMatchAPlainModelInEveryGame)
 {
     const std::vector<GameRules> games = {
-        game(3, false, 9, 0, 9), game(4, false, 9, 0, 9), game(5, false, 9, 0, 9), game(5, false, 9, 0, 6),
-        game(5, true, 4, 0, 9),  game(6, false, 9, 1, 9), game(6, true, 6, 0, 9),  game(7, false, 9, 0, 9),
-        game(7, true, 4, 0, 9),  game(7, true, 6, 1, 9), game(7, true, 9, 0, 9),
+        game{3, false, 9, 0, 9}, game{4, false, 9, 0, 9}, game{5, false, 9, 0, 9}, game{5, false, 9, 0, 6},
+        game{5, true, 4, 0, 9},  game{6, false, 9, 1, 9}, game{6, true, 6, 0, 9},  game{7, false, 9, 0, 9},
+        game{7, true, 4, 0, 9},  game{7, true, 6, 1, 9}, game{7, true, 9, 0, 9},
     };
     std::mt19937 rng(20261218);
     for (const GameRules& g : games) {

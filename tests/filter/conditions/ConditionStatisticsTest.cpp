@@ -30,18 +30,11 @@ TEST(ConditionsAndDrawStatistics, AgreeInEveryGameWithEveryPositionTicked)
         {ConditionId::TrendAsLatest, Stat::CnumSj},     {ConditionId::OmissionAmplitude, Stat::YlZfnum},
         {ConditionId::DigitsOfLatest, Stat::TsqNum},
     };
-    auto game = [](int n, bool special, int specialMax, int base, int firstMax) {
-        GameRules r;
-        r.positionCount = n;
-        r.specialExists = special;
-        r.specialMax = specialMax;
-        r.digitBase = base;
-        r.firstPositionMax = firstMax;
-        return r;
-    };
-    const GameRules games[] = {game(3, false, 9, 0, 9), game(4, false, 9, 0, 9), game(5, false, 9, 0, 6),
-                               game(5, true, 4, 0, 9),  game(6, false, 9, 1, 9), game(7, false, 9, 0, 9),
-                               game(7, true, 4, 0, 9),  game(7, true, 6, 0, 9),  game(7, true, 9, 1, 9)};
+    // Positions, special number, highest special digit, digit base, highest first digit.
+    using game = GameRules;
+    const GameRules games[] = {game{3, false, 9, 0, 9}, game{4, false, 9, 0, 9}, game{5, false, 9, 0, 6},
+                               game{5, true, 4, 0, 9},  game{6, false, 9, 1, 9}, game{7, false, 9, 0, 9},
+                               game{7, true, 4, 0, 9},  game{7, true, 6, 0, 9},  game{7, true, 9, 1, 9}};
     std::mt19937 rng(41);
     for (const GameRules& g : games) {
         const int n = g.positionCount;
