@@ -267,6 +267,9 @@ public:
     // Every row kept in the undo copy (preunslt false) flips; the others stay.
     // Returns the rows flipped.
     size_t flipRowsKeptInUndoCopy();
+    // unslt := preunslt for every row: takes back a step that changed flags only
+    // (reasons stay as they are).
+    void restoreUndoCopy();
     // Removes the kept rows for which pred(row) holds, with the reason text given
     // (a filter that is not a parameter condition). Returns the rows removed.
     size_t removeKeptWhere(const std::function<bool(size_t row)>& pred, const QString& reason);

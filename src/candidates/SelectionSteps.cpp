@@ -40,6 +40,14 @@ size_t CandidateTable::flipRowsKeptInUndoCopy()
     return flipped;
 }
 
+void CandidateTable::restoreUndoCopy()
+{
+    if (m_unslt == m_preunslt)
+        return;
+    m_unslt = m_preunslt;
+    markDirty(Col::Unslt);
+}
+
 size_t CandidateTable::removeKeptWhere(const std::function<bool(size_t row)>& pred, const QString& reason)
 {
     const uint32_t id = m_dict.intern(reason);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <random>
 #include <thread>
 
 #include <QCoreApplication>
@@ -1282,5 +1284,391 @@ TEST_F(CandidateStoreTest, TablesStoredBeforePartsWerePackedReadBack)
         auto again = store.load(name);
         ASSERT_TRUE(again) << tableNameText(name).toStdString();
         EXPECT_TRUE(again->sameContent(*back)) << tableNameText(name).toStdString();
+    }
+}
+
+namespace {
+
+// A plain model of the selection state, one struct a row, each command applied
+// row by row as the commands are defined.
+struct ModelRow {
+    std::array<int, 7> digit{-1, -1, -1, -1, -1, -1, -1}; // -1: no digit
+    bool unslt = false, preunslt = false, tmpunslt = false;
+    std::optional<QString> fliter; // nullopt: the empty value
+    NullableInt errnum, canshu;
+};
+
+struct Model {
+    std::vector<ModelRow> rows;
+    int digitColumns = 7;
+
+    NullableInt digitAt(const ModelRow& r, int p) const
+    {
+        return p <= digitColumns && r.digit[size_t(p - 1)] >= 0 ? NullableInt(r.digit[size_t(p - 1)]) : NullableInt();
+    }
+    static QString joined(const std::optional<QString>& f, const QString& s) { return f.value_or(QString()) + s; }
+    void resetAll()
+    {
+        for (ModelRow& r : rows) {
+            r.unslt = false;
+            r.fliter = QString("");
+        }
+    }
+    void undoLast()
+    {
+        for (ModelRow& r : rows)
+            if (!r.preunslt && r.unslt) {
+                r.unslt = false;
+                r.fliter = QString("");
+            }
+    }
+    void invertAll()
+    {
+        for (ModelRow& r : rows) {
+            r.preunslt = r.unslt;
+            r.unslt = !r.unslt;
+            r.fliter = QStringLiteral("全部反选-") + r.fliter.value_or(QString());
+        }
+    }
+    void invertLast()
+    {
+        for (ModelRow& r : rows) {
+            r.tmpunslt = r.preunslt;
+            r.preunslt = r.unslt;
+            if (!r.tmpunslt) {
+                r.unslt = !r.unslt;
+                r.fliter = QStringLiteral("上次反选-") + r.fliter.value_or(QString());
+            }
+        }
+    }
+    void undoCopy()
+    {
+        for (ModelRow& r : rows)
+            r.preunslt = r.unslt;
+    }
+    void toggle(int64_t idx)
+    {
+        undoCopy();
+        if (idx < 1 || idx > int64_t(rows.size()))
+            return;
+        ModelRow& r = rows[size_t(idx - 1)];
+        r.unslt = !r.unslt;
+        r.fliter = r.unslt ? QStringLiteral("手工删除") : QString("");
+    }
+};
+
+// A value test as the conditions define it: a range or a blank-separated list,
+// kept or excluded; an empty value is never inside or outside a range, and never
+// in a list.
+struct ModelTest {
+    bool list = false, keep = true;
+    int low = 0, high = 0;
+    std::vector<int> values;
+    QString listText() const
+    {
+        QStringList s;
+        for (int v : values)
+            s << QString::number(v);
+        return s.join(' ');
+    }
+    ValueTest program() const
+    {
+        return list ? ValueTest::valueList(keep, listText()) : ValueTest::range(keep, low, high);
+    }
+    bool fails(NullableInt v) const
+    {
+        if (list) {
+            const bool in = v.hasValue() && std::find(values.begin(), values.end(), v.value()) != values.end();
+            return keep ? !in : in;
+        }
+        if (v.isEmpty())
+            return false;
+        const bool inside = v.value() >= low && v.value() <= high;
+        return keep ? !inside : inside;
+    }
+};
+
+} // namespace
+
+// Long random sequences of selection commands and filter steps, on built tables
+// of 3, 5 and 7 positions and on tables made row by row (narrow ones too), each
+// row compared with the model after every step, and the store giving back what
+// every step left.
+TEST_F(CandidateStoreTest, RandomStepSequencesAgreeWithAPlainModelAndReadBack)
+{
+    std::mt19937 rng(20261218);
+    auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const int sequences = 300;
+    for (int seq = 0; seq < sequences; ++seq) {
+        Model m;
+        std::optional<CandidateTable> table;
+        if (seq % 2 == 0) {
+            const int positions = std::array{3, 5, 7}[size_t(uniform(0, 2))];
+            Picks picks;
+            size_t rows = 1;
+            for (int p = 0; p < positions; ++p) {
+                const int maxCount = positions == 3 ? 10 : positions == 5 ? 5 : 3;
+                std::vector<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+                std::shuffle(all.begin(), all.end(), rng);
+                all.resize(size_t(uniform(1, maxCount)));
+                picks[size_t(p)] = all;
+                rows *= all.size();
+            }
+            table = CandidateTable::build(picks, positions);
+            ASSERT_TRUE(table);
+            m.rows.resize(rows);
+            for (size_t i = 0; i < rows; ++i) {
+                size_t rest = i;
+                for (int p = positions - 1; p >= 0; --p) {
+                    const auto& pk = picks[size_t(p)];
+                    m.rows[i].digit[size_t(p)] = pk[rest % pk.size()];
+                    rest /= pk.size();
+                }
+            }
+        } else {
+            const int columns = uniform(1, 7);
+            m.digitColumns = columns;
+            table.emplace(columns);
+            const int rows = uniform(1, 1500);
+            m.rows.resize(size_t(rows));
+            for (ModelRow& r : m.rows) {
+                RowDigits d;
+                for (int p = 0; p < 7; ++p) {
+                    const int v = uniform(0, 24) == 0 ? -1 : uniform(0, 9);
+                    d.d[size_t(p)] = v < 0 ? RowDigits::kEmpty : uint8_t(v);
+                    if (p < columns)
+                        r.digit[size_t(p)] = v;
+                }
+                table->appendRow(d);
+            }
+        }
+        CandidateTable& t = *table;
+        const size_t n = m.rows.size();
+        ASSERT_EQ(t.rowCount(), n);
+        ASSERT_TRUE(m_store.save(CandidateTableName::ZuheRead, t));
+
+        auto randomTest = [&](int lo, int hi) {
+            ModelTest mt;
+            mt.list = uniform(0, 2) == 0;
+            mt.keep = uniform(0, 1) == 0;
+            mt.low = uniform(lo, hi);
+            mt.high = uniform(mt.low, hi);
+            for (int k = uniform(0, 4); k > 0; --k)
+                mt.values.push_back(uniform(lo, hi));
+            return mt;
+        };
+        auto randomDigitTest = [&](DigitTest& dt) {
+            dt.position = uniform(1, 7);
+            for (int k = 0; k <= DigitTest::kNoDigit; ++k) {
+                dt.fails[size_t(k)] = uniform(0, 2) == 0;
+                dt.reasons[size_t(k)] = QStringLiteral("位%1=%2;").arg(dt.position).arg(k);
+            }
+        };
+        auto digitFails = [&](const DigitTest& dt, const ModelRow& r, QString& reason) {
+            if (dt.position > m.digitColumns)
+                return false;
+            const NullableInt d = m.digitAt(r, dt.position);
+            const size_t k = d.isEmpty() ? size_t(DigitTest::kNoDigit) : size_t(d.value());
+            reason = dt.reasons[k];
+            return dt.fails[k];
+        };
+
+        const int steps = uniform(5, 30);
+        QStringList done;
+        for (int step = 0; step < steps; ++step) {
+            const int kind = uniform(0, 9);
+            switch (kind) {
+            case 0:
+                t.resetAll();
+                m.resetAll();
+                done << "reset";
+                break;
+            case 1:
+                t.undoLast();
+                m.undoLast();
+                done << "undo";
+                break;
+            case 2:
+                t.invertAll();
+                m.invertAll();
+                done << "invertAll";
+                break;
+            case 3:
+                t.invertLast();
+                m.invertLast();
+                done << "invertLast";
+                break;
+            case 4: {
+                const int64_t idx = uniform(0, int(n) + 2);
+                EXPECT_EQ(t.toggleRow(idx), idx >= 1 && idx <= int64_t(n));
+                m.toggle(idx);
+                done << QStringLiteral("toggle %1").arg(idx);
+                break;
+            }
+            case 5: {
+                // A parameter condition: values, undo copy, removal with a reason made from the value.
+                const int p = uniform(1, 7), q = uniform(1, 7), scale = std::array{1, 100, 5000}[size_t(uniform(0, 2))];
+                auto value = [&](NullableInt a, NullableInt b) { return a * NullableInt(scale) - b; };
+                t.computeValues([&](const RowDigits& r) { return value(r.digit(p), r.digit(q)); });
+                for (ModelRow& r : m.rows)
+                    r.canshu = value(m.digitAt(r, p), m.digitAt(r, q));
+                const ModelTest mt = randomTest(-9, 9 * scale);
+                const QString head = QStringLiteral("条件%1:").arg(step) + QString(uniform(0, 3) == 0 ? 120 : 0, QChar(u'长'));
+                t.takeUndoCopy();
+                t.removeFailing(mt.program(), [&](NullableInt v) {
+                    return head + (v.isEmpty() ? QString() : QString::number(v.value()));
+                });
+                m.undoCopy();
+                for (ModelRow& r : m.rows)
+                    if (!r.unslt && mt.fails(r.canshu)) {
+                        r.unslt = true;
+                        r.fliter = head + (r.canshu.isEmpty() ? QString() : QString::number(r.canshu.value()));
+                    }
+                done << QStringLiteral("condition %1*%2-%3 %4").arg(p).arg(scale).arg(q).arg(mt.list ? mt.listText() : QString("%1..%2").arg(mt.low).arg(mt.high));
+                break;
+            }
+            case 6: {
+                // The integrated filter: counts zeroed, undo copy, counting passes, removal over the tolerance.
+                t.zeroErrnum();
+                t.takeUndoCopy();
+                for (ModelRow& r : m.rows)
+                    r.errnum = 0;
+                m.undoCopy();
+                QString what = "integrated";
+                for (int pass = uniform(1, 4); pass > 0; --pass) {
+                    if (uniform(0, 1)) {
+                        const int p = uniform(1, 7);
+                        t.computeValues([&](const RowDigits& r) { return r.digit(p); });
+                        const ModelTest mt = randomTest(0, 9);
+                        const QString head = QStringLiteral("计%1-%2:").arg(step).arg(pass), tail = QStringLiteral("；");
+                        t.countFailing(CountingStepSupport::step(digitValues(p), mt.program(), head, tail,
+                                                                 QByteArray("fig") + QByteArray::number(p)));
+                        for (ModelRow& r : m.rows) {
+                            r.canshu = m.digitAt(r, p);
+                            if (mt.fails(r.canshu)) {
+                                r.errnum = r.errnum + 1;
+                                r.fliter = Model::joined(r.fliter, head + (r.canshu.isEmpty() ? QString() : QString::number(r.canshu.value())) + tail);
+                            }
+                        }
+                        what += QStringLiteral(" count fig%1").arg(p);
+                    } else {
+                        DigitTest dt;
+                        randomDigitTest(dt);
+                        t.countFailingDigits(dt);
+                        for (ModelRow& r : m.rows) {
+                            QString reason;
+                            if (digitFails(dt, r, reason)) {
+                                r.errnum = r.errnum + 1;
+                                r.fliter = Model::joined(r.fliter, reason);
+                            }
+                        }
+                        what += QStringLiteral(" count digit %1").arg(dt.position);
+                    }
+                }
+                const int tolerance = uniform(-1, 3);
+                t.removeCountedOver(tolerance);
+                for (ModelRow& r : m.rows)
+                    if (r.errnum.hasValue() && r.errnum.value() > tolerance)
+                        r.unslt = true;
+                if (uniform(0, 3) == 0) {
+                    // Keep mode and the AND/OR choice differ.
+                    t.flipRowsKeptInUndoCopy();
+                    for (ModelRow& r : m.rows)
+                        if (!r.preunslt)
+                            r.unslt = !r.unslt;
+                    what += " flipped";
+                }
+                done << what + QStringLiteral(" tolerance %1").arg(tolerance);
+                break;
+            }
+            case 7: {
+                DigitTest dt;
+                randomDigitTest(dt);
+                t.takeUndoCopy();
+                t.removeFailingDigits(dt);
+                m.undoCopy();
+                for (ModelRow& r : m.rows) {
+                    QString reason;
+                    if (!r.unslt && digitFails(dt, r, reason)) {
+                        r.unslt = true;
+                        r.fliter = reason;
+                    }
+                }
+                done << QStringLiteral("digit test %1").arg(dt.position);
+                break;
+            }
+            case 8: {
+                // A filter that picks rows itself.
+                const int mod = uniform(2, 9), rem = uniform(0, mod - 1);
+                const QString reason = QStringLiteral("超级%1").arg(step);
+                t.takeUndoCopy();
+                t.removeKeptWhere([&](size_t row) { return int(row) % mod == rem; }, reason);
+                m.undoCopy();
+                for (size_t i = 0; i < n; ++i)
+                    if (!m.rows[i].unslt && int(i) % mod == rem) {
+                        m.rows[i].unslt = true;
+                        m.rows[i].fliter = reason;
+                    }
+                done << QStringLiteral("removeKeptWhere %1 %2").arg(mod).arg(rem);
+                break;
+            }
+            default: {
+                // A filter that marks rows as removed or kept, with a reason (or the empty text).
+                BitVector marked;
+                for (size_t i = 0; i < n; ++i)
+                    marked.pushBack(uniform(0, 3) == 0);
+                const bool removed = uniform(0, 3) != 0;
+                const QString reason = removed ? QStringLiteral("模式%1").arg(step) : QString("");
+                t.takeUndoCopy();
+                t.setRows(marked, removed, t.dict().intern(reason));
+                m.undoCopy();
+                for (size_t i = 0; i < n; ++i)
+                    if (marked.get(i)) {
+                        m.rows[i].unslt = removed;
+                        m.rows[i].fliter = reason;
+                    }
+                done << QStringLiteral("setRows %1").arg(removed);
+                break;
+            }
+            }
+
+            const std::string where = QStringLiteral("sequence %1 (%2 rows, %3 digit columns): %4")
+                                          .arg(seq).arg(n).arg(m.digitColumns).arg(done.join(", ")).toStdString();
+            auto compare = [&](const CandidateTable& x, const char* which) {
+                ASSERT_EQ(x.rowCount(), n) << which << ' ' << where;
+                size_t kept = 0;
+                for (size_t i = 0; i < n; ++i) {
+                    const ModelRow& r = m.rows[i];
+                    kept += !r.unslt;
+                    const bool same = x.unslt(i) == r.unslt && x.preunslt(i) == r.preunslt && x.tmpunslt(i) == r.tmpunslt
+                                      && x.hasFliter(i) == r.fliter.has_value()
+                                      && x.fliter(i) == r.fliter.value_or(QString()).left(255) && x.errnum(i) == r.errnum
+                                      && x.canshu(i) == r.canshu && x.idx(i) == int32_t(i + 1);
+                    ASSERT_TRUE(same) << which << " row " << i << ": got " << x.unslt(i) << x.preunslt(i) << x.tmpunslt(i)
+                                      << " '" << x.fliter(i).toStdString() << "' has " << x.hasFliter(i) << " err "
+                                      << (x.errnum(i).hasValue() ? x.errnum(i).value() : -999) << ", expected " << r.unslt
+                                      << r.preunslt << r.tmpunslt << " '" << r.fliter.value_or("<empty>").toStdString()
+                                      << "' err " << (r.errnum.hasValue() ? r.errnum.value() : -999) << "; " << where;
+                }
+                EXPECT_EQ(x.keptCount(), kept) << which << ' ' << where;
+            };
+            compare(t, "table");
+            if (HasFatalFailure())
+                return;
+            // Every third sequence is stored after each step, and half of those go on
+            // from what was read back.
+            if (seq % 3 != 0)
+                continue;
+            QString error;
+            ASSERT_TRUE(m_store.save(CandidateTableName::ZuheRead, t, &error)) << error.toStdString() << ' ' << where;
+            auto back = m_store.load(CandidateTableName::ZuheRead, &error);
+            ASSERT_TRUE(back) << error.toStdString() << ' ' << where;
+            EXPECT_TRUE(back->sameContent(t)) << where;
+            compare(*back, "read back");
+            if (HasFatalFailure())
+                return;
+            if (seq / 3 % 4 < 2)
+                t = std::move(*back);
+        }
     }
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <QSqlQuery>
 
 #include "FilterFixture.h"
 #include "filter/FilterSession.h"
+#include "filter/conditions/IntegratedFilter.h"
 
 namespace {
 
@@ -237,4 +240,177 @@ TEST_F(FilterSessionTest, ARebuildLetsGoOfTheOldTableBeforeMakingTheNewOne)
     EXPECT_EQ(again->rowCount(), 8u);
     EXPECT_EQ(s.table(), again);
     EXPECT_TRUE(storedTable(CandidateTableName::Zuhe)->sameContent(*again));
+}
+
+// Random runs of the window's steps through a session (the commands, manual
+// removal, the digit sum pressed and in the integrated filter) on tables of 3, 5
+// and 7 positions: every row against a plain model after each step, and the store
+// holding what each step left.
+TEST_F(FilterSessionTest, RandomStepsAgreeWithAPlainModelAndAreStored)
+{
+    struct Row {
+        std::array<int, 7> digit{};
+        bool unslt = false, preunslt = false, tmpunslt = false;
+        std::optional<QString> fliter;
+        NullableInt errnum;
+    };
+    std::mt19937 rng(77);
+    auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int seq = 0; seq < 24; ++seq) {
+        const int positions = std::array{3, 5, 7}[size_t(seq % 3)];
+        rules.positionCount = positions;
+        Picks picks;
+        for (int p = 0; p < positions; ++p) {
+            std::vector<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+            std::shuffle(all.begin(), all.end(), rng);
+            all.resize(size_t(uniform(1, positions == 3 ? 10 : positions == 5 ? 4 : 3)));
+            picks[size_t(p)] = all;
+        }
+        const CandidateTableName name = seq % 2 ? CandidateTableName::ZuheRead : CandidateTableName::Zuhe;
+        FilterSession s(name, env);
+        auto t = s.build(picks, positions);
+        std::vector<Row> m(t->rowCount());
+        for (size_t i = 0; i < m.size(); ++i) {
+            size_t rest = i;
+            for (int p = positions - 1; p >= 0; --p) {
+                m[i].digit[size_t(p)] = picks[size_t(p)][rest % picks[size_t(p)].size()];
+                rest /= picks[size_t(p)].size();
+            }
+        }
+        auto undoCopy = [&] {
+            for (Row& r : m)
+                r.preunslt = r.unslt;
+        };
+        QStringList done;
+        for (int step = uniform(5, 30); step > 0; --step) {
+            switch (uniform(0, 6)) {
+            case 0:
+                s.resetAll();
+                for (Row& r : m) {
+                    r.unslt = false;
+                    r.fliter = QString("");
+                }
+                done << "reset";
+                break;
+            case 1:
+                s.undoLast();
+                for (Row& r : m)
+                    if (!r.preunslt && r.unslt) {
+                        r.unslt = false;
+                        r.fliter = QString("");
+                    }
+                done << "undo";
+                break;
+            case 2:
+                s.invertAll();
+                for (Row& r : m) {
+                    r.preunslt = r.unslt;
+                    r.unslt = !r.unslt;
+                    r.fliter = QStringLiteral("全部反选-") + r.fliter.value_or(QString());
+                }
+                done << "invertAll";
+                break;
+            case 3:
+                s.invertLast();
+                for (Row& r : m) {
+                    r.tmpunslt = r.preunslt;
+                    r.preunslt = r.unslt;
+                    if (!r.tmpunslt) {
+                        r.unslt = !r.unslt;
+                        r.fliter = QStringLiteral("上次反选-") + r.fliter.value_or(QString());
+                    }
+                }
+                done << "invertLast";
+                break;
+            case 4: {
+                const int idx = uniform(0, int(m.size()) + 1);
+                const bool header = uniform(0, 5) == 0;
+                s.toggleRow(header ? std::nullopt : std::optional<int64_t>(idx));
+                undoCopy();
+                if (!header && idx >= 1 && idx <= int(m.size())) {
+                    Row& r = m[size_t(idx - 1)];
+                    r.unslt = !r.unslt;
+                    r.fliter = r.unslt ? QStringLiteral("手工删除") : QString("");
+                }
+                done << (header ? QStringLiteral("header") : QStringLiteral("toggle %1").arg(idx));
+                break;
+            }
+            default: {
+                // The digit sum of the ticked positions, pressed or in the integrated filter.
+                PositionTicks ticks{};
+                for (int p = 1; p <= 7; ++p)
+                    ticks[size_t(p)] = uniform(0, 2) != 0;
+                ticks[size_t(uniform(1, positions))] = true;
+                auto sum = [&](const Row& r) {
+                    int v = 0;
+                    for (int p = 1; p <= positions; ++p)
+                        v += ticks[size_t(p)] ? r.digit[size_t(p - 1)] : 0;
+                    return v;
+                };
+                ConditionRun run;
+                run.caption = QStringLiteral("各位数和");
+                const int low = uniform(0, 9 * positions / 2);
+                run.lowText = QString::number(low);
+                run.highText = QString::number(low + uniform(0, 12));
+                run.keep = uniform(0, 1);
+                auto inside = [&](int v) { return v >= low && v <= run.highText.toInt(); };
+                if (uniform(0, 2)) {
+                    ASSERT_TRUE(s.runCondition(ConditionId::DigitSum, run, ticks).computed);
+                    undoCopy();
+                    for (Row& r : m)
+                        if (!r.unslt && inside(sum(r)) != run.keep) {
+                            r.unslt = true;
+                            r.fliter = ConditionRunner::reason(run, NullableInt(sum(r)));
+                        }
+                    done << QStringLiteral("sum %1..%2 keep %3").arg(run.lowText, run.highText).arg(run.keep);
+                } else {
+                    IntegratedFilter::Settings set = IntegratedFilter::designSettings();
+                    set.ticked[size_t(ConditionId::DigitSum)] = true;
+                    set.runs[size_t(ConditionId::DigitSum)] = run;
+                    set.positions = ticks;
+                    set.keep = uniform(0, 1);
+                    set.logicalAnd = uniform(0, 1);
+                    set.toleranceOn = uniform(0, 1);
+                    set.toleranceCount = QString::number(uniform(0, 1));
+                    IntegratedFilter::run(s, set);
+                    ConditionRun counted = run;
+                    counted.mode = ConditionRun::Mode::Integrated;
+                    counted.keep = set.logicalAnd;
+                    const int tolerance = set.toleranceOn ? set.toleranceCount.toInt() : 0;
+                    undoCopy();
+                    for (Row& r : m) {
+                        r.errnum = 0;
+                        if (inside(sum(r)) != set.logicalAnd) {
+                            r.errnum = 1;
+                            r.fliter = r.fliter.value_or(QString()) + ConditionRunner::reason(counted, NullableInt(sum(r)));
+                        }
+                        if (r.errnum.value() > tolerance)
+                            r.unslt = true;
+                        if (set.keep != set.logicalAnd && !r.preunslt)
+                            r.unslt = !r.unslt;
+                    }
+                    done << QStringLiteral("integrated %1..%2 keep %3 and %4 tolerance %5")
+                                .arg(run.lowText, run.highText)
+                                .arg(set.keep)
+                                .arg(set.logicalAnd)
+                                .arg(tolerance);
+                }
+                break;
+            }
+            }
+            const std::string where =
+                QStringLiteral("sequence %1 (%2 rows): %3").arg(seq).arg(m.size()).arg(done.join(", ")).toStdString();
+            ASSERT_EQ(s.table(), t) << where;
+            for (size_t i = 0; i < m.size(); ++i) {
+                const Row& r = m[i];
+                ASSERT_TRUE(t->unslt(i) == r.unslt && t->preunslt(i) == r.preunslt && t->tmpunslt(i) == r.tmpunslt
+                            && t->hasFliter(i) == r.fliter.has_value() && t->fliter(i) == r.fliter.value_or("").left(255)
+                            && t->errnum(i) == r.errnum)
+                    << "row " << i << " got " << t->unslt(i) << t->preunslt(i) << t->tmpunslt(i) << " '"
+                    << t->fliter(i).toStdString() << "', expected " << r.unslt << r.preunslt << r.tmpunslt << " '"
+                    << r.fliter.value_or("<empty>").toStdString() << "'; " << where;
+            }
+            ASSERT_TRUE(storedTable(name)->sameContent(*t)) << where;
+        }
+    }
 }

@@ -90,9 +90,10 @@ Outcome run(FilterSession& session, const Settings& settings)
         anyComputed = session.runCondition(id, r, settings.positions).computed || anyComputed;
     });
     // When no ticked condition could compute, nothing was compared: the rows
-    // stay as they were, whichever way the switches combine them.
+    // stay as they were, whichever way the switches combine them, reasons
+    // included (the undo would empty those of kept rows it brings back).
     if (anyTicked && !anyComputed) {
-        table->undoLast();
+        table->restoreUndoCopy();
         out.removed = 0;
     }
     session.finishStep(FilterSession::Listing::KeptWithValue);

@@ -376,4 +376,28 @@ TEST_F(IntegratedFilterTest, ConditionsThatCannotComputeAreToldOnceEachNamed)
             IntegratedFilter::run(exl, s);
             EXPECT_EQ(narrow->keptCount(), 10u) << keep << logicalAnd;
         }
+
+    // Nor does it touch a reason: kept rows carrying one (an inversion's) keep it,
+    // under a tolerance below zero too.
+    narrow->invertAll();
+    narrow->invertAll();
+    ASSERT_TRUE(narrow->toggleRow(3));
+    QStringList before;
+    for (size_t r = 0; r < narrow->rowCount(); ++r)
+        before << QString::number(narrow->unslt(r)) + ' ' + narrow->fliter(r);
+    for (const bool keep : {true, false})
+        for (const bool logicalAnd : {true, false})
+            for (const char* tolerance : {"0", "-1"}) {
+                IntegratedFilter::Settings s = every;
+                s.keep = keep;
+                s.logicalAnd = logicalAnd;
+                s.toleranceOn = true;
+                s.toleranceCount = QString::fromLatin1(tolerance);
+                IntegratedFilter::run(exl, s);
+                QStringList after;
+                for (size_t r = 0; r < narrow->rowCount(); ++r)
+                    after << QString::number(narrow->unslt(r)) + ' ' + narrow->fliter(r);
+                EXPECT_EQ(after.join('|').toStdString(), before.join('|').toStdString())
+                    << keep << logicalAnd << tolerance;
+            }
 }
