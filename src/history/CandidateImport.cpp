@@ -1,5 +1,6 @@
 #include "history/CandidateImport.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QDir>
@@ -151,6 +152,12 @@ Result readTextCommand(int positionCount)
     QStringList lines;
     if (!HistoryText::readFileLines(path, &lines)) {
         tell(QStringLiteral("无法打开文件：") + shown(path));
+        return result;
+    }
+    // A text file holds no NUL character; a workbook, picture or program does, and
+    // its bytes would otherwise give candidates wherever digits happen to stand.
+    if (std::any_of(lines.cbegin(), lines.cend(), [](const QString& l) { return l.contains(QChar(0)); })) {
+        tell(QStringLiteral("文件“%1”不是文本文件，没有读入。").arg(shown(path)));
         return result;
     }
     size_t ignored = 0;

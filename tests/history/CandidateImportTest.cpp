@@ -140,6 +140,18 @@ TEST_F(ImportFixture, TextCommandEndsOnCancelOrABadStartCharacter)
     EXPECT_EQ(CandidateImport::readTextCommand(5).status, CandidateImport::Result::Cancelled);
     ASSERT_FALSE(prompter.messages().isEmpty());
     EXPECT_TRUE(prompter.messages().last().contains(QStringLiteral("gone.txt")));
+
+    // A file that is not text (a workbook or a picture chosen by mistake) is refused
+    // by name, not read as the candidates its stray digits would make.
+    const QString binary = file(QStringLiteral("组号表.txt"));
+    TestEnv::writeFile(binary, QByteArray("PK\x03\x04\x14\x00\x08\x00 1234567 \n\x00\x00 20 31 7 \r\x9c\xff 88812\n", 39));
+    prompter.queueFile(binary);
+    prompter.queueInput(QStringLiteral("1"));
+    const CandidateImport::Result r = CandidateImport::readTextCommand(5);
+    EXPECT_EQ(r.status, CandidateImport::Result::Cancelled);
+    EXPECT_FALSE(r.table);
+    EXPECT_TRUE(prompter.messages().last().contains(QStringLiteral("组号表.txt")));
+    EXPECT_TRUE(prompter.messages().last().contains(QStringLiteral("不是文本文件")));
 }
 
 TEST(CandidateWorkbookImport, ListsGiveTheNumbersInOnlyOneOfThem)
