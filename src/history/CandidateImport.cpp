@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QFileInfo>
 
@@ -156,7 +157,17 @@ Result readTextCommand(int positionCount)
     }
     // A text file holds no NUL character; a workbook, picture or program does, and
     // its bytes would otherwise give candidates wherever digits happen to stand.
-    if (std::any_of(lines.cbegin(), lines.cend(), [](const QString& l) { return l.contains(QChar(0)); })) {
+    // Text saved as UTF-16 (its byte-order mark first) has NUL bytes between its
+    // characters and is still read.
+    const bool wideText = [&] {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray head = f.read(2);
+        return head == QByteArray("\xff\xfe", 2) || head == QByteArray("\xfe\xff", 2);
+    }();
+    if (!wideText
+        && std::any_of(lines.cbegin(), lines.cend(), [](const QString& l) { return l.contains(QChar(0)); })) {
         tell(QStringLiteral("文件“%1”不是文本文件，没有读入。").arg(shown(path)));
         return result;
     }

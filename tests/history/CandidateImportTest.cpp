@@ -152,6 +152,18 @@ TEST_F(ImportFixture, TextCommandEndsOnCancelOrABadStartCharacter)
     EXPECT_FALSE(r.table);
     EXPECT_TRUE(prompter.messages().last().contains(QStringLiteral("组号表.txt")));
     EXPECT_TRUE(prompter.messages().last().contains(QStringLiteral("不是文本文件")));
+
+    // Text saved as UTF-16 (its byte-order mark first) holds NUL bytes too, and is
+    // still read.
+    const QString wide = file(QStringLiteral("宽字符.txt"));
+    TestEnv::writeFile(wide, QByteArray("\xff\xfe" "1\x00" "2\x00" "3\x00" "4\x00" "5\x00" "\r\x00\n\x00"
+                                        "9\x00" "8\x00" "7\x00" "6\x00" "5\x00" "\r\x00\n\x00", 30));
+    prompter.queueFile(wide);
+    prompter.queueInput(QStringLiteral("1"));
+    const CandidateImport::Result w = CandidateImport::readTextCommand(5);
+    ASSERT_EQ(w.status, CandidateImport::Result::NewTable);
+    ASSERT_TRUE(w.table);
+    EXPECT_EQ(rowsOf(*w.table), (std::vector<std::string>{"12345__", "98765__"}));
 }
 
 TEST(CandidateWorkbookImport, ListsGiveTheNumbersInOnlyOneOfThem)
