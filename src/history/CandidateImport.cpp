@@ -150,8 +150,15 @@ Result readTextCommand(int positionCount)
     if (s < 1 || s != std::floor(s) || s > 1e9)
         return result;
 
+    // Ten million candidates a line each, numbered, take a few hundred megabytes;
+    // a larger file is no list of candidates and is not read into memory.
+    constexpr qint64 kMostBytes = qint64(512) << 20;
+    if (QFileInfo(path).size() > kMostBytes) {
+        tell(QStringLiteral("文件“%1”超过512MB，不是组号文件，没有读入。").arg(shown(path)));
+        return result;
+    }
     QStringList lines;
-    if (!HistoryText::readFileLines(path, &lines)) {
+    if (!HistoryText::readFileLines(path, &lines, kMostBytes)) {
         tell(QStringLiteral("无法打开文件：") + shown(path));
         return result;
     }

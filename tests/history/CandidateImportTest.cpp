@@ -164,6 +164,23 @@ TEST_F(ImportFixture, TextCommandEndsOnCancelOrABadStartCharacter)
     ASSERT_EQ(w.status, CandidateImport::Result::NewTable);
     ASSERT_TRUE(w.table);
     EXPECT_EQ(rowsOf(*w.table), (std::vector<std::string>{"12345__", "98765__"}));
+
+    // A file far larger than any list of candidates is refused before it is read.
+    const QString huge = file(QStringLiteral("巨大.txt"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("12345\r\n");
+        ASSERT_TRUE(f.resize((qint64(512) << 20) + 1)); // sparse: no disk space taken
+    }
+    prompter.queueFile(huge);
+    prompter.queueInput(QStringLiteral("1"));
+    const CandidateImport::Result h = CandidateImport::readTextCommand(5);
+    EXPECT_EQ(h.status, CandidateImport::Result::Cancelled);
+    EXPECT_FALSE(h.table);
+    EXPECT_TRUE(prompter.messages().last().contains(QStringLiteral("巨大.txt")));
+    EXPECT_TRUE(prompter.messages().last().contains(QStringLiteral("512MB")));
+    QFile::remove(huge);
 }
 
 TEST(CandidateWorkbookImport, ListsGiveTheNumbersInOnlyOneOfThem)
