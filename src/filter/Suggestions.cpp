@@ -75,8 +75,10 @@ std::vector<double> historyValues(const HistoryStore& history, const QString& co
         const int pos = column.at(3).digitValue();
         if (pos < 1 || pos > 7)
             return out;
+        // A draw stored while the game had fewer positions has no value here.
         for (int row = from; row <= count; ++row)
-            out.push_back(history.digit(row, pos));
+            if (history.hasDigit(row, pos))
+                out.push_back(history.digit(row, pos));
         return out;
     }
     const int stat = Stat::columnOf(column);

@@ -34,7 +34,7 @@ int windowStart(int drawCount, int itemData);
 
 // The values of one `fig` statistic ("Sumnum", "fig3", ...) of the held draws
 // whose row number is above `windowStart`, oldest first; none for a name that is
-// no statistic.
+// no statistic. A draw without a digit at a position gives no value for it.
 std::vector<double> historyValues(const HistoryStore& history, const QString& column, int windowStart);
 
 // A choice in a history-window chooser and the switches it is read with.

@@ -9,7 +9,8 @@ public:
     virtual int drawCount() const = 0;
     // Period number of draw `row` (1..drawCount).
     virtual long long period(int row) const = 0;
-    // Digit of draw `row` at `position` (1..7).
+    // Digit of draw `row` at `position` (1..7); -1 when the draw has none there
+    // (it was stored while the game had fewer positions).
     virtual int digit(int row, int position) const = 0;
     // Percentage of all held draws with `digit` at `position`.
     virtual double probability(int position, int digit) const = 0;
@@ -24,7 +25,10 @@ public:
     explicit HistoryView(const Store& store) : m_store(store) {}
     int drawCount() const override { return static_cast<int>(m_store.drawCount()); }
     long long period(int row) const override { return static_cast<long long>(m_store.period(row)); }
-    int digit(int row, int position) const override { return static_cast<int>(m_store.digit(row, position)); }
+    int digit(int row, int position) const override
+    {
+        return m_store.hasDigit(row, position) ? static_cast<int>(m_store.digit(row, position)) : -1;
+    }
     double probability(int position, int digit) const override { return m_store.probability(position, digit); }
     int omission(int digit, int position) const override { return static_cast<int>(m_store.omission(digit, position)); }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include <QStringList>
 
 #include "candidates/CandidateTable.h"
@@ -112,6 +115,42 @@ TEST(CandidateBuild, EveryCombinationPositionOneOutermostInPickOrder)
     for (size_t i = 0; i < o->rowCount(); ++i)
         got << digitsOf(*o, i, 3);
     EXPECT_EQ(got, (QStringList{"952", "912", "052", "012"}));
+}
+
+// Random picks of every game size against the combinations written out by nested
+// loops: every combination once, position 1 outermost, each position in pick order.
+TEST(CandidateBuild, RandomPicksGiveEveryCombinationOnceInOrder)
+{
+    std::mt19937 rng(1218);
+    for (int round = 0; round < 40; ++round) {
+        const int n = std::array<int, 4>{3, 4, 5, 7}[size_t(round % 4)];
+        Picks picks;
+        for (int p = 0; p < 7; ++p) {
+            std::vector<int> digits{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+            std::shuffle(digits.begin(), digits.end(), rng);
+            // Picks beyond the game stay in the model and must not count.
+            digits.resize(size_t(std::uniform_int_distribution<int>(1, n == 7 ? 3 : 5)(rng)));
+            picks[size_t(p)] = digits;
+        }
+        QStringList expected;
+        std::vector<size_t> at(size_t(n), 0);
+        for (;;) {
+            QString row;
+            for (int p = 0; p < n; ++p)
+                row += QString::number(picks[size_t(p)][at[size_t(p)]]);
+            expected << row + QString(7 - n, QLatin1Char('-'));
+            int p = n - 1;
+            while (p >= 0 && ++at[size_t(p)] == picks[size_t(p)].size())
+                at[size_t(p--)] = 0;
+            if (p < 0)
+                break;
+        }
+        const auto t = CandidateTable::build(picks, n);
+        ASSERT_TRUE(t);
+        ASSERT_EQ(t->rowCount(), size_t(expected.size())) << round;
+        for (size_t i = 0; i < t->rowCount(); ++i)
+            ASSERT_EQ(digitsOf(*t, i, 7), expected[qsizetype(i)]) << round << " row " << i;
+    }
 }
 
 TEST(CandidateBuild, SizesProgressAndLimits)

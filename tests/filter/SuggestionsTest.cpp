@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
+
 #include "FilterFixture.h"
 #include "filter/conditions/ConditionRegistry.h"
 #include "filter/Suggestions.h"
@@ -234,17 +238,29 @@ TEST_F(HistoryWindowTest, TheAllConditionsChooserFillsEveryConditionInOrder)
         SCOPED_TRACE(hotValues ? "lists" : "ranges");
         for (int latest : {0, 3, 250}) {
             const auto all = choose(ConditionRegistry::kAllConditionsChooser, latest, hotValues);
-            // Every condition, the digits of the latest draw among them, in the suggestion order.
-            ASSERT_EQ(all.size(), size_t(ConditionRegistry::kCount));
-            for (size_t k = 0; k < all.size(); ++k) {
-                const ConditionId id = ConditionRegistry::suggestionOrder()[qsizetype(k)];
-                EXPECT_EQ(all[k].id, id);
+            // Every condition, the digits of the latest draw among them, in the suggestion
+            // order; positions 4 to 7 of this three-position game have no value for a range.
+            const QList<ConditionId> noDigits{ConditionId::Position4, ConditionId::Position5,
+                                            ConditionId::Position6, ConditionId::Position7};
+            ASSERT_EQ(all.size(), size_t(ConditionRegistry::kCount) - (hotValues ? 0 : 4));
+            size_t k = 0;
+            for (const ConditionId id : ConditionRegistry::suggestionOrder()) {
                 // The same texts as the condition's own chooser gives.
                 const auto own = choose(ConditionRegistry::descriptor(id).historyChooser, latest, hotValues);
+                if (!hotValues && noDigits.contains(id)) {
+                    EXPECT_TRUE(own.empty());
+                    continue;
+                }
+                ASSERT_LT(k, all.size());
+                EXPECT_EQ(all[k].id, id);
                 ASSERT_EQ(own.size(), 1u);
                 EXPECT_EQ(own[0].low, all[k].low);
                 EXPECT_EQ(own[0].high, all[k].high);
                 EXPECT_EQ(own[0].list, all[k].list);
+                if (hotValues && noDigits.contains(id)) {
+                    EXPECT_EQ(all[k].list, " ");
+                }
+                ++k;
             }
             EXPECT_EQ(all[2].id, ConditionId::DigitsOfLatest);
         }
@@ -272,4 +288,128 @@ TEST_F(HistoryWindowTest, WithoutDrawsRangesStayAndListsEmpty)
     for (const auto& f : lists)
         EXPECT_EQ(f.list, " ");
     EXPECT_TRUE(Suggestions::forChoice(nullptr, Suggestions::WindowChoice{}, {}).empty());
+}
+
+// Every suggestion of the all-conditions chooser on random histories of every game
+// shape, against a plain reading of the window: a draw without a digit at a position
+// has no value there.
+TEST_F(HistoryWindowTest, SuggestionsFollowAPlainReadingOfRandomHistories)
+{
+    struct Shape {
+        int n;
+        bool special;
+        int specialMax;
+        int base;
+        int firstMax;
+    } const shapes[] = {{3, false, 9, 0, 9}, {4, false, 9, 0, 6}, {5, true, 4, 0, 6}, {7, true, 6, 1, 6}};
+    const QString percents[] = {"100", "50", "33", "05", "abc"};
+    std::mt19937 rng(1218);
+    for (const Shape& s : shapes) {
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(QStringLiteral("n %1 round %2").arg(s.n).arg(round).toStdString());
+            rules.positionCount = s.n;
+            rules.specialExists = s.special;
+            rules.specialMax = s.specialMax;
+            rules.digitBase = s.base;
+            rules.firstPositionMax = s.firstMax;
+            // Round 1 grows the game: its older draws were stored with two positions fewer.
+            const int older = round == 1 ? std::uniform_int_distribution<int>(1, 12)(rng) : 0;
+            const int count = std::uniform_int_distribution<int>(1, 30)(rng);
+            std::vector<DrawDigits> draws;
+            std::vector<std::array<bool, 8>> has;
+            for (int i = 0; i < older + count; ++i) {
+                DrawDigits d{};
+                d[0] = 2026001 + i;
+                std::array<bool, 8> h{};
+                const int n = i < older ? s.n - 2 : s.n;
+                for (int p = 1; p <= n; ++p) {
+                    const int hi = p == 1 ? s.firstMax : (s.special && p == s.n ? s.specialMax : 9);
+                    const int lo = s.special && p == s.n ? 0 : s.base;
+                    d[size_t(p)] = std::uniform_int_distribution<int>(lo, hi)(rng);
+                    h[size_t(p)] = true;
+                }
+                draws.push_back(d);
+                has.push_back(h);
+            }
+            GameRules first = rules;
+            first.positionCount = older ? s.n - 2 : s.n;
+            history.setRules(first);
+            ASSERT_TRUE(history.replaceAll({draws.begin(), draws.begin() + (older ? older : count)}));
+            history.setRules(rules);
+            if (older)
+                ASSERT_EQ(history.appendDraws({draws.begin() + older, draws.end()}),
+                          HistoryStore::AppendResult::Appended);
+            const int size = int(draws.size());
+            ASSERT_EQ(history.drawCount(), size);
+
+            for (int latest : {0, std::uniform_int_distribution<int>(1, size)(rng), size + 5}) {
+                const int from = latest == 0 || latest >= size ? 1 : size - latest + 1;
+                const QString percent = percents[std::uniform_int_distribution<int>(0, 4)(rng)];
+                const QString want = QString::number(std::uniform_int_distribution<int>(0, 12)(rng));
+                const auto ranges = choose(ConditionRegistry::kAllConditionsChooser, latest, false, want, false);
+                const auto bands = choose(ConditionRegistry::kAllConditionsChooser, latest, false, want, true, percent);
+                const auto lists = choose(ConditionRegistry::kAllConditionsChooser, latest, true, want);
+                size_t r = 0;
+                size_t b = 0;
+                ASSERT_EQ(lists.size(), size_t(ConditionRegistry::kCount));
+                for (qsizetype k = 0; k < ConditionRegistry::kCount; ++k) {
+                    const ConditionId id = ConditionRegistry::suggestionOrder()[k];
+                    const QString column = ConditionRegistry::descriptor(id).historyColumn;
+                    SCOPED_TRACE(column.toStdString() + " latest " + std::to_string(latest));
+                    std::vector<long long> values;
+                    for (int row = from; row <= size; ++row) {
+                        if (column.startsWith("fig")) {
+                            const int p = column.mid(3).toInt();
+                            if (has[size_t(row - 1)][size_t(p)])
+                                values.push_back(draws[size_t(row - 1)][size_t(p)]);
+                        } else {
+                            values.push_back(llround(history.stat(row, column)));
+                        }
+                    }
+                    // Hot values: most frequent first, equal counts by value, the span's
+                    // unseen values after them.
+                    QString list = " ";
+                    if (!values.empty()) {
+                        const long long lo = *std::min_element(values.begin(), values.end());
+                        const long long hi = *std::max_element(values.begin(), values.end());
+                        std::vector<std::pair<int, long long>> counted; // (-count, value)
+                        for (long long v = lo; v <= hi; ++v)
+                            counted.emplace_back(-int(std::count(values.begin(), values.end(), v)), v);
+                        std::sort(counted.begin(), counted.end());
+                        for (int i = 0; i < want.toInt() && i < int(counted.size()); ++i)
+                            list += QString::number(counted[size_t(i)].second) + " ";
+                    }
+                    EXPECT_EQ(lists[size_t(k)].id, id);
+                    EXPECT_EQ(lists[size_t(k)].list, list);
+                    if (values.empty()) {
+                        // No value in the window: the boxes keep their texts.
+                        EXPECT_TRUE(r >= ranges.size() || ranges[r].id != id);
+                        EXPECT_TRUE(b >= bands.size() || bands[b].id != id);
+                        continue;
+                    }
+                    const long long lo = *std::min_element(values.begin(), values.end());
+                    const long long hi = *std::max_element(values.begin(), values.end());
+                    ASSERT_LT(r, ranges.size());
+                    EXPECT_EQ(ranges[r].id, id);
+                    EXPECT_EQ(ranges[r].low, QString::number(lo));
+                    EXPECT_EQ(ranges[r].high, QString::number(hi));
+                    ++r;
+                    double mean = 0;
+                    for (long long v : values)
+                        mean += double(v);
+                    mean /= double(values.size());
+                    bool isNumber = false;
+                    const int p = percent.toInt(&isNumber);
+                    const double half = double(float(double(hi - lo) / 200.0 * (isNumber ? p : 0)));
+                    ASSERT_LT(b, bands.size());
+                    EXPECT_EQ(bands[b].id, id);
+                    EXPECT_NEAR(bands[b].low->toDouble(), mean - half, 1e-9);
+                    EXPECT_NEAR(bands[b].high->toDouble(), mean + half, 1e-9);
+                    ++b;
+                }
+                EXPECT_EQ(r, ranges.size());
+                EXPECT_EQ(b, bands.size());
+            }
+        }
+    }
 }
