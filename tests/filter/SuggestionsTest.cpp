@@ -336,9 +336,10 @@ TEST_F(HistoryWindowTest, SuggestionsFollowAPlainReadingOfRandomHistories)
             history.setRules(first);
             ASSERT_TRUE(history.replaceAll({draws.begin(), draws.begin() + (older ? older : count)}));
             history.setRules(rules);
-            if (older)
+            if (older) {
                 ASSERT_EQ(history.appendDraws({draws.begin() + older, draws.end()}),
                           HistoryStore::AppendResult::Appended);
+            }
             const int size = int(draws.size());
             ASSERT_EQ(history.drawCount(), size);
 
