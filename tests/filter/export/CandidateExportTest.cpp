@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "../FilterFixture.h"
+#include "ExportedCells.h"
 #include "TestEnv.h"
 #include "filter/FilterWindow.h"
 #include "filter/export/CandidateExport.h"
@@ -28,27 +29,6 @@ std::shared_ptr<CandidateTable> tableOf(const std::vector<std::vector<int>>& dig
         t->appendRow(r);
     }
     return t;
-}
-
-// Every cell of the first sheet as text, by (row, column) from 1; empty cells left out.
-std::map<std::pair<int, int>, QString> cellsOf(const QString& path, int columns)
-{
-    std::map<std::pair<int, int>, QString> cells;
-    QString error;
-    const auto wb = Workbook::open(path, &error);
-    EXPECT_TRUE(wb) << error.toStdString();
-    if (!wb)
-        return cells;
-    EXPECT_EQ(wb->sheetNames(), QStringList{QStringLiteral("Sheet1")});
-    for (int c = 1; c <= columns + 1; ++c) {
-        const auto col = wb->readColumn(0, c);
-        for (const auto& [row, cell] : col->cells) {
-            EXPECT_EQ(cell.type, Workbook::Cell::Text) << row << "," << c;
-            if (!cell.isEmpty())
-                cells[{row, c}] = cell.text;
-        }
-    }
-    return cells;
 }
 
 } // namespace
@@ -108,11 +88,11 @@ TEST(CandidateExport, WritesTheKeptCandidatesCellByCell)
     const char* texts[] = {"047", "005", "025", "125", "225", "325", "425", "035", "335", "045"};
     for (int k = 1; k <= 10; ++k)
         expected[{(k - 1) / 6 + 2, (k - 1) % 6 + 2}] = QString::fromLatin1(texts[k - 1]);
-    EXPECT_EQ(cellsOf(path, 8), expected);
+    EXPECT_EQ(exportedCells(path, 9), expected);
 
     // One a line: every candidate on its own row under one header cell.
     ASSERT_TRUE(CandidateExport::write(*t, 3, 1, path).written);
-    const auto single = cellsOf(path, 3);
+    const auto single = exportedCells(path, 4);
     EXPECT_EQ(single.size(), size_t(2 + 2 * 10));
     EXPECT_EQ(single.at({1, 2}), QStringLiteral("组号结果"));
     EXPECT_EQ(single.count({1, 3}), 0u);
@@ -246,7 +226,7 @@ TEST_F(CandidateExportWindowTest, TheOptionExportsOpensAndHandsTheRowsToPrinting
     ASSERT_EQ(prompter.callsOf("url").size(), 1u);
     EXPECT_EQ(prompter.callsOf("url")[0].extra, path);
     EXPECT_TRUE(prompter.messages().isEmpty());
-    const auto cells = cellsOf(path, 7);
+    const auto cells = exportedCells(path, 8);
     EXPECT_EQ(cells.at({2, 2}), QStringLiteral("112"));
     EXPECT_EQ(cells.at({3, 1}), QStringLiteral("7~12"));
     EXPECT_EQ(cells.at({3, 7}), QStringLiteral("212"));

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "../FilterFixture.h"
+#include "ExportedCells.h"
 #include "TestEnv.h"
 #include "candidates/CandidateListModel.h"
 #include "filter/FilterWindow.h"
@@ -203,23 +204,6 @@ std::map<std::pair<int, int>, QString> expectedSheet(const std::vector<Digits>& 
     return cells;
 }
 
-std::map<std::pair<int, int>, QString> sheetCells(const QString& path, int columns)
-{
-    std::map<std::pair<int, int>, QString> cells;
-    QString error;
-    const auto wb = Workbook::open(path, &error);
-    EXPECT_TRUE(wb) << error.toStdString();
-    if (!wb)
-        return cells;
-    for (int c = 1; c <= columns + 2; ++c) {
-        const auto col = wb->readColumn(0, c);
-        for (const auto& [row, cell] : col->cells)
-            if (!cell.isEmpty())
-                cells[{row, c}] = cell.text;
-    }
-    return cells;
-}
-
 bool hasEmptyDigit(const Digits& d, int positions)
 {
     for (int p = 0; p < positions; ++p)
@@ -336,7 +320,7 @@ TEST_F(CandidateOutputWindowTest, PrintExportAndImportGiveTheKeptRows)
             continue;
         }
         ASSERT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(' ').toStdString();
-        EXPECT_EQ(sheetCells(path, perLine), expectedSheet(kept, s.positions, perLine));
+        EXPECT_EQ(exportedCells(path, perLine + 2), expectedSheet(kept, s.positions, perLine));
 
         // One a line, read back by the import from its default row 2 and column 2:
         // the same digits, in the same order, for every row with all its digits.
