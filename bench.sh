@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_TESTS=OFF >/dev/null
-cmake --build build/release --target orvane_bench -j "$(nproc)"
+source scripts/build-common.sh
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_TESTS=OFF "${launcher[@]}" >/dev/null
+cmake --build build/release --target orvane_bench -j "$jobs" >&2
 exec ./build/release/bench/orvane_bench "$@"

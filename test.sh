@@ -3,15 +3,20 @@
 # The suite is built optimised, as the program ships, with assertions kept on.
 set -euo pipefail
 cd "$(dirname "$0")"
+phase_started=$(date +%s)
 ./scripts/install-deps.sh
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+source scripts/build-common.sh
+echo "== packages: $(( $(date +%s) - phase_started )) s"
+echo "Building the program and its tests: a few minutes on a fast machine, about half an hour the first time on two cores."
+phase_start
+cache_zero
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g -UQT_NO_DEBUG" \
   -DORVANE_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
-cmake --build build/test -j "$(nproc)"
+cmake --build build/test -j "$jobs"
+phase_end "optimised build"
+cache_report "optimised build"
 export QT_QPA_PLATFORM=offscreen
-cd build/test
-ctest --output-on-failure -j "$(nproc)" "$@"
+phase_start
+(cd build/test && ctest --output-on-failure -j "$jobs" "$@")
+phase_end "optimised suite"

@@ -4,21 +4,23 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+source scripts/build-common.sh
+phase_start
+cache_zero
 flags="-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined"
 cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug \
   "-DCMAKE_CXX_FLAGS_DEBUG=$flags" \
   "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
   "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined" \
   -DORVANE_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
-cmake --build build/sanitize -j "$(nproc)"
+cmake --build build/sanitize -j "$jobs"
+phase_end "sanitizer build"
+cache_report "sanitizer build"
 export QT_QPA_PLATFORM=offscreen
 # Leaks are not checked: Qt, fontconfig and the platform plugins keep caches
 # until the process ends, which the leak checker reports as lost.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cd build/sanitize
-ctest --output-on-failure -j "$(nproc)" "$@"
+phase_start
+(cd build/sanitize && ctest --output-on-failure -j "$jobs" "$@")
+phase_end "sanitizer suite"

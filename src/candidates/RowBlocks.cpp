@@ -1,11 +1,14 @@
 #include "RowBlocks.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <sched.h>
 
 namespace RowBlocks {
 
@@ -73,7 +76,7 @@ private:
     };
 
     Pool()
-        : m_threads(int(std::max(1u, std::thread::hardware_concurrency())))
+        : m_threads(usableCores())
     {
     }
     ~Pool()
@@ -139,6 +142,27 @@ private:
 };
 
 } // namespace
+
+int usableCores()
+{
+    // The process may be held to fewer cores than the machine has (taskset, a
+    // container's cpuset); more threads than those only take turns.
+    for (int size = 1024; size <= 65536; size *= 4) {
+        cpu_set_t* set = CPU_ALLOC(size_t(size));
+        if (!set)
+            break;
+        const size_t bytes = CPU_ALLOC_SIZE(size_t(size));
+        CPU_ZERO_S(bytes, set);
+        const int got = sched_getaffinity(0, bytes, set);
+        const int count = got == 0 ? CPU_COUNT_S(bytes, set) : 0;
+        CPU_FREE(set);
+        if (got == 0 && count > 0)
+            return count;
+        if (got != 0 && errno != EINVAL)
+            break;
+    }
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 void run(size_t rows, size_t grain, const std::function<void(size_t first, size_t end)>& work)
 {

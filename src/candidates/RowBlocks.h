@@ -15,7 +15,10 @@ namespace RowBlocks {
 // a range, it runs the ranges on the calling thread.
 void run(size_t rows, size_t grain, const std::function<void(size_t first, size_t end)>& work);
 
-// Threads a pass uses: the machine's cores unless set (1 runs every pass on the
+// The cores this process may run on (its affinity), at least 1.
+int usableCores();
+
+// Threads a pass uses: the cores the process may run on unless set (1 runs every pass on the
 // calling thread, the reference the others must match).
 int threadCount();
 void setThreadCount(int threads);

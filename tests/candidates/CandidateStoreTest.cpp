@@ -266,7 +266,7 @@ TEST_F(CandidateStoreTest, AStoreKilledMidStepLeavesTheLastCompletedStep)
     ASSERT_FALSE(second.sameContent(t));
 
     QProcess killed;
-    killed.start(QStringLiteral(CRASH_HELPER_PATH), {m_path, QStringLiteral("kill")});
+    killed.start(TestEnv::besideProgram(QStringLiteral("candidates_crash_helper")), {m_path, QStringLiteral("kill")});
     ASSERT_TRUE(killed.waitForFinished(30000));
     EXPECT_EQ(killed.exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(killed.readAllStandardOutput(), QByteArray("killing\n"));
@@ -282,7 +282,7 @@ TEST_F(CandidateStoreTest, AStoreKilledMidStepLeavesTheLastCompletedStep)
 
     // Left to finish, the same helper stores the step.
     QProcess finished;
-    finished.start(QStringLiteral(CRASH_HELPER_PATH), {m_path, QStringLiteral("finish")});
+    finished.start(TestEnv::besideProgram(QStringLiteral("candidates_crash_helper")), {m_path, QStringLiteral("finish")});
     ASSERT_TRUE(finished.waitForFinished(30000));
     EXPECT_EQ(finished.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(finished.exitCode(), 0);
@@ -302,7 +302,7 @@ TEST_F(CandidateStoreTest, AStepThatReportedDoneSurvivesAKillRightAfter)
     digitSumStep(second, 12, 20);
 
     QProcess killed;
-    killed.start(QStringLiteral(CRASH_HELPER_PATH), {m_path, QStringLiteral("killdone")});
+    killed.start(TestEnv::besideProgram(QStringLiteral("candidates_crash_helper")), {m_path, QStringLiteral("killdone")});
     ASSERT_TRUE(killed.waitForFinished(30000));
     EXPECT_EQ(killed.exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(killed.readAllStandardOutput(), QByteArray("done\n"));
@@ -1254,7 +1254,7 @@ CandidateTable everyLayoutTable(CandidateTableName name)
 // they read back as they were, and steps on them store and read back too.
 TEST_F(CandidateStoreTest, TablesStoredBeforePartsWerePackedReadBack)
 {
-    QFile packedFile(QStringLiteral(STORE_TEST_DATA "/unpacked-parts.mdb.zst"));
+    QFile packedFile(TestEnv::besideProgram(QStringLiteral("data/unpacked-parts.mdb.zst")));
     ASSERT_TRUE(packedFile.open(QIODevice::ReadOnly));
     const QByteArray frame = packedFile.readAll();
     QByteArray file(qsizetype(ZSTD_getFrameContentSize(frame.constData(), size_t(frame.size()))), Qt::Uninitialized);

@@ -2,6 +2,7 @@
 // With "kill" as the second argument it kills itself in the middle of the store,
 // after the first column of the step has been written; with "killdone" right
 // after the store reported the step done, before anything else runs.
+// With the single argument "threads" it prints how many threads a pass uses.
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -9,10 +10,15 @@
 #include <QCoreApplication>
 
 #include "candidates/CandidateStore.h"
+#include "candidates/RowBlocks.h"
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 2 && qstrcmp(argv[1], "threads") == 0) {
+        std::printf("%d\n", RowBlocks::threadCount());
+        return 0;
+    }
     if (argc < 3)
         return 2;
     const QString path = QString::fromLocal8Bit(argv[1]);

@@ -1,5 +1,6 @@
 #include "TestEnv.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,6 +48,11 @@ QByteArray readFile(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+QString besideProgram(const QString& relative)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(relative);
 }
 
 } // namespace TestEnv

@@ -14,6 +14,9 @@ QString dataDir();
 // Writes a text file (UTF-8), creating its folder.
 void writeFile(const QString& path, const QByteArray& content);
 QByteArray readFile(const QString& path);
+// A file in the folder of the running test program: fixtures copied there at
+// configure time, helper programs built into it.
+QString besideProgram(const QString& relative);
 }
 
 // Tests that write workbooks need the writing library, which is loaded with
