@@ -147,12 +147,22 @@ QString newCandidateFile(const QTemporaryDir& dir, const QString& name)
     return path;
 }
 
-CandidateTable buildStored(CandidateStore& store, const QString& path)
+CandidateTable heldAsBytes(const CandidateTable& built)
+{
+    CandidateTable bytes(built.digitColumnCount());
+    for (size_t i = 0; i < built.rowCount(); ++i)
+        bytes.appendRow(built.rowDigits(i));
+    return bytes;
+}
+
+CandidateTable buildStored(CandidateStore& store, const QString& path, DigitsHeld held)
 {
     QString error;
     if (!store.open(path, &error))
         fail(error);
     std::optional<CandidateTable> built = CandidateTable::build(picksFor(7), 7);
+    if (built && held == DigitsHeld::AsBytes)
+        built = heldAsBytes(*built);
     if (!built || !store.save(CandidateTableName::Zuhe, *built, &error))
         fail(QStringLiteral("ten million candidates not built and stored: ") + error);
     return std::move(*built);

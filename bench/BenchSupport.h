@@ -31,9 +31,14 @@ BlockValues digitSumValues();
 std::vector<DrawDigits> randomDraws(int count, unsigned seed);
 // A fresh candidate database in the folder, as a user's copy of the template.
 QString newCandidateFile(const QTemporaryDir& dir, const QString& name);
+// How a table holds its digits: as the picks' rule (a built table) or a byte a
+// digit (a text import, a pool, a merged table).
+enum class DigitsHeld { AsPicks, AsBytes };
+// The same rows as `built`, each digit held as a byte.
+CandidateTable heldAsBytes(const CandidateTable& built);
 // Opens `store` on the file and stores in it, as `zuhe`, a fresh table of ten
 // million candidates (every digit at seven positions), which it returns.
-CandidateTable buildStored(CandidateStore& store, const QString& path);
+CandidateTable buildStored(CandidateStore& store, const QString& path, DigitsHeld held = DigitsHeld::AsPicks);
 
 // The child process of the peak-memory case (started by the benchmark program
 // itself with --peak-memory <folder>).
@@ -46,8 +51,9 @@ double childPeakBytesPerRow(const char* flag, const QString& folder);
 // The bytes this process has handed to the system's write calls so far (files,
 // the database's log among them); -1 when unknown.
 long long bytesWrittenSoFar();
-// The child process of the window session's peak memory (--window-memory <folder>).
-int windowMemoryChild(const QString& folder);
+// The child process of the window session's peak memory (--window-memory <folder>,
+// or --window-memory-bytes <folder> for a table held a byte a digit).
+int windowMemoryChild(const QString& folder, DigitsHeld held);
 
 // A benchmark case registered from its own file; main runs every case after its
 // own figures, in the order of their names.

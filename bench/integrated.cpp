@@ -1,15 +1,23 @@
 // The integrated filter with all 32 conditions ticked on ten million candidates,
-// from the counting to the stored result.
+// from the counting to the stored result: on a built table, whose digits are the
+// picks' rule, and on the same rows held a byte a digit.
 #include "BenchSupport.h"
 #include "filter/ConditionRunner.h"
 #include "filter/conditions/IntegratedFilter.h"
 
 using namespace Bench;
 
-ORVANE_BENCH_CASE(integrated)
+namespace {
+
+struct IntegratedRun {
+    double seconds = 0;
+    long long bytes = 0;
+};
+
+IntegratedRun integratedRun(const QString& path, DigitsHeld held)
 {
     CandidateStore store;
-    CandidateTable table = buildStored(store, newCandidateFile(dir, QStringLiteral("integrated.mdb")));
+    CandidateTable table = buildStored(store, path, held);
 
     ConditionContext ctx;
     ctx.rules.positionCount = 7;
@@ -42,6 +50,17 @@ ORVANE_BENCH_CASE(integrated)
     const long long bytes = bytesWrittenSoFar() - written;
     if (computed != ConditionRegistry::kCount)
         fail(QStringLiteral("integrated filter: %1 of the conditions computed").arg(computed));
-    print("integrated_32_10M_s", seconds);
-    print("store_bytes_integrated_32_10M", double(bytes));
+    return {seconds, bytes};
+}
+
+} // namespace
+
+ORVANE_BENCH_CASE(integrated)
+{
+    const IntegratedRun built = integratedRun(newCandidateFile(dir, QStringLiteral("integrated.mdb")), DigitsHeld::AsPicks);
+    print("integrated_32_10M_s", built.seconds);
+    print("store_bytes_integrated_32_10M", double(built.bytes));
+    const IntegratedRun bytes =
+        integratedRun(newCandidateFile(dir, QStringLiteral("integrated-bytes.mdb")), DigitsHeld::AsBytes);
+    print("integrated_32_bytes_10M_s", bytes.seconds);
 }

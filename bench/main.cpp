@@ -158,7 +158,9 @@ int main(int argc, char** argv)
     if (argc == 3 && qstrcmp(argv[1], "--peak-memory") == 0)
         return peakMemoryChild(QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && qstrcmp(argv[1], "--window-memory") == 0)
-        return windowMemoryChild(QString::fromLocal8Bit(argv[2]));
+        return windowMemoryChild(QString::fromLocal8Bit(argv[2]), DigitsHeld::AsPicks);
+    if (argc == 3 && qstrcmp(argv[1], "--window-memory-bytes") == 0)
+        return windowMemoryChild(QString::fromLocal8Bit(argv[2]), DigitsHeld::AsBytes);
     QTemporaryDir dir;
     if (!dir.isValid())
         fail(QStringLiteral("no temporary folder"));

@@ -3,7 +3,9 @@
 // integrated run with every condition ticked) is timed until the candidate list
 // has painted again. After each press the event loop is watched for two seconds,
 // as a person reads the list, and its longest stall is noted. The same session
-// runs in a child process for its peak resident memory.
+// runs in a child process for its peak resident memory. A second session opens
+// the same rows held a byte a digit, stored as a text import leaves them, in the
+// import's window.
 #include <algorithm>
 #include <vector>
 
@@ -69,28 +71,65 @@ double maxOf(const std::vector<double>& v)
 }
 
 struct WindowFigures {
+    double open = 0;                 // the window's opening, its build or its stored table's load included
     std::vector<double> conditions;  // press to painted list, the first right after the build
     std::vector<double> integrated;
     std::vector<double> stalls;      // the longest stall after each press
     size_t rows = 0;
 };
 
-// The building window of a user of its own in `root`: the build, five presses of
-// the digit-sum condition, then three integrated runs of every condition.
-WindowFigures windowSession(const QString& root)
+void useRoot(const QString& root)
 {
-    WindowFigures figures;
     QDir().mkpath(root + QStringLiteral("/data"));
     QDir().mkpath(root + QStringLiteral("/config"));
     qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")));
+}
+
+QString userFolder(const QString& root)
+{
+    return root + QStringLiteral("/甲");
+}
+
+// The user's databases, fresh from the templates; for a table held as bytes, ten
+// million candidates stored as the text import's table. Done before the session,
+// in the parent of a memory child, so that the child's peak is the session's own.
+void prepareUser(const QString& root, Bench::DigitsHeld held)
+{
+    useRoot(root);
     if (!Templates::ensureTemplates())
         Bench::fail(QStringLiteral("templates for the window"));
-    const QString user = root + QStringLiteral("/甲");
+    const QString user = userFolder(root);
     QDir().mkpath(user);
     if (!QFile::copy(Templates::path(Templates::kHistory), user + QStringLiteral("/甲.mdb"))
         || !QFile::copy(Templates::path(Templates::kCandidates), user + QStringLiteral("/filnum.mdb")))
         Bench::fail(QStringLiteral("user databases for the window"));
+    if (held == Bench::DigitsHeld::AsBytes) {
+        CandidateStore store;
+        QString error;
+        if (!store.open(user + QStringLiteral("/filnum.mdb"), &error))
+            Bench::fail(error);
+        auto built = CandidateTable::build(Bench::picksFor(7), 7);
+        if (!built)
+            Bench::fail(QStringLiteral("the imported table for the window"));
+        CandidateTable bytes = Bench::heldAsBytes(*built);
+        built.reset();
+        if (!store.save(CandidateTableName::ZuheRead, bytes, &error))
+            Bench::fail(QStringLiteral("the imported table for the window ") + error);
+        store.close();
+    }
+}
+
+// The window of a user of its own in `root`: the building window with its build,
+// or the text import's window opening its stored table; then five presses of the
+// digit-sum condition and three integrated runs of every condition.
+WindowFigures windowSession(const QString& root, Bench::DigitsHeld held)
+{
+    WindowFigures figures;
+    if (!QFile::exists(userFolder(root) + QStringLiteral("/filnum.mdb")))
+        prepareUser(root, held);
+    useRoot(root);
+    const QString user = userFolder(root);
     const QString historyConnection = QStringLiteral("bench-window-history");
     const QString candidateConnection = QStringLiteral("bench-window-candidates");
     if (Database::open(user + QStringLiteral("/甲.mdb"), historyConnection) != Database::OpenStatus::Ok
@@ -117,11 +156,15 @@ WindowFigures windowSession(const QString& root)
         env.userFolder = user;
         env.picks = [] { return Bench::picksFor(7); };
 
-        FilterWindow window(FilterWindowConfig::forInstance(QStringLiteral("GAgan")), env);
+        const bool built = held == Bench::DigitsHeld::AsPicks;
+        const auto opening = Bench::Clock::now();
+        FilterWindow window(FilterWindowConfig::forInstance(built ? QStringLiteral("GAgan") : QStringLiteral("GAganRead")),
+                            env);
         window.load();
         window.show();
-        if (!QTest::qWaitForWindowExposed(&window) || window.table()->rowCount() != 10'000'000)
-            Bench::fail(QStringLiteral("the building window"));
+        if (!QTest::qWaitForWindowExposed(&window) || !window.table() || window.table()->rowCount() != 10'000'000)
+            Bench::fail(QStringLiteral("the window's ten million candidates"));
+        figures.open = Bench::secondsSince(opening);
         auto* grid = window.findChild<QTableView*>(QStringLiteral("MSFlexGrid1"));
         const ConditionDescriptor& sum = ConditionRegistry::descriptor(ConditionId::DigitSum);
         auto* low = window.findChild<ConditionBox*>(sum.lowBoxName());
@@ -186,16 +229,17 @@ WindowFigures windowSession(const QString& root)
 
 } // namespace
 
-int Bench::windowMemoryChild(const QString& folder)
+int Bench::windowMemoryChild(const QString& folder, DigitsHeld held)
 {
-    const WindowFigures figures = windowSession(folder);
+    const WindowFigures figures = windowSession(folder, held);
     std::printf("rows %zu peak %lld\n", figures.rows, peakResidentBytes());
     return 0;
 }
 
 ORVANE_BENCH_CASE(windowcondition)
 {
-    const WindowFigures f = windowSession(QDir(dir.path()).filePath(QStringLiteral("window-user")));
+    const WindowFigures f =
+        windowSession(QDir(dir.path()).filePath(QStringLiteral("window-user")), Bench::DigitsHeld::AsPicks);
     Bench::print("window_first_condition_after_build_10M_s", f.conditions.front());
     Bench::print("window_condition_10M_s", Bench::median(f.conditions));
     Bench::print("window_condition_max_10M_s", maxOf(f.conditions));
@@ -206,4 +250,14 @@ ORVANE_BENCH_CASE(windowcondition)
 
     Bench::print("window_rss_bytes_per_row",
                  Bench::childPeakBytesPerRow("--window-memory", QDir(dir.path()).filePath(QStringLiteral("window-memory"))));
+
+    // The same rows held a byte a digit, as a text import leaves them.
+    const WindowFigures b =
+        windowSession(QDir(dir.path()).filePath(QStringLiteral("window-user-bytes")), Bench::DigitsHeld::AsBytes);
+    Bench::print("window_open_bytes_10M_s", b.open);
+    Bench::print("window_condition_bytes_10M_s", Bench::median(b.conditions));
+    Bench::print("window_integrated_32_bytes_10M_s", Bench::median(b.integrated));
+    const QString memoryRoot = QDir(dir.path()).filePath(QStringLiteral("window-memory-bytes"));
+    prepareUser(memoryRoot, Bench::DigitsHeld::AsBytes);
+    Bench::print("window_rss_bytes_per_row_bytes", Bench::childPeakBytesPerRow("--window-memory-bytes", memoryRoot));
 }
