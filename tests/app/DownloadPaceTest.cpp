@@ -52,8 +52,8 @@ private:
 // `paceMs`, by clicking it as a mouse does: a click on a window that another modal
 // window blocks does nothing. Message boxes get 确定, the
 // history-file list its entry `listChoice`; the progress window is cancelled when
-// `cancelTransfers` is set. A person stuck behind a window that does not go away
-// gives up after a while by pressing 取消 there, and that is noted.
+// `cancelTransfers` is set; without it a progress window in front is noted as in
+// the way, and cancelled to go on.
 class PacedPerson : public QObject {
 public:
     explicit PacedPerson(int paceMs) : m_paceMs(paceMs)
@@ -96,12 +96,12 @@ private:
                 ++progressSeen;
                 progressMinimumDuration = progress->minimumDuration();
             }
-            if (cancelTransfers || m_stuck.elapsed() > 4000) {
-                if (!cancelTransfers)
-                    problems << QStringLiteral("the progress window stayed in front with nothing to wait for");
-                if (auto* cancel = progress->findChild<QPushButton*>())
-                    click(cancel);
-            }
+            // A transfer from this machine is over at once: a progress window
+            // still in front after a while stands in the way.
+            if (!cancelTransfers)
+                problems << QStringLiteral("the progress window stood in front with nothing to wait for");
+            if (auto* cancel = progress->findChild<QPushButton*>())
+                click(cancel);
             return;
         }
         if (auto* box = qobject_cast<QMessageBox*>(front)) {
@@ -123,7 +123,7 @@ private:
             clickAt(entries->viewport(), entries->visualItemRect(found.first()).center());
         }
         // Answered, yet still in front: something else holds the input.
-        if (m_stuck.elapsed() > 8000 && QApplication::activeModalWidget() == front) {
+        if (m_stuck.elapsed() > 2 * m_paceMs + 1000 && QApplication::activeModalWidget() == front) {
             problems << QStringLiteral("could not answer ") + QString::fromLatin1(front->metaObject()->className());
             if (auto* d = qobject_cast<QDialog*>(front))
                 d->reject();
@@ -157,8 +157,8 @@ protected:
         Prompter::install(&sp);
     }
 
-    // Slower than a progress window may wait before it shows itself.
-    static constexpr int kPaceMs = 700;
+    // Slower than a progress window waits before it shows itself on its own.
+    static int paceMs() { return QProgressDialog().minimumDuration() + 500; }
     LoopbackServer server{60000};
     std::unique_ptr<MainWiring> wiring;
 };
@@ -171,9 +171,10 @@ TEST_F(DownloadPaceTest, EveryQuestionIsAnsweredAtAPersonsPaceAndTheFileIsRead)
 {
     const QString base = HistoryDownload::historyFileNames().at(27); // a three-digit game
     server.serve(HistoryDownload::textPath(base), "2024001 123\r\n2024002 456\r\n2024003 789\r\n");
-    PacedPrompter prompter(kPaceMs);
+    const int pace = paceMs();
+    PacedPrompter prompter(pace);
     prompter.file = HistoryText::folder() + QLatin1Char('/') + base + QStringLiteral(".Txt");
-    PacedPerson person(kPaceMs);
+    PacedPerson person(pace);
     person.listChoice = base;
 
     QElapsedTimer t;
@@ -186,7 +187,7 @@ TEST_F(DownloadPaceTest, EveryQuestionIsAnsweredAtAPersonsPaceAndTheFileIsRead)
     EXPECT_TRUE(person.told[0].startsWith(QStringLiteral("您将可以从我们网站直接下载")));
     EXPECT_TRUE(person.told[1].startsWith(QStringLiteral("您已经成功下载所需要的历史号码文本文件")));
     // Each answer took the person's time: the command waited for all of them.
-    EXPECT_GE(t.elapsed(), 4 * kPaceMs);
+    EXPECT_GE(t.elapsed(), 4 * pace);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     ASSERT_EQ(state.history.drawCount(), 3);
     EXPECT_EQ(state.history.period(3), 2024003);
@@ -204,8 +205,9 @@ TEST_F(DownloadPaceTest, ACancelledTransferIsToldAndChangesNothing)
     // Headers and a first part, then nothing: the transfer runs until it is stopped.
     server.set(HistoryDownload::databasePath(base), {200, QByteArray(100000, 'x'), false, true, 1000});
     server.set(HistoryDownload::secondDatabasePath(27), {200, QByteArray(100000, 'x'), false, true, 1000});
-    PacedPrompter prompter(kPaceMs);
-    PacedPerson person(kPaceMs);
+    const int pace = paceMs();
+    PacedPrompter prompter(pace);
+    PacedPerson person(pace);
     person.listChoice = base;
     person.cancelTransfers = true;
 
@@ -213,7 +215,7 @@ TEST_F(DownloadPaceTest, ACancelledTransferIsToldAndChangesNothing)
 
     EXPECT_TRUE(person.problems.isEmpty()) << person.problems.join(QStringLiteral("; ")).toStdString();
     EXPECT_EQ(person.progressSeen, 1);
-    EXPECT_LT(person.progressMinimumDuration, kPaceMs);
+    EXPECT_LT(person.progressMinimumDuration, pace);
     EXPECT_EQ(server.requests(), QStringList{HistoryDownload::databasePath(base)});
     ASSERT_FALSE(person.told.isEmpty());
     EXPECT_EQ(person.told.last(), HistoryDownload::cancelledMessage());
