@@ -14,7 +14,8 @@
 #include "platform/QtTranslations.h"
 #include "platform/Paths.h"
 #include "platform/Templates.h"
-#include "platform/Workbook.h"
+#include "platform/WheelGuard.h"
+#include "platform/ExportFiles.h"
 
 namespace {
 void bringToFront()
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("orvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
     installQtTranslations(app);
+    WheelGuard::install();
     QtPrompter prompter;
     Prompter::install(&prompter);
 
@@ -60,7 +62,7 @@ int main(int argc, char** argv)
     Templates::ensureTemplates();
     Instructions::ensureFile();
     // An export cut off by a crash or a kill leaves its unfinished file behind.
-    Workbook::removeUnfinished(Paths::dataRoot());
+    ExportFiles::removeLeftovers(Paths::dataRoot());
 
     AppState state;
     UserRegistry registry;

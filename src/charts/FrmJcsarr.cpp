@@ -4,12 +4,12 @@
 #include <QMouseEvent>
 #include <QShowEvent>
 #include <QTableView>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "ChartWindow.h"
 #include "ParamList.h"
 #include "platform/BusyCursor.h"
+#include "platform/ExportFiles.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 
@@ -100,6 +100,11 @@ void FrmJcsarr::showListMenu()
         exportToWorkbook();
 }
 
+QString FrmJcsarr::writtenTitle()
+{
+    return QStringLiteral("参数列表导出");
+}
+
 QString FrmJcsarr::workbookPath()
 {
     return Paths::beside(QStringLiteral("Print.xlsx"));
@@ -117,6 +122,7 @@ bool FrmJcsarr::exportTo(const QString& path)
     bool written = false;
     {
         BusyCursor busy;
+        ExportFiles::removeLeftovers(Paths::dataRoot());
         written = ParamList::writeWorkbook(path, m_model->table(), &error);
     }
     if (!written) {
@@ -124,8 +130,9 @@ bool FrmJcsarr::exportTo(const QString& path)
                          QStringLiteral("列表显示错误"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
         return false;
     }
-    if (!prompter.openUrl(QUrl::fromLocalFile(path)))
-        prompter.message(QStringLiteral("多参数列表已保存为 %1，但没有可以打开它的表格程序。").arg(path),
-                         QStringLiteral("列表显示错误"), Prompter::Buttons::Ok, Prompter::Icon::Information);
+    // Written and only not opened: no error, and the title says what was done.
+    const QString notOpened = ExportFiles::open(path, QStringLiteral("多参数列表"));
+    if (!notOpened.isEmpty())
+        prompter.message(notOpened, writtenTitle(), Prompter::Buttons::Ok, Prompter::Icon::Information);
     return true;
 }

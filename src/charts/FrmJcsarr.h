@@ -27,6 +27,8 @@ public:
     bool exportTo(const QString& path);
     // The workbook that the menu writes.
     static QString workbookPath();
+    // The title of the notice of a list that was written but not opened.
+    static QString writtenTitle();
 
     QTableView* MSFlexGrid1() const { return m_view; }
     ParamListModel* model() const { return m_model; }

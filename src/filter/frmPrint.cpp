@@ -1,15 +1,17 @@
 #include "frmPrint.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QColorDialog>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -63,14 +65,84 @@ QString frmPrint::text() const
 
 void frmPrint::printTo(QPrinter* printer) const
 {
-    QTextDocument doc;
-    doc.setDefaultFont(m_edit->font());
     // The selected text alone only when the print dialog's range is the selection.
     const QString selected = printer->printRange() == QPrinter::Selection
         ? m_edit->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
         : QString();
-    doc.setPlainText(selected.isEmpty() ? m_edit->toPlainText() : selected);
-    doc.print(printer);
+    printLines((selected.isEmpty() ? m_edit->toPlainText() : selected).split(QLatin1Char('\n')), m_edit->font(),
+               m_edit->palette().color(QPalette::Text), printer);
+}
+
+void frmPrint::printLines(const QStringList& lines, const QFont& font, const QColor& color, QPrinter* printer)
+{
+    QPainter painter;
+    if (!painter.begin(printer))
+        return;
+    // The text stands 2 cm from the paper's edges, or within the printer's own
+    // margins where they are wider. Painter coordinates start at the printable area.
+    const QRectF paper = printer->paperRect(QPrinter::DevicePixel);
+    const QRectF printable = printer->pageRect(QPrinter::DevicePixel);
+    const qreal margin = printer->resolution() * 2.0 / 2.54;
+    const QRectF area = paper.adjusted(margin, margin, -margin, -margin)
+                            .intersected(printable)
+                            .translated(-printable.topLeft());
+    if (area.width() <= 0 || area.height() <= 0)
+        return;
+
+    const QFont normal(font, printer);
+    const QFontMetricsF normalMetrics(normal, printer);
+    const qreal step = normalMetrics.lineSpacing();
+    // A line is never wrapped: one that is wider than the page is printed in a
+    // smaller size of the font, so that a candidate is never split across lines.
+    const auto fitted = [&](const QString& line) {
+        QFont f = normal;
+        qreal width = normalMetrics.horizontalAdvance(line);
+        if (width <= area.width())
+            return f;
+        const bool points = normal.pointSizeF() > 0;
+        qreal size = points ? normal.pointSizeF() : qreal(normal.pixelSize());
+        size *= area.width() / width;
+        for (int tries = 0; tries < 40; ++tries) {
+            if (points)
+                f.setPointSizeF(size);
+            else
+                f.setPixelSize(std::max(1, int(size)));
+            width = QFontMetricsF(f, printer).horizontalAdvance(line);
+            if (width <= area.width())
+                break;
+            size *= 0.97;
+        }
+        return f;
+    };
+
+    painter.setPen(color);
+    int page = 1;
+    const auto pageNumber = [&] {
+        painter.setFont(normal);
+        const QRectF below(area.left(), area.bottom(), area.width(), std::max(step, margin / 2));
+        painter.drawText(below, Qt::AlignRight | Qt::AlignVCenter, QString::number(page));
+    };
+    qreal y = area.top();
+    for (const QString& raw : lines) {
+        QString line = raw;
+        while (!line.isEmpty() && line.back().isSpace())
+            line.chop(1);
+        if (y + step > area.bottom() + 0.5 && y > area.top()) {
+            pageNumber();
+            printer->newPage();
+            ++page;
+            y = area.top();
+        }
+        if (!line.isEmpty()) {
+            const QFont f = fitted(line);
+            painter.setFont(f);
+            // Every line stands on the baseline of the normal size.
+            painter.drawText(QPointF(area.left(), y + normalMetrics.ascent()), line);
+        }
+        y += step;
+    }
+    pageNumber();
+    painter.end();
 }
 
 void frmPrint::printCommand()

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QColor>
 #include <QFont>
+#include <QStringList>
 
 class QPrinter;
 class QTextEdit;
@@ -16,6 +18,9 @@ public:
     // Prints the selection when the printer's range is the selection and text
     // is selected, else everything.
     void printTo(QPrinter* printer) const;
+    // Prints `lines` one printed line each, in `font` and `color`, page after page.
+    // A line is never wrapped: one wider than the page is printed smaller.
+    static void printLines(const QStringList& lines, const QFont& font, const QColor& color, QPrinter* printer);
     void copyAll() const;
     void applyFont(const QFont& font, const QColor& color);
 

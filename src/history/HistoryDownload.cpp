@@ -32,6 +32,20 @@ void showFailure()
     Prompter::instance().message(failureMessage(), failureTitle(), Prompter::Buttons::Ok);
 }
 
+// The person stopped a transfer from the progress window.
+void showCancelled()
+{
+    Prompter::instance().message(cancelledMessage(), appTitle(), Prompter::Buttons::Ok, Prompter::Icon::Information);
+}
+
+// A file refused for its size: told as the other refused downloads are.
+void showTooLarge(const QString& what, const QString& outcome, qint64 limit)
+{
+    Prompter::instance().message(QStringLiteral("下载的%1未能通过检查（%2），%3")
+                                     .arg(what, tooLargeReason(limit), outcome),
+                                 appTitle(), Prompter::Buttons::Ok, Prompter::Icon::Critical);
+}
+
 bool ask(const QString& text)
 {
     return Prompter::instance().message(text, kQuestionTitle, Prompter::Buttons::OkCancel, Prompter::Icon::Question)
@@ -195,6 +209,19 @@ QString failureTitle()
     return appTitle();
 }
 
+QString cancelledMessage()
+{
+    return QStringLiteral("下载已取消，历史号码没有改变。");
+}
+
+QString tooLargeReason(qint64 limit)
+{
+    const qint64 mb = 1024 * 1024;
+    const QString size = limit >= mb && limit % mb == 0 ? QStringLiteral("%1MB").arg(limit / mb)
+                                                        : QStringLiteral("%1KB").arg((limit + 1023) / 1024);
+    return QStringLiteral("文件过大，超过%1").arg(size);
+}
+
 QString backupPath(const QString& mainDbPath)
 {
     return mainDbPath + QStringLiteral(".bak");
@@ -222,8 +249,16 @@ TextResult downloadHistoryText(const TextContext& ctx)
 
     const QUrl url = Download::serviceUrl(textPath(base));
     const Download::Result got = Download::fetch(url, ctx.options);
-    if (got.status == Download::Result::Cancelled)
+    if (got.status == Download::Result::Cancelled) {
+        showCancelled();
         return result;
+    }
+    if (got.status == Download::Result::TooLarge) {
+        result.status = TextResult::Failed;
+        showTooLarge(QStringLiteral("历史号码文本文件"), QStringLiteral("没有保存，历史号码没有改变。"),
+                     ctx.options.maxBytes);
+        return result;
+    }
     bool saved = false;
     if (got.ok() && !folder.isEmpty()) {
         QFile f(temp);
@@ -306,12 +341,16 @@ DatabaseResult downloadHistoryDatabase(const DatabaseContext& ctx)
     result.downloadedFile = saved;
 
     bool cancelled = false;
+    bool tooLarge = false;
     QString refusedWhy; // why the last file that arrived was not a usable history
     const auto attempt = [&](const QString& path) {
-        if (cancelled)
+        // A transfer the person stopped, or a file refused for its size, is not
+        // fetched again from the second address.
+        if (cancelled || tooLarge)
             return false;
         const Download::Result got = Download::fetch(Download::serviceUrl(path), ctx.options);
         cancelled = got.status == Download::Result::Cancelled;
+        tooLarge = got.status == Download::Result::TooLarge;
         if (!got.ok() || !saveBytes(saved, got.data))
             return false;
         QString why;
@@ -325,9 +364,14 @@ DatabaseResult downloadHistoryDatabase(const DatabaseContext& ctx)
     if (!attempt(databasePath(base)) && !attempt(secondDatabasePath(index))) {
         busy.end();
         result.status = cancelled ? DatabaseResult::Cancelled : DatabaseResult::Failed;
-        if (cancelled)
+        if (cancelled) {
+            showCancelled();
             return result;
-        if (refusedWhy.isEmpty()) {
+        }
+        if (tooLarge) {
+            result.downloadedFile.clear();
+            showTooLarge(QStringLiteral("历史号码数据库"), QStringLiteral("原来的历史号码没有改变。"), ctx.options.maxBytes);
+        } else if (refusedWhy.isEmpty()) {
             showFailure();
         } else {
             result.downloadedFile.clear();

@@ -33,6 +33,10 @@ QString secondDatabasePath(int index);           // "/download/lshm/Sz" + index 
 // The one failure message of both commands, with its title.
 QString failureMessage();
 QString failureTitle();
+// What both commands tell when the person stopped a transfer.
+QString cancelledMessage();
+// Why a file of more than `limit` bytes was refused ("文件过大，超过256MB").
+QString tooLargeReason(qint64 limit);
 
 // The list window's answer as its members stand after it has closed: the text
 // and position of the entry chosen last in this run (empty and 0 before any).
@@ -52,8 +56,9 @@ struct TextContext {
 struct TextResult {
     enum Status {
         NoAddress,     // no usable base address; the person was told what to set
-        Cancelled,     // the first question or the transfer was cancelled, or the list gave no name
-        Failed,        // the transfer or the saving failed; the failure message was shown
+        Cancelled,     // the first question or the transfer was cancelled, or the list gave no name;
+                       // a cancelled transfer was told
+        Failed,        // the transfer or the saving failed, or the file was too large; told
         Saved,         // the file is in the history folder; the person declined reading it
         ReadRequested  // the file is in place and the person wants it read: the caller
                        // runs the replacing reader (HistoryText::readReplacing) and
@@ -83,8 +88,10 @@ struct DatabaseContext {
 struct DatabaseResult {
     enum Status {
         NoAddress,     // no usable base address; the person was told what to set
-        Cancelled,     // the first question or the transfer was cancelled, or the list gave no name
-        Failed,        // both attempts failed (transfer, saving or the checks); message shown
+        Cancelled,     // the first question or the transfer was cancelled, or the list gave no name;
+                       // a cancelled transfer was told
+        Failed,        // both attempts failed (transfer, saving or the checks), or the first file
+                       // was too large (the second address is then not tried); message shown
         Declined,      // the person did not confirm; the download stays in the user folder
         ReplaceFailed, // the databases were closed but the file could not be swapped in, or
                        // did not pass the checks in its place and the previous one was put

@@ -1,5 +1,7 @@
 #include "platform/Download.h"
 
+#include <algorithm>
+
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -14,6 +16,8 @@
 namespace Download {
 
 namespace {
+
+constexpr qint64 kReadBufferBytes = 1024 * 1024;
 
 bool isWebAddress(const QUrl& url)
 {
@@ -52,6 +56,9 @@ Result fetch(const QUrl& url, const Options& options)
     request.setMaximumRedirectsAllowed(5);
 
     QPointer<QNetworkReply> reply = manager.get(request);
+    // What the network layer holds for us stays small: the transfer waits while
+    // this much is unread.
+    reply->setReadBufferSize(kReadBufferBytes);
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
@@ -85,17 +92,33 @@ Result fetch(const QUrl& url, const Options& options)
         if (expected > options.maxBytes)
             stop(tooLarge);
     });
+    // Takes in what has arrived, as long as the file stays within the limit: the
+    // size is checked before the bytes are added, so no more than the limit is
+    // ever held, whatever the server announced.
+    const auto takeIn = [&] {
+        if (tooLarge || cancelled || !reply)
+            return;
+        const qint64 arrived = reply->bytesAvailable();
+        if (arrived <= 0)
+            return;
+        if (arrived > options.maxBytes - qint64(data.size())) {
+            data.clear();
+            data.squeeze();
+            stop(tooLarge);
+            return;
+        }
+        const qint64 needed = qint64(data.size()) + arrived;
+        if (needed > qint64(data.capacity()))
+            data.reserve(qsizetype(std::min(options.maxBytes, std::max(needed, 2 * qint64(data.capacity())))));
+        data += reply->read(arrived);
+    };
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
         if (tooLarge || cancelled)
             return;
         stall.start();
-        data += reply->readAll();
-        if (data.size() > options.maxBytes) {
-            data.clear();
-            stop(tooLarge);
-            return;
-        }
-        report();
+        takeIn();
+        if (!tooLarge)
+            report();
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
 
@@ -111,11 +134,8 @@ Result fetch(const QUrl& url, const Options& options)
     if (options.progress)
         options.progress(-1, -1);
 
-    if (!tooLarge && !timedOut && !stalled && !cancelled) {
-        data += reply->readAll();
-        if (data.size() > options.maxBytes)
-            tooLarge = true;
-    }
+    if (!tooLarge && !timedOut && !stalled && !cancelled)
+        takeIn();
     r.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QNetworkReply::NetworkError err = reply->error();
     const QString errText = reply->errorString();

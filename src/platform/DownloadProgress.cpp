@@ -5,18 +5,9 @@
 #include <QProgressDialog>
 
 DownloadProgress::DownloadProgress(QWidget* parent, const QString& what)
-    : m_dialog(std::make_unique<QProgressDialog>(parent))
+    : m_parent(parent)
     , m_what(what)
 {
-    m_dialog->setWindowTitle(QStringLiteral("下载"));
-    m_dialog->setCancelButtonText(QStringLiteral("取消"));
-    m_dialog->setWindowModality(Qt::ApplicationModal);
-    m_dialog->setAutoClose(false);
-    m_dialog->setAutoReset(false);
-    m_dialog->setMinimumDuration(0);
-    m_dialog->setLabelText(m_what);
-    m_dialog->setMinimumWidth(360);
-    m_dialog->hide();
 }
 
 DownloadProgress::~DownloadProgress() = default;
@@ -28,10 +19,22 @@ std::function<bool(qint64, qint64)> DownloadProgress::callback()
 
 bool DownloadProgress::update(qint64 received, qint64 total)
 {
-    if (received < 0) { // the transfer is over; a next one shows the window again
-        m_dialog->hide();
-        m_dialog->reset();
+    if (received < 0) { // the transfer is over; a next one gets a window of its own
+        m_dialog.reset();
         return true;
+    }
+    if (!m_dialog) {
+        // Made here, when a request runs, and shown by this function alone: a
+        // window made earlier would show itself on its own timer, over a question.
+        m_dialog = std::make_unique<QProgressDialog>(m_parent.data());
+        m_dialog->setWindowTitle(QStringLiteral("下载"));
+        m_dialog->setCancelButtonText(QStringLiteral("取消"));
+        m_dialog->setWindowModality(Qt::ApplicationModal);
+        m_dialog->setAutoClose(false);
+        m_dialog->setAutoReset(false);
+        m_dialog->setMinimumDuration(0); // a transfer runs now: shown at once
+        m_dialog->setMinimumWidth(360);
+        m_dialog->setLabelText(m_what);
     }
     if (m_dialog->wasCanceled())
         return false;

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
@@ -251,8 +249,6 @@ TEST_F(MainWindowTest, TriggersInTheUsersDatabasesAreDroppedOnEntering)
 // wrong and does not advise deleting the user.
 TEST_F(MainWindowTest, AReadOnlyUserFolderIsToldAsSuch)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind the superuser";
     const QString folder = UserFiles::folder(kUser);
     const struct {
         const char* what;
@@ -266,13 +262,16 @@ TEST_F(MainWindowTest, AReadOnlyUserFolderIsToldAsSuch)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.prepare();
-        ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const QStringList before = AppTest::dataFiles();
+        TestEnv::ReadOnlyFolder readOnly(folder);
+        ASSERT_TRUE(readOnly.problem().isEmpty()) << readOnly.problem().toStdString();
         sp.clear();
         AppState st;
         st.UserName = kUser;
         Frmmain m(st, &reg);
         EXPECT_FALSE(m.start());
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        readOnly.release();
+        EXPECT_EQ(AppTest::dataFiles(), before);
         ASSERT_EQ(sp.messages().size(), 1);
         EXPECT_TRUE(sp.messages()[0].contains(folder)) << sp.messages()[0].toStdString();
         EXPECT_FALSE(sp.messages()[0].contains(QStringLiteral("删除该用户名")));

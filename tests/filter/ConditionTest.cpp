@@ -203,19 +203,45 @@ TEST(ConditionContract, IntegratedModeCountsEveryFailingRowWithoutRemoving)
 
 TEST(ConditionContract, AConditionWithoutAValueRuleChangesNothing)
 {
-    // Any condition whose family is not there yet.
-    std::optional<ConditionId> missing;
-    for (const ConditionDescriptor& d : ConditionRegistry::all())
-        if (!missing && !ConditionRegistry::available(d.id))
-            missing = d.id;
-    if (!missing)
-        GTEST_SKIP() << "every condition has a value rule";
+    // A condition made for the test: "奇数个数" as it stood before its family
+    // gave it a value rule.
+    struct WithoutRule {
+        ValueRule kept = ConditionRegistry::swapValueRule(ConditionId::OddCount, nullptr);
+        ~WithoutRule() { ConditionRegistry::swapValueRule(ConditionId::OddCount, kept); }
+    } without;
+    ASSERT_NE(without.kept, nullptr);
+    ASSERT_FALSE(ConditionRegistry::available(ConditionId::OddCount));
+
+    ConditionRun integrated = normal(true, "0", "0");
+    integrated.mode = ConditionRun::Mode::Integrated;
+    const struct {
+        const char* name;
+        ConditionRun run;
+    } cases[] = {
+        {"keep a range no row is in", normal(true, "0", "0")},
+        {"exclude a range every row is in", normal(false, "0", "9")},
+        {"keep a list", normal(true, "", "", "5", true)},
+        {"counted in an integrated run", integrated},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CandidateTable t = tableOf({{1, 1, 1}, {2, 2, 2}});
+        const ConditionOutcome out = ConditionRunner::run(t, ConditionId::OddCount, ctxFor(3), c.run);
+        EXPECT_FALSE(out.computed);
+        EXPECT_EQ(out.why, "此条件尚不可用。");
+        EXPECT_EQ(out.failed, 0u);
+        EXPECT_EQ(t.keptCount(), 2u);
+        for (size_t r = 0; r < 2; ++r) {
+            EXPECT_EQ(t.canshu(r), NullableInt());
+            EXPECT_EQ(t.errnum(r), NullableInt());
+            EXPECT_TRUE(t.fliter(r).isEmpty());
+        }
+    }
+    // With its rule back, the same run removes both rows.
+    ConditionRegistry::swapValueRule(ConditionId::OddCount, without.kept);
     CandidateTable t = tableOf({{1, 1, 1}, {2, 2, 2}});
-    const ConditionOutcome out = ConditionRunner::run(t, *missing, ctxFor(3), normal(true, "0", "0"));
-    EXPECT_FALSE(out.computed);
-    EXPECT_EQ(out.why, "此条件尚不可用。");
-    EXPECT_EQ(t.keptCount(), 2u);
-    EXPECT_EQ(t.canshu(0), NullableInt());
+    EXPECT_TRUE(ConditionRunner::run(t, ConditionId::OddCount, ctxFor(3), normal(true, "0", "0")).computed);
+    EXPECT_EQ(t.keptCount(), 1u); // 222 has no odd digit
 }
 
 TEST(ConditionValues, WholeBlocksWithEmptyDigitsAtAnyRow)

@@ -440,8 +440,56 @@ TEST_F(HistoryDownloadTest, StalledTransferEndsSoonAndACancelledOneTriesNothingM
     EXPECT_EQ(r.status, HistoryDownload::DatabaseResult::Cancelled);
     EXPECT_EQ(seen, 100000);
     EXPECT_FALSE(failureShown());
+    EXPECT_EQ(prompter.messages().last(), HistoryDownload::cancelledMessage());
     EXPECT_EQ(server.requests().size(), 3);
     expectMainUntouched();
+}
+
+// A file beyond the size limit, announced by its length or found while it
+// arrives: refused at once, told as a refused file ("文件过大"), not as a
+// network failure, and never fetched a second time from the other address.
+TEST_F(HistoryDownloadTest, AFileOverTheSizeLimitIsRefusedOnceAndToldAsSuch)
+{
+    const QString base = HistoryDownload::historyFileNames().at(9);
+    choice = {base, 9};
+    const qint64 limit = 64 * 1024;
+    for (const bool announced : {false, true}) {
+        SCOPED_TRACE(announced ? "length announced" : "no length sent");
+        const LoopbackServer::Answer big{200, QByteArray(5 * limit, 'x'), false, announced};
+        server.set(HistoryDownload::databasePath(base), big);
+        server.set(HistoryDownload::secondDatabasePath(9), big);
+        server.set(HistoryDownload::textPath(base), big);
+        const int before = int(server.requests().size());
+        prompter.clear();
+
+        auto db = dbContext();
+        db.options.maxBytes = limit;
+        const HistoryDownload::DatabaseResult r = HistoryDownload::downloadHistoryDatabase(db);
+        EXPECT_EQ(r.status, HistoryDownload::DatabaseResult::Failed);
+        EXPECT_EQ(server.requests().mid(before), QStringList{HistoryDownload::databasePath(base)});
+        EXPECT_FALSE(failureShown());
+        ASSERT_FALSE(prompter.messages().isEmpty());
+        EXPECT_EQ(prompter.messages().last(),
+                  QStringLiteral("下载的历史号码数据库未能通过检查（文件过大，超过64KB），原来的历史号码没有改变。"));
+        EXPECT_FALSE(QFileInfo::exists(QDir(userDir).filePath(base + QStringLiteral(".mdb"))));
+        for (const QString& q : questions()) // no confirmation
+            EXPECT_FALSE(q.startsWith(QStringLiteral("您下载的是"))) << q.toStdString();
+        expectMainUntouched();
+
+        prompter.clear();
+        auto text = textContext();
+        text.options.maxBytes = limit;
+        EXPECT_EQ(HistoryDownload::downloadHistoryText(text).status, HistoryDownload::TextResult::Failed);
+        EXPECT_FALSE(failureShown());
+        ASSERT_FALSE(prompter.messages().isEmpty());
+        EXPECT_TRUE(prompter.messages().last().contains(QStringLiteral("文件过大")))
+            << prompter.messages().last().toStdString();
+        EXPECT_FALSE(QFile::exists(HistoryText::folder() + QLatin1Char('/') + base + QStringLiteral(".Txt")));
+        EXPECT_TRUE(store.isLoaded());
+    }
+    // The limit of the program itself.
+    EXPECT_EQ(Download::Options{}.maxBytes, 256LL * 1024 * 1024);
+    EXPECT_EQ(HistoryDownload::tooLargeReason(Download::Options{}.maxBytes), QStringLiteral("文件过大，超过256MB"));
 }
 
 TEST_F(HistoryDownloadTest, DeclinedConfirmationLeavesTheDownloadBesideTheUntouchedDatabase)

@@ -100,7 +100,7 @@ TEST(Download, StallsEndSoonAndTheProgressWindowCancels)
     QTimer press;
     QObject::connect(&press, &QTimer::timeout, [&] {
         QProgressDialog* d = progress.dialog();
-        if (!d->isVisible())
+        if (!d || !d->isVisible())
             return;
         wasShown = true;
         EXPECT_TRUE(d->isModal());
@@ -113,7 +113,7 @@ TEST(Download, StallsEndSoonAndTheProgressWindowCancels)
     r = Download::fetch(url, o);
     EXPECT_EQ(r.status, Download::Result::Cancelled);
     EXPECT_TRUE(wasShown);
-    EXPECT_FALSE(progress.dialog()->isVisible()); // gone once the transfer is over
+    EXPECT_EQ(progress.dialog(), nullptr); // gone once the transfer is over
     EXPECT_LT(t.elapsed(), 5000);
 }
 

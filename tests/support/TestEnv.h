@@ -17,6 +17,29 @@ QByteArray readFile(const QString& path);
 // A file in the folder of the running test program: fixtures copied there at
 // configure time, helper programs built into it.
 QString besideProgram(const QString& relative);
+
+// Makes a folder read-only for this process while it lives, for every user: for
+// an ordinary user its write permission is taken away; the superuser, whom file
+// permissions do not bind, gets a read-only mount of the folder over itself.
+// Files already open in it stay as they are.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& folder);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    // Empty once nothing can be written in the folder; else why it could not be made so.
+    const QString& problem() const { return m_problem; }
+    // Makes the folder writable again (the destructor does it too).
+    void release();
+
+private:
+    QString m_folder;
+    QString m_problem;
+    bool m_mounted = false;
+    bool m_permissionsTaken = false;
+};
 }
 
 // Tests that write workbooks need the writing library, which is loaded with

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "TestEnv.h"
+#include "platform/WheelGuard.h"
 
 int main(int argc, char** argv)
 {
@@ -19,5 +20,7 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("orvane"));
+    // As the program does at start-up.
+    WheelGuard::install();
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,7 @@
 #include "ConditionRegistry.h"
 
+#include <utility>
+
 #include <QtGlobal>
 
 #include "ConditionFamilies.h"
@@ -132,10 +134,23 @@ std::array<ConditionDescriptor, ConditionRegistry::kCount> makeDescriptors()
 
 namespace ConditionRegistry {
 
+namespace {
+std::array<ConditionDescriptor, kCount>& descriptors()
+{
+    static std::array<ConditionDescriptor, kCount> all = makeDescriptors();
+    return all;
+}
+} // namespace
+
 const std::array<ConditionDescriptor, kCount>& all()
 {
-    static const std::array<ConditionDescriptor, kCount> descriptors = makeDescriptors();
-    return descriptors;
+    return descriptors();
+}
+
+ValueRule swapValueRule(ConditionId id, ValueRule rule)
+{
+    ValueRule& held = descriptors().at(size_t(id)).makeValues;
+    return std::exchange(held, rule);
 }
 
 const ConditionDescriptor& descriptor(ConditionId id)

@@ -94,6 +94,10 @@ const ConditionDescriptor& at(int index);
 inline ConditionId idAt(int index) { return ConditionId(index); }
 // A condition can be run once its family gives it a value rule.
 bool available(ConditionId id);
+// Gives condition `id` the value rule `rule` (nullptr: none) and returns the one
+// it had. For the tests of what the program does with a condition whose family
+// is not there; the program itself never calls it.
+ValueRule swapValueRule(ConditionId id, ValueRule rule);
 
 // The order in which the suggestions are filled: 0, 30, 31, then 1 to 29.
 const QList<ConditionId>& suggestionOrder();

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include <QDir>
-#include <QUrl>
 
 #include "filter/FilterSession.h"
+#include "platform/ExportFiles.h"
 #include "platform/Prompter.h"
 #include "platform/Workbook.h"
 
@@ -15,6 +15,11 @@ namespace CandidateExport {
 namespace {
 const QString kTitle = QStringLiteral("列表显示错误");
 } // namespace
+
+QString writtenTitle()
+{
+    return QStringLiteral("组号导出");
+}
 
 QString fileName(CandidateTableName table)
 {
@@ -117,7 +122,7 @@ Outcome exportKept(const FilterSession& session, const QString& folder)
     const auto table = session.table();
     const FilterEnvironment& env = session.environment();
     const int perLine = env.rules ? env.rules->picksPerLine : 6;
-    Workbook::removeUnfinished(folder);
+    ExportFiles::removeLeftovers(folder);
     const QString path = QDir(folder).filePath(fileName(session.tableName()));
     if (folder.isEmpty()) {
         out.message = QStringLiteral("程序的数据文件夹无法使用，无法导出。");
@@ -127,9 +132,8 @@ Outcome exportKept(const FilterSession& session, const QString& folder)
     } else {
         out = write(*table, session.positions(), perLine, path);
     }
-    if (out.written && !Prompter::instance().openUrl(QUrl::fromLocalFile(path)))
-        out.message = QStringLiteral("组号已导出到表格文件：\n%1\n没有找到可以打开它的表格软件，请用表格软件打开该文件。")
-                          .arg(QDir::toNativeSeparators(path));
+    if (out.written)
+        out.message = ExportFiles::open(path, QStringLiteral("组号"));
     return out;
 }
 
@@ -139,7 +143,7 @@ void tell(const Outcome& outcome)
         return;
     // An export that was written and only could not be opened is no error.
     if (outcome.written)
-        Prompter::instance().message(outcome.message, QStringLiteral("组号导出"), Prompter::Buttons::Ok,
+        Prompter::instance().message(outcome.message, writtenTitle(), Prompter::Buttons::Ok,
                                      Prompter::Icon::Information);
     else
         Prompter::instance().message(outcome.message, kTitle);

@@ -50,8 +50,11 @@ struct Outcome {
 Outcome write(const CandidateTable& table, int positions, int perLine, const QString& path);
 
 // "多选参数导出": the session's table to its workbook in `folder`, then opened with
-// the desktop's program for it.
+// the desktop's program for it. Leftovers of interrupted exports in `folder` and
+// the folders in it are removed first.
 Outcome exportKept(const FilterSession& session, const QString& folder);
+// The title of the notice of an export that was written but not opened.
+QString writtenTitle();
 // Tells the person the outcome's message, if any (after the busy cursor is gone).
 void tell(const Outcome& outcome);
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -171,17 +169,18 @@ TEST(CandidateExport, AFailedWriteKeepsTheOlderFile)
 
 TEST(CandidateExport, AFolderThatCannotBeWrittenSaysSo)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "file permissions do not bind the superuser";
+    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
     QTemporaryDir dir;
     auto t = tableOf({{1, 2, 3}});
     const QString locked = dir.filePath(QStringLiteral("locked"));
     ASSERT_TRUE(QDir().mkpath(locked));
     const QString inLocked = locked + QStringLiteral("/Zuhe.xlsx");
     TestEnv::writeFile(inLocked, "older");
-    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    TestEnv::ReadOnlyFolder readOnly(locked);
+    ASSERT_TRUE(readOnly.problem().isEmpty()) << readOnly.problem().toStdString();
     const auto out = CandidateExport::write(*t, 3, 6, inLocked);
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    readOnly.release();
+    EXPECT_EQ(QDir(locked).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Zuhe.xlsx")});
     EXPECT_FALSE(out.written);
     EXPECT_TRUE(out.message.contains(QStringLiteral("文件夹不可写"))) << out.message.toStdString();
     EXPECT_EQ(TestEnv::readFile(inLocked), QByteArray("older"));

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QPageSize>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "filter/PrintText.h"
 #include "filter/frmPrint.h"
 
 namespace {
@@ -60,5 +64,64 @@ TEST(PrintPreview, PrintsTheSelectionOnlyWhenTheRangeIsTheSelection)
         EXPECT_TRUE(printed.contains(QStringLiteral("<02>4 5 6"))) << c.name << ": " << printed.toStdString();
         EXPECT_EQ(printed.contains(QStringLiteral("<01>1 2 3")), c.firstPrinted) << c.name;
         EXPECT_EQ(printed.contains(QStringLiteral("<03>7 8 9")), c.firstPrinted) << c.name;
+    }
+}
+
+// Candidates of 3, 5 and 7 digits, 1 to 10 a line, printed on A4 portrait: each
+// printed line holds whole candidates only, every "<n>" with all its digits behind
+// it; a line too wide for the page is printed smaller, not wrapped.
+TEST(PrintPreview, ACandidateIsNeverSplitAcrossPrintedLines)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        << "poppler-utils is installed by the project's install script";
+    QTemporaryDir dir;
+    const int count = 128;
+    const QRegularExpression tag(QStringLiteral("<(\\d+)>((?:\\s*\\d)*)"));
+    for (const int positions : {3, 5, 7}) {
+        std::vector<std::array<signed char, 7>> candidates(count);
+        for (int i = 0; i < count; ++i)
+            for (int p = 0; p < 7; ++p)
+                candidates[size_t(i)][size_t(p)] = static_cast<signed char>(p < positions ? (i >> p) & 1 : -1);
+        for (int perLine = 1; perLine <= 10; ++perLine) {
+            SCOPED_TRACE(QStringLiteral("%1 digits, %2 a line").arg(positions).arg(perLine).toStdString());
+            const PrintText text = buildPrintText(candidates, positions, perLine, 2026001,
+                                                  QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+            frmPrint preview(QString::fromUtf8(printFileContent(text)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            const QString pdf = dir.filePath(QStringLiteral("p%1-%2.pdf").arg(positions).arg(perLine));
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            printer.setPageOrientation(QPageLayout::Portrait);
+            preview.printTo(&printer);
+
+            std::vector<int> seen(count + 1, 0);
+            const QStringList printed = pdfText(pdf).split(QLatin1Char('\n'));
+            int candidateLines = 0;
+            for (const QString& line : printed) {
+                int onLine = 0;
+                for (auto m = tag.globalMatch(line); m.hasNext();) {
+                    const QRegularExpressionMatch one = m.next();
+                    const int k = one.captured(1).toInt();
+                    ASSERT_GE(k, 1) << line.toStdString();
+                    ASSERT_LE(k, count) << line.toStdString();
+                    ++seen[size_t(k)];
+                    ++onLine;
+                    QString digits = one.captured(2);
+                    digits.remove(QRegularExpression(QStringLiteral("\\s")));
+                    QString expected;
+                    for (int p = 0; p < positions; ++p)
+                        expected += QString::number(candidates[size_t(k - 1)][size_t(p)]);
+                    EXPECT_EQ(digits, expected) << "<" << k << "> on the line: " << line.toStdString();
+                }
+                if (onLine > 0) {
+                    ++candidateLines;
+                    EXPECT_LE(onLine, perLine) << line.toStdString();
+                }
+            }
+            for (int k = 1; k <= count; ++k)
+                EXPECT_EQ(seen[size_t(k)], 1) << "<" << k << ">";
+            EXPECT_EQ(candidateLines, (count + perLine - 1) / perLine);
+        }
     }
 }
