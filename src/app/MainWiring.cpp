@@ -192,8 +192,8 @@ bool MainWiring::ensureHub()
     QString error;
     m_hubOpen = m_hub->open(path, &error);
     if (!m_hubOpen)
-        Prompter::instance().message(Database::candidateDatabaseUnreadableMessage(), QStringLiteral("数据库错误"),
-                                     Prompter::Buttons::Ok, Prompter::Icon::Critical);
+        Prompter::instance().message(Database::candidateDatabaseUnopenedMessage(m_hub->store().lastFailure()),
+                                     QStringLiteral("数据库错误"), Prompter::Buttons::Ok, Prompter::Icon::Critical);
     return m_hubOpen;
 }
 

@@ -44,12 +44,25 @@ std::shared_ptr<CandidateTable> CandidateHub::table(CandidateTableName name)
     return t;
 }
 
+std::shared_ptr<CandidateTable> CandidateHub::storedOrEmpty(CandidateTableName name)
+{
+    std::shared_ptr<CandidateTable> t;
+    if (m_store.isOpen() && m_store.exists(name))
+        t = m_store.load(name);
+    return t ? t : std::make_shared<CandidateTable>(7);
+}
+
 bool CandidateHub::replace(CandidateTableName name, std::shared_ptr<CandidateTable> table, QString* error)
 {
     m_tables[name] = table;
     const bool ok = m_store.save(name, *table, error);
-    if (ok)
+    if (ok) {
         m_damaged.erase(name);
+    } else if (!isDamaged(name)) {
+        // What is stored is still the table from before (a stored table that
+        // cannot be read stays the empty stand-in it was).
+        m_tables[name] = storedOrEmpty(name);
+    }
     emit tableReplaced(name);
     return ok;
 }
@@ -64,7 +77,17 @@ bool CandidateHub::save(CandidateTableName name, QString* error)
             *error = QStringLiteral("候选号码表“%1”已损坏，原表保持不变。").arg(tableNameText(name));
         return false;
     }
-    return m_store.save(name, *it->second, error);
+    if (m_store.save(name, *it->second, error))
+        return true;
+    // The step is taken back in memory too: the table reads back as the last
+    // stored step left it, into the same table every window holds.
+    if (!m_store.isOpen())
+        return false;
+    if (!m_store.exists(name))
+        *it->second = CandidateTable(7);
+    else if (const std::shared_ptr<CandidateTable> stored = m_store.load(name))
+        *it->second = std::move(*stored);
+    return false;
 }
 
 bool CandidateHub::addToPool(CandidateTableName pool, CandidateTableName source, QString* error)
