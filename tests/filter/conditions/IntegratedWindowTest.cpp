@@ -162,12 +162,6 @@ TEST_F(IntegratedWindowTest, ARightPressRecordsTheWindowsSettingsOnlyWhenTheMenu
 TEST_F(IntegratedWindowTest, ARefusedRunLeavesTheUndoOfTheStepBefore)
 {
     rules.positionCount = 7;
-    auto narrow = std::make_shared<CandidateTable>(2);
-    for (uint8_t a = 0; a <= 9; ++a)
-        for (uint8_t b = 0; b <= 9; ++b)
-            narrow->appendRow(RowDigits{{a, b, RowDigits::kEmpty, RowDigits::kEmpty, RowDigits::kEmpty,
-                                         RowDigits::kEmpty, RowDigits::kEmpty}});
-    ASSERT_TRUE(hub.replace(CandidateTableName::ZuheExl, narrow));
     QSqlDatabase db = Database::get(hub.store().connectionName());
     ASSERT_TRUE(MobanTable::ensure(db));
     IntegratedFilter::Settings digitSumOnly = IntegratedFilter::designSettings();
@@ -176,6 +170,12 @@ TEST_F(IntegratedWindowTest, ARefusedRunLeavesTheUndoOfTheStepBefore)
 
     for (const bool byTemplate : {false, true}) {
         SCOPED_TRACE(byTemplate ? "a replayed template" : "a press");
+        auto narrow = std::make_shared<CandidateTable>(2);
+        for (uint8_t a = 0; a <= 9; ++a)
+            for (uint8_t b = 0; b <= 9; ++b)
+                narrow->appendRow(RowDigits{{a, b, RowDigits::kEmpty, RowDigits::kEmpty, RowDigits::kEmpty,
+                                             RowDigits::kEmpty, RowDigits::kEmpty}});
+        ASSERT_TRUE(hub.replace(CandidateTableName::ZuheExl, narrow));
         prompter.clear();
         FilterWindow w(FilterWindowConfig::forInstance(QStringLiteral("GAganExl")), env);
         w.load();
