@@ -268,8 +268,10 @@ void MainWiring::importCandidates(CandidateImport::Result result, CandidateTable
     if (result.status == CandidateImport::Result::NewTable && result.table) {
         QString error;
         if (!m_hub->replace(table, std::make_shared<CandidateTable>(std::move(*result.table)), &error)) {
-            Prompter::instance().message(QStringLiteral("组号数据保存失败：") + error, QStringLiteral("数据库错误"),
-                                         Prompter::Buttons::Ok, Prompter::Icon::Critical);
+            const QString cause = Database::causeText(m_hub->lastFailure());
+            Prompter::instance().message(cause.isEmpty() ? QStringLiteral("组号数据保存失败：") + error
+                                                         : cause + QStringLiteral("，读入的组号没有保存。"),
+                                         QStringLiteral("数据库错误"), Prompter::Buttons::Ok, Prompter::Icon::Critical);
             return;
         }
     }

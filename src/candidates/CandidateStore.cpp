@@ -1002,6 +1002,7 @@ uint64_t digitKey(const CandidateTable& t, size_t row)
 std::shared_ptr<CandidateTable> CandidateStore::addToPool(CandidateTableName pool, CandidateTableName sourceName,
                                                           const CandidateTable& source, QString* error)
 {
+    m_lastFailure = Database::WriteFailure::None;
     if (!isPool(pool) || pool == sourceName) {
         setError(error, QStringLiteral("not a pool to add to"));
         return nullptr;
@@ -1033,6 +1034,7 @@ std::shared_ptr<CandidateTable> CandidateStore::addToPool(CandidateTableName poo
 
 std::shared_ptr<CandidateTable> CandidateStore::emptyPool(CandidateTableName pool, QString* error)
 {
+    m_lastFailure = Database::WriteFailure::None;
     if (!isPool(pool)) {
         setError(error, QStringLiteral("not a pool"));
         return nullptr;

@@ -44,6 +44,9 @@ public:
     static QString damagedMessage(CandidateTableName name);
     bool addToPool(CandidateTableName pool, CandidateTableName source, QString* error = nullptr);
     bool emptyPool(CandidateTableName pool, QString* error = nullptr);
+    // What stopped the last replace, save or pool change (None when it was
+    // stored; Other when it was refused for a damaged table).
+    Database::WriteFailure lastFailure() const { return m_lastFailure; }
 
 signals:
     void tableReplaced(CandidateTableName name);
@@ -55,4 +58,5 @@ private:
     CandidateStore m_store;
     std::map<CandidateTableName, std::shared_ptr<CandidateTable>> m_tables;
     std::set<CandidateTableName> m_damaged;
+    Database::WriteFailure m_lastFailure = Database::WriteFailure::None;
 };

@@ -190,7 +190,11 @@ bool FilterSession::store()
     if (m_env.hub->save(m_tableName, &error))
         return true;
     ++m_storeFailures;
-    reportStoreFailure(QStringLiteral("组号数据保存失败，此步没有执行："), error);
+    // A damaged table stands as an empty one that is never stored: the step
+    // shows there, but the file keeps what it held.
+    reportStoreFailure(m_env.hub->isDamaged(m_tableName) ? QStringLiteral("组号数据保存失败：")
+                                                          : QStringLiteral("组号数据保存失败，此步没有执行："),
+                       error);
     return false;
 }
 
@@ -200,7 +204,7 @@ void FilterSession::reportStoreFailure(const QString& what, const QString& error
     // table, in memory or stored.
     QString text = what + error;
     const Database::WriteFailure failure =
-        m_env.hub ? m_env.hub->store().lastFailure() : Database::WriteFailure::Other;
+        m_env.hub ? m_env.hub->lastFailure() : Database::WriteFailure::Other;
     if (failure == Database::WriteFailure::DiskFull)
         text = QStringLiteral("磁盘已满，此步没有执行。组号表仍是上一步的结果；请腾出磁盘空间后再做此步。");
     else if (failure == Database::WriteFailure::DiskError)
