@@ -74,7 +74,7 @@ Step openAll(AppState& s, QString* why)
     HistoryCheck::readLastOmission(hist, omission, haveRow);
 
     st = openOne(UserFiles::candidateDb(s.UserName), AppState::candidateConnection(), why);
-    if (st == Step::Fatal && why->isEmpty()) {
+    if (st == Step::Fatal && why->isEmpty() && QFileInfo(UserFiles::candidateDb(s.UserName)).isFile()) {
         // A damaged candidate database never costs the history: it is set aside
         // and made again from its template, as a missing one is.
         const QString aside = UserFiles::setAside(UserFiles::candidateDb(s.UserName));
