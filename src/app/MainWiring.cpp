@@ -192,8 +192,8 @@ bool MainWiring::ensureHub()
     QString error;
     m_hubOpen = m_hub->open(path, &error);
     if (!m_hubOpen)
-        Prompter::instance().message(Database::candidateDatabaseUnreadableMessage(), QStringLiteral("数据库错误"),
-                                     Prompter::Buttons::Ok, Prompter::Icon::Critical);
+        Prompter::instance().message(Database::candidateDatabaseUnopenedMessage(m_hub->store().lastFailure()),
+                                     QStringLiteral("数据库错误"), Prompter::Buttons::Ok, Prompter::Icon::Critical);
     return m_hubOpen;
 }
 
@@ -268,8 +268,10 @@ void MainWiring::importCandidates(CandidateImport::Result result, CandidateTable
     if (result.status == CandidateImport::Result::NewTable && result.table) {
         QString error;
         if (!m_hub->replace(table, std::make_shared<CandidateTable>(std::move(*result.table)), &error)) {
-            Prompter::instance().message(QStringLiteral("组号数据保存失败：") + error, QStringLiteral("数据库错误"),
-                                         Prompter::Buttons::Ok, Prompter::Icon::Critical);
+            const QString cause = Database::causeText(m_hub->lastFailure());
+            Prompter::instance().message(cause.isEmpty() ? QStringLiteral("组号数据保存失败：") + error
+                                                         : cause + QStringLiteral("，读入的组号没有保存。"),
+                                         QStringLiteral("数据库错误"), Prompter::Buttons::Ok, Prompter::Icon::Critical);
             return;
         }
     }

@@ -50,6 +50,10 @@ inline QString wrongPassword() { return QStringLiteral("无效的密码，请重
 
 inline QString databaseError() { return QStringLiteral("数据库读写错误,程序即将退出!请您删除该用户名,然后新建用户进入."); }
 inline QString databaseErrorTitle() { return QStringLiteral("数据库错误"); }
+inline QString candidateDatabaseSetAside(const QString& asidePath)
+{
+    return QStringLiteral("候选号码数据库已损坏，已另存为%1，并新建了候选号码数据库。").arg(asidePath);
+}
 inline QString folderNotCreatedFatal(const QString& path)
 {
     return QStringLiteral("无法建立用户文件夹\"%1\",程序即将退出!请检查该位置是否可写或已有同名文件。").arg(path);

@@ -1,5 +1,6 @@
 #include "UserFiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -90,6 +91,27 @@ QStringList copyMissingTemplates(const QString& name, TemplateSet set)
         QFile::setPermissions(it.target, QFile::permissions(it.target) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
     }
     return failed;
+}
+
+QString setAside(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside;
+    for (int n = 1; aside.isEmpty() || QFileInfo(aside).exists() || QFileInfo(aside).isSymLink(); ++n) {
+        aside = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("-损坏-") + stamp
+                + (n > 1 ? QStringLiteral("-%1").arg(n) : QString()) + QLatin1Char('.') + info.suffix();
+        if (n > 1000)
+            return {};
+    }
+    if (!QFile::rename(path, aside))
+        return {};
+    // A log left beside the damaged file belongs to it, not to the new one.
+    for (const char* companion : {"-wal", "-journal"})
+        if (QFileInfo::exists(path + QLatin1String(companion)))
+            QFile::rename(path + QLatin1String(companion), aside + QLatin1String(companion));
+    QFile::remove(path + QStringLiteral("-shm"));
+    return aside;
 }
 
 void removeFiles(const QString& name)

@@ -74,6 +74,17 @@ Step openAll(AppState& s, QString* why)
     HistoryCheck::readLastOmission(hist, omission, haveRow);
 
     st = openOne(UserFiles::candidateDb(s.UserName), AppState::candidateConnection(), why);
+    if (st == Step::Fatal && why->isEmpty() && QFileInfo(UserFiles::candidateDb(s.UserName)).isFile()) {
+        // A damaged candidate database never costs the history: it is set aside
+        // and made again from its template, as a missing one is.
+        const QString aside = UserFiles::setAside(UserFiles::candidateDb(s.UserName));
+        if (!aside.isEmpty() && UserFiles::copyMissingTemplates(s.UserName, UserFiles::TemplateSet::Three).isEmpty()) {
+            st = openOne(UserFiles::candidateDb(s.UserName), AppState::candidateConnection(), why);
+            if (st == Step::Ok)
+                Prompter::instance().message(Texts::candidateDatabaseSetAside(aside), Texts::databaseErrorTitle(),
+                                             Prompter::Buttons::Ok, Prompter::Icon::Warning);
+        }
+    }
     if (st != Step::Ok)
         return st;
     st = openOne(UserFiles::savedPicksDb(s.UserName), AppState::savedPicksConnection(), why);

@@ -34,6 +34,12 @@ std::function<void(const QString&)>& columnHook()
     return hook;
 }
 
+std::function<bool(const QString&, qsizetype)>& writeFailureHook()
+{
+    static std::function<bool(const QString&, qsizetype)> hook;
+    return hook;
+}
+
 const char* const kCreateTables =
     "CREATE TABLE IF NOT EXISTS candidate_tables(name TEXT PRIMARY KEY, uid INTEGER NOT NULL, "
     "row_count INTEGER NOT NULL, digit_columns INTEGER NOT NULL, version INTEGER NOT NULL DEFAULT 0, columns TEXT)";
@@ -461,12 +467,19 @@ void CandidateStore::setColumnWrittenHook(std::function<void(const QString&)> ho
     columnHook() = std::move(hook);
 }
 
+void CandidateStore::setWriteFailureHook(std::function<bool(const QString& column, qsizetype bytes)> hook)
+{
+    writeFailureHook() = std::move(hook);
+}
+
 bool CandidateStore::open(const QString& path, QString* error)
 {
     close();
     m_path = path;
+    m_lastFailure = Database::WriteFailure::None;
     const Database::OpenStatus st = Database::open(path, m_connection);
     if (st != Database::OpenStatus::Ok) {
+        m_lastFailure = Database::WriteFailure::Other;
         setError(error, st == Database::OpenStatus::Missing ? QStringLiteral("missing: ") + path
                                                             : QStringLiteral("not a database: ") + path);
         return false;
@@ -509,6 +522,8 @@ bool CandidateStore::open(const QString& path, QString* error)
     if (created && !q.exec(QStringLiteral("SELECT crc FROM candidate_blobs LIMIT 0")))
         created = q.exec(QStringLiteral("ALTER TABLE candidate_blobs ADD COLUMN crc INTEGER"));
     if (!created) {
+        // A disk too full for the store's tables is no damaged file.
+        m_lastFailure = Database::failureOf(q.lastError());
         setError(error, q.lastError().text());
         close();
         return false;
@@ -583,7 +598,8 @@ std::shared_ptr<CandidateTable> CandidateStore::load(CandidateTableName name, QS
     const int digitColumns = q.value(2).toInt();
     const qlonglong version = q.value(3).toLongLong();
     // Tables stored before saves listed their columns have no list and no
-    // checksums; they are read as they are.
+    // checksums; they are read as they are. A table whose parts carry checksums
+    // is checked against its list, and is damaged without one.
     const QVariant storedManifest = q.value(4);
     const bool checked = !storedManifest.isNull();
     if (rowCount < 0 || size_t(rowCount) > CandidateTable::kMaxRows || digitColumns < 1 || digitColumns > 7) {
@@ -642,8 +658,12 @@ std::shared_ptr<CandidateTable> CandidateStore::load(CandidateTableName name, QS
                          q.value(4).toByteArray()});
         ++found.back().second;
     }
-    // Every column the last save left is there, and nothing else.
+    // Every column the last save left is there, and nothing else. Parts with
+    // checksums were saved with a list: without one the list itself is lost, and
+    // a lost column could not be told.
     if (checked && storedManifest.toString() != manifestText(found))
+        intact = false;
+    if (!checked && std::any_of(parts.begin(), parts.end(), [](const ReadPart& p) { return p.crc.has_value(); }))
         intact = false;
     intact = intact && q.lastError().type() == QSqlError::NoError;
     q.finish();
@@ -757,8 +777,12 @@ std::shared_ptr<CandidateTable> CandidateStore::load(CandidateTableName name, QS
 bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* error)
 {
     QSqlDatabase db = Database::get(m_connection);
+    m_lastFailure = Database::WriteFailure::None;
     Database::Transaction tx(db);
     if (!tx.ok()) {
+        m_lastFailure = Database::failureOf(db.lastError());
+        if (m_lastFailure == Database::WriteFailure::None)
+            m_lastFailure = Database::WriteFailure::Other;
         setError(error, db.lastError().text());
         return false;
     }
@@ -767,6 +791,7 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
     q.prepare(QStringLiteral("SELECT uid, row_count, version, columns FROM candidate_tables WHERE name = ?"));
     q.addBindValue(tableName);
     if (!q.exec()) {
+        m_lastFailure = Database::failureOf(q.lastError());
         setError(error, q.lastError().text());
         return false;
     }
@@ -797,6 +822,14 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
     QSqlQuery del(db);
     del.prepare(QStringLiteral("DELETE FROM candidate_blobs WHERE table_name = ? AND column_name = ?"));
     QString failure;
+    // The first error is kept: a full disk ends SQLite's transaction, and what
+    // follows would fail for that reason instead.
+    auto fail = [&](const QSqlError& e) {
+        if (!failure.isEmpty())
+            return;
+        failure = e.text().isEmpty() ? QStringLiteral("write failed") : e.text();
+        m_lastFailure = Database::failureOf(e);
+    };
     // The columns are gathered, packed together, then written in this order.
     std::vector<ColumnWrite> writes;
     auto put = [&](const QString& col, const Blob& blob) { writes.push_back({col, blob, {}}); };
@@ -807,11 +840,16 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
             del.bindValue(0, tableName);
             del.bindValue(1, c.name);
             if (!del.exec()) {
-                failure = del.lastError().text();
+                fail(del.lastError());
                 return;
             }
         }
         for (size_t part = 0; part < c.parts.size(); ++part) {
+            if (writeFailureHook() && writeFailureHook()(c.name, c.parts[part].data.size())) {
+                fail(QSqlError(QStringLiteral("Unable to fetch row"), QStringLiteral("database or disk is full"),
+                               QSqlError::StatementError, QStringLiteral("13")));
+                return;
+            }
             w.bindValue(0, tableName);
             w.bindValue(1, c.name);
             w.bindValue(2, qlonglong(part));
@@ -819,7 +857,7 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
             w.bindValue(4, c.parts[part].data);
             w.bindValue(5, c.parts[part].crc);
             if (!w.exec()) {
-                failure = w.lastError().text();
+                fail(w.lastError());
                 return;
             }
         }
@@ -833,7 +871,7 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
         d.prepare(sql);
         d.addBindValue(arg);
         if (!d.exec())
-            failure = d.lastError().text();
+            fail(d.lastError());
     };
 
     if (whole)
@@ -895,7 +933,7 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
                                  "GROUP BY column_name ORDER BY column_name"));
         c.addBindValue(tableName);
         if (!c.exec())
-            failure = c.lastError().text();
+            fail(c.lastError());
         while (failure.isEmpty() && c.next())
             manifest.emplace_back(c.value(0).toString(), c.value(1).toLongLong());
     }
@@ -910,11 +948,15 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
         m.addBindValue(newVersion);
         m.addBindValue(manifestText(manifest));
         if (!m.exec())
-            failure = m.lastError().text();
+            fail(m.lastError());
     }
     w.finish();
-    if (!failure.isEmpty() || !tx.commit()) {
-        setError(error, failure.isEmpty() ? db.lastError().text() : failure);
+    if (failure.isEmpty() && !tx.commit())
+        fail(db.lastError());
+    if (!failure.isEmpty()) {
+        if (m_lastFailure == Database::WriteFailure::None)
+            m_lastFailure = Database::WriteFailure::Other;
+        setError(error, failure);
         return false;
     }
     t.clearDirty();
@@ -960,6 +1002,7 @@ uint64_t digitKey(const CandidateTable& t, size_t row)
 std::shared_ptr<CandidateTable> CandidateStore::addToPool(CandidateTableName pool, CandidateTableName sourceName,
                                                           const CandidateTable& source, QString* error)
 {
+    m_lastFailure = Database::WriteFailure::None;
     if (!isPool(pool) || pool == sourceName) {
         setError(error, QStringLiteral("not a pool to add to"));
         return nullptr;
@@ -991,6 +1034,7 @@ std::shared_ptr<CandidateTable> CandidateStore::addToPool(CandidateTableName poo
 
 std::shared_ptr<CandidateTable> CandidateStore::emptyPool(CandidateTableName pool, QString* error)
 {
+    m_lastFailure = Database::WriteFailure::None;
     if (!isPool(pool)) {
         setError(error, QStringLiteral("not a pool"));
         return nullptr;

@@ -8,6 +8,7 @@
 class QTimer;
 
 #include "CandidateTable.h"
+#include "platform/Database.h"
 
 // Keeps candidate tables in the candidate database (`filnum.mdb`): each column,
 // and the table's dictionary, as a blob in parts, each part compressed when that
@@ -38,6 +39,9 @@ public:
     // save are not valid after it.
     bool save(CandidateTableName name, CandidateTable& table, QString* error = nullptr);
     bool drop(CandidateTableName name, QString* error = nullptr);
+    // What stopped the last open() or save() (None when it succeeded): a full or
+    // failing disk is told as such, not as a damaged file.
+    Database::WriteFailure lastFailure() const { return m_lastFailure; }
 
     // Copies the committed steps from the write-ahead log into the database file,
     // so that the log is written from its start again. A step never does this
@@ -67,6 +71,10 @@ public:
     // For tests: called after each column blob is written inside a save's
     // transaction (the column name as stored).
     static void setColumnWrittenHook(std::function<void(const QString& column)> hook);
+    // For tests without a small disk of their own: asked before each part of a
+    // column blob is written (its column and bytes); true fails the write as a
+    // full disk does.
+    static void setWriteFailureHook(std::function<bool(const QString& column, qsizetype bytes)> hook);
 
 private:
     class CheckpointThread;
@@ -74,6 +82,7 @@ private:
 
     QString m_connection;
     QString m_path;
+    Database::WriteFailure m_lastFailure = Database::WriteFailure::None;
     std::unique_ptr<QTimer> m_idleTimer;
     std::unique_ptr<CheckpointThread> m_checkpoints;
 };

@@ -32,21 +32,31 @@ public:
     // stored table is untouched; table() reads it again if asked first.
     void forget(CandidateTableName name) { m_tables.erase(name); }
     // Makes `table` the table of that name and stores it whole (a damaged stored
-    // table included: a new build or import is meant to replace it).
+    // table included: a new build or import is meant to replace it). When it
+    // cannot be stored, the table of that name stays the stored one.
     bool replace(CandidateTableName name, std::shared_ptr<CandidateTable> table, QString* error = nullptr);
     // Stores what the last step changed. Refused, with the stored table left as
-    // it is, while the name stands for a damaged table.
+    // it is, while the name stands for a damaged table. When the step cannot be
+    // stored (a full disk), the table in memory is read back as stored, in place,
+    // so that every window shows what is stored.
     bool save(CandidateTableName name, QString* error = nullptr);
     bool isDamaged(CandidateTableName name) const { return m_damaged.count(name) > 0; }
     static QString damagedMessage(CandidateTableName name);
     bool addToPool(CandidateTableName pool, CandidateTableName source, QString* error = nullptr);
     bool emptyPool(CandidateTableName pool, QString* error = nullptr);
+    // What stopped the last replace, save or pool change (None when it was
+    // stored; Other when it was refused for a damaged table).
+    Database::WriteFailure lastFailure() const { return m_lastFailure; }
 
 signals:
     void tableReplaced(CandidateTableName name);
 
 private:
+    // The stored table of that name, or an empty one when none is stored.
+    std::shared_ptr<CandidateTable> storedOrEmpty(CandidateTableName name);
+
     CandidateStore m_store;
     std::map<CandidateTableName, std::shared_ptr<CandidateTable>> m_tables;
     std::set<CandidateTableName> m_damaged;
+    Database::WriteFailure m_lastFailure = Database::WriteFailure::None;
 };

@@ -70,8 +70,10 @@ std::shared_ptr<CandidateTable> FilterSession::build(const std::array<std::vecto
         m_ownReplace = true;
         const bool ok = m_env.hub->replace(m_tableName, t, &error);
         m_ownReplace = false;
-        if (!ok)
+        if (!ok) {
             reportStoreFailure(QStringLiteral("组号数据保存失败："), error);
+            return table(); // the stored table, which the window shows instead
+        }
     }
     return t;
 }
@@ -94,8 +96,10 @@ ConditionOutcome FilterSession::runCondition(ConditionId id, const ConditionRun&
         return out;
     }
     if (normal) {
-        store();
-        emit relistRequested(listing, condition.gridTitle);
+        if (store())
+            emit relistRequested(listing, condition.gridTitle);
+        else
+            emit relistRequested(Listing::Kept, QString()); // the stored rows, without this step's values
     }
     return out;
 }
@@ -172,8 +176,10 @@ bool FilterSession::emptyPool(CandidateTableName pool)
 
 void FilterSession::finishStep(Listing listing, const QString& valueTitle)
 {
-    store();
-    emit relistRequested(listing, valueTitle);
+    if (store())
+        emit relistRequested(listing, valueTitle);
+    else
+        emit relistRequested(Listing::Kept, QString());
 }
 
 bool FilterSession::store()
@@ -183,14 +189,33 @@ bool FilterSession::store()
     QString error;
     if (m_env.hub->save(m_tableName, &error))
         return true;
-    reportStoreFailure(QStringLiteral("组号数据保存失败："), error);
+    ++m_storeFailures;
+    // A damaged table stands as an empty one that is never stored: the step
+    // shows there, but the file keeps what it held.
+    reportStoreFailure(m_env.hub->isDamaged(m_tableName) ? QStringLiteral("组号数据保存失败：")
+                                                          : QStringLiteral("组号数据保存失败，此步没有执行："),
+                       error);
     return false;
 }
 
-void FilterSession::reportStoreFailure(const QString& what, const QString& error) const
+void FilterSession::reportStoreFailure(const QString& what, const QString& error)
 {
-    Prompter::instance().message(what + error, QStringLiteral("数据库错误"), Prompter::Buttons::Ok,
-                                 Prompter::Icon::Critical);
+    // A full or failing disk is named as the cause; the step is not in the
+    // table, in memory or stored.
+    QString text = what + error;
+    const Database::WriteFailure failure =
+        m_env.hub ? m_env.hub->lastFailure() : Database::WriteFailure::Other;
+    if (failure == Database::WriteFailure::DiskFull)
+        text = QStringLiteral("磁盘已满，此步没有执行。组号表仍是上一步的结果；请腾出磁盘空间后再做此步。");
+    else if (failure == Database::WriteFailure::DiskError)
+        text = QStringLiteral("磁盘读写错误，此步没有执行。组号表仍是上一步的结果；请检查磁盘后再做此步。");
+    if (m_gathering > 0) {
+        // Told with the other notices at the end of the run, naming its step.
+        m_gatheredStoreFailure = true;
+        m_notices << (m_noticeStep.isEmpty() ? text : m_noticeStep + QStringLiteral("：") + text);
+        return;
+    }
+    Prompter::instance().message(text, QStringLiteral("数据库错误"), Prompter::Buttons::Ok, Prompter::Icon::Critical);
 }
 
 void FilterSession::tell(const QString& source, const QString& why)
@@ -218,8 +243,14 @@ FilterSession::NoticeGathering::~NoticeGathering()
     if (--m_session.m_gathering > 0)
         return;
     const QStringList notices = std::exchange(m_session.m_notices, {});
+    const bool storeFailed = std::exchange(m_session.m_gatheredStoreFailure, false);
     m_session.m_noticeStep.clear();
-    if (!notices.isEmpty())
+    if (notices.isEmpty())
+        return;
+    if (storeFailed)
+        Prompter::instance().message(notices.join(QLatin1Char('\n')), QStringLiteral("数据库错误"), Prompter::Buttons::Ok,
+                                     Prompter::Icon::Critical);
+    else
         Prompter::instance().message(notices.join(QLatin1Char('\n')), QStringLiteral("过滤提示"), Prompter::Buttons::Ok,
                                      Prompter::Icon::Warning);
 }

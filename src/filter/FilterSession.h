@@ -79,8 +79,12 @@ public:
     // Ends a step that changed the table directly (a filter that is not a
     // parameter condition): stores what changed and asks for the listing once.
     void finishStep(Listing listing, const QString& valueTitle = {});
-    // Stores what the last step changed; a failure is reported to the person.
+    // Stores what the last step changed; a failure is reported to the person
+    // (while notices are gathered, with them at the end) and the step is taken
+    // back in memory, so the window lists what is stored.
     bool store();
+    // How many stores have failed so far: a run of steps stops at the first.
+    int storeFailures() const { return m_storeFailures; }
 
     // The inputs the super filters keep between presses.
     SuperFilterState& superFilters() { return m_superFilters; }
@@ -117,13 +121,15 @@ signals:
 
 private:
     void selectionStep(void (CandidateTable::*operation)());
-    void reportStoreFailure(const QString& what, const QString& error) const;
+    void reportStoreFailure(const QString& what, const QString& error);
 
     CandidateTableName m_tableName;
     FilterEnvironment m_env;
     bool m_ownReplace = false; // this session is replacing its own table
     int m_gathering = 0;       // nested notice gatherings
     QStringList m_notices;
+    bool m_gatheredStoreFailure = false; // a gathered notice is a failed store
+    int m_storeFailures = 0;
     QString m_noticeStep;
     SuperFilterState m_superFilters;
 };

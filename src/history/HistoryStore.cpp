@@ -521,23 +521,27 @@ bool HistoryStore::commit(Data& next, const std::function<bool(Data&)>& mainWrit
     if (!writeGailv(next, zeroGailv))
         return false;
 
-    const bool withCopy = usable(m_candidateDb);
-    if (withCopy) {
-        Database::Transaction copyTx(m_candidateDb);
-        if (!copyTx.ok() || !rebuildShortCopy(next) || !copyTx.commit())
-            return false; // both transactions roll back
-    }
-    if (!mainTx.commit()) {
-        // The short copy is derived data: put it back as the held history has it.
-        if (withCopy) {
-            Database::Transaction undo(m_candidateDb);
-            if (undo.ok() && rebuildShortCopy(m_d))
-                undo.commit();
-        }
+    if (!mainTx.commit())
         return false;
-    }
     m_d = std::move(next);
+    // The short copy in the candidate database is derived data, written after the
+    // history: a copy that cannot be written (a damaged or full candidate
+    // database) never undoes a draw, and is told on its own. Every change
+    // rewrites it whole.
+    if (usable(m_candidateDb)) {
+        Database::Transaction copyTx(m_candidateDb);
+        if (!copyTx.ok() || !rebuildShortCopy(m_d) || !copyTx.commit())
+            reportShortCopyFailure();
+    }
     return true;
+}
+
+void HistoryStore::reportShortCopyFailure() const
+{
+    Prompter::instance().message(
+        QStringLiteral("历史号码已保存。候选号码数据库(filnum.mdb)中的历史号码副本没能写入，"
+                       "下次修改历史号码时将再次写入该副本。"),
+        QStringLiteral("数据库错误"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
 }
 
 void HistoryStore::reportFailure() const

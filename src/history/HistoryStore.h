@@ -150,6 +150,7 @@ private:
     bool writeGailv(const Data& d, bool zeroAll);
     bool rebuildShortCopy(const Data& d);
     bool commit(Data& next, const std::function<bool(Data&)>& mainWrites, bool zeroGailv = false);
+    void reportShortCopyFailure() const;
     bool omissionBefore(int row, OmissionTable* out) const;
     void reportFailure() const;
     // Ends a change of the draws: the failure told, or the analysis marked stale.

@@ -143,6 +143,47 @@ bool create(const QString& path, const QStringList& statements)
     return good;
 }
 
+WriteFailure failureOf(const QSqlError& error)
+{
+    if (error.type() == QSqlError::NoError)
+        return WriteFailure::None;
+    // SQLite's primary result codes, and its own texts for them where the driver
+    // passes the text only (a failed commit).
+    bool numbered = false;
+    const int code = error.nativeErrorCode().toInt(&numbered) & 0xFF;
+    const QString text = error.databaseText();
+    if ((numbered && code == 13) || text.contains(QLatin1String("database or disk is full")))
+        return WriteFailure::DiskFull;
+    if ((numbered && code == 10) || text.contains(QLatin1String("disk I/O error")))
+        return WriteFailure::DiskError;
+    return WriteFailure::Other;
+}
+
+QString causeText(WriteFailure failure)
+{
+    switch (failure) {
+    case WriteFailure::DiskFull:
+        return QStringLiteral("磁盘已满");
+    case WriteFailure::DiskError:
+        return QStringLiteral("磁盘读写错误");
+    case WriteFailure::None:
+    case WriteFailure::Other:
+        break;
+    }
+    return {};
+}
+
+namespace {
+// Rolls back through a query of its own, so that the connection's last error
+// stays what made the transaction fail; a transaction SQLite already ended
+// makes it fail harmlessly.
+void rollBack(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("ROLLBACK"));
+}
+} // namespace
+
 Transaction::Transaction(QSqlDatabase db)
     : m_db(db)
 {
@@ -152,7 +193,7 @@ Transaction::Transaction(QSqlDatabase db)
 Transaction::~Transaction()
 {
     if (m_started && !m_done)
-        m_db.rollback();
+        rollBack(m_db);
 }
 
 bool Transaction::commit()
@@ -162,7 +203,7 @@ bool Transaction::commit()
     m_done = true;
     if (m_db.commit())
         return true;
-    m_db.rollback();
+    rollBack(m_db);
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -36,7 +37,16 @@ std::optional<int> intOf(const QVariant& v);
 // Runs statements in one transaction; false (and rolled back) on the first failure.
 bool execAll(QSqlDatabase& db, const QStringList& statements, QString* error = nullptr);
 
-// A transaction that rolls back unless committed.
+// What stopped a write, as far as the person can act on it.
+enum class WriteFailure { None, DiskFull, DiskError, Other };
+// The kind of a failed statement's, commit's or open's error (None for no error).
+WriteFailure failureOf(const QSqlError& error);
+// The cause in the person's words: "磁盘已满", "磁盘读写错误"; empty for any other.
+QString causeText(WriteFailure failure);
+
+// A transaction that rolls back unless committed. A failed commit leaves its own
+// error as the connection's last error: SQLite may have rolled back already (a
+// full disk, an I/O error), and a second rollback's error would replace it.
 class Transaction {
 public:
     explicit Transaction(QSqlDatabase db);
@@ -57,6 +67,18 @@ private:
 inline QString candidateDatabaseUnreadableMessage()
 {
     return QStringLiteral("候选号码数据库(filnum.mdb)已损坏或无法读取，此窗口不能打开。程序继续运行，您的其他数据没有改变。");
+}
+// The same when the disk is too full (or failing) to open it: the file is not
+// damaged, and the person can do something about it.
+inline QString candidateDatabaseUnopenedMessage(WriteFailure failure)
+{
+    if (failure == WriteFailure::DiskFull)
+        return QStringLiteral("磁盘已满，候选号码数据库(filnum.mdb)无法打开，此窗口不能打开。请腾出磁盘空间后再打开此窗口。"
+                              "程序继续运行，您的其他数据没有改变。");
+    if (failure == WriteFailure::DiskError)
+        return QStringLiteral("磁盘读写错误，候选号码数据库(filnum.mdb)无法打开，此窗口不能打开。请检查磁盘后再打开此窗口。"
+                              "程序继续运行，您的其他数据没有改变。");
+    return candidateDatabaseUnreadableMessage();
 }
 
 } // namespace Database

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -185,7 +186,6 @@ TEST_F(MainWindowTest, DatabasesThatCannotBeUsedEndTheProgramAndTouchNoFile)
         {"digit above 9", [&] { figRow("2024001", "12"); }, "12", false},
         {"negative digit", [&] { figRow("2024001", "-1"); }, "-1", false},
         {"main database is not one", [&] { TestEnv::writeFile(mainDb(), QByteArray(4096, 'z')); }, nullptr},
-        {"filnum is not a database", [&] { TestEnv::writeFile(file(QStringLiteral("filnum.mdb")), "garbage"); }, nullptr},
         {"no SAVE table", [&] { AppTest::exec(file(QStringLiteral("numsave.mdb")), {QStringLiteral("DROP TABLE SAVE")}); }, nullptr},
     };
     for (const Case& c : cases) {
@@ -220,6 +220,39 @@ TEST_F(MainWindowTest, DatabasesThatCannotBeUsedEndTheProgramAndTouchNoFile)
         EXPECT_EQ(AppTest::fileHash(mainDb()), mainHash);
         EXPECT_FALSE(Database::get(AppState::historyConnection()).isValid());
     }
+}
+
+// A damaged candidate database costs no history: entering sets it aside under a
+// dated name, starts a new one from the template, says so and goes on.
+TEST_F(MainWindowTest, ADamagedCandidateDatabaseIsSetAsideAndMadeAgainOnEntering)
+{
+    addTwoDraws();
+    const QByteArray damaged(4096, 'x');
+    TestEnv::writeFile(file(QStringLiteral("filnum.mdb")), damaged);
+    const QByteArray mainHash = AppTest::fileHash(mainDb());
+    Frmmain m(state, &reg);
+    MainWiring wiring(m, state);
+    QSignalSpy ended(&m, &Frmmain::programEnd);
+    ASSERT_TRUE(m.start());
+    EXPECT_EQ(ended.count(), 0);
+
+    const QStringList aside = QDir(UserFiles::folder(kUser)).entryList({QStringLiteral("filnum-损坏-*.mdb")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << AppTest::dataFiles().join(' ').toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^filnum-损坏-\\d{8}-\\d{6}\\.mdb$")).match(aside[0]).hasMatch())
+        << aside[0].toStdString();
+    EXPECT_EQ(TestEnv::readFile(file(aside[0])), damaged);
+    ASSERT_EQ(sp.messages().size(), 1);
+    EXPECT_EQ(sp.messages()[0], QStringLiteral("候选号码数据库已损坏，已另存为%1，并新建了候选号码数据库。").arg(file(aside[0])));
+    EXPECT_FALSE(sp.messages()[0].contains(QStringLiteral("删除该用户名")));
+
+    // The history is as it was, and the new candidate database works.
+    EXPECT_EQ(AppTest::fileHash(mainDb()), mainHash);
+    EXPECT_EQ(state.history.drawCount(), 2);
+    EXPECT_TRUE(Database::get(AppState::candidateConnection()).isOpen());
+    sp.clear();
+    EXPECT_NE(wiring.filterWindow(QStringLiteral("GAganMb")), nullptr);
+    ASSERT_TRUE(state.history.appendTypedDraw(DrawDigits{0, 7, 8, 9, 0, 0, 0, 0}));
+    EXPECT_TRUE(sp.messages().isEmpty()) << sp.messages().join('|').toStdString();
 }
 
 // A trigger found in the user's folder would make a stored draw vanish while

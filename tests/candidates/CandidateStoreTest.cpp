@@ -905,6 +905,34 @@ TEST_F(CandidateStoreTest, ATableMissingAStoredColumnIsDamagedNotDifferent)
     EXPECT_FALSE(m_store.load(CandidateTableName::Zuhe));
 }
 
+// A table whose parts carry checksums was saved with its column list: a list
+// that reads empty is damage, not a table from before the lists, which would
+// load unchecked (with `unslt` lost too, every removed row kept again).
+TEST_F(CandidateStoreTest, AColumnListLostUnderCheckedPartsIsDamage)
+{
+    const CandidateTable t = tableWithEveryColumn();
+    ASSERT_LT(t.keptCount(), t.rowCount());
+    CandidateTable saved = t;
+    ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, saved));
+    QSqlQuery q(Database::get(m_store.connectionName()));
+    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE candidate_tables SET columns = NULL WHERE name = 'zuhe'")));
+    for (const char* damage : {"", "DELETE FROM candidate_blobs WHERE table_name = 'zuhe' AND column_name = 'unslt'"}) {
+        if (*damage)
+            ASSERT_TRUE(q.exec(QString::fromLatin1(damage)));
+        QString error;
+        EXPECT_FALSE(m_store.load(CandidateTableName::Zuhe, &error)) << damage;
+        EXPECT_TRUE(error.contains(QStringLiteral("已损坏"))) << damage;
+    }
+    // Parts without checksums and no list: a table from before either, read as it is.
+    CandidateTable again = t;
+    ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, again));
+    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE candidate_tables SET columns = NULL WHERE name = 'zuhe'")));
+    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE candidate_blobs SET crc = NULL WHERE table_name = 'zuhe'")));
+    const auto back = m_store.load(CandidateTableName::Zuhe);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->sameContent(t));
+}
+
 // A bit flipped anywhere in a stored column, even one that leaves every value
 // in range, makes the table damaged instead of loading other reasons or counts.
 TEST_F(CandidateStoreTest, AFlippedBitInAnyStoredPartIsDamaged)

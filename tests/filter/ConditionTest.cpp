@@ -118,11 +118,49 @@ TEST(ConditionValues, CannotComputeWithoutWhatItNeeds)
     CandidateTable t = tableOf({{1, 2, 3}});
     EXPECT_FALSE(valuesOf(ConditionId::ParityAsLatest, ctxFor(3), t, &why));
     EXPECT_FALSE(why.isEmpty());
-    // A table with fewer digit columns than the game.
+    // A table with fewer digit columns than the game, the missing one ticked.
     CandidateTable narrow = tableOf({{1, 2}}, 2);
     EXPECT_FALSE(valuesOf(ConditionId::DigitSum, ctxFor(3), narrow, &why));
+    EXPECT_EQ(why, "该组号表没有第3位号码，无法计算此条件。");
     // A game size outside 3..7.
     EXPECT_FALSE(valuesOf(ConditionId::DigitSum, ctxFor(8), t, &why));
+}
+
+// A two-column table in a seven-position game: with only positions 1 and 2
+// ticked, every sum and count of the ticked digits computes over those two; with
+// a position the table lacks ticked, it refuses and names that position.
+TEST(ConditionValues, ATwoColumnTableComputesOverItsTickedColumns)
+{
+    CandidateTable narrow = tableOf({{3, 8}, {5, 4}, {0, -1}}, 2);
+    const NullableInt none;
+    const struct {
+        ConditionId id;
+        const char* caption;
+        std::vector<NullableInt> values; // rows 3 8, 5 4, 0 and nothing
+    } cases[] = {
+        {ConditionId::DigitSum, "各位数和", {11, 9, none}},
+        {ConditionId::SumUnitsDigit, "各位和个位", {1, 9, none}},
+        {ConditionId::BigCount, "大数个数", {1, 1, none}},
+        {ConditionId::OddCount, "奇数个数", {1, 1, none}},
+        {ConditionId::Remainder0Count, "除3余0个数", {1, 0, none}},
+        {ConditionId::Remainder1Count, "除3余1个数", {0, 1, none}},
+        {ConditionId::Remainder2Count, "除3余2个数", {1, 1, none}},
+        {ConditionId::OddSum, "奇数和", {3, 5, none}},
+        {ConditionId::EvenSum, "偶数和", {8, 4, none}},
+        {ConditionId::BigSum, "大数和", {8, 5, none}},
+        {ConditionId::SmallSum, "小数和", {3, 4, none}},
+    };
+    for (const auto& c : cases) {
+        QString why;
+        const auto values = valuesOf(c.id, ctxFor(7, {1, 2}), narrow, &why);
+        ASSERT_TRUE(values) << c.caption << ": " << why.toStdString();
+        CandidateTable t = narrow;
+        t.computeValueBlocks(*values);
+        for (size_t r = 0; r < t.rowCount(); ++r)
+            EXPECT_EQ(t.canshu(r), c.values[r]) << c.caption << " row " << r;
+        EXPECT_FALSE(valuesOf(c.id, ctxFor(7, {1, 2, 5}), narrow, &why)) << c.caption;
+        EXPECT_EQ(why, "该组号表没有第5位号码，无法计算此条件。") << c.caption;
+    }
 }
 
 TEST(ConditionContract, RemovalKeepExcludeRangeAndList)

@@ -299,7 +299,6 @@ TEST_F(Store, FailedWritesChangeNothing)
     const std::vector<Breakage> breakages = {
         {"Ylqs refuses changes", false, "Ylqs"},
         {"Gailv refuses changes", false, "Gailv"},
-        {"short copy refuses changes", true, "fig"},
     };
     for (const Breakage& b : breakages) {
         SCOPED_TRACE(b.name);
@@ -333,6 +332,69 @@ TEST_F(Store, FailedWritesChangeNothing)
         EXPECT_FALSE(prompter.messages().isEmpty());
         for (const char* when : {"INSERT", "UPDATE", "DELETE"})
             ASSERT_TRUE(q.exec(QStringLiteral("DROP TRIGGER nope_%1").arg(QLatin1String(when))));
+        expectAgreement(s);
+    }
+}
+
+// The short copy in the candidate database is written after the history: a
+// copy that cannot be written (refused, or the file damaged since entering)
+// keeps every change of the draws, and is told on its own, once per change.
+TEST_F(Store, AShortCopyThatCannotBeWrittenNeverUndoesADraw)
+{
+    const QString copyFailed = QStringLiteral("历史号码已保存。候选号码数据库(filnum.mdb)中的历史号码副本没能写入，"
+                                              "下次修改历史号码时将再次写入该副本。");
+    for (const bool damagedFile : {false, true}) {
+        SCOPED_TRACE(damagedFile ? "candidate database damaged" : "short copy refuses changes");
+        TearDown();
+        SetUp();
+        HistoryStore s;
+        loadStore(s);
+        ASSERT_EQ(s.appendDraws(someDraws(4, 10)), HistoryStore::AppendResult::Appended);
+        if (damagedFile) {
+            QFile f(candPath);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(QByteArray(65536, 'x')), 65536);
+        } else {
+            QSqlQuery q(cand());
+            for (const char* when : {"INSERT", "UPDATE", "DELETE"})
+                ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER nope_%1 BEFORE %1 ON fig BEGIN SELECT RAISE(ABORT, 'no'); END")
+                                       .arg(QLatin1String(when))));
+        }
+        const struct {
+            const char* what;
+            std::function<bool()> change;
+            int drawsAfter;
+        } changes[] = {
+            {"append", [&] { return s.appendDraws(someDraws(2, 20)) == HistoryStore::AppendResult::Appended; }, 6},
+            {"typed", [&] { return s.appendTypedDraw(draw(0, {1, 2, 3, 4, 5, 6, 7})); }, 7},
+            {"edited", [&] { return s.replaceDraw(2, 11, draw(0, {9, 9, 9, 9, 9, 9, 9})); }, 7},
+            {"renumbered", [&] { return s.renumberPeriods(2, 50); }, 7},
+            {"deleted", [&] { return s.deleteLatest(); }, 6},
+            {"read whole", [&] { return s.replaceAll(someDraws(3, 70)); }, 3},
+            {"cleared", [&] { return s.clear(); }, 0},
+        };
+        for (const auto& c : changes) {
+            prompter.clear();
+            EXPECT_TRUE(c.change()) << c.what;
+            EXPECT_EQ(s.drawCount(), c.drawsAfter) << c.what;
+            EXPECT_EQ(prompter.messages(), QStringList{copyFailed}) << c.what;
+            // The history database holds the change.
+            HistoryStore fresh;
+            ASSERT_TRUE(fresh.load(hist(), rules));
+            EXPECT_EQ(fresh.drawCount(), c.drawsAfter) << c.what;
+            for (int r = 1; r <= s.drawCount(); ++r)
+                for (int p = 0; p <= 7; ++p)
+                    ASSERT_EQ(fresh.digit(r, p), s.digit(r, p)) << c.what << " row " << r << " pos " << p;
+        }
+        if (damagedFile)
+            continue;
+        // Once the copy can be written again, the next change writes it whole.
+        QSqlQuery q(cand());
+        for (const char* when : {"INSERT", "UPDATE", "DELETE"})
+            ASSERT_TRUE(q.exec(QStringLiteral("DROP TRIGGER nope_%1").arg(QLatin1String(when))));
+        prompter.clear();
+        ASSERT_EQ(s.appendDraws(someDraws(2, 90)), HistoryStore::AppendResult::Appended);
+        EXPECT_TRUE(prompter.messages().isEmpty());
         expectAgreement(s);
     }
 }

@@ -54,7 +54,7 @@ Outcome applyToTable(CandidateTable& t, const Settings& settings, const Conditio
     // asks: a row outside its range under "逻辑和", inside it under "逻辑或".
     const bool countOutside = settings.logicalAnd;
     t.zeroErrnum();
-    t.takeUndoCopy();
+    bool anyTicked = false, anyComputed = false;
     for (int i = 0; i < ConditionRegistry::kCount; ++i) {
         if (!settings.ticked[size_t(i)])
             continue;
@@ -62,10 +62,19 @@ Outcome applyToTable(CandidateTable& t, const Settings& settings, const Conditio
         r.mode = ConditionRun::Mode::Integrated;
         r.keep = countOutside;
         r.listMode = settings.listMode;
-        runCondition(ConditionRegistry::idAt(i), r);
+        anyTicked = true;
+        anyComputed = runCondition(ConditionRegistry::idAt(i), r) || anyComputed;
     }
+    // When no ticked condition could compute, nothing was compared: the rows
+    // stay as they were, whichever way the switches combine them, and the undo
+    // still takes back the step before.
+    if (anyTicked && !anyComputed)
+        return out;
     out.tolerance = settings.toleranceOn ? toleranceOf(settings.toleranceCount) : 0;
 
+    // Counting leaves the kept rows as they are, so the undo copy taken now is
+    // the rows kept before the run.
+    t.takeUndoCopy();
     const size_t keptBefore = t.keptCount();
     t.removeCountedOver(out.tolerance);
     // "保留" with "逻辑或" and "排除" with "逻辑和": what stays is the other side of
@@ -84,18 +93,9 @@ Outcome run(FilterSession& session, const Settings& settings)
         return {};
     // The conditions that cannot compute say so together, once, at the end.
     FilterSession::NoticeGathering gather(session);
-    bool anyTicked = false, anyComputed = false;
-    Outcome out = applyToTable(*table, settings, [&](ConditionId id, const ConditionRun& r) {
-        anyTicked = true;
-        anyComputed = session.runCondition(id, r, settings.positions).computed || anyComputed;
+    const Outcome out = applyToTable(*table, settings, [&](ConditionId id, const ConditionRun& r) {
+        return session.runCondition(id, r, settings.positions).computed;
     });
-    // When no ticked condition could compute, nothing was compared: the rows
-    // stay as they were, whichever way the switches combine them, reasons
-    // included (the undo would empty those of kept rows it brings back).
-    if (anyTicked && !anyComputed) {
-        table->restoreUndoCopy();
-        out.removed = 0;
-    }
     session.finishStep(FilterSession::Listing::KeptWithValue);
     return out;
 }

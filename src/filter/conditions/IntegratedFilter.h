@@ -38,7 +38,7 @@ struct Settings {
 Settings designSettings();
 
 struct Outcome {
-    bool ran = false;
+    bool ran = false;     // false: no ticked condition could compute, nothing changed
     int tolerance = 0;    // the failures a row may have and stay
     size_t removed = 0;   // rows kept before the run and removed by it
 };
@@ -47,13 +47,16 @@ struct Outcome {
 // that is outside the 16-bit range.
 int toleranceOf(const QString& countText);
 
-// Runs one ticked condition in counting mode on the table.
-using ConditionFn = std::function<void(ConditionId id, const ConditionRun& run)>;
+// Runs one ticked condition in counting mode on the table; true when it could
+// compute (false: it counted nothing).
+using ConditionFn = std::function<bool(ConditionId id, const ConditionRun& run)>;
 
-// The run on a table: Errnum := 0, the undo copy, the ticked conditions in their
-// order in counting mode, the removal of rows whose count is above the tolerance
-// (0 unless the tolerance box is ticked), and the inversion of the rows kept
-// before when the two switches differ. Neither stores nor lists.
+// The run on a table: Errnum := 0, the ticked conditions in their order in
+// counting mode, the undo copy, the removal of rows whose count is above the
+// tolerance (0 unless the tolerance box is ticked), and the inversion of the rows
+// kept before when the two switches differ. When conditions were ticked and none
+// could compute, it stops after counting: the kept rows and the undo copy stay
+// as they were. Neither stores nor lists.
 Outcome applyToTable(CandidateTable& table, const Settings& settings, const ConditionFn& runCondition);
 
 // The run on the session's table as one undoable step, then one store and one listing.

@@ -1,5 +1,7 @@
 #include "PositionTerms.h"
 
+#include <algorithm>
+
 #include "candidates/TermSum.h"
 
 bool gameSizeKnown(const ConditionContext& ctx, QString* why)
@@ -52,5 +54,19 @@ bool latestDrawHeld(const ConditionContext& ctx, QString* why)
 
 BlockValues PositionTerms::values() const
 {
-    return termSumValues(positions, term, modulo);
+    BlockValues v = termSumValues(positions, term, modulo);
+    if (std::find(leftOut.begin(), leftOut.end(), true) == leftOut.end())
+        return v;
+    // A left-out position reads as digit 0 with no term (it is never ticked), so
+    // it neither adds to the sum nor empties the row.
+    static const std::array<uint8_t, kValueBlockRows> zeros{};
+    const std::array<bool, 7> skipped = leftOut;
+    v.compute = [inner = std::move(v.compute), skipped](const DigitBlock& block, int16_t* out) {
+        DigitBlock read = block;
+        for (size_t p = 0; p < 7; ++p)
+            if (skipped[p] && !read.fig[p])
+                read.fig[p] = zeros.data();
+        inner(read, out);
+    };
+    return v;
 }

@@ -23,11 +23,13 @@ bool latestDrawHeld(const ConditionContext& ctx, QString* why);
 
 // A value that adds up one term per position 1..positions, looked up by the digit
 // there, optionally taken modulo a number. An empty digit at any of those
-// positions, counted or not, leaves the row without a value.
+// positions, counted or not, leaves the row without a value; a position marked
+// left out (an unticked one the table has no column for) takes no part at all.
 struct PositionTerms {
     int positions = 0;
     std::array<std::array<int16_t, 10>, 7> term{};
     int modulo = 0; // 0: the sum as it is
+    std::array<bool, 7> leftOut{};
 
     // term(p, digit) at every ticked position of the game, 0 at the others.
     template <class Term> static PositionTerms ticked(const ConditionContext& ctx, Term term, int modulo = 0)
@@ -45,12 +47,17 @@ struct PositionTerms {
     BlockValues values() const;
 };
 
-// The usual shape of a rule: the game's positions checked, then ticked terms.
+// The usual shape of a rule: the ticked positions' columns checked, then ticked
+// terms. A narrow table computes over its ticked columns: an unticked position it
+// has no column for is left out.
 template <class Term>
 std::optional<BlockValues> tickedTermValues(const ConditionContext& ctx, const CandidateTable& table, QString* why,
                                             Term term, int modulo = 0)
 {
-    if (!gamePositionsAvailable(ctx, table, why))
+    if (!tickedColumnsAvailable(ctx, table, why))
         return std::nullopt;
-    return PositionTerms::ticked(ctx, term, modulo).values();
+    PositionTerms terms = PositionTerms::ticked(ctx, term, modulo);
+    for (int p = 1; p <= terms.positions; ++p)
+        terms.leftOut[size_t(p - 1)] = !table.hasDigitColumn(p);
+    return terms.values();
 }

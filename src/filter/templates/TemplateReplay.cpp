@@ -55,9 +55,29 @@ bool isSuperStep(int code)
     return code >= SuperFilterSteps::SetConflict && code <= SuperFilterSteps::KeepGroups;
 }
 
-// Why a digit-set or digit-group step cannot replay: its count, group size or
-// an entered number that is not a number would match nothing it recorded and
-// could remove every kept row. Empty when it can.
+// Why a digit-group step's 胆 cannot replay: a 胆 count or a 胆 digit that is
+// not a number would run the step without its 胆 or with a 胆 it never had. A
+// step recorded without a 胆 count has nothing to check. Empty when it can.
+QString unreadableDan(const QVariantMap& values)
+{
+    const QVariant danCount = values.value(QStringLiteral("dannum"));
+    if (danCount.isNull())
+        return {};
+    const QString count = danCount.toString();
+    if (!Numbers::isNumber(count))
+        return QStringLiteral("胆数“%1”不是数字，此步已跳过。").arg(count);
+    const double entries = std::clamp(std::floor(count.trimmed().toDouble()), 0.0, 10.0);
+    for (int j = 1; j <= int(entries); ++j) {
+        const QString column = QStringLiteral("dan%1").arg(j);
+        if (!wholeNumber(values, column))
+            return QStringLiteral("第%1个胆“%2”不是数字，此步已跳过。").arg(j).arg(values.value(column).toString());
+    }
+    return {};
+}
+
+// Why a digit-set or digit-group step cannot replay: its count, group size,
+// an entered number or a 胆 that is not a number would match nothing it recorded
+// and could remove every kept row. Empty when it can.
 QString unreadableInputs(const MobanTable::Step& step, bool groups)
 {
     const QString count = step.values.value(QStringLiteral("sknum")).toString();
@@ -71,7 +91,7 @@ QString unreadableInputs(const MobanTable::Step& step, bool groups)
         if (!wholeNumber(step.values, column))
             return QStringLiteral("第%1个数“%2”不是数字，此步已跳过。").arg(k).arg(step.values.value(column).toString());
     }
-    return {};
+    return groups ? unreadableDan(step.values) : QString();
 }
 
 } // namespace
@@ -149,7 +169,17 @@ Outcome replay(FilterSession& session, const std::vector<MobanTable::Step>& step
     for (int i = 0; i < total; ++i) {
         const MobanTable::Step& step = steps[size_t(i)];
         session.setNoticeStep(QStringLiteral("模板第%1步").arg(step.idx));
-        if (replayStep(session, step, out.inputs)) {
+        const int storeFailures = session.storeFailures();
+        const bool ran = replayStep(session, step, out.inputs);
+        // A step that could not be stored is taken back; the steps after it
+        // would run on a table that is not what they were recorded after.
+        if (session.storeFailures() != storeFailures) {
+            out.storeFailed = true;
+            if (i + 1 < total)
+                session.tell(QString(), QStringLiteral("过滤模板调用到此停止，其后的%1步没有执行。").arg(total - i - 1));
+            break;
+        }
+        if (ran) {
             ++out.replayed;
             out.integratedRan = out.integratedRan || step.code == TemplateRecording::kIntegratedStep;
         } else {

@@ -12,14 +12,17 @@ ConditionContext withRules(ConditionContext c, int firstMax, bool special, int s
     return c;
 }
 
-// A row's class sums the plain way: every digit of the game must be there.
+// A row's class sums the plain way: every digit of the game the table holds must
+// be there (an unticked position the table has no column for takes no part).
 NullableInt referenceSum(const ConditionContext& ctx, const RowDigits& r, int columns,
                          const std::function<bool(int d, int p)>& inClass)
 {
-    if (columns < ctx.rules.positionCount)
-        return NullableInt();
     int sum = 0;
     for (int p = 1; p <= ctx.rules.positionCount; ++p) {
+        if (p > columns) {
+            EXPECT_FALSE(ctx.ticked[size_t(p)]) << "a value for a column the table lacks";
+            continue;
+        }
         if (!r.has(p))
             return NullableInt();
         const int d = r.d[size_t(p - 1)];
@@ -27,11 +30,6 @@ NullableInt referenceSum(const ConditionContext& ctx, const RowDigits& r, int co
             sum += d;
     }
     return NullableInt(sum);
-}
-
-bool classSumComputes(const ConditionContext& ctx, int columns)
-{
-    return columns >= ctx.rules.positionCount;
 }
 
 } // namespace
@@ -79,11 +77,15 @@ TEST(ClassSums, EmptyDigitsAndMissingColumns)
     EXPECT_EQ((*odd)[0], NullableInt());
     EXPECT_EQ((*odd)[1], NullableInt(4));
 
-    // A table with fewer digit columns than the game: no class sum at all.
+    // A table with fewer digit columns than the game: no class sum with a
+    // position it lacks ticked, the sum of the ticked columns otherwise.
     CandidateTable narrow = tableOf({{1, 2, 3}}, 3);
     QString why;
     EXPECT_FALSE(valuesOf(ConditionId::BigSum, contextFor(5), narrow, &why));
     EXPECT_TRUE(why.contains(QStringLiteral("第4位")));
+    const auto narrowOdd = valuesOf(ConditionId::OddSum, contextFor(5, {1, 2, 3}), narrow, &why);
+    ASSERT_TRUE(narrowOdd) << why.toStdString();
+    EXPECT_EQ(*narrowOdd, std::vector<NullableInt>{4});
     EXPECT_FALSE(valuesOf(ConditionId::OddSum, contextFor(8), t, &why));
 }
 
@@ -138,11 +140,11 @@ TEST(ClassSums, MatchThePlainRuleOnRandomTables)
             return d <= 3;
         return d <= 4;
     };
-    expectMatchesReference(ConditionId::OddSum, sumOf([](auto&, int d, int) { return d % 2 == 1; }), classSumComputes, 1);
-    expectMatchesReference(ConditionId::EvenSum, sumOf([](auto&, int d, int) { return d % 2 == 0; }), classSumComputes, 2);
-    expectMatchesReference(ConditionId::SmallSum, sumOf(small), classSumComputes, 3);
+    expectMatchesReference(ConditionId::OddSum, sumOf([](auto&, int d, int) { return d % 2 == 1; }), tickedColumnsHeld, 1);
+    expectMatchesReference(ConditionId::EvenSum, sumOf([](auto&, int d, int) { return d % 2 == 0; }), tickedColumnsHeld, 2);
+    expectMatchesReference(ConditionId::SmallSum, sumOf(small), tickedColumnsHeld, 3);
     expectMatchesReference(
-        ConditionId::BigSum, sumOf([small](auto& ctx, int d, int p) { return !small(ctx, d, p); }), classSumComputes, 4);
+        ConditionId::BigSum, sumOf([small](auto& ctx, int d, int p) { return !small(ctx, d, p); }), tickedColumnsHeld, 4);
 
     const auto omission = [](const ConditionContext& ctx, const RowDigits& r, int columns) {
         int16_t sum = 0;

@@ -89,7 +89,7 @@ TEST(EveryCore, TheIntegratedRunCountsToleratesAndInvertsAsOnOneCore)
             start,
             [&](CandidateTable& t) {
                 IntegratedFilter::applyToTable(t, s, [&](ConditionId id, const ConditionRun& r) {
-                    ConditionRunner::run(t, id, ctx, r);
+                    return ConditionRunner::run(t, id, ctx, r).computed;
                 });
             },
             std::string("keep ") + (c.keep ? "1" : "0") + " and " + (c.logicalAnd ? "1" : "0"));

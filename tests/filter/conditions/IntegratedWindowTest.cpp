@@ -11,6 +11,8 @@
 #include "../FilterFixture.h"
 #include "filter/FilterWindow.h"
 #include "filter/templates/MobanTable.h"
+#include "filter/templates/TemplateRecording.h"
+#include <QPushButton>
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -152,6 +154,63 @@ TEST_F(IntegratedWindowTest, ARightPressRecordsTheWindowsSettingsOnlyWhenTheMenu
     // Recording filters nothing.
     EXPECT_EQ(w.table()->keptCount(), 27u);
     EXPECT_TRUE(w.table()->fliter(0).isEmpty());
+}
+
+// A two-column workbook table in a seven-position game: a run whose every
+// ticked condition refuses changes nothing, and the undo still takes back the
+// step before it; so does a template whose step refuses.
+TEST_F(IntegratedWindowTest, ARefusedRunLeavesTheUndoOfTheStepBefore)
+{
+    rules.positionCount = 7;
+    QSqlDatabase db = Database::get(hub.store().connectionName());
+    ASSERT_TRUE(MobanTable::ensure(db));
+    IntegratedFilter::Settings digitSumOnly = IntegratedFilter::designSettings();
+    digitSumOnly.ticked[size_t(ConditionId::DigitSum)] = true;
+    ASSERT_TRUE(MobanTable::append(db, TemplateRecording::kIntegratedStep, IntegratedFilter::record(digitSumOnly)));
+
+    for (const bool byTemplate : {false, true}) {
+        SCOPED_TRACE(byTemplate ? "a replayed template" : "a press");
+        auto narrow = std::make_shared<CandidateTable>(2);
+        for (uint8_t a = 0; a <= 9; ++a)
+            for (uint8_t b = 0; b <= 9; ++b)
+                narrow->appendRow(RowDigits{{a, b, RowDigits::kEmpty, RowDigits::kEmpty, RowDigits::kEmpty,
+                                             RowDigits::kEmpty, RowDigits::kEmpty}});
+        ASSERT_TRUE(hub.replace(CandidateTableName::ZuheExl, narrow));
+        prompter.clear();
+        FilterWindow w(FilterWindowConfig::forInstance(QStringLiteral("GAganExl")), env);
+        w.load();
+        w.show();
+        ASSERT_EQ(w.listing()->rowCount(), 100);
+        // 连同号个数 1..1 over positions 1 and 2: the ten pairs of equal digits stay.
+        for (int p = 3; p <= 7; ++p)
+            find<QCheckBox>(&w, QStringLiteral("ChkBt(%1)").arg(p))->setChecked(false);
+        find<QLineEdit>(&w, QStringLiteral("txtLt(0)"))->setText(QStringLiteral("1"));
+        find<QLineEdit>(&w, QStringLiteral("txtLt(1)"))->setText(QStringLiteral("1"));
+        QTest::mousePress(find<QRadioButton>(&w, QStringLiteral("OptLt")), Qt::LeftButton);
+        ASSERT_EQ(w.table()->keptCount(), 10u);
+        ASSERT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
+
+        // 各位数和 alone, with position 3 ticked, which the table lacks: refused.
+        find<QCheckBox>(&w, QStringLiteral("ChkBt(3)"))->setChecked(true);
+        if (byTemplate) {
+            QTest::mouseClick(find<QPushButton>(&w, QStringLiteral("Command9")), Qt::LeftButton);
+        } else {
+            find<QCheckBox>(&w, QStringLiteral("Check1(0)"))->setChecked(true);
+            QTest::mousePress(find<QRadioButton>(&w, QStringLiteral("Option29")), Qt::LeftButton);
+        }
+        ASSERT_EQ(prompter.messages().size(), 1);
+        EXPECT_TRUE(prompter.messages()[0].contains(QStringLiteral("各位数和"))
+                    && prompter.messages()[0].contains(QStringLiteral("该组号表没有第3位号码")))
+            << prompter.messages()[0].toStdString();
+        EXPECT_EQ(w.table()->keptCount(), 10u);
+        EXPECT_EQ(w.listing()->rowCount(), 10);
+
+        // "过滤复位" takes back the 连同号 step.
+        QTest::mouseClick(find<QPushButton>(&w, QStringLiteral("cmdRetn")), Qt::LeftButton);
+        EXPECT_EQ(w.table()->keptCount(), 100u);
+        EXPECT_EQ(w.listing()->rowCount(), 100);
+        EXPECT_TRUE(storedTable(CandidateTableName::ZuheExl)->sameContent(*w.table()));
+    }
 }
 
 TEST_F(IntegratedWindowTest, TheModeSwitches)

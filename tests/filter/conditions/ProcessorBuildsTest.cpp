@@ -101,7 +101,7 @@ TEST_F(ProcessorBuilds, TheIntegratedRunCountsAndToleratesTheSame)
                 start,
                 [&](CandidateTable& t) {
                     IntegratedFilter::applyToTable(t, s, [&](ConditionId id, const ConditionRun& r) {
-                        ConditionRunner::run(t, id, ctx, r);
+                        return ConditionRunner::run(t, id, ctx, r).computed;
                     });
                 },
                 std::string(keep ? "keep, " : "remove, ") + nameOf(shape));

@@ -373,15 +373,20 @@ TEST_F(TemplateReplayTest, StepsThatCannotRunAreSkippedAndToldOnceAtTheEnd)
         {KeepGroups, {{"sknum", "2"}, {"skzu", "two"}, {"sk1", 1}, {"sk2", 2}},
          "模板第3步（保留号分组过滤）：每组个数“two”不是数字，此步已跳过。"},
         {SetConflict, {{"sknum", "2"}, {"sk1", 1}, {"sk2", "y"}}, "模板第4步（相克号过滤）：第2个数“y”不是数字，此步已跳过。"},
-        {MobanTable::kUnknownCode, {}, "模板第5步：步骤代码无法识别，此步已跳过。"},
+        // A 胆 count or 胆 digit that is not a number: neither without 胆 nor with a 0.
+        {KeepGroups, {{"sknum", "2"}, {"skzu", 2}, {"sk1", 1}, {"sk2", 2}, {"dannum", "one"}, {"dan1", 3}},
+         "模板第5步（保留号分组过滤）：胆数“one”不是数字，此步已跳过。"},
+        {ConflictGroups, {{"sknum", "2"}, {"skzu", 2}, {"sk1", 1}, {"sk2", 2}, {"dannum", "1"}, {"dan1", "x"}},
+         "模板第6步（相克号分组过滤）：第1个胆“x”不是数字，此步已跳过。"},
+        {MobanTable::kUnknownCode, {}, "模板第7步：步骤代码无法识别，此步已跳过。"},
         // No draw held: each history step says why, naming itself.
-        {9, {{"sknum", "3"}}, "模板第6步（历史同 2号过滤）："},
-        {3, {{"sknum", "3"}}, "模板第7步（历史奇偶检索滤）："},
+        {9, {{"sknum", "3"}}, "模板第8步（历史同 2号过滤）："},
+        {3, {{"sknum", "3"}}, "模板第9步（历史奇偶检索滤）："},
     };
     for (const auto& c : cases)
         ASSERT_TRUE(MobanTable::append(db, c.code, c.values));
     const TemplateReplay::Outcome out = TemplateReplay::replay(s, {});
-    EXPECT_EQ(out.skipped, 5);
+    EXPECT_EQ(out.skipped, 7);
     EXPECT_EQ(rowsOf(*s.table()).kept, before.kept);
     // One message, a line for each step that could not run.
     ASSERT_EQ(prompter.messages().size(), 1);

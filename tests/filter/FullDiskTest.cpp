@@ -1,0 +1,288 @@
+// A candidate database on a disk that fills up: a step that cannot be stored is
+// taken back in memory and told as a full disk, a template replay stops at it,
+// and a database that cannot even be opened is not told as damaged.
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include "FilterFixture.h"
+#include "filter/FilterWindow.h"
+#include "filter/templates/MobanTable.h"
+#include "filter/templates/TemplateRecording.h"
+#include "filter/templates/TemplateReplay.h"
+
+namespace {
+
+const QString kDiskFull = QStringLiteral("磁盘已满，此步没有执行。组号表仍是上一步的结果；请腾出磁盘空间后再做此步。");
+
+// A small filesystem of its own (a tmpfs, when the test may mount one) that can
+// be filled up to a few bytes. Without it (not the superuser, mounting refused,
+// or ORVANE_TEST_NO_MOUNT set) the store's writes are made to fail as a full
+// disk makes them fail.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& folder, qint64 bytes)
+        : m_path(folder)
+    {
+        QDir().mkpath(m_path);
+        if (geteuid() != 0 || qEnvironmentVariableIsSet("ORVANE_TEST_NO_MOUNT"))
+            return;
+        const QByteArray options = "size=" + QByteArray::number(bytes);
+        m_mounted = ::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QString path() const { return m_path; }
+
+    // Fills the disk, then frees `free` bytes of the filling again.
+    void fillLeaving(qint64 free)
+    {
+        QFile filler(m_path + QStringLiteral("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Append));
+        const QByteArray chunk(64 * 1024, 'f');
+        while (filler.write(chunk) == chunk.size() && filler.flush()) {
+        }
+        filler.close();
+        const qint64 size = QFileInfo(filler.fileName()).size();
+        ASSERT_TRUE(QFile::resize(filler.fileName(), std::max<qint64>(0, size - free)));
+    }
+    void empty() { QFile::remove(m_path + QStringLiteral("/filler")); }
+
+private:
+    QString m_path;
+    bool m_mounted = false;
+};
+
+class FullDiskTest : public FilterFixture {
+protected:
+    void SetUp() override
+    {
+        FilterFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        disk = std::make_unique<SmallDisk>(TestEnv::dataDir() + QStringLiteral("/small"), 8 << 20);
+        hub.store().close();
+        const QString path = disk->path() + QStringLiteral("/filnum.mdb");
+        ASSERT_TRUE(QFile::copy(Templates::path(Templates::kCandidates), path));
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+        ASSERT_TRUE(hub.open(path));
+    }
+    void TearDown() override
+    {
+        CandidateStore::setWriteFailureHook({});
+        FilterFixture::TearDown();
+        disk.reset();
+    }
+
+    QSqlDatabase candidates() { return Database::get(hub.store().connectionName()); }
+    // Leaves about `free` bytes for the database to grow by; without a disk of
+    // its own, the writes fail once the pages they take (a part takes at least
+    // one 64 KiB page) add up to that many bytes.
+    void fillDisk(qint64 free)
+    {
+        if (disk->mounted()) {
+            disk->fillLeaving(free);
+            return;
+        }
+        auto written = std::make_shared<qint64>(0);
+        CandidateStore::setWriteFailureHook([written, free](const QString&, qsizetype bytes) {
+            constexpr qint64 kPage = 64 * 1024;
+            *written += (qint64(bytes) / kPage + 1) * kPage;
+            return *written > free;
+        });
+    }
+    void freeDisk()
+    {
+        disk->empty();
+        CandidateStore::setWriteFailureHook({});
+    }
+    std::shared_ptr<CandidateTable> stored(CandidateTableName name) { return hub.store().load(name); }
+
+    std::unique_ptr<SmallDisk> disk;
+};
+
+} // namespace
+
+// Steps in a filter window until the disk is full: after each, the table the
+// window holds and lists is the stored one; a step that could not be stored is
+// taken back and told once as a full disk, in Chinese.
+TEST_F(FullDiskTest, AStepThatCannotBeStoredIsTakenBackAndToldAsAFullDisk)
+{
+    rules.positionCount = 4;
+    for (int p = 0; p < 4; ++p)
+        picks[size_t(p)] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    FilterWindow w(FilterWindowConfig::forInstance(QStringLiteral("GAgan")), env);
+    w.load();
+    ASSERT_EQ(w.table()->rowCount(), 10000u);
+    ASSERT_TRUE(prompter.messages().isEmpty());
+    fillDisk(2 << 20);
+
+    QLineEdit* low = w.findChild<QLineEdit*>(QStringLiteral("txtSh(0)"));
+    QLineEdit* high = w.findChild<QLineEdit*>(QStringLiteral("txtSh(1)"));
+    ASSERT_TRUE(low && high);
+    int failures = 0, stepsDone = 0;
+    for (int i = 0; i < 200 && failures < 3; ++i) {
+        SCOPED_TRACE(i);
+        const CandidateTable before = *w.table();
+        prompter.clear();
+        switch (i % 4) {
+        case 0:
+            w.invertAll();
+            break;
+        case 1:
+            low->setText(QString::number(i % 7));
+            high->setText(QString::number(30 - i % 5));
+            w.runCondition(ConditionId::DigitSum);
+            break;
+        case 2:
+            w.toggleListedRow(i % std::max(1, w.listing()->rowCount()));
+            break;
+        default:
+            w.invertLast();
+            break;
+        }
+        const std::shared_ptr<CandidateTable> now = stored(CandidateTableName::Zuhe);
+        ASSERT_TRUE(now);
+        ASSERT_TRUE(now->sameContent(*w.table())) << "the window holds a step that is not stored";
+        if (i % 4 != 2) // a click leaves the listing as it is and repaints the row
+            ASSERT_EQ(size_t(w.listing()->rowCount()), now->keptCount());
+        if (prompter.messages().isEmpty()) {
+            ++stepsDone;
+            continue;
+        }
+        ++failures;
+        ASSERT_EQ(prompter.messages(), QStringList{kDiskFull});
+        EXPECT_EQ(prompter.calls()[0].title, QStringLiteral("数据库错误"));
+        EXPECT_TRUE(w.table()->sameContent(before));
+    }
+    ASSERT_GE(failures, 1) << "the disk never filled";
+    EXPECT_GE(stepsDone, 1);
+
+    // With room again, the next step is stored.
+    freeDisk();
+    prompter.clear();
+    w.invertAll();
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
+    EXPECT_TRUE(stored(CandidateTableName::Zuhe)->sameContent(*w.table()));
+}
+
+// A replayed template stops at the first step that cannot be stored and tells it
+// once at its end; the steps before it stay done and stored.
+TEST_F(FullDiskTest, AReplayStopsAtTheFirstStepThatCannotBeStored)
+{
+    FilterSession s(CandidateTableName::Zuhe, env);
+    rules.positionCount = 4;
+    const std::vector<int> digits{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    auto t = s.build({digits, digits, digits, digits}, 4);
+    s.toggleRow(5);
+    constexpr int kSteps = 60;
+    QSqlDatabase db = candidates();
+    for (int i = 0; i < kSteps; ++i)
+        ASSERT_TRUE(MobanTable::append(db, TemplateRecording::kInvertAllStep, {}));
+    ASSERT_TRUE(prompter.messages().isEmpty());
+    fillDisk(2 << 20);
+
+    const TemplateReplay::Outcome out = TemplateReplay::replay(s, {});
+    EXPECT_TRUE(out.storeFailed);
+    EXPECT_LT(out.replayed, kSteps);
+    // One message at the end: the step that could not be stored, and where the replay stopped.
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_EQ(prompter.calls()[0].title, QStringLiteral("数据库错误"));
+    const QStringList lines = prompter.messages()[0].split('\n');
+    const int failed = out.replayed + 1;
+    EXPECT_EQ(lines, QStringList({QStringLiteral("模板第%1步：").arg(failed) + kDiskFull,
+                                  QStringLiteral("模板第%1步：过滤模板调用到此停止，其后的%2步没有执行。")
+                                      .arg(failed)
+                                      .arg(kSteps - failed)}));
+    // Each inversion done stays done: an odd number keeps the one row removed by hand.
+    EXPECT_EQ(t->keptCount(), out.replayed % 2 == 1 ? 1u : 9999u);
+    EXPECT_TRUE(stored(CandidateTableName::Zuhe)->sameContent(*t));
+}
+
+// A disk too full for the candidate database's own tables: the window says the
+// disk is full, not that the file is damaged.
+TEST_F(FullDiskTest, ADiskTooFullToOpenTheCandidateDatabaseIsToldAsSuch)
+{
+    if (!disk->mounted())
+        GTEST_SKIP() << "needs a small filesystem of its own (mounting one was refused)";
+    hub.store().close();
+    const QString path = disk->path() + QStringLiteral("/fresh.mdb");
+    ASSERT_TRUE(QFile::copy(Templates::path(Templates::kCandidates), path));
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+    disk->fillLeaving(0);
+    CandidateHub full;
+    EXPECT_FALSE(full.open(path));
+    EXPECT_EQ(full.store().lastFailure(), Database::WriteFailure::DiskFull);
+    const QString told = Database::candidateDatabaseUnopenedMessage(full.store().lastFailure());
+    EXPECT_TRUE(told.startsWith(QStringLiteral("磁盘已满"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("已损坏"))) << told.toStdString();
+    // With room again it opens.
+    disk->empty();
+    EXPECT_TRUE(full.open(path));
+    full.store().close();
+}
+
+// The first error of a failed commit is the one kept: SQLite may already have
+// rolled back, and the rollback's own error ("no transaction is active") must
+// not replace it.
+TEST(DatabaseTransaction, AFailedCommitKeepsItsOwnError)
+{
+    TestEnv::useFreshFolders();
+    const QString path = TestEnv::dataDir() + QStringLiteral("/commit.db");
+    ASSERT_TRUE(Database::create(path, {QStringLiteral("CREATE TABLE t (x INTEGER)")}));
+    ASSERT_EQ(Database::open(path, QStringLiteral("commit-test")), Database::OpenStatus::Ok);
+    {
+        QSqlDatabase db = Database::get(QStringLiteral("commit-test"));
+        QSqlQuery q(db);
+        // A deferred foreign key fails at the commit, which SQLite leaves open.
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE p (id INTEGER PRIMARY KEY)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE c (p INTEGER REFERENCES p(id) DEFERRABLE INITIALLY DEFERRED)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA foreign_keys=ON")));
+        {
+            Database::Transaction tx(db);
+            ASSERT_TRUE(tx.ok());
+            ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO c VALUES (7)")));
+            EXPECT_FALSE(tx.commit());
+            EXPECT_TRUE(db.lastError().databaseText().contains(QStringLiteral("FOREIGN KEY")))
+                << db.lastError().text().toStdString();
+        }
+        // Rolled back all the same.
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM c")) && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0);
+        q.finish();
+        // A commit SQLite already ended keeps its error too.
+        {
+            Database::Transaction tx(db);
+            ASSERT_TRUE(tx.ok());
+            ASSERT_TRUE(q.exec(QStringLiteral("COMMIT")));
+            EXPECT_FALSE(tx.commit());
+            EXPECT_FALSE(db.lastError().text().contains(QStringLiteral("cannot rollback")))
+                << db.lastError().text().toStdString();
+        }
+        EXPECT_EQ(Database::failureOf(QSqlError(QString(), QStringLiteral("database or disk is full"),
+                                                QSqlError::TransactionError)),
+                  Database::WriteFailure::DiskFull);
+        EXPECT_EQ(Database::failureOf(QSqlError(QString(), QStringLiteral("x"), QSqlError::StatementError,
+                                                QStringLiteral("13"))),
+                  Database::WriteFailure::DiskFull);
+        EXPECT_EQ(Database::failureOf(QSqlError(QString(), QStringLiteral("disk I/O error"),
+                                                QSqlError::StatementError, QStringLiteral("10"))),
+                  Database::WriteFailure::DiskError);
+        EXPECT_EQ(Database::failureOf(QSqlError()), Database::WriteFailure::None);
+    }
+    Database::close(QStringLiteral("commit-test"));
+}
