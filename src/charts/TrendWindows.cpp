@@ -16,6 +16,9 @@
 
 namespace {
 
+// Pixels between a line chart's scale and its box's top and bottom edges.
+constexpr int kPlotMargin = 3;
+
 const TrendCharts::WindowLayout& layoutOf(const char* name)
 {
     return *TrendCharts::layout(QString::fromLatin1(name));
@@ -77,16 +80,20 @@ TrendChartWindow::TrendChartWindow(const TrendCharts::WindowLayout& layout, Hist
     , m_layout(layout)
 {
     int right = width();
-    const std::vector<const TrendCharts::BoxLayout*> shownBoxes =
-        TrendCharts::shownBoxes(layout, Chart::gamePositions(history));
+    const int positions = Chart::gamePositions(history);
+    const std::vector<const TrendCharts::BoxLayout*> shownBoxes = TrendCharts::shownBoxes(layout, positions);
     // A game with fewer positions has fewer rows: the window ends below the last.
     const bool rowsLeftOut = shownBoxes.size() < layout.boxes.size();
     int bottom = rowsLeftOut ? 0 : height();
     for (const TrendCharts::BoxLayout* shown : shownBoxes) {
         const TrendCharts::BoxLayout& b = *shown;
         const QRect& p = b.place;
+        const TrendCharts::BoxScale scale = TrendCharts::boxScale(b, positions);
         m_boxes.push_back(addPicture(b.name, twips(p.left(), p.top(), p.width(), p.height()),
-                                     TrendCharts::kScaleWidth, b.scaleHeight));
+                                     TrendCharts::kScaleWidth, scale.height));
+        // A value at 0 or at the top of the scale shows its whole dot.
+        if (!b.pulse)
+            m_boxes.back()->setPlotMargin(kPlotMargin);
         if (rowsLeftOut)
             bottom = std::max(bottom, m_boxes.back()->geometry().bottom() + twipsToPixels(120));
         const QRect& n = b.nameLabelPlace;
@@ -99,17 +106,17 @@ TrendChartWindow::TrendChartWindow(const TrendCharts::WindowLayout& layout, Hist
         }
         fitColumn(name, b.nameLabel);
         m_nameLabels.push_back(name);
-        std::vector<QLabel*> scale;
-        for (int i = 0; i < b.scaleLabels.size(); ++i) {
-            const QRect& s = b.scaleLabelPlaces[size_t(i)];
-            QLabel* l = addLabel(b.name + QStringLiteral("Scale%1").arg(i), b.scaleLabels[i],
+        std::vector<QLabel*> scaleLabels;
+        for (int i = 0; i < scale.labels.size(); ++i) {
+            const QRect& s = scale.labelPlaces[size_t(i)];
+            QLabel* l = addLabel(b.name + QStringLiteral("Scale%1").arg(i), scale.labels[i],
                                  twips(s.left(), s.top(), s.width(), s.height()));
             l->setContentsMargins(2, 0, 0, 0);
             right = std::max(right, l->geometry().right() + 4);
             bottom = std::max(bottom, l->geometry().bottom() + 2);
-            scale.push_back(l);
+            scaleLabels.push_back(l);
         }
-        m_scaleLabels.push_back(scale);
+        m_scaleLabels.push_back(scaleLabels);
     }
     // The scale labels stand right of the boxes: keep them inside the window.
     resize(right, bottom);
