@@ -51,13 +51,12 @@ Chart build(const std::vector<int>& values, const std::vector<int>& periods, std
         c.columnMax = *std::max_element(values.begin() + offset + 1, values.end());
     const bool gameScale = gameTop && *gameTop > 0;
     if (gameScale) {
-        // The game's scale: labels at round values, a grid line of one colour
-        // every other unit (every other grid step on a tall scale).
+        // The game's scale: labels at round values, counted from 0.
         const int top = *gameTop;
         const QList<int> labelled = ::Chart::scaleLabelValues(top);
         const int step = labelled.size() > 2 ? labelled[labelled.size() - 2] : top;
-        c.scale = {top, int(labelled.size()) - 1, kLabelSpan / top * step, step,
-                   top <= 60 ? 2 : (top <= 120 ? 4 : 10)};
+        // Labels ten apart stand on the green lines; closer ones on every other unit.
+        c.scale = {top, int(labelled.size()) - 1, kLabelSpan / top * step, step, step >= 10 ? 10 : 2};
         for (auto it = labelled.rbegin(); it != labelled.rend(); ++it)
             if (*it > 0)
                 c.valueLabels.push_back({QString::number(*it), kValueLabelZeroTop - kLabelSpan / top * *it});

@@ -43,8 +43,9 @@ QCursor magnifierCursor()
 
 // Shows a narrow label's text as a column of characters that fits its height:
 // a blank only separates, the characters close up to share the height out, and
-// the font gets smaller only when they would touch. The text stays the label's
-// accessible name.
+// the font gets smaller only when they would touch. Each character is placed by
+// its ink, so that none is cut at the label's top or bottom edge however tall
+// the font's lines are. The text stays the label's accessible name.
 void fitColumn(QLabel* label, const QString& text)
 {
     QStringList chars;
@@ -54,11 +55,22 @@ void fitColumn(QLabel* label, const QString& text)
     label->setAccessibleName(text);
     label->setToolTip(text);
     const int n = std::max(1, int(chars.size()));
+    // A pixel free at each edge and between neighbouring characters.
+    const double room = label->height() - 2.0;
+    const auto inkOf = [&chars](const QFont& f) {
+        const QFontMetricsF metrics(f);
+        QSizeF most;
+        for (const QString& c : chars)
+            most = most.expandedTo(metrics.tightBoundingRect(c).size());
+        return most;
+    };
     QFont font = label->font();
-    while (QFontInfo(font).pixelSize() * n > label->height() && font.pointSizeF() > 6)
+    for (QSizeF ink = inkOf(font); (ink.height() * n + (n - 1) > room || ink.width() > label->width() - 2)
+                                   && font.pointSizeF() > 6;
+         ink = inkOf(font))
         font.setPointSizeF(font.pointSizeF() - 0.5);
     const QFontMetricsF metrics(font);
-    const double step = std::min(metrics.lineSpacing(), double(label->height()) / n);
+    const double step = std::min(metrics.lineSpacing(), room / n);
     const qreal ratio = label->devicePixelRatioF();
     QPixmap pixmap(label->size() * ratio);
     pixmap.setDevicePixelRatio(ratio);
@@ -66,8 +78,14 @@ void fitColumn(QLabel* label, const QString& text)
     QPainter painter(&pixmap);
     painter.setFont(font);
     painter.setPen(label->palette().color(QPalette::WindowText));
-    for (int i = 0; i < int(chars.size()); ++i)
-        painter.drawText(QRectF(0, i * step, label->width(), step), Qt::AlignHCenter | Qt::AlignVCenter, chars[i]);
+    for (int i = 0; i < int(chars.size()); ++i) {
+        // The character's ink centred in its cell, the cells from one pixel below the top.
+        const QRectF ink = metrics.tightBoundingRect(chars[i]);
+        const double cellTop = 1 + i * step;
+        const QPointF baseline((label->width() - ink.width()) / 2 - ink.left(),
+                               cellTop + (step - ink.height()) / 2 - ink.top());
+        painter.drawText(baseline, chars[i]);
+    }
     painter.end();
     label->setPixmap(pixmap);
 }

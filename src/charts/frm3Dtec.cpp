@@ -76,11 +76,29 @@ void frm3Dtec::Canshutj(const QString& column)
         l->setText(v.caption);
         placeValueLabel(l, v.topTwips);
     }
+    // A long period number widens its label up to the next label; where even
+    // that is too narrow (the first two labels stand closest), the period
+    // labels take a smaller font rather than being cut or overlapping.
+    QFont font = m_periodLabels[0]->parentWidget()->font();
+    const auto roomOf = [this](int k) {
+        const int next = k < 12 ? twipsToPixels(StatTrend::periodLabelLeft(k + 1)) : width();
+        return next - twipsToPixels(StatTrend::periodLabelLeft(k)) - 1;
+    };
+    const auto fits = [&](const QFont& f) {
+        const QFontMetrics metrics(f);
+        for (int k = 0; k <= 12; ++k)
+            if (metrics.horizontalAdvance(chart.periodLabels[size_t(k)]) + 2 > roomOf(k))
+                return false;
+        return true;
+    };
+    while (!fits(font) && font.pointSizeF() > 6)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
     for (int k = 0; k <= 12; ++k) {
         QLabel* l = m_periodLabels[size_t(k)];
+        l->setFont(font);
         l->setText(chart.periodLabels[size_t(k)]);
-        // A long period number widens its label rather than being cut.
-        l->resize(std::max(twipsToPixels(615), l->sizeHint().width()), l->height());
+        l->resize(std::clamp(l->sizeHint().width(), twipsToPixels(615), std::max(twipsToPixels(615), roomOf(k))),
+                  l->height());
     }
     m_picture->setDrawing(chart.drawing);
 }

@@ -54,6 +54,8 @@
 #include "dialogs/frmXhfw.h"
 #include "dialogs/frmYunshi.h"
 #include "dialogs/frmnmFind.h"
+#include "candidates/CandidateTable.h"
+#include "filter/CandidateHub.h"
 #include "filter/FilterWindow.h"
 #include "filter/FilterWindowConfig.h"
 #include "filter/frmFind.h"
@@ -73,10 +75,23 @@
 
 namespace {
 
-// One user with a seven-position game and some draws, the main window entered
-// for it, and what the other windows are opened with. Made once per run.
+// The games the windows are opened for: the widest one, and a five-position
+// game whose last position is a special number of 0 to 4.
+struct Game {
+    const char* name;
+    int positions;
+    bool special;
+    int specialMax;
+};
+const Game kGames[] = {{"Seven", 7, false, 9}, {"FiveSpecial", 5, true, 4}};
+
+// One user of a game with some draws, the main window entered for it, and what
+// the other windows are opened with: a listed table in every candidate window
+// and a prize check done. Made once per game.
 struct LayoutContext {
-    LayoutContext()
+    explicit LayoutContext(const Game& game)
+        : game(game)
+        , user(QStringLiteral("王先生[%1位]").arg(game.positions))
     {
         TestEnv::useFreshFolders();
         Prompter::install(&prompter);
@@ -86,20 +101,40 @@ struct LayoutContext {
         registry.create(user, QString());
         state.UserName = user;
         state.userIndex = 1;
-        SettingsStore::save(QStringLiteral("OV") + user, QStringLiteral("Base"), QStringLiteral("Rulebit"),
-                            QStringLiteral("7"));
+        const QString app = QStringLiteral("OV") + user;
+        SettingsStore::save(app, QStringLiteral("Base"), QStringLiteral("Rulebit"), QString::number(game.positions));
+        if (game.special) {
+            SettingsStore::save(app, QStringLiteral("EspeSL"), QStringLiteral("Exist"), QStringLiteral("True"));
+            SettingsStore::save(app, QStringLiteral("Special"), QStringLiteral("Rule"), QString::number(game.specialMax));
+        }
         main = std::make_unique<Frmmain>(state, &registry);
         wiring = std::make_unique<MainWiring>(*main, state);
         MainWiring::setModalRunner([](QWidget*) {});
         started = main->start();
-        for (int i = 0; i < 40; ++i) {
-            DrawDigits d{0, i % 10, (i * 3) % 10, (i * 7) % 10, (i + 4) % 10, (i * 9) % 10, (i + 1) % 10, (i * 5) % 10};
-            state.history.appendTypedDraw(d);
+        // Three hundred draws of scattered digits: statistics such as the
+        // omission sums then reach three digits, as a real history's do.
+        std::vector<DrawDigits> draws;
+        unsigned x = 12345;
+        for (int i = 0; i < 300; ++i) {
+            DrawDigits d{2025001 + i};
+            for (int p = 1; p <= game.positions; ++p) {
+                x = x * 1103515245u + 12345u;
+                d[size_t(p)] = int((x >> 16) % (game.special && p == game.positions ? game.specialMax + 1 : 10));
+            }
+            draws.push_back(d);
         }
+        state.history.replaceAll(draws);
         main->fillHistoryGrid();
         historyView = std::make_unique<HistoryView<HistoryStore>>(state.history);
-        for (const char* digits : {"1234567", "7654321", "1111111"})
-            prizeRows.add(QString::fromLatin1(digits));
+        fillCandidateTables();
+        // The prize check: kept and removed rows, some of them winning.
+        const QString latest = digitText(latestDraw().digits);
+        for (int i = 0; i < 40; ++i) {
+            QString row = latest;
+            for (int p = 0; p < i % game.positions; ++p)
+                row[p] = QChar(u'0' + (row[p].digitValue() + 1 + i) % (game.special && p + 1 == game.positions ? game.specialMax + 1 : 10));
+            prizeRows.add(row, i % 3 == 0, i % 3 == 0 ? QStringLiteral("和值 范围过滤") : QString());
+        }
     }
     ~LayoutContext()
     {
@@ -110,15 +145,49 @@ struct LayoutContext {
         MainWiring::setModalRunner(nullptr);
         Prompter::install(nullptr);
     }
+    // Picks for the build and a table of rows for every other candidate window.
+    void fillCandidateTables()
+    {
+        if (!started)
+            return;
+        std::array<std::vector<int>, 7> picks;
+        for (int p = 1; p <= game.positions; ++p)
+            for (int d : {1, 2, 3}) {
+                wiring->picks().cliskselAdd(p, d);
+                picks[size_t(p - 1)].push_back(d);
+            }
+        CandidateHub& hub = wiring->hub();
+        for (CandidateTableName name : allTableNames()) {
+            std::optional<CandidateTable> t = CandidateTable::build(picks, game.positions);
+            if (t)
+                hub.replace(name, std::make_shared<CandidateTable>(std::move(*t)));
+        }
+    }
+    // A candidate window opened as its command opens it: its table listed.
+    QWidget* filterWindow(const char* name)
+    {
+        FilterWindow* w = wiring->filterWindow(QString::fromLatin1(name));
+        if (w)
+            w->load();
+        return w;
+    }
     // A window the run deletes at its end.
     template <class W> W* keep(W* window)
     {
         made.emplace_back(window);
         return window;
     }
-    LatestDraw latestDraw() const { return LatestDraw{2026040, {1, 2, 3, 4, 5, 6, 7}}; }
+    LatestDraw latestDraw() const { return LatestDraw{2025300, {1, 2, 3, 4, 3, 6, 7}}; }
+    QString digitText(const std::array<int, 7>& digits) const
+    {
+        QString out;
+        for (int p = 0; p < game.positions; ++p)
+            out += QChar(u'0' + digits[size_t(p)]);
+        return out;
+    }
 
-    const QString user = QStringLiteral("王先生[7位]");
+    const Game game;
+    const QString user;
     ScriptedPrompter prompter;
     UserRegistry registry{1000};
     AppState state;
@@ -150,12 +219,12 @@ const std::vector<Window>& windows()
         {"Frmpre", [](LayoutContext& c) { return c.keep(new Frmpre(c.registry, c.state)); }},
         {"frmLogin", [](LayoutContext& c) { return c.keep(new frmLogin); }},
         {"Frmmain", [](LayoutContext& c) { return static_cast<QWidget*>(c.main.get()); }},
-        {"GAgan", [](LayoutContext& c) { return static_cast<QWidget*>(c.wiring->filterWindow("GAgan")); }},
-        {"GAganMb", [](LayoutContext& c) { return static_cast<QWidget*>(c.wiring->filterWindow("GAganMb")); }},
-        {"GAganRead", [](LayoutContext& c) { return static_cast<QWidget*>(c.wiring->filterWindow("GAganRead")); }},
-        {"GAganExl", [](LayoutContext& c) { return static_cast<QWidget*>(c.wiring->filterWindow("GAganExl")); }},
-        {"GAganZhMb", [](LayoutContext& c) { return static_cast<QWidget*>(c.wiring->filterWindow("GAganZhMb")); }},
-        {"GAganZhMbB", [](LayoutContext& c) { return static_cast<QWidget*>(c.wiring->filterWindow("GAganZhMbB")); }},
+        {"GAgan", [](LayoutContext& c) { return c.filterWindow("GAgan"); }},
+        {"GAganMb", [](LayoutContext& c) { return c.filterWindow("GAganMb"); }},
+        {"GAganRead", [](LayoutContext& c) { return c.filterWindow("GAganRead"); }},
+        {"GAganExl", [](LayoutContext& c) { return c.filterWindow("GAganExl"); }},
+        {"GAganZhMb", [](LayoutContext& c) { return c.filterWindow("GAganZhMb"); }},
+        {"GAganZhMbB", [](LayoutContext& c) { return c.filterWindow("GAganZhMbB"); }},
         {"frmPrint", [](LayoutContext& c) { return c.keep(new frmPrint(QStringLiteral("1234567 7654321\n"))); }},
         {"GAganDj", [](LayoutContext& c) {
              return c.keep(new GAganDj(c.user, c.state.rules, c.prizeRows, c.latestDraw()));
@@ -192,6 +261,8 @@ const std::vector<Window>& windows()
          }},
         {"frm3Dtec", [](LayoutContext& c) { return c.keep(new frm3Dtec(c.state.history, QStringLiteral("Sumnum"))); }},
         {"frm3Dtj", [](LayoutContext& c) { return c.keep(new frm3Dtj(c.state.history, QStringLiteral("Sumnum"))); }},
+        // 遗漏和值统计: a bar for each of many values, up to three digits.
+        {"frm3DtjZnumY", [](LayoutContext& c) { return c.keep(new frm3Dtj(c.state.history, QStringLiteral("ZnumY"))); }},
         {"frmBigt", [](LayoutContext& c) { return c.keep(new frmBigt(c.state.history)); }},
         {"Frmtec1", [](LayoutContext& c) { return c.keep(new Frmtec1(c.state.history)); }},
         {"Frmtec2", [](LayoutContext& c) { return c.keep(new Frmtec2(c.state.history)); }},
@@ -215,13 +286,32 @@ const std::vector<Window>& windows()
     return all;
 }
 
-class LayoutTest : public ::testing::TestWithParam<Window> {
+// One window opened for one game.
+struct LayoutCase {
+    const Game* game;
+    const Window* window;
+};
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.game->name << '_' << c.window->name;
+}
+
+// Every window for every game, the games one after the other.
+std::vector<LayoutCase> cases()
+{
+    std::vector<LayoutCase> out;
+    for (const Game& game : kGames)
+        for (const Window& window : windows())
+            out.push_back({&game, &window});
+    return out;
+}
+
+class LayoutTest : public ::testing::TestWithParam<LayoutCase> {
 public:
     static void SetUpTestSuite()
     {
         // The font a Chinese Linux desktop gives by default.
         QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
-        context = new LayoutContext;
     }
     static void TearDownTestSuite()
     {
@@ -230,12 +320,23 @@ public:
     }
 
 protected:
+    // The context of a game, made when the game changes.
+    static LayoutContext& contextFor(const Game& game)
+    {
+        if (!context || context->game.name != game.name) {
+            delete context;
+            context = nullptr;
+            context = new LayoutContext(game);
+        }
+        return *context;
+    }
     // The window of this run's parameter, opened and shown; null (with the
     // failure recorded) when it could not be.
     QWidget* showParam()
     {
-        EXPECT_TRUE(context->started);
-        QWidget* w = context->started ? GetParam().open(*context) : nullptr;
+        LayoutContext& c = contextFor(*GetParam().game);
+        EXPECT_TRUE(c.started);
+        QWidget* w = c.started ? GetParam().window->open(c) : nullptr;
         if (!w)
             return nullptr;
         w->show();
@@ -292,8 +393,9 @@ TEST_P(LayoutTest, TextsFitAndControlsDoNotOverlap)
     // LAYOUT_SHOTS=<folder> keeps a picture of every window to look at.
     const QString shots = qEnvironmentVariable("LAYOUT_SHOTS");
     if (!shots.isEmpty())
-        w->grab().save(QStringLiteral("%1/%2-%3x%4.png")
-                           .arg(shots, QString::fromLatin1(GetParam().name))
+        w->grab().save(QStringLiteral("%1/%2-%3-%4x%5.png")
+                           .arg(shots, QString::fromLatin1(GetParam().game->name),
+                                QString::fromLatin1(GetParam().window->name))
                            .arg(w->screen()->geometry().width())
                            .arg(w->screen()->geometry().height()));
     w->hide();
@@ -343,6 +445,7 @@ TEST(LayoutPlacement, FindsAWindowOpeningPartlyOffTheScreen)
 // main window or a filter window, and the draw entry is where the tip says.
 TEST_F(LayoutTest, ShippedTipsNameWhatTheWindowsShow)
 {
+    LayoutContext* context = &contextFor(kGames[0]);
     ASSERT_TRUE(context->started);
     QStringList shown;
     QWidget* main = nullptr;
@@ -401,7 +504,9 @@ TEST_F(LayoutTest, ShippedTipsNameWhatTheWindowsShow)
     EXPECT_LT(at.y(), main->height() / 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, LayoutTest, ::testing::ValuesIn(windows()),
-                         [](const ::testing::TestParamInfo<Window>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Windows, LayoutTest, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) {
+                             return std::string(info.param.game->name) + "_" + info.param.window->name;
+                         });
 
 } // namespace
