@@ -130,6 +130,8 @@ TrendChartWindow::TrendChartWindow(const TrendCharts::WindowLayout& layout, Hist
             QLabel* l = addLabel(b.name + QStringLiteral("Scale%1").arg(i), scale.labels[i],
                                  twips(s.left(), s.top(), s.width(), s.height()));
             l->setContentsMargins(2, 0, 0, 0);
+            // As wide as its number needs in the desktop's font.
+            l->resize(std::max(l->width(), l->sizeHint().width()), l->height());
             right = std::max(right, l->geometry().right() + 4);
             bottom = std::max(bottom, l->geometry().bottom() + 2);
             scaleLabels.push_back(l);

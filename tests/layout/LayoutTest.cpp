@@ -76,14 +76,18 @@
 namespace {
 
 // The games the windows are opened for: the widest one, and a five-position
-// game whose last position is a special number of 0 to 4.
+// game whose last position is a special number of 0 to 4. Each is seen in a
+// font of a Chinese Linux desktop: a Chinese font, or a Latin one that takes
+// its Chinese characters from a Chinese font (its widest character, and so the
+// narrowest a grid's column may be, is much narrower).
 struct Game {
     const char* name;
     int positions;
     bool special;
     int specialMax;
+    const char* font;
 };
-const Game kGames[] = {{"Seven", 7, false, 9}, {"FiveSpecial", 5, true, 4}};
+const Game kGames[] = {{"Seven", 7, false, 9, "Noto Sans CJK SC"}, {"FiveSpecial", 5, true, 4, "DejaVu Sans"}};
 
 // One user of a game with some draws, the main window entered for it, and what
 // the other windows are opened with: a listed table in every candidate window
@@ -93,6 +97,7 @@ struct LayoutContext {
         : game(game)
         , user(QStringLiteral("王先生[%1位]").arg(game.positions))
     {
+        QApplication::setFont(QFont(QString::fromLatin1(game.font), 10));
         TestEnv::useFreshFolders();
         Prompter::install(&prompter);
         Templates::ensureTemplates();
@@ -310,7 +315,7 @@ class LayoutTest : public ::testing::TestWithParam<LayoutCase> {
 public:
     static void SetUpTestSuite()
     {
-        // The font a Chinese Linux desktop gives by default.
+        // The font a Chinese Linux desktop gives by default (each game sets its own).
         QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
     }
     static void TearDownTestSuite()
