@@ -19,6 +19,12 @@
 #include <QRegularExpression>
 #include <QFileInfo>
 #include <QFont>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsView>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollBar>
 #include <QPointer>
 #include <QHeaderView>
 #include <QScreen>
@@ -388,6 +394,61 @@ TEST(LayoutCheckOfHeaders, ANarrowSectionIsFound)
     grid->setColumnWidth(0, 30);
     grid->horizontalHeader()->hide();
     EXPECT_TRUE(LayoutCheck::problems(&window).isEmpty());
+}
+
+// The other findings of the check: a grid column under the grid's scroll bar,
+// a chart text shortened to "...", a caption drawn as a picture with a
+// character cut at the label's edge; and none of them once mended.
+TEST(LayoutCheckOfGridsChartsAndCaptions, CutColumnsTextsAndCaptionsAreFound)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* grid = new QTableWidget(50, 2, &window);
+    grid->setObjectName(QStringLiteral("levels"));
+    grid->verticalHeader()->hide();
+    grid->setHorizontalHeaderLabels({QStringLiteral("中奖等级"), QStringLiteral("中奖注数")});
+    grid->setColumnWidth(0, 70);
+    grid->setColumnWidth(1, 70);
+    grid->setGeometry(0, 0, 145, 200); // room for the columns, but not beside the scroll bar
+    auto* chart = new QGraphicsView(&window);
+    chart->setObjectName(QStringLiteral("chart"));
+    chart->setGeometry(180, 0, 200, 100);
+    auto* scene = new QGraphicsScene(chart);
+    chart->setScene(scene);
+    QGraphicsSimpleTextItem* axisLabel = scene->addSimpleText(QStringLiteral("1..."));
+    auto* caption = new QLabel(&window);
+    caption->setObjectName(QStringLiteral("caption"));
+    caption->setGeometry(180, 110, 20, 60);
+    caption->setAccessibleName(QStringLiteral("走势"));
+    QPixmap picture(caption->size());
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.fillRect(5, 40, 10, 20, Qt::black); // ink down to the last row
+    }
+    caption->setPixmap(picture);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const QStringList found = LayoutCheck::problems(&window);
+    const auto foundOf = [&found](const char* name) {
+        return std::count_if(found.begin(), found.end(), [name](const QString& f) { return f.startsWith(QLatin1String(name)); });
+    };
+    EXPECT_EQ(foundOf("levels"), 1) << found.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(found.join(QString()).contains(QStringLiteral("under its scroll bar")));
+    EXPECT_EQ(foundOf("chart"), 1);
+    EXPECT_EQ(foundOf("caption"), 1);
+
+    grid->resize(145 + grid->verticalScrollBar()->width(), 200);
+    axisLabel->setText(QStringLiteral("100"));
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.fillRect(5, 5, 10, 40, Qt::black);
+    }
+    caption->setPixmap(picture);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(LayoutCheck::problems(&window).isEmpty()) << LayoutCheck::problems(&window).join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_P(LayoutTest, TextsFitAndControlsDoNotOverlap)
