@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <QAbstractButton>
@@ -137,7 +138,6 @@ struct LayoutContext {
         state.history.replaceAll(draws);
         main->fillHistoryGrid();
         historyView = std::make_unique<HistoryView<HistoryStore>>(state.history);
-        fillCandidateTables();
         // The prize check: kept and removed rows, some of them winning.
         const QString latest = digitText(latestDraw().digits);
         for (int i = 0; i < 40; ++i) {
@@ -156,10 +156,11 @@ struct LayoutContext {
         MainWiring::setModalRunner(nullptr);
         Prompter::install(nullptr);
     }
-    // Picks for the build and a table of rows for every other candidate window.
-    void fillCandidateTables()
+    // The picks for the build, and the table a candidate window lists, made when
+    // the window first opens (storing a table takes a while).
+    void fillCandidateTable(CandidateTableName name)
     {
-        if (!started)
+        if (!started || !filledTables.insert(name).second)
             return;
         std::array<std::vector<int>, 7> picks;
         for (int p = 1; p <= game.positions; ++p)
@@ -167,17 +168,16 @@ struct LayoutContext {
                 wiring->picks().cliskselAdd(p, d);
                 picks[size_t(p - 1)].push_back(d);
             }
-        CandidateHub& hub = wiring->hub();
-        for (CandidateTableName name : allTableNames()) {
-            std::optional<CandidateTable> t = CandidateTable::build(picks, game.positions);
-            if (t)
-                hub.replace(name, std::make_shared<CandidateTable>(std::move(*t)));
-        }
+        std::optional<CandidateTable> t = CandidateTable::build(picks, game.positions);
+        if (t)
+            wiring->hub().replace(name, std::make_shared<CandidateTable>(std::move(*t)));
     }
     // A candidate window opened as its command opens it: its table listed.
     QWidget* filterWindow(const char* name)
     {
-        FilterWindow* w = wiring->filterWindow(QString::fromLatin1(name));
+        const QString window = QString::fromLatin1(name);
+        fillCandidateTable(FilterWindowConfig::forInstance(window).table);
+        FilterWindow* w = wiring->filterWindow(window);
         if (w)
             w->load();
         return w;
@@ -205,6 +205,7 @@ struct LayoutContext {
     std::unique_ptr<Frmmain> main;
     std::unique_ptr<MainWiring> wiring;
     bool started = false;
+    std::set<CandidateTableName> filledTables;
     std::unique_ptr<HistoryView<HistoryStore>> historyView;
     CandidateRows prizeRows;
     std::vector<QPointer<QWidget>> made;
