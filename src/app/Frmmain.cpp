@@ -85,7 +85,7 @@ Frmmain::Frmmain(AppState& state, UserRegistry* registry, QWidget* parent)
     connect(m_rulesMenu, &GameRulesMenu::rulesChanged, this, [this] {
         if (historyGrid()->columnCount() != m_state.rules.positionCount + 2) {
             m_historyEditor->hideEditor();
-            m_historyEditor->fill(QString());
+            m_historyEditor->fill();
         }
     });
     connect(m_rulesMenu, &GameRulesMenu::rulesChanged, this, &Frmmain::rulesChanged);
@@ -235,7 +235,8 @@ void Frmmain::placeControls()
     place(QStringLiteral("Label12(1)"), {240, 240, 1425, 375}); // ends before the first digit box
     for (int i = 1; i <= 7; ++i)
         place(QStringLiteral("MaskEdBox1(%1)").arg(i), {1680 + 480 * (i - 1), 120, 330, 555});
-    place(QStringLiteral("Label11(0)"), {4920, 240, 1215, 495});
+    // Clear of the grid at its right and of the buttons below it.
+    place(QStringLiteral("Label11(0)"), {4920, 240, 1185, 465});
     place(QStringLiteral("MSFlexGrid1"), {6120, 0, 5655, 1335});
     const int top = qRound(kPickPanelTop * m_scaleY / kTwipsPerPixel);
     m_pickPanelArea->setGeometry(0, top, m_central->width(), std::max(0, m_central->height() - top));
@@ -378,7 +379,7 @@ void Frmmain::fillHistoryGrid()
 {
     m_drawEntry->showLoadPrompt();
     m_historyEditor->setScaleX(m_scaleX);
-    m_historyEditor->fill(QString());
+    m_historyEditor->fill();
 }
 
 void Frmmain::renameUser()

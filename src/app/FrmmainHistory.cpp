@@ -38,7 +38,7 @@ void Frmmain::afterHistoryChange(HistoryChange change)
         m_historyEditor->showTypedDraw();
         break;
     case HistoryChange::Read:
-        m_historyEditor->fill(QStringLiteral("期"));
+        m_historyEditor->fill();
         break;
     case HistoryChange::Deleted:
     case HistoryChange::Cleared:

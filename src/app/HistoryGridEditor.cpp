@@ -46,7 +46,7 @@ HistoryGridEditor::HistoryGridEditor(AppState& state, QWidget* area)
     m_editor->installEventFilter(this);
 }
 
-void HistoryGridEditor::fill(const QString& rowSuffix)
+void HistoryGridEditor::fill()
 {
     const HistoryStore& h = m_state.history;
     const int n = m_state.rules.positionCount;
@@ -61,7 +61,7 @@ void HistoryGridEditor::fill(const QString& rowSuffix)
         headers << QString::number(c) + QStringLiteral("位");
     m_grid->setHorizontalHeaderLabels(headers);
     for (int i = 1; i <= rows; ++i) {
-        m_grid->setItem(i - 1, 0, gridCell(QString::number(i) + rowSuffix));
+        m_grid->setItem(i - 1, 0, gridCell(QString::number(i)));
         m_grid->setItem(i - 1, 1, gridCell(QString::number(h.period(i))));
         for (int c = 1; c <= n; ++c)
             m_grid->setItem(i - 1, c + 1, gridCell(QString::number(h.digit(i, c))));
@@ -87,11 +87,11 @@ void HistoryGridEditor::showTypedDraw()
     const int rows = h.drawCount();
     const int n = m_state.rules.positionCount;
     if (m_grid->columnCount() != n + 2 || m_grid->rowCount() != rows - 1) {
-        fill(QStringLiteral("期"));
+        fill();
         return;
     }
     m_grid->setRowCount(rows);
-    m_grid->setItem(rows - 1, 0, gridCell(QString::number(rows) + QStringLiteral("期")));
+    m_grid->setItem(rows - 1, 0, gridCell(QString::number(rows)));
     m_grid->setItem(rows - 1, 1, gridCell(QString::number(h.period(rows))));
     for (int c = 1; c <= n; ++c)
         m_grid->setItem(rows - 1, c + 1, gridCell(QString::number(h.digit(rows, c))));

@@ -23,8 +23,9 @@ public:
     // Column widths follow the window's horizontal screen-fit factor.
     void setScaleX(double scaleX) { m_scaleX = scaleX; }
 
-    // Every held draw; `rowSuffix` follows each row number ("期" after a read).
-    void fill(const QString& rowSuffix);
+    // Every held draw, each row headed by its plain row number, however the
+    // history came to be held (start-up, a read, a typed draw).
+    void fill();
     // After a typed draw: its row is added, or the grid is refilled when it no
     // longer matches the history before the draw.
     void showTypedDraw();

@@ -1,5 +1,7 @@
 #include "ChartRenderer.h"
 
+#include <algorithm>
+
 #include <QPainter>
 
 namespace Chart {
@@ -26,12 +28,19 @@ QPointF ScaleMap::toPixels(double ux, double uy) const
     return QPointF(x(ux), y(uy));
 }
 
-void render(const Drawing& drawing, QPainter& painter, const QRectF& area, double thinWidth)
+QRectF plotRect(const QRectF& area, double margin)
 {
-    renderFrom(drawing, 0, painter, area, thinWidth);
+    const double m = std::clamp(margin, 0.0, area.height() / 4);
+    return area.adjusted(0, m, 0, -m);
 }
 
-void renderFrom(const Drawing& drawing, size_t first, QPainter& painter, const QRectF& area, double thinWidth)
+void render(const Drawing& drawing, QPainter& painter, const QRectF& area, double thinWidth, double margin)
+{
+    renderFrom(drawing, 0, painter, area, thinWidth, margin);
+}
+
+void renderFrom(const Drawing& drawing, size_t first, QPainter& painter, const QRectF& area, double thinWidth,
+                double margin)
 {
     // A cosmetic pen keeps its width in device pixels under any scale.
     const auto thinPen = [thinWidth](const QColor& color) {
@@ -40,7 +49,7 @@ void renderFrom(const Drawing& drawing, size_t first, QPainter& painter, const Q
         return pen;
     };
     const std::vector<Step>& steps = drawing.steps();
-    const ScaleMap map(drawing, area);
+    const ScaleMap map(drawing, plotRect(area, margin));
     painter.save();
     painter.setClipRect(area);
     painter.setRenderHint(QPainter::Antialiasing, false);

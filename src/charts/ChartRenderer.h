@@ -28,10 +28,16 @@ private:
 // antialiasing: lines and boxes first, in their order, then the labels above them.
 // Lines and dots one pixel wide take `thinWidth` pixels of the device whatever
 // the painter's scale (0: the device's thinnest line); wider ones scale with it.
-void render(const Drawing& drawing, QPainter& painter, const QRectF& area, double thinWidth = 0);
+// With a `margin`, the scale's top and bottom edges lie that many pixels inside
+// the area, so that a dot on either edge shows whole.
+void render(const Drawing& drawing, QPainter& painter, const QRectF& area, double thinWidth = 0,
+            double margin = 0);
 // Paints the steps from `first` on, as render() would paint them after the
 // earlier ones when none of those is a label.
-void renderFrom(const Drawing& drawing, size_t first, QPainter& painter, const QRectF& area, double thinWidth = 0);
+void renderFrom(const Drawing& drawing, size_t first, QPainter& painter, const QRectF& area, double thinWidth = 0,
+                double margin = 0);
+// The rectangle the user scale maps onto: the area less the margin above and below.
+QRectF plotRect(const QRectF& area, double margin);
 
 // The drawing on an image of `size` pixels filled with `background`.
 QImage renderImage(const Drawing& drawing, const QSize& size, const QColor& background);

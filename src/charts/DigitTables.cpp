@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "GameScale.h"
 #include "history/HistoryStore.h"
 #include "platform/Numbers.h"
 
@@ -70,7 +71,7 @@ SampleStatistics sampleStatistics(const HistoryStore& history, int specialMax)
         // computed, so that the last digits agree.
         for (int r = 1; r <= n; ++r)
             s[Mean][i] += double(history.digit(r, p)) / n;
-        s[Ideal][i] = p == 7 || (specialLast && p == positions) ? specialMax / 2.0 : 4.5;
+        s[Ideal][i] = idealMean(p, positions, specialLast, specialMax);
         if (n > 1) {
             const double m = s[Mean][i];
             const double t = s[Ideal][i];

@@ -5,6 +5,7 @@
 
 #include "ChartHistory.h"
 #include "DigitTables.h"
+#include "GameScale.h"
 #include "PictureBox.h"
 #include "PositionTrend.h"
 #include "history/HistoryStore.h"
@@ -61,7 +62,9 @@ void FrmBigb::drawPosition(int position)
 {
     BusyCursor busy;
     setWindowTitle(PositionTrend::positionCaption(position));
-    Picture1()->setDrawing(PositionTrend::positionChart(m_draws, position, m_sampleMeans[size_t(position)]));
+    const GameRules& rules = m_history.rules();
+    const double ideal = Chart::idealMean(position, rules.positionCount, rules.specialExists, rules.specialMax);
+    Picture1()->setDrawing(PositionTrend::positionChart(m_draws, position, m_sampleMeans[size_t(position)], ideal));
 }
 
 void FrmBigb::animatePosition(int position)

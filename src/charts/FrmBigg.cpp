@@ -4,6 +4,7 @@
 
 #include "ChartHistory.h"
 #include "DigitTables.h"
+#include "GameScale.h"
 #include "PictureBox.h"
 #include "platform/Numbers.h"
 #include "history/HistoryStore.h"
@@ -49,6 +50,14 @@ std::vector<double> FrmBigg::deviations(int position) const
 {
     const int n = m_history.drawCount();
     std::vector<double> out(size_t(n) + 1, 0.0);
+    const GameRules& rules = m_history.rules();
+    // The special number deviates from its own ideal mean, half its highest digit.
+    if (position == Chart::specialPosition(rules.positionCount, rules.specialExists)) {
+        const double ideal = Chart::idealMean(position, rules.positionCount, rules.specialExists, rules.specialMax);
+        for (int r = 1; r <= n; ++r)
+            out[size_t(r)] = m_history.digit(r, position) - ideal;
+        return out;
+    }
     for (int r = 1; r <= n; ++r)
         out[size_t(r)] = m_history.deviation(r, position);
     return out;

@@ -1,5 +1,7 @@
 #include "PictureBox.h"
 
+#include <algorithm>
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -21,6 +23,18 @@ void PictureBox::setDrawing(const Chart::Drawing& drawing)
     repaint();
 }
 
+void PictureBox::setPlotMargin(int pixels)
+{
+    m_plotMargin = std::max(0, pixels);
+    renderImage();
+    update();
+}
+
+QRectF PictureBox::plotArea() const
+{
+    return Chart::plotRect(QRectF(QPointF(0, 0), QSizeF(contentsRect().size())), m_plotMargin);
+}
+
 void PictureBox::refresh()
 {
     const size_t count = m_drawing.steps().size();
@@ -30,7 +44,8 @@ void PictureBox::refresh()
         && count >= m_paintedSteps && !m_paintedLabel) {
         QPainter painter(&m_image);
         painter.setFont(font());
-        Chart::renderFrom(m_drawing, m_paintedSteps, painter, QRectF(QPointF(0, 0), QSizeF(m_image.size())));
+        Chart::renderFrom(m_drawing, m_paintedSteps, painter, QRectF(QPointF(0, 0), QSizeF(m_image.size())), 0,
+                          m_plotMargin);
         noteLabels(m_paintedSteps);
         m_paintedSteps = count;
     } else {
@@ -61,7 +76,7 @@ void PictureBox::renderImage()
     m_image.fill(palette().color(QPalette::Window));
     QPainter painter(&m_image);
     painter.setFont(font());
-    Chart::render(m_drawing, painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    Chart::render(m_drawing, painter, QRectF(QPointF(0, 0), QSizeF(size)), 0, m_plotMargin);
 }
 
 void PictureBox::paintEvent(QPaintEvent* event)
@@ -71,7 +86,8 @@ void PictureBox::paintEvent(QPaintEvent* event)
         QPainter painter(this);
         painter.fillRect(contentsRect(), palette().color(QPalette::Window));
         painter.setFont(font());
-        Chart::render(m_drawing, painter, QRectF(contentsRect()), m_thinWidth);
+        // The margin is in screen pixels, as the box's own size is.
+        Chart::render(m_drawing, painter, QRectF(contentsRect()), m_thinWidth, m_plotMargin);
         return;
     }
     if (m_image.size() != contentsRect().size())

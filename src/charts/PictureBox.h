@@ -33,6 +33,13 @@ public:
         m_thinWidth = thinWidth;
     }
 
+    // Pixels between the box's inner edges and the top and bottom of its scale:
+    // a point at either end of the scale then shows whole. 0 by default.
+    void setPlotMargin(int pixels);
+    int plotMargin() const { return m_plotMargin; }
+    // Where the user scale lies in image(): the inner area less the margin.
+    QRectF plotArea() const;
+
     // Whether a release of the right button here opens the window's print menu.
     bool passesRightButton() const { return m_passesRightButton; }
     void setPassesRightButton(bool on) { m_passesRightButton = on; }
@@ -60,4 +67,5 @@ private:
     bool m_passesRightButton = true;
     bool m_paintingSteps = false;
     double m_thinWidth = 0;
+    int m_plotMargin = 0;
 };

@@ -122,13 +122,14 @@ std::vector<ValueLabel> positionLabels(const std::vector<DrawDigits>& draws, int
     return out;
 }
 
-Chart::Drawing positionChart(const std::vector<DrawDigits>& draws, int position, double sampleMean)
+Chart::Drawing positionChart(const std::vector<DrawDigits>& draws, int position, double sampleMean, double idealMean)
 {
     Chart::Drawing d(EnlargedTrend::kScaleWidth, EnlargedTrend::kScaleHeight);
     d.setLineWidth(1);
     const double meanY = EnlargedTrend::single(EnlargedTrend::kScaleHeight - sampleMean);
     d.line(0, meanY, 40, meanY, Chart::kRed);
-    d.line(0, 4.5, 40, 4.5, EnlargedTrend::kYellow); // the ideal mean 4.5
+    const double idealY = EnlargedTrend::single(EnlargedTrend::kScaleHeight - idealMean);
+    d.line(0, idealY, 40, idealY, EnlargedTrend::kYellow);
     const std::vector<int> k = weightedAverageLine(draws, position);
     const ShownDraws shown = EnlargedTrend::shownDraws(drawCountOf(draws));
     Chart::dataWithAverageLine(

@@ -41,8 +41,10 @@ std::vector<int> weightedAverageLine(const std::vector<DrawDigits>& draws, int p
 std::vector<EnlargedTrend::ValueLabel> positionLabels(const std::vector<DrawDigits>& draws, int position);
 // The one-position chart: the sample mean (red) and ideal mean (yellow) lines
 // across the picture, the digit line in blue and its moving average in green
-// with dots, and the digit labels.
-Chart::Drawing positionChart(const std::vector<DrawDigits>& draws, int position, double sampleMean);
+// with dots, and the digit labels. The ideal mean is 4.5 but for the special
+// number, whose is half its highest digit.
+Chart::Drawing positionChart(const std::vector<DrawDigits>& draws, int position, double sampleMean,
+                             double idealMean = 4.5);
 // The window's caption while the one-position chart shows.
 QString positionCaption(int position);
 

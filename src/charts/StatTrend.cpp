@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "GameScale.h"
+
 namespace StatTrend {
 
 Scale scaleFor(int columnMax)
@@ -22,7 +24,19 @@ Scale scaleFor(int columnMax)
     return {200, 20, 398, 10, 10};
 }
 
-Chart build(const std::vector<int>& values, const std::vector<int>& periods)
+namespace {
+
+// The twips between the value labels of 0 and of the top of the scale.
+constexpr double kLabelSpan = 7960;
+
+} // namespace
+
+double labelHeightFraction(double topTwips)
+{
+    return (kValueLabelZeroTop - topTwips) / kLabelSpan;
+}
+
+Chart build(const std::vector<int>& values, const std::vector<int>& periods, std::optional<int> gameTop)
 {
     using ::Chart::kBlue;
     using ::Chart::kGreen;
@@ -35,23 +49,44 @@ Chart build(const std::vector<int>& values, const std::vector<int>& periods)
     c.columnMax = 0;
     if (n > 0)
         c.columnMax = *std::max_element(values.begin() + offset + 1, values.end());
-    c.scale = scaleFor(c.columnMax);
+    const bool gameScale = gameTop && *gameTop > 0;
+    if (gameScale) {
+        // The game's scale: labels at round values, counted from 0.
+        const int top = *gameTop;
+        const QList<int> labelled = ::Chart::scaleLabelValues(top);
+        const int step = labelled.size() > 2 ? labelled[labelled.size() - 2] : top;
+        // Labels ten apart stand on the green lines; closer ones on every other unit.
+        c.scale = {top, int(labelled.size()) - 1, kLabelSpan / top * step, step, step >= 10 ? 10 : 2};
+        for (auto it = labelled.rbegin(); it != labelled.rend(); ++it)
+            if (*it > 0)
+                c.valueLabels.push_back({QString::number(*it), kValueLabelZeroTop - kLabelSpan / top * *it});
+    } else {
+        c.scale = scaleFor(c.columnMax);
+        for (int k = 1; k <= c.scale.labelCount; ++k)
+            c.valueLabels.push_back(
+                {QString::number(k * c.scale.labelStep), kValueLabelZeroTop - k * c.scale.labelSpacing});
+    }
     const int h = c.scale.height;
 
     ::Chart::Drawing& d = c.drawing;
     d.setScale(kScaleWidth, h);
     d.setLineWidth(1);
-    for (int k = 1; k <= c.scale.labelCount; ++k)
-        c.valueLabels.push_back(
-            {QString::number(k * c.scale.labelStep), kValueLabelZeroTop - k * c.scale.labelSpacing});
 
-    // Grid: the lines are placed from the top edge; every height but 5 is a
-    // multiple of the step, so they mark the same values counted from the bottom.
     const int g = c.scale.gridStep;
-    for (int y = 0; y <= h; y += g)
-        d.line(0, y, kSpan, y, kGreen);
-    for (int y = g / 2; y <= h; y += g)
-        d.line(0, y, kSpan, y, kWhite);
+    if (gameScale) {
+        // Counted from 0 at the bottom edge, whatever the height.
+        for (int v = 0; v <= h; v += g)
+            d.line(0, h - v, kSpan, h - v, kGreen);
+        for (int v = g / 2; v <= h; v += g)
+            d.line(0, h - v, kSpan, h - v, kWhite);
+    } else {
+        // Grid: the lines are placed from the top edge; every height but 5 is a
+        // multiple of the step, so they mark the same values counted from the bottom.
+        for (int y = 0; y <= h; y += g)
+            d.line(0, y, kSpan, y, kGreen);
+        for (int y = g / 2; y <= h; y += g)
+            d.line(0, y, kSpan, y, kWhite);
+    }
     for (int x = 5; x <= 235; x += 10)
         d.line(x, 0, x, h, kWhite);
     for (int x = 10; x <= 240; x += 10)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -45,8 +46,17 @@ struct Chart {
     std::array<QString, 13> periodLabels;
 };
 
-// `values` and `periods` are indexed 1..n by draw (index 0 unused).
-Chart build(const std::vector<int>& values, const std::vector<int>& periods);
+// `values` and `periods` are indexed 1..n by draw (index 0 unused). With a
+// `gameTop`, the largest value the statistic can take in the game, the scale
+// runs from 0 to it, labelled at the values scaleLabelValues() gives and with
+// its grid counted from 0; without one it is the table's row for the largest
+// value charted.
+Chart build(const std::vector<int>& values, const std::vector<int>& periods,
+            std::optional<int> gameTop = std::nullopt);
+
+// The fraction of the scale's height at which a value label stands, 0 at the
+// bottom and 1 at the top.
+double labelHeightFraction(double topTwips);
 
 // Design of the window, in twips.
 constexpr double kValueLabelLeft = 11640;

@@ -21,10 +21,6 @@ Span span(const std::vector<int>& sums)
     return {1, n};
 }
 
-double y(int value)
-{
-    return kPlotHeight - value;
-}
 
 } // namespace
 
@@ -48,45 +44,57 @@ std::vector<int> weightedAverageLine(const std::vector<int>& v)
     return out;
 }
 
-std::vector<Label> labels(const std::vector<int>& sums)
+std::vector<Label> labels(const std::vector<int>& sums, double height)
 {
     const int n = sums.empty() ? 0 : int(sums.size()) - 1;
     const Span s = span(sums);
+    const auto y = [height](int value) { return height - value; };
+    // Above or below a dot by the same share of the picture on any scale.
+    const double unit = height / kPlotHeight;
+    const double below = 0.2 * unit;
+    const double above = -1.2 * unit;
     std::vector<Label> out;
     for (int x = 0; x < s.count; ++x) {
         const int d = s.first + x;
         const int index = n > 40 ? x : d;
         const bool nextHigher = d < n && sums[size_t(d + 1)] > sums[size_t(d)];
         out.push_back({index, QString::number(sums[size_t(d)]), double(x),
-                       y(sums[size_t(d)]) + (nextHigher ? 0.2 : -1.2)});
+                       y(sums[size_t(d)]) + (nextHigher ? below : above)});
     }
     // The label of the newest draw stands one unit to the left, to stay inside
     // the picture, above its dot when the sum rose to it and below otherwise.
     if (n >= 40) {
         Label& last = out.back();
         last.left = 39;
-        last.top = y(sums[size_t(n)]) + (sums[size_t(n - 1)] < sums[size_t(n)] ? -1.2 : 0.2);
+        last.top = y(sums[size_t(n)]) + (sums[size_t(n - 1)] < sums[size_t(n)] ? above : below);
     }
+    // A label above a sum at the top of the scale would leave the picture: it
+    // stands below its dot instead.
+    for (Label& l : out)
+        if (l.top < 0)
+            l.top -= above - below;
     return out;
 }
 
-Chart::Drawing stillChart(const std::vector<int>& sums)
+Chart::Drawing stillChart(const std::vector<int>& sums, double height)
 {
-    Chart::Drawing d(kScaleWidth, kPlotHeight);
+    Chart::Drawing d(kScaleWidth, height);
+    const auto y = [height](int value) { return height - value; };
     const Span s = span(sums);
     const std::vector<int> k = weightedAverageLine(sums);
     Chart::dataWithAverageLine(
         d, std::max(0, s.count - 1), [&](int x) { return y(sums[size_t(s.first + x)]); },
         [&](int x) { return y(k[size_t(s.first + x)]); }, 4);
-    for (const Label& l : labels(sums))
+    for (const Label& l : labels(sums, height))
         d.label(l.left, l.top, l.caption, Chart::kDarkBlue, l.index == 0 ? kFirstLabelPoints : kLabelPoints);
     d.setLineWidth(1);
     return d;
 }
 
-Animation::Animation(const std::vector<int>& sums)
+Animation::Animation(const std::vector<int>& sums, double height)
     : m_sums(sums)
-    , m_labels(labels(sums))
+    , m_height(height)
+    , m_labels(labels(sums, height))
 {
     const Span s = span(sums);
     m_first = s.first;
@@ -131,7 +139,7 @@ void Animation::apply(int frame, Chart::Drawing& d) const
     if (frame == 0) {
         // The labels are hidden while the line is traced.
         d.clear();
-        d.setScale(kScaleWidth, kPlotHeight);
+        d.setScale(kScaleWidth, m_height);
         d.setLineWidth(1);
         sumLine(d, true);
         return;
@@ -166,7 +174,7 @@ int Animation::holdMs(int frame) const
 
 Chart::Drawing Animation::endState() const
 {
-    Chart::Drawing d(kScaleWidth, kPlotHeight);
+    Chart::Drawing d(kScaleWidth, m_height);
     for (int i = 0; i < frameCount(); ++i)
         apply(i, d);
     return d;

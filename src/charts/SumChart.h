@@ -11,6 +11,7 @@
 namespace SumChart {
 
 constexpr double kScaleWidth = 41;
+// The design's scale height; a game's scale is 9 × its positions (the largest sum).
 constexpr double kPlotHeight = 70;
 constexpr double kLabelPoints = 7;
 constexpr double kFirstLabelPoints = 6.5;
@@ -30,18 +31,19 @@ struct Label {
     bool operator==(const Label&) const = default;
 };
 
-// The labels shown, by index, for the sums (index 1..n).
-std::vector<Label> labels(const std::vector<int>& sums);
+// The labels shown, by index, for the sums (index 1..n), on a scale of
+// `height`: a label's distance from its dot keeps its size in the picture.
+std::vector<Label> labels(const std::vector<int>& sums, double height = kPlotHeight);
 
 // The chart as drawn when the window is shown: lines and dots, then the labels.
-Chart::Drawing stillChart(const std::vector<int>& sums);
+Chart::Drawing stillChart(const std::vector<int>& sums, double height = kPlotHeight);
 
 // The frames of the animation. Each frame changes the picture and is then shown
 // for `holdMs`: the trace frames add one growing stroke each; the flash frames
 // redraw the whole line thin or thick.
 class Animation {
 public:
-    explicit Animation(const std::vector<int>& sums);
+    explicit Animation(const std::vector<int>& sums, double height = kPlotHeight);
 
     int frameCount() const;
     // Changes `drawing` from the state after frame i - 1 to the state after frame i.
@@ -57,7 +59,10 @@ private:
     int segments() const;
     void sumLine(Chart::Drawing& d, bool dots) const;
 
+    double y(int value) const { return m_height - value; }
+
     std::vector<int> m_sums;
+    double m_height = kPlotHeight;
     std::vector<Label> m_labels;
     int m_first = 1; // the draw at x = 0
     int m_count = 0; // draws shown

@@ -1,10 +1,12 @@
 #include "TrendCharts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "ChartSeries.h"
 #include "DigitTables.h"
+#include "GameScale.h"
 #include "history/HistoryStore.h"
 
 namespace TrendCharts {
@@ -240,10 +242,50 @@ std::vector<const BoxLayout*> shownBoxes(const WindowLayout& layout, int positio
     return out;
 }
 
+BoxScale boxScale(const BoxLayout& box, int positions)
+{
+    BoxScale out;
+    if (box.pulse) {
+        out.height = box.scaleHeight;
+        out.grid = box.grid;
+        out.labels = box.scaleLabels;
+        out.labelPlaces = box.scaleLabelPlaces;
+        return out;
+    }
+    const double designHeight = box.scaleHeight;
+    const int top = Chart::largestValue(box.column, positions).value_or(int(designHeight));
+    out.height = top;
+    // A pass marks the values of one parity between a gap above the bottom edge
+    // and a gap below the top edge; it keeps both gaps on the game's scale.
+    const auto parityOf = [](int v) { return ((v % 2) + 2) % 2; };
+    const int designTop = int(designHeight);
+    for (const GridPass& pass : box.grid) {
+        const int parity = parityOf(designTop - pass.first);
+        int low = designTop - pass.last;
+        int high = top - pass.first;
+        if (parityOf(low) != parity)
+            ++low;
+        if (parityOf(high) != parity)
+            --high;
+        if (low <= high)
+            out.grid.push_back({pass.color, top - high, top - low});
+    }
+    const int span = box.place.height() - kScaleLabelHeight;
+    const int labelWidth = box.scaleLabelPlaces.empty() ? 255 : box.scaleLabelPlaces.front().width();
+    for (const int v : Chart::scaleLabelValues(top)) {
+        out.labels << QString::number(v);
+        const int offset = top > 0 ? int(std::lround(double(span) * (top - v) / top)) : span;
+        out.labelPlaces.emplace_back(box.place.left() + box.place.width(), box.place.top() + offset, labelWidth,
+                                     kScaleLabelHeight);
+    }
+    return out;
+}
+
 std::vector<Chart::Drawing> drawWindow(const WindowLayout& layout, const HistoryStore& history)
 {
+    const int positions = Chart::gamePositions(history);
     std::vector<Chart::Drawing> out;
-    for (const BoxLayout* shown : shownBoxes(layout, Chart::gamePositions(history))) {
+    for (const BoxLayout* shown : shownBoxes(layout, positions)) {
         const BoxLayout& box = *shown;
         const std::vector<int> values =
             Chart::columnSeries(history, Stat::nameOf(box.column)).value_or(std::vector<int>(1, 0));
@@ -251,9 +293,19 @@ std::vector<Chart::Drawing> drawWindow(const WindowLayout& layout, const History
             std::vector<bool> flags(values.size());
             for (size_t r = 1; r < values.size(); ++r)
                 flags[r] = values[r] != 0;
+            // A position's big/small split is about its own ideal mean, which
+            // for the special number is half its highest digit.
+            if (box.column >= Stat::Bitsml1 && box.column <= Stat::Bitsml7) {
+                const GameRules& rules = history.rules();
+                const int p = box.column - Stat::Bitsml1 + 1;
+                for (size_t r = 1; r < values.size(); ++r)
+                    flags[r] = Chart::isSmallDigit(history.digit(int(r), p), p, rules.positionCount,
+                                                   rules.specialExists, rules.specialMax);
+            }
             out.push_back(pulseRow(flags, box.lowWhenTrue, layout.edgeRule));
         } else {
-            out.push_back(lineChart(box.scaleHeight, box.grid, values));
+            const BoxScale scale = boxScale(box, positions);
+            out.push_back(lineChart(scale.height, scale.grid, values));
         }
     }
     return out;

@@ -93,6 +93,20 @@ const WindowLayout* layout(const QString& window);
 // position beyond the game would only draw the 0 held there.
 std::vector<const BoxLayout*> shownBoxes(const WindowLayout& layout, int positions);
 
+// The scale of a box in a game of `positions` positions. A line chart runs from
+// 0 to the largest value its statistic can take in that game (the layout's
+// height where the game does not bound it); its grid keeps the design's passes
+// (green lines at even values, white at odd ones, as far from the edges as
+// designed) and its labels name the values scaleLabelValues() gives, each at
+// its height beside the box. A pulse row keeps its design.
+struct BoxScale {
+    double height = 0;
+    std::vector<GridPass> grid;
+    QStringList labels;              // top to bottom
+    std::vector<QRect> labelPlaces;  // in twips, on the window
+};
+BoxScale boxScale(const BoxLayout& box, int positions);
+
 // The drawing of every shown box of a window from the history as held, in the
 // order of shownBoxes() for the history's game.
 std::vector<Chart::Drawing> drawWindow(const WindowLayout& layout, const HistoryStore& history);

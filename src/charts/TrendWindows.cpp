@@ -16,6 +16,9 @@
 
 namespace {
 
+// Pixels between a line chart's scale and its box's top and bottom edges.
+constexpr int kPlotMargin = 3;
+
 const TrendCharts::WindowLayout& layoutOf(const char* name)
 {
     return *TrendCharts::layout(QString::fromLatin1(name));
@@ -40,8 +43,9 @@ QCursor magnifierCursor()
 
 // Shows a narrow label's text as a column of characters that fits its height:
 // a blank only separates, the characters close up to share the height out, and
-// the font gets smaller only when they would touch. The text stays the label's
-// accessible name.
+// the font gets smaller only when they would touch. Each character is placed by
+// its ink, so that none is cut at the label's top or bottom edge however tall
+// the font's lines are. The text stays the label's accessible name.
 void fitColumn(QLabel* label, const QString& text)
 {
     QStringList chars;
@@ -51,11 +55,22 @@ void fitColumn(QLabel* label, const QString& text)
     label->setAccessibleName(text);
     label->setToolTip(text);
     const int n = std::max(1, int(chars.size()));
+    // A pixel free at each edge and between neighbouring characters.
+    const double room = label->height() - 2.0;
+    const auto inkOf = [&chars](const QFont& f) {
+        const QFontMetricsF metrics(f);
+        QSizeF most;
+        for (const QString& c : chars)
+            most = most.expandedTo(metrics.tightBoundingRect(c).size());
+        return most;
+    };
     QFont font = label->font();
-    while (QFontInfo(font).pixelSize() * n > label->height() && font.pointSizeF() > 6)
+    for (QSizeF ink = inkOf(font); (ink.height() * n + (n - 1) > room || ink.width() > label->width() - 2)
+                                   && font.pointSizeF() > 6;
+         ink = inkOf(font))
         font.setPointSizeF(font.pointSizeF() - 0.5);
     const QFontMetricsF metrics(font);
-    const double step = std::min(metrics.lineSpacing(), double(label->height()) / n);
+    const double step = std::min(metrics.lineSpacing(), room / n);
     const qreal ratio = label->devicePixelRatioF();
     QPixmap pixmap(label->size() * ratio);
     pixmap.setDevicePixelRatio(ratio);
@@ -63,8 +78,14 @@ void fitColumn(QLabel* label, const QString& text)
     QPainter painter(&pixmap);
     painter.setFont(font);
     painter.setPen(label->palette().color(QPalette::WindowText));
-    for (int i = 0; i < int(chars.size()); ++i)
-        painter.drawText(QRectF(0, i * step, label->width(), step), Qt::AlignHCenter | Qt::AlignVCenter, chars[i]);
+    for (int i = 0; i < int(chars.size()); ++i) {
+        // The character's ink centred in its cell, the cells from one pixel below the top.
+        const QRectF ink = metrics.tightBoundingRect(chars[i]);
+        const double cellTop = 1 + i * step;
+        const QPointF baseline((label->width() - ink.width()) / 2 - ink.left(),
+                               cellTop + (step - ink.height()) / 2 - ink.top());
+        painter.drawText(baseline, chars[i]);
+    }
     painter.end();
     label->setPixmap(pixmap);
 }
@@ -77,16 +98,20 @@ TrendChartWindow::TrendChartWindow(const TrendCharts::WindowLayout& layout, Hist
     , m_layout(layout)
 {
     int right = width();
-    const std::vector<const TrendCharts::BoxLayout*> shownBoxes =
-        TrendCharts::shownBoxes(layout, Chart::gamePositions(history));
+    const int positions = Chart::gamePositions(history);
+    const std::vector<const TrendCharts::BoxLayout*> shownBoxes = TrendCharts::shownBoxes(layout, positions);
     // A game with fewer positions has fewer rows: the window ends below the last.
     const bool rowsLeftOut = shownBoxes.size() < layout.boxes.size();
     int bottom = rowsLeftOut ? 0 : height();
     for (const TrendCharts::BoxLayout* shown : shownBoxes) {
         const TrendCharts::BoxLayout& b = *shown;
         const QRect& p = b.place;
+        const TrendCharts::BoxScale scale = TrendCharts::boxScale(b, positions);
         m_boxes.push_back(addPicture(b.name, twips(p.left(), p.top(), p.width(), p.height()),
-                                     TrendCharts::kScaleWidth, b.scaleHeight));
+                                     TrendCharts::kScaleWidth, scale.height));
+        // A value at 0 or at the top of the scale shows its whole dot.
+        if (!b.pulse)
+            m_boxes.back()->setPlotMargin(kPlotMargin);
         if (rowsLeftOut)
             bottom = std::max(bottom, m_boxes.back()->geometry().bottom() + twipsToPixels(120));
         const QRect& n = b.nameLabelPlace;
@@ -99,17 +124,19 @@ TrendChartWindow::TrendChartWindow(const TrendCharts::WindowLayout& layout, Hist
         }
         fitColumn(name, b.nameLabel);
         m_nameLabels.push_back(name);
-        std::vector<QLabel*> scale;
-        for (int i = 0; i < b.scaleLabels.size(); ++i) {
-            const QRect& s = b.scaleLabelPlaces[size_t(i)];
-            QLabel* l = addLabel(b.name + QStringLiteral("Scale%1").arg(i), b.scaleLabels[i],
+        std::vector<QLabel*> scaleLabels;
+        for (int i = 0; i < scale.labels.size(); ++i) {
+            const QRect& s = scale.labelPlaces[size_t(i)];
+            QLabel* l = addLabel(b.name + QStringLiteral("Scale%1").arg(i), scale.labels[i],
                                  twips(s.left(), s.top(), s.width(), s.height()));
             l->setContentsMargins(2, 0, 0, 0);
+            // As wide as its number needs in the desktop's font.
+            l->resize(std::max(l->width(), l->sizeHint().width()), l->height());
             right = std::max(right, l->geometry().right() + 4);
             bottom = std::max(bottom, l->geometry().bottom() + 2);
-            scale.push_back(l);
+            scaleLabels.push_back(l);
         }
-        m_scaleLabels.push_back(scale);
+        m_scaleLabels.push_back(scaleLabels);
     }
     // The scale labels stand right of the boxes: keep them inside the window.
     resize(right, bottom);

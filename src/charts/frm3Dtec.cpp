@@ -1,11 +1,14 @@
 #include "frm3Dtec.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QLabel>
 
 #include "AnalysisMenus.h"
 #include "ChartSeries.h"
+#include "DigitTables.h"
+#include "GameScale.h"
 #include "PictureBox.h"
 #include "StatTrend.h"
 #include "history/HistoryStore.h"
@@ -22,6 +25,8 @@ frm3Dtec::frm3Dtec(const HistoryStore& history, const QString& column, QWidget* 
     // The picture ends where the value labels' column begins.
     m_picture = addPicture(QStringLiteral("Picture1"), twips(0, 0, StatTrend::kValueLabelLeft, 8025),
                            StatTrend::kScaleWidth, 5);
+    // A value at 0 or at the top of the scale shows its whole dot.
+    m_picture->setPlotMargin(3);
     for (int k = 0; k <= 30; ++k) {
         QLabel* l = addLabel(QStringLiteral("Label7(%1)").arg(k), k == 0 ? QStringLiteral("0") : QString(),
                              twips(StatTrend::kValueLabelLeft, StatTrend::kValueLabelZeroTop, 375, 255));
@@ -42,7 +47,11 @@ frm3Dtec::frm3Dtec(const HistoryStore& history, const QString& column, QWidget* 
 void frm3Dtec::placeValueLabel(QLabel* label, double topTwips)
 {
     const int bottom = m_picture->geometry().bottom() + 1 - label->height();
-    label->move(twipsToPixels(StatTrend::kValueLabelLeft), std::clamp(twipsToPixels(topTwips), 0, bottom));
+    // The scale lies inside the picture's margin: the labels follow it.
+    const int margin = m_picture->plotMargin();
+    const double shift = margin - 2.0 * margin * StatTrend::labelHeightFraction(topTwips);
+    label->move(twipsToPixels(StatTrend::kValueLabelLeft),
+                std::clamp(int(std::lround(twipsToPixels(topTwips) + shift)), 0, bottom));
 }
 
 void frm3Dtec::drawChart()
@@ -53,7 +62,10 @@ void frm3Dtec::drawChart()
 void frm3Dtec::Canshutj(const QString& column)
 {
     const auto values = Chart::columnSeries(m_history, column).value_or(std::vector<int>(1, 0));
-    const StatTrend::Chart chart = StatTrend::build(values, Chart::periodSeries(m_history));
+    // A statistic the game's size bounds runs on the game's scale.
+    const StatTrend::Chart chart = StatTrend::build(
+        values, Chart::periodSeries(m_history),
+        Chart::largestValue(column, Chart::gamePositions(m_history)));
     for (int k = 1; k <= 30; ++k) {
         QLabel* l = m_valueLabels[size_t(k)];
         const bool shown = k <= int(chart.valueLabels.size());
@@ -64,11 +76,29 @@ void frm3Dtec::Canshutj(const QString& column)
         l->setText(v.caption);
         placeValueLabel(l, v.topTwips);
     }
+    // A long period number widens its label up to the next label; where even
+    // that is too narrow (the first two labels stand closest), the period
+    // labels take a smaller font rather than being cut or overlapping.
+    QFont font = m_periodLabels[0]->parentWidget()->font();
+    const auto roomOf = [this](int k) {
+        const int next = k < 12 ? twipsToPixels(StatTrend::periodLabelLeft(k + 1)) : width();
+        return next - twipsToPixels(StatTrend::periodLabelLeft(k)) - 1;
+    };
+    const auto fits = [&](const QFont& f) {
+        const QFontMetrics metrics(f);
+        for (int k = 0; k <= 12; ++k)
+            if (metrics.horizontalAdvance(chart.periodLabels[size_t(k)]) + 2 > roomOf(k))
+                return false;
+        return true;
+    };
+    while (!fits(font) && font.pointSizeF() > 6)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
     for (int k = 0; k <= 12; ++k) {
         QLabel* l = m_periodLabels[size_t(k)];
+        l->setFont(font);
         l->setText(chart.periodLabels[size_t(k)]);
-        // A long period number widens its label rather than being cut.
-        l->resize(std::max(twipsToPixels(615), l->sizeHint().width()), l->height());
+        l->resize(std::clamp(l->sizeHint().width(), twipsToPixels(615), std::max(twipsToPixels(615), roomOf(k))),
+                  l->height());
     }
     m_picture->setDrawing(chart.drawing);
 }

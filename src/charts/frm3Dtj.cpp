@@ -1,5 +1,8 @@
 #include "frm3Dtj.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -41,6 +44,21 @@ std::pair<int, int> frm3Dtj::countTicks(int largestCount)
     return {step, (top + step - 1) / step * step};
 }
 
+int frm3Dtj::labelEvery(int count, int widestValue, const QFont& font) const
+{
+    if (count <= 1)
+        return 1;
+    // The plot is the view less the value axis and the chart's margins.
+    const double plotWidth = std::max(100, m_view->width() - 110);
+    const double barWidth = plotWidth / count;
+    const QFontMetrics metrics(font);
+    const double needed = metrics.horizontalAdvance(QStringLiteral("-") + QString::number(widestValue)) + 10;
+    for (int unit = 1;; unit *= 10)
+        for (int every : {unit, 2 * unit, 5 * unit})
+            if (every * barWidth >= needed || every >= count)
+                return every;
+}
+
 void frm3Dtj::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -65,18 +83,21 @@ void frm3Dtj::Canshutj(const QString& column)
     chart->addSeries(series);
     chart->legend()->hide();
     // Bar i stands at x = i. Each value's label sits under its bar; with many
-    // values only every second or fifth is labelled, so that the labels stay whole.
+    // values only every second, fifth, tenth... is labelled, as far apart as
+    // the widest label needs, so that the labels stay whole.
     auto* axisX = new QCategoryAxis;
     axisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axisX->setGridLineVisible(false);
+    // On the chart the axis takes the font its labels are drawn in.
+    chart->addAxis(axisX, Qt::AlignBottom);
     const int count = int(m_rows.size());
-    const int every = count <= 30 ? 1 : count <= 60 ? 2 : 5;
+    const int widest = m_rows.empty() ? 0 : std::max(std::abs(m_rows.front().first), std::abs(m_rows.back().first));
+    const int every = labelEvery(count, widest, axisX->labelsFont());
     axisX->setRange(-0.5, std::max(0.5, count - 0.5));
     axisX->setStartValue(-0.5);
     for (int i = 0; i < count; ++i)
         if (m_rows[size_t(i)].first % every == 0)
             axisX->append(QString::number(m_rows[size_t(i)].first), i);
-    axisX->setGridLineVisible(false);
-    chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
     // Counts are whole: the ticks stand a whole, round step apart from 0.
     const auto [step, axisTop] = countTicks(top);

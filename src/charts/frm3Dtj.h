@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QDialog>
+#include <QFont>
 
 class HistoryStore;
 class QChartView;
@@ -24,6 +25,9 @@ public:
     QChartView* MSChart1() const { return m_view; }
     // The count axis for a largest count: its whole tick step and its top.
     static std::pair<int, int> countTicks(int largestCount);
+    // Every how many values a value is labelled under its bar: the smallest of
+    // 1, 2, 5, 10, 20, ... that gives each label the room of its widest text.
+    int labelEvery(int count, int widestValue, const QFont& font) const;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -7,6 +7,8 @@
 #include "AnimationFrames.h"
 #include "ChartHistory.h"
 #include "ChartSeries.h"
+#include "DigitTables.h"
+#include "GameScale.h"
 #include "PictureBox.h"
 #include "history/HistoryStore.h"
 
@@ -24,6 +26,8 @@ frmBigt::frmBigt(HistoryStore& history, QWidget* parent)
                            SumChart::kPlotHeight);
     m_picture->setToolTip(QStringLiteral("单击鼠标绘制动态走势线"));
     m_picture->setCursor(Qt::CrossCursor);
+    // A sum at 0 or at the top of the scale shows its whole dot.
+    m_picture->setPlotMargin(3);
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &frmBigt::nextFrame);
@@ -36,13 +40,18 @@ frmBigt::frmBigt(HistoryStore& history, QWidget* parent)
 
 frmBigt::~frmBigt() = default;
 
+double frmBigt::plotHeight() const
+{
+    return Chart::largestValue(Stat::Sumnum, Chart::gamePositions(m_history)).value_or(int(SumChart::kPlotHeight));
+}
+
 void frmBigt::drawChart()
 {
     m_timer->stop();
     m_animation.reset();
     Chart::loadHistoryIfNeeded(m_history);
     m_sums = Chart::columnSeries(m_history, QStringLiteral("Sumnum")).value_or(std::vector<int>(1, 0));
-    m_picture->setDrawing(SumChart::stillChart(m_sums));
+    m_picture->setDrawing(SumChart::stillChart(m_sums, plotHeight()));
 }
 
 bool frmBigt::animating() const
@@ -69,7 +78,7 @@ void frmBigt::startAnimation()
 {
     if (animating())
         return;
-    m_animation = std::make_unique<SumChart::Animation>(m_sums);
+    m_animation = std::make_unique<SumChart::Animation>(m_sums, plotHeight());
     m_frame = 0;
     nextFrame();
 }

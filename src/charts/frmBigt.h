@@ -25,6 +25,8 @@ public:
     bool animating() const;
 
     static QString caption();
+    // The top of the sum's scale: the largest sum of the game.
+    double plotHeight() const;
 
 protected:
     void drawChart() override;

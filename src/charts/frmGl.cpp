@@ -1,5 +1,9 @@
 #include "frmGl.h"
 
+#include <algorithm>
+
+#include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -52,4 +56,27 @@ void frmGl::computeAndFill()
     }
     m_grid->setTexts(g);
     m_grid->widenColumnsToTexts();
+    fitWidthToColumns();
+}
+
+void frmGl::fitWidthToColumns()
+{
+    int columns = 0;
+    for (int c = 0; c < m_grid->columnCount(); ++c)
+        columns += m_grid->columnWidth(c);
+    int wanted = columns + 2 * m_grid->frameWidth();
+    if (m_grid->verticalScrollBar()->isVisible())
+        wanted += m_grid->verticalScrollBar()->width();
+    const QScreen* screen = this->screen();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    // Wider than designed when the texts need it, never wider than the screen;
+    // a wider window stays on the screen.
+    int width = std::max(wanted, ChartWindow::twipsToPixels(11880));
+    if (!room.isEmpty())
+        width = std::min(width, room.width() - (frameGeometry().width() - geometry().width()));
+    if (width == this->width())
+        return;
+    resize(width, height());
+    if (!room.isEmpty() && isVisible() && frameGeometry().right() > room.right())
+        move(std::max(room.left(), room.right() - frameGeometry().width() + 1), y());
 }

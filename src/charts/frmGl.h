@@ -23,6 +23,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Widens the window so that every column shows whole where the screen has room.
+    void fitWidthToColumns();
+
     HistoryStore& m_history;
     int m_specialMax = 9;
     StatGrid* m_grid = nullptr;

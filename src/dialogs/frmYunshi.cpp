@@ -111,6 +111,8 @@ frmYunshi* frmYunshi::showOne()
     if (!w)
         w = new frmYunshi;
     w->show();
+    // Shown again, the dates are laid out in the font the desktop has now.
+    w->placeDateLabels();
     w->raise();
     w->activateWindow();
     return w;
@@ -372,6 +374,7 @@ void frmYunshi::placeDateLabels()
     const int w = m_dateStrip->width();
     for (int k = 0; k < 13; ++k) {
         QLabel* l = m_dateLabels[size_t(k)];
+        l->adjustSize(); // in the font the label has now
         l->move(int(double(std::max(0, w - l->width())) * k / 12.0), 0);
     }
 }

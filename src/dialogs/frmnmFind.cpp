@@ -83,7 +83,7 @@ void frmnmFind::sizeColumns()
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     for (int c = 0; c < 78; ++c) {
         const QTableWidgetItem* title = MSFlexGrid1->horizontalHeaderItem(c);
-        const int need = title ? header->fontMetrics().horizontalAdvance(title->text()) + 2 * margin + 1 : 0;
+        const int need = title ? header->fontMetrics().horizontalAdvance(title->text()) + 2 * margin + 4 : 0;
         MSFlexGrid1->setColumnWidth(c, std::max(need, int(qRound(width * AuxDialogs::savedPickColumnShare(c)))));
     }
 }

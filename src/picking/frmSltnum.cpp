@@ -1,6 +1,9 @@
 #include "frmSltnum.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
+#include <QStyle>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -114,6 +117,16 @@ void frmSltnum::listSteps()
         MSFlexGrid1->setItem(i + 1, 1, new QTableWidgetItem(s.nmb ? QString::number(*s.nmb) : QString()));
     }
     MSFlexGrid1->setCurrentCell(static_cast<int>(steps.size()), 0);
+    // Each column as wide as its widest text (the bold titles included) and the
+    // grid wide enough for both beside its scroll bar.
+    int columns = 0;
+    for (int c = 0; c < 2; ++c) {
+        MSFlexGrid1->resizeColumnToContents(c);
+        MSFlexGrid1->setColumnWidth(c, std::max(133, MSFlexGrid1->columnWidth(c)));
+        columns += MSFlexGrid1->columnWidth(c);
+    }
+    MSFlexGrid1->setMinimumWidth(columns + 2 * MSFlexGrid1->frameWidth()
+                                 + MSFlexGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, MSFlexGrid1));
 }
 
 void frmSltnum::addPicksToTemplate()

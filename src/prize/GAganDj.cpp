@@ -174,6 +174,7 @@ GAganDj::GAganDj(const QString& userName, const GameRules& game, const PrizeCand
     m_removedView->setSourceModel(m_removed);
 
     loadResults();
+    fitListWidths();
 
     // Centred at the size its layout gives it, never reaching past the work area.
     adjustSize();
@@ -242,10 +243,45 @@ void GAganDj::fillWinCounts()
     fitCountColumns();
 }
 
+void GAganDj::fitListWidths()
+{
+    const auto columnsWidth = [](const QTableView* view) {
+        int width = 2 * view->frameWidth() + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+        if (const QAbstractItemModel* m = view->model())
+            for (int c = 0; c < m->columnCount(); ++c)
+                width += view->isColumnHidden(c) ? 0 : view->columnWidth(c);
+        return width;
+    };
+    const int designed = 5175 / 15;
+    int kept = std::max(designed, columnsWidth(m_keptView));
+    int removed = std::max(designed, columnsWidth(m_removedView));
+    if (const QScreen* s = screen()) {
+        // What the window has besides the lists: margins, spacing, the prize
+        // counts and the window's frame.
+        const QMargins m = layout()->contentsMargins();
+        const int spacing = std::max(0, static_cast<QGridLayout*>(layout())->horizontalSpacing());
+        const int others = m.left() + m.right() + 2 * spacing + m_counts->width() + 16;
+        const int room = s->availableGeometry().width() - others;
+        if (kept + removed > room) {
+            // The kept list shows whole first; the removed list, whose reasons
+            // run long and scroll anyway, has the rest.
+            kept = std::max(designed, std::min(kept, room - designed));
+            removed = std::max(designed, room - kept);
+        }
+    }
+    m_keptView->setMinimumWidth(kept);
+    m_removedView->setMinimumWidth(removed);
+}
+
 void GAganDj::fitCountColumns()
 {
     for (int c = 0; c < 2; ++c)
         setFittingWidth(m_counts, c, m_countsColumnWidth);
+    // The grid is as wide as its two columns, its frame and the scroll bar that
+    // its 23 rows bring, so that no column lies under the bar.
+    const int frame = m_counts->frameWidth();
+    const int bar = m_counts->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_counts);
+    m_counts->setFixedWidth(std::max(1575 / 15, m_counts->columnWidth(0) + m_counts->columnWidth(1) + 2 * frame + bar));
 }
 
 // A number that is no page (its rows beyond the 32-bit numbers) is refused with

@@ -48,6 +48,8 @@ private:
     // The count grid's columns at their designed width, or wider where a level's
     // name or count would be cut.
     void fitCountColumns();
+    // Widens the two lists to show their columns whole, as far as the screen has room.
+    void fitListWidths();
 
     QString m_user;
     GameRules m_game;

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "FrmmainTestUtil.h"
+#include "app/HistoryGridEditor.h"
 #include "history/HistoryText.h"
 #include "platform/Database.h"
 
@@ -121,7 +122,7 @@ TEST_F(HistoryCommandsTest, TheFirstTypedDrawGetsPeriodOneAndTheBoxesStartAgain)
     EXPECT_TRUE(commandsEnabled());
     EXPECT_EQ(win->historyGrid()->rowCount(), 1);
     EXPECT_EQ((QStringList{cell(1, 0), cell(1, 1), cell(1, 2), cell(1, 3), cell(1, 4)}),
-              (QStringList{QStringLiteral("1期"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("1"),
+              (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("1"),
                            QStringLiteral("7")}));
     EXPECT_EQ((QStringList{setting("1", "1"), setting("1", "2"), setting("1", "3")}),
               (QStringList{QStringLiteral("4"), QStringLiteral("1"), QStringLiteral("7")}));
@@ -194,7 +195,18 @@ TEST_F(HistoryCommandsTest, ReadingDeletingAndClearingFromTheMenu)
     ASSERT_EQ(state.history.drawCount(), 3);
     EXPECT_EQ(changed->count(), 1);
     EXPECT_EQ((QStringList{cell(1, 0), cell(3, 0), cell(3, 1), cell(3, 4)}),
-              (QStringList{QStringLiteral("1期"), QStringLiteral("3期"), QStringLiteral("2024003"), QStringLiteral("9")}));
+              (QStringList{QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("2024003"), QStringLiteral("9")}));
+    // The ordinal reads the same after a read as after a restart (and a typed draw).
+    const auto ordinals = [this] {
+        QStringList out;
+        for (int r = 1; r <= win->historyGrid()->rowCount(); ++r)
+            out << cell(r, 0);
+        return out;
+    };
+    const QStringList afterRead = ordinals();
+    EXPECT_EQ(afterRead, (QStringList{"1", "2", "3"}));
+    win->historyEditor().fill(); // as the start-up fills it
+    EXPECT_EQ(ordinals(), afterRead);
     EXPECT_EQ(prompt(), QStringLiteral("在右输入2024004 期历史号码:"));
     EXPECT_TRUE(commandsEnabled());
 

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <algorithm>
 #include <QBarSeries>
 #include <QBarSet>
@@ -41,7 +42,9 @@ TEST_F(ChartWindowsTest, TrendWindowPlacesItsLabelsAndDrawsTheColumn)
     setDraws(someDraws(250));
     frm3Dtec w(store, QStringLiteral("Sumnum"));
     w.show();
-    const StatTrend::Chart expected = StatTrend::build(column("Sumnum"), Chart::periodSeries(store));
+    // The sum of seven digits runs on its game's scale, 0 to 63.
+    const StatTrend::Chart expected = StatTrend::build(column("Sumnum"), Chart::periodSeries(store), 63);
+    EXPECT_EQ(w.Picture1()->drawing().scaleHeight(), 63);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("参数走势 - 各位和数统计"));
     EXPECT_EQ(w.Picture1()->drawing(), expected.drawing);
     EXPECT_EQ(w.valueLabel(0)->text(), QStringLiteral("0"));
@@ -51,9 +54,14 @@ TEST_F(ChartWindowsTest, TrendWindowPlacesItsLabelsAndDrawsTheColumn)
         if (k <= n) {
             EXPECT_EQ(w.valueLabel(k)->text(), expected.valueLabels[size_t(k - 1)].caption);
             // Beside its line, but never above the window or below the picture.
-            const int lowest = w.Picture1()->geometry().bottom() + 1 - w.valueLabel(k)->height();
-            EXPECT_EQ(w.valueLabel(k)->y(),
-                      std::clamp(ChartWindow::twipsToPixels(expected.valueLabels[size_t(k - 1)].topTwips), 0, lowest));
+            const QLabel* label = w.valueLabel(k);
+            const int lowest = w.Picture1()->geometry().bottom() + 1 - label->height();
+            const QRectF plot = w.Picture1()->plotArea().translated(w.Picture1()->mapTo(&w, w.Picture1()->contentsRect().topLeft()));
+            const double value = label->text().toDouble();
+            const double lineY = plot.top() + plot.height() * (expected.scale.height - value) / expected.scale.height;
+            EXPECT_TRUE((label->geometry().top() <= lineY && label->geometry().bottom() >= lineY) || label->y() == 0
+                        || label->y() == lowest)
+                << k << " at " << label->y() << " line " << lineY;
         }
     }
     for (int k = 0; k <= 12; ++k)
@@ -65,7 +73,7 @@ TEST_F(ChartWindowsTest, TrendWindowPlacesItsLabelsAndDrawsTheColumn)
 
     // The newest draw's dot, blue on screen.
     const QImage& img = w.Picture1()->image();
-    const Chart::ScaleMap map(expected.drawing, QRectF(QPointF(0, 0), QSizeF(img.size())));
+    const Chart::ScaleMap map(expected.drawing, w.Picture1()->plotArea());
     const QPoint dot = map.toPixels(240, expected.scale.height - column("Sumnum")[250]).toPoint();
     EXPECT_EQ(img.pixel(std::min(dot.x(), img.width() - 1), dot.y()), Chart::kBlue);
 }
@@ -158,7 +166,9 @@ TEST_F(ChartWindowsTest, SumChartDrawsLoadsAndAnimates)
     w.show();
     EXPECT_TRUE(store.isLoaded());
     const std::vector<int> sums = column("Sumnum");
-    EXPECT_EQ(w.Picture1()->drawing(), SumChart::stillChart(sums));
+    // The largest sum of seven digits tops the scale.
+    EXPECT_EQ(w.plotHeight(), 63);
+    EXPECT_EQ(w.Picture1()->drawing(), SumChart::stillChart(sums, 63));
     EXPECT_EQ(w.Picture1()->toolTip(), QStringLiteral("单击鼠标绘制动态走势线"));
 
     QTest::mouseRelease(w.Picture1(), Qt::RightButton, {}, QPoint(3, 3));
@@ -171,12 +181,12 @@ TEST_F(ChartWindowsTest, SumChartDrawsLoadsAndAnimates)
     QTest::mouseRelease(&w, Qt::RightButton, {}, QPoint(3, 3));
     EXPECT_EQ(popups, 1);
     QTRY_VERIFY_WITH_TIMEOUT(!w.animating(), 10000);
-    EXPECT_EQ(w.Picture1()->drawing(), SumChart::Animation(sums).endState());
+    EXPECT_EQ(w.Picture1()->drawing(), SumChart::Animation(sums, 63).endState());
 
     // Shown again, it draws the still chart again.
     w.hide();
     w.show();
-    EXPECT_EQ(w.Picture1()->drawing(), SumChart::stillChart(sums));
+    EXPECT_EQ(w.Picture1()->drawing(), SumChart::stillChart(sums, 63));
 }
 
 TEST_F(ChartWindowsTest, CatalogOpensTheWindowsWithTheirColumn)
@@ -188,7 +198,7 @@ TEST_F(ChartWindowsTest, CatalogOpensTheWindowsWithTheirColumn)
         d->show();
         if (auto* trend = qobject_cast<frm3Dtec*>(d)) {
             EXPECT_EQ(trend->Picture1()->drawing(),
-                      StatTrend::build(column("ZnumJ"), Chart::periodSeries(store)).drawing);
+                      StatTrend::build(column("ZnumJ"), Chart::periodSeries(store), 63).drawing);
         }
     });
     ChartContext context;

@@ -1,3 +1,4 @@
+#include <set>
 #include <gtest/gtest.h>
 
 #include "charts/ChartRenderer.h"
@@ -142,6 +143,33 @@ TEST(TrendCharts, WindowGrids)
             EXPECT_EQ(s.color, value % 2 == 0 ? Chart::kGreen : Chart::kWhite) << c.window << c.box << " y " << s.y1;
         }
     }
+    // On the scale of any game the grid keeps its colours: green at even values,
+    // white at odd ones, every line inside the box, and as far from the edges as
+    // designed (Frmtec1's first box: 1 to 6 of 7; 1 to 2 of 3).
+    for (const char* window : {"Frmtec1", "Frmtec2", "Frmtec3", "Frmtec4", "FrmDiv3", "FrmDiv5"})
+        for (const TrendCharts::BoxLayout& box : TrendCharts::layout(QString::fromLatin1(window))->boxes)
+            for (int positions : {3, 5, 7}) {
+                if (box.pulse)
+                    continue;
+                const TrendCharts::BoxScale scale = TrendCharts::boxScale(box, positions);
+                const Chart::Drawing d = TrendCharts::lineChart(scale.height, scale.grid, {0});
+                for (const Step& s : d.stepsOf(Step::Kind::Line)) {
+                    const int value = int(scale.height - s.y1);
+                    EXPECT_GE(value, 0) << window << positions;
+                    EXPECT_LE(value, scale.height) << window << positions;
+                    EXPECT_EQ(s.color, value % 2 == 0 ? Chart::kGreen : Chart::kWhite) << window << positions;
+                }
+            }
+    const auto values = [](int positions) {
+        const TrendCharts::BoxScale scale =
+            TrendCharts::boxScale(TrendCharts::layout(QStringLiteral("Frmtec1"))->boxes[0], positions);
+        std::set<int> out;
+        for (const Step& s : TrendCharts::lineChart(scale.height, scale.grid, {0}).stepsOf(Step::Kind::Line))
+            out.insert(int(scale.height - s.y1));
+        return out;
+    };
+    EXPECT_EQ(values(7), (std::set<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(values(3), (std::set<int>{1, 2}));
     // The pulse boxes have no grid.
     EXPECT_TRUE(TrendCharts::layout(QStringLiteral("Frmtec4"))->boxes[1].grid.empty());
     EXPECT_EQ(TrendCharts::layout(QStringLiteral("NoSuchWindow")), nullptr);

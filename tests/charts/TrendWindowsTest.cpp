@@ -48,7 +48,7 @@ protected:
     static QRgb pixel(const PictureBox* box, double x, double y)
     {
         const QImage& img = box->image();
-        const Chart::ScaleMap map(box->drawing(), QRectF(QPointF(0, 0), QSizeF(img.size())));
+        const Chart::ScaleMap map(box->drawing(), box->plotArea());
         // A pixel covers the coordinates from its corner to the next pixel's.
         const QPointF at = map.toPixels(x, y);
         const QPoint p(int(std::floor(at.x())), int(std::floor(at.y())));
@@ -75,7 +75,7 @@ TEST_F(TrendWindowsTest, EveryWindowOpensWithItsLayoutAndDrawing)
         {"Frmtec1", "参数走势", {"Picture1", "Picture2", "Picture3", "Picture4", "Picture5"}, {24, 8, 753, 105},
          "奇数个数走势", {"7", "0"}},
         {"Frmtec2", "和数参数走势", {"Picture1", "Picture2"}, {24, 8, 753, 377}, "各期号码之和走势",
-         {"70", "60", "50", "40", "30", "20", "10", "0"}},
+         {"63", "50", "40", "30", "20", "10", "0"}},
         {"Frmtec3", "顺同走势", {"Picture1", "Picture2", "Picture3", "Picture4", "Picture5", "Picture6"},
          {24, 0, 745, 92}, "连同号走势", {"6", "0"}},
         {"Frmtec4", "高级参数走势", {"Picture1", "Picture2", "Picture3", "Picture4", "Picture5"}, {24, 8, 753, 113},

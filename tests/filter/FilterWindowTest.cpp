@@ -159,13 +159,19 @@ TEST_F(FilterWindowTest, OnlyTheBuildAndThePagingListAWindowOfTenThousand)
     EXPECT_EQ(w->listing()->totalRows(), 20000u);
     EXPECT_EQ(w->listing()->rowCount(), 20000);
     EXPECT_TRUE(w->windowTitle().contains("合计：20000注"));
-    // Page 2 by the page box: idx 10001 to 20000, always seven digit columns.
+    // Page 2 by the page box: idx 10001 to 20000, with the game's five digit
+    // columns as the full listing has them.
     find<ConditionBox>(w.get(), "Text1")->setText("2");
     w->turnPage();
     EXPECT_EQ(w->listing()->rowCount(), 10000);
     EXPECT_EQ(cell(*w, 0, 0), "10001");
-    EXPECT_EQ(w->listing()->columnCount(), 8);
-    EXPECT_EQ(header(*w, 7), "7位");
+    EXPECT_EQ(w->listing()->columnCount(), 6);
+    EXPECT_EQ(header(*w, 5), "5位");
+    w->fullListing();
+    const int fullColumns = w->listing()->columnCount();
+    w->turnPage();
+    EXPECT_EQ(w->listing()->columnCount() + 2, fullColumns); // the full listing adds 值 and 过滤
+    EXPECT_EQ(cell(*w, 0, 1) + cell(*w, 0, 2) + cell(*w, 0, 3) + cell(*w, 0, 4) + cell(*w, 0, 5), "50000");
     find<ConditionBox>(w.get(), "Text1")->setText("3");
     w->turnPage();
     EXPECT_EQ(w->listing()->rowCount(), 0);

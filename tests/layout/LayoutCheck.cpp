@@ -1,11 +1,17 @@
 #include "LayoutCheck.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusFrame>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
+#include <QGraphicsView>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,10 +20,12 @@
 #include <QRadioButton>
 #include <QRubberBand>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSizeGrip>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
+#include <QTableView>
 #include <QTextDocument>
 
 namespace LayoutCheck {
@@ -252,6 +260,97 @@ void checkHeaderSections(const QHeaderView* header, QStringList& out)
     }
 }
 
+// How many pixels a grid's columns reach past its view (0 when they fit).
+int columnsBeyondView(const QTableView* view)
+{
+    const QAbstractItemModel* model = view->model();
+    if (!model || model->columnCount() == 0 || view->viewport()->width() <= 0)
+        return 0;
+    return std::max(0, view->horizontalHeader()->length() - view->viewport()->width());
+}
+
+// The columns of a grid show whole at the size the window opens with: a column
+// lying under the grid's vertical scroll bar is cut, and so is one reaching
+// past the grid's view when the window, made wider by what all its grids lack,
+// would still fit the screen. A grid of more columns than the screen shows
+// scrolls, as it must.
+void checkColumnsShown(const QTableView* view, const QWidget* window, int lackingInWindow, QStringList& out)
+{
+    const int beyond = columnsBeyondView(view);
+    if (beyond == 0)
+        return;
+    const QScrollBar* bar = view->verticalScrollBar();
+    const bool underBar = bar && bar->isVisible() && beyond <= bar->width();
+    const QScreen* screen = window->screen();
+    const bool screenHasRoom =
+        screen && window->frameGeometry().width() + lackingInWindow <= screen->availableGeometry().width();
+    if (!underBar && !screenHasRoom)
+        return;
+    const QAbstractItemModel* model = view->model();
+    const int room = view->viewport()->width();
+    const int cut = view->horizontalHeader()->logicalIndexAt(room - 1);
+    const QString title = model->headerData(cut, Qt::Horizontal, Qt::DisplayRole).toString();
+    const QString cell = model->rowCount() > 0 ? model->index(0, cut).data(Qt::DisplayRole).toString() : QString();
+    out << QStringLiteral("%1: column %2 (\"%3\") is cut at the grid's edge%4: the columns need %5 px, the view has %6")
+               .arg(describe(view))
+               .arg(cut)
+               .arg(title.isEmpty() || view->horizontalHeader()->isHidden() ? cell : title)
+               .arg(underBar ? QStringLiteral(", under its scroll bar") : QString())
+               .arg(room + beyond)
+               .arg(room);
+}
+
+// A chart's texts (axis labels, titles) are shown whole: the chart shortens a
+// text that has no room to "...".
+void checkChartTexts(const QGraphicsView* view, QStringList& out)
+{
+    const QGraphicsScene* scene = view->scene();
+    if (!scene)
+        return;
+    QStringList shortened;
+    for (const QGraphicsItem* item : scene->items()) {
+        if (!item->isVisible())
+            continue;
+        QString text;
+        if (auto* t = dynamic_cast<const QGraphicsTextItem*>(item))
+            text = t->toPlainText();
+        else if (auto* t = dynamic_cast<const QGraphicsSimpleTextItem*>(item))
+            text = t->text();
+        if (text.contains(QStringLiteral("...")) || text.contains(QChar(0x2026)))
+            shortened << text;
+    }
+    if (!shortened.isEmpty())
+        out << QStringLiteral("%1: %2 chart text(s) shortened: %3")
+                   .arg(describe(view))
+                   .arg(shortened.size())
+                   .arg(shortened.mid(0, 5).join(QStringLiteral(", ")));
+}
+
+// A caption drawn as a picture of its text (a column of characters) names its
+// text as the label's accessible name: every character must stand inside the
+// label, none cut by its edges.
+void checkPictureCaption(const QLabel* label, QStringList& out)
+{
+    const QString text = label->accessibleName();
+    if (text.isEmpty() || label->pixmap().isNull())
+        return;
+    const QImage image = label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    const qreal ratio = image.devicePixelRatio();
+    const QSize shown = (QSizeF(label->contentsRect().size()) * ratio).toSize();
+    // Ink on the picture's outermost row or column, or beyond what the label shows, is cut.
+    const int w = std::min(image.width(), shown.width());
+    const int h = std::min(image.height(), shown.height());
+    bool cut = image.width() > shown.width() + 1 || image.height() > shown.height() + 1;
+    const auto ink = [&](int x, int y) { return qAlpha(image.pixel(x, y)) > 0; };
+    for (int x = 0; x < w && !cut; ++x)
+        cut = ink(x, 0) || ink(x, h - 1);
+    for (int y = 0; y < h && !cut; ++y)
+        cut = ink(0, y) || ink(w - 1, y);
+    if (cut)
+        out << QStringLiteral("%1: caption \"%2\" is cut at the label's edge (%3)")
+                   .arg(describe(label), text, sizeText(label->size()));
+}
+
 } // namespace
 
 QStringList problems(QWidget* window)
@@ -268,11 +367,27 @@ QStringList problems(QWidget* window)
         if (w->window() != window || !w->isVisible() || isInsideCompositeWidget(w, window))
             continue;
         checkText(w, out);
+        if (auto* label = qobject_cast<const QLabel*>(w))
+            checkPictureCaption(label, out);
         parents << w;
     }
     for (const QHeaderView* header : window->findChildren<QHeaderView*>()) {
         if (header->window() == window && header->isVisible())
             checkHeaderSections(header, out);
+    }
+    QList<const QTableView*> grids;
+    int lacking = 0;
+    for (const QTableView* view : window->findChildren<QTableView*>()) {
+        if (view->window() == window && view->isVisible()) {
+            grids << view;
+            lacking += columnsBeyondView(view);
+        }
+    }
+    for (const QTableView* view : grids)
+        checkColumnsShown(view, window, lacking, out);
+    for (const QGraphicsView* view : window->findChildren<QGraphicsView*>()) {
+        if (view->window() == window && view->isVisible())
+            checkChartTexts(view, out);
     }
     for (const QWidget* p : parents) {
         if (!qobject_cast<const QAbstractItemView*>(p) && !qobject_cast<const QAbstractSpinBox*>(p)

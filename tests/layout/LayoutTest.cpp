@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <QAbstractButton>
@@ -19,6 +20,12 @@
 #include <QRegularExpression>
 #include <QFileInfo>
 #include <QFont>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsView>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollBar>
 #include <QPointer>
 #include <QHeaderView>
 #include <QScreen>
@@ -54,6 +61,8 @@
 #include "dialogs/frmXhfw.h"
 #include "dialogs/frmYunshi.h"
 #include "dialogs/frmnmFind.h"
+#include "candidates/CandidateTable.h"
+#include "filter/CandidateHub.h"
 #include "filter/FilterWindow.h"
 #include "filter/FilterWindowConfig.h"
 #include "filter/frmFind.h"
@@ -73,11 +82,29 @@
 
 namespace {
 
-// One user with a seven-position game and some draws, the main window entered
-// for it, and what the other windows are opened with. Made once per run.
+// The games the windows are opened for: the widest one, and a five-position
+// game whose last position is a special number of 0 to 4. Each is seen in a
+// font of a Chinese Linux desktop: a Chinese font, or a Latin one that takes
+// its Chinese characters from a Chinese font (its widest character, and so the
+// narrowest a grid's column may be, is much narrower).
+struct Game {
+    const char* name;
+    int positions;
+    bool special;
+    int specialMax;
+    const char* font;
+};
+const Game kGames[] = {{"Seven", 7, false, 9, "Noto Sans CJK SC"}, {"FiveSpecial", 5, true, 4, "DejaVu Sans"}};
+
+// One user of a game with some draws, the main window entered for it, and what
+// the other windows are opened with: a listed table in every candidate window
+// and a prize check done. Made once per game.
 struct LayoutContext {
-    LayoutContext()
+    explicit LayoutContext(const Game& game)
+        : game(game)
+        , user(QStringLiteral("王先生[%1位]").arg(game.positions))
     {
+        QApplication::setFont(QFont(QString::fromLatin1(game.font), 10));
         TestEnv::useFreshFolders();
         Prompter::install(&prompter);
         Templates::ensureTemplates();
@@ -86,20 +113,39 @@ struct LayoutContext {
         registry.create(user, QString());
         state.UserName = user;
         state.userIndex = 1;
-        SettingsStore::save(QStringLiteral("OV") + user, QStringLiteral("Base"), QStringLiteral("Rulebit"),
-                            QStringLiteral("7"));
+        const QString app = QStringLiteral("OV") + user;
+        SettingsStore::save(app, QStringLiteral("Base"), QStringLiteral("Rulebit"), QString::number(game.positions));
+        if (game.special) {
+            SettingsStore::save(app, QStringLiteral("EspeSL"), QStringLiteral("Exist"), QStringLiteral("True"));
+            SettingsStore::save(app, QStringLiteral("Special"), QStringLiteral("Rule"), QString::number(game.specialMax));
+        }
         main = std::make_unique<Frmmain>(state, &registry);
         wiring = std::make_unique<MainWiring>(*main, state);
         MainWiring::setModalRunner([](QWidget*) {});
         started = main->start();
-        for (int i = 0; i < 40; ++i) {
-            DrawDigits d{0, i % 10, (i * 3) % 10, (i * 7) % 10, (i + 4) % 10, (i * 9) % 10, (i + 1) % 10, (i * 5) % 10};
-            state.history.appendTypedDraw(d);
+        // Three hundred draws of scattered digits: statistics such as the
+        // omission sums then reach three digits, as a real history's do.
+        std::vector<DrawDigits> draws;
+        unsigned x = 12345;
+        for (int i = 0; i < 300; ++i) {
+            DrawDigits d{2025001 + i};
+            for (int p = 1; p <= game.positions; ++p) {
+                x = x * 1103515245u + 12345u;
+                d[size_t(p)] = int((x >> 16) % (game.special && p == game.positions ? game.specialMax + 1 : 10));
+            }
+            draws.push_back(d);
         }
+        state.history.replaceAll(draws);
         main->fillHistoryGrid();
         historyView = std::make_unique<HistoryView<HistoryStore>>(state.history);
-        for (const char* digits : {"1234567", "7654321", "1111111"})
-            prizeRows.add(QString::fromLatin1(digits));
+        // The prize check: kept and removed rows, some of them winning.
+        const QString latest = digitText(latestDraw().digits);
+        for (int i = 0; i < 40; ++i) {
+            QString row = latest;
+            for (int p = 0; p < i % game.positions; ++p)
+                row[p] = QChar(u'0' + (row[p].digitValue() + 1 + i) % (game.special && p + 1 == game.positions ? game.specialMax + 1 : 10));
+            prizeRows.add(row, i % 3 == 0, i % 3 == 0 ? QStringLiteral("和值 范围过滤") : QString());
+        }
     }
     ~LayoutContext()
     {
@@ -110,21 +156,56 @@ struct LayoutContext {
         MainWiring::setModalRunner(nullptr);
         Prompter::install(nullptr);
     }
+    // The picks for the build, and the table a candidate window lists, made when
+    // the window first opens (storing a table takes a while).
+    void fillCandidateTable(CandidateTableName name)
+    {
+        if (!started || !filledTables.insert(name).second)
+            return;
+        std::array<std::vector<int>, 7> picks;
+        for (int p = 1; p <= game.positions; ++p)
+            for (int d : {1, 2, 3}) {
+                wiring->picks().cliskselAdd(p, d);
+                picks[size_t(p - 1)].push_back(d);
+            }
+        std::optional<CandidateTable> t = CandidateTable::build(picks, game.positions);
+        if (t)
+            wiring->hub().replace(name, std::make_shared<CandidateTable>(std::move(*t)));
+    }
+    // A candidate window opened as its command opens it: its table listed.
+    QWidget* filterWindow(const char* name)
+    {
+        const QString window = QString::fromLatin1(name);
+        fillCandidateTable(FilterWindowConfig::forInstance(window).table);
+        FilterWindow* w = wiring->filterWindow(window);
+        if (w)
+            w->load();
+        return w;
+    }
     // A window the run deletes at its end.
     template <class W> W* keep(W* window)
     {
         made.emplace_back(window);
         return window;
     }
-    LatestDraw latestDraw() const { return LatestDraw{2026040, {1, 2, 3, 4, 5, 6, 7}}; }
+    LatestDraw latestDraw() const { return LatestDraw{2025300, {1, 2, 3, 4, 3, 6, 7}}; }
+    QString digitText(const std::array<int, 7>& digits) const
+    {
+        QString out;
+        for (int p = 0; p < game.positions; ++p)
+            out += QChar(u'0' + digits[size_t(p)]);
+        return out;
+    }
 
-    const QString user = QStringLiteral("王先生[7位]");
+    const Game game;
+    const QString user;
     ScriptedPrompter prompter;
     UserRegistry registry{1000};
     AppState state;
     std::unique_ptr<Frmmain> main;
     std::unique_ptr<MainWiring> wiring;
     bool started = false;
+    std::set<CandidateTableName> filledTables;
     std::unique_ptr<HistoryView<HistoryStore>> historyView;
     CandidateRows prizeRows;
     std::vector<QPointer<QWidget>> made;
@@ -150,12 +231,12 @@ const std::vector<Window>& windows()
         {"Frmpre", [](LayoutContext& c) { return c.keep(new Frmpre(c.registry, c.state)); }},
         {"frmLogin", [](LayoutContext& c) { return c.keep(new frmLogin); }},
         {"Frmmain", [](LayoutContext& c) { return static_cast<QWidget*>(c.main.get()); }},
-        {"GAgan", [](LayoutContext& c) { return static_cast<QWidget*>(c.wiring->filterWindow("GAgan")); }},
-        {"GAganMb", [](LayoutContext& c) { return static_cast<QWidget*>(c.wiring->filterWindow("GAganMb")); }},
-        {"GAganRead", [](LayoutContext& c) { return static_cast<QWidget*>(c.wiring->filterWindow("GAganRead")); }},
-        {"GAganExl", [](LayoutContext& c) { return static_cast<QWidget*>(c.wiring->filterWindow("GAganExl")); }},
-        {"GAganZhMb", [](LayoutContext& c) { return static_cast<QWidget*>(c.wiring->filterWindow("GAganZhMb")); }},
-        {"GAganZhMbB", [](LayoutContext& c) { return static_cast<QWidget*>(c.wiring->filterWindow("GAganZhMbB")); }},
+        {"GAgan", [](LayoutContext& c) { return c.filterWindow("GAgan"); }},
+        {"GAganMb", [](LayoutContext& c) { return c.filterWindow("GAganMb"); }},
+        {"GAganRead", [](LayoutContext& c) { return c.filterWindow("GAganRead"); }},
+        {"GAganExl", [](LayoutContext& c) { return c.filterWindow("GAganExl"); }},
+        {"GAganZhMb", [](LayoutContext& c) { return c.filterWindow("GAganZhMb"); }},
+        {"GAganZhMbB", [](LayoutContext& c) { return c.filterWindow("GAganZhMbB"); }},
         {"frmPrint", [](LayoutContext& c) { return c.keep(new frmPrint(QStringLiteral("1234567 7654321\n"))); }},
         {"GAganDj", [](LayoutContext& c) {
              return c.keep(new GAganDj(c.user, c.state.rules, c.prizeRows, c.latestDraw()));
@@ -192,6 +273,8 @@ const std::vector<Window>& windows()
          }},
         {"frm3Dtec", [](LayoutContext& c) { return c.keep(new frm3Dtec(c.state.history, QStringLiteral("Sumnum"))); }},
         {"frm3Dtj", [](LayoutContext& c) { return c.keep(new frm3Dtj(c.state.history, QStringLiteral("Sumnum"))); }},
+        // 遗漏和值统计: a bar for each of many values, up to three digits.
+        {"frm3DtjZnumY", [](LayoutContext& c) { return c.keep(new frm3Dtj(c.state.history, QStringLiteral("ZnumY"))); }},
         {"frmBigt", [](LayoutContext& c) { return c.keep(new frmBigt(c.state.history)); }},
         {"Frmtec1", [](LayoutContext& c) { return c.keep(new Frmtec1(c.state.history)); }},
         {"Frmtec2", [](LayoutContext& c) { return c.keep(new Frmtec2(c.state.history)); }},
@@ -215,13 +298,32 @@ const std::vector<Window>& windows()
     return all;
 }
 
-class LayoutTest : public ::testing::TestWithParam<Window> {
+// One window opened for one game.
+struct LayoutCase {
+    const Game* game;
+    const Window* window;
+};
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.game->name << '_' << c.window->name;
+}
+
+// Every window for every game, the games one after the other.
+std::vector<LayoutCase> cases()
+{
+    std::vector<LayoutCase> out;
+    for (const Game& game : kGames)
+        for (const Window& window : windows())
+            out.push_back({&game, &window});
+    return out;
+}
+
+class LayoutTest : public ::testing::TestWithParam<LayoutCase> {
 public:
     static void SetUpTestSuite()
     {
-        // The font a Chinese Linux desktop gives by default.
+        // The font a Chinese Linux desktop gives by default (each game sets its own).
         QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
-        context = new LayoutContext;
     }
     static void TearDownTestSuite()
     {
@@ -230,12 +332,23 @@ public:
     }
 
 protected:
+    // The context of a game, made when the game changes.
+    static LayoutContext& contextFor(const Game& game)
+    {
+        if (!context || context->game.name != game.name) {
+            delete context;
+            context = nullptr;
+            context = new LayoutContext(game);
+        }
+        return *context;
+    }
     // The window of this run's parameter, opened and shown; null (with the
     // failure recorded) when it could not be.
     QWidget* showParam()
     {
-        EXPECT_TRUE(context->started);
-        QWidget* w = context->started ? GetParam().open(*context) : nullptr;
+        LayoutContext& c = contextFor(*GetParam().game);
+        EXPECT_TRUE(c.started);
+        QWidget* w = c.started ? GetParam().window->open(c) : nullptr;
         if (!w)
             return nullptr;
         w->show();
@@ -284,6 +397,61 @@ TEST(LayoutCheckOfHeaders, ANarrowSectionIsFound)
     EXPECT_TRUE(LayoutCheck::problems(&window).isEmpty());
 }
 
+// The other findings of the check: a grid column under the grid's scroll bar,
+// a chart text shortened to "...", a caption drawn as a picture with a
+// character cut at the label's edge; and none of them once mended.
+TEST(LayoutCheckOfGridsChartsAndCaptions, CutColumnsTextsAndCaptionsAreFound)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* grid = new QTableWidget(50, 2, &window);
+    grid->setObjectName(QStringLiteral("levels"));
+    grid->verticalHeader()->hide();
+    grid->setHorizontalHeaderLabels({QStringLiteral("中奖等级"), QStringLiteral("中奖注数")});
+    grid->setColumnWidth(0, 70);
+    grid->setColumnWidth(1, 70);
+    grid->setGeometry(0, 0, 145, 200); // room for the columns, but not beside the scroll bar
+    auto* chart = new QGraphicsView(&window);
+    chart->setObjectName(QStringLiteral("chart"));
+    chart->setGeometry(180, 0, 200, 100);
+    auto* scene = new QGraphicsScene(chart);
+    chart->setScene(scene);
+    QGraphicsSimpleTextItem* axisLabel = scene->addSimpleText(QStringLiteral("1..."));
+    auto* caption = new QLabel(&window);
+    caption->setObjectName(QStringLiteral("caption"));
+    caption->setGeometry(180, 110, 20, 60);
+    caption->setAccessibleName(QStringLiteral("走势"));
+    QPixmap picture(caption->size());
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.fillRect(5, 40, 10, 20, Qt::black); // ink down to the last row
+    }
+    caption->setPixmap(picture);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const QStringList found = LayoutCheck::problems(&window);
+    const auto foundOf = [&found](const char* name) {
+        return std::count_if(found.begin(), found.end(), [name](const QString& f) { return f.startsWith(QLatin1String(name)); });
+    };
+    EXPECT_EQ(foundOf("levels"), 1) << found.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(found.join(QString()).contains(QStringLiteral("under its scroll bar")));
+    EXPECT_EQ(foundOf("chart"), 1);
+    EXPECT_EQ(foundOf("caption"), 1);
+
+    grid->resize(145 + grid->verticalScrollBar()->width(), 200);
+    axisLabel->setText(QStringLiteral("100"));
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        p.fillRect(5, 5, 10, 40, Qt::black);
+    }
+    caption->setPixmap(picture);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(LayoutCheck::problems(&window).isEmpty()) << LayoutCheck::problems(&window).join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_P(LayoutTest, TextsFitAndControlsDoNotOverlap)
 {
     QWidget* w = showParam();
@@ -292,8 +460,9 @@ TEST_P(LayoutTest, TextsFitAndControlsDoNotOverlap)
     // LAYOUT_SHOTS=<folder> keeps a picture of every window to look at.
     const QString shots = qEnvironmentVariable("LAYOUT_SHOTS");
     if (!shots.isEmpty())
-        w->grab().save(QStringLiteral("%1/%2-%3x%4.png")
-                           .arg(shots, QString::fromLatin1(GetParam().name))
+        w->grab().save(QStringLiteral("%1/%2-%3-%4x%5.png")
+                           .arg(shots, QString::fromLatin1(GetParam().game->name),
+                                QString::fromLatin1(GetParam().window->name))
                            .arg(w->screen()->geometry().width())
                            .arg(w->screen()->geometry().height()));
     w->hide();
@@ -343,6 +512,7 @@ TEST(LayoutPlacement, FindsAWindowOpeningPartlyOffTheScreen)
 // main window or a filter window, and the draw entry is where the tip says.
 TEST_F(LayoutTest, ShippedTipsNameWhatTheWindowsShow)
 {
+    LayoutContext* context = &contextFor(kGames[0]);
     ASSERT_TRUE(context->started);
     QStringList shown;
     QWidget* main = nullptr;
@@ -401,7 +571,9 @@ TEST_F(LayoutTest, ShippedTipsNameWhatTheWindowsShow)
     EXPECT_LT(at.y(), main->height() / 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, LayoutTest, ::testing::ValuesIn(windows()),
-                         [](const ::testing::TestParamInfo<Window>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Windows, LayoutTest, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) {
+                             return std::string(info.param.game->name) + "_" + info.param.window->name;
+                         });
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -135,8 +136,15 @@ void CandidateListPanel::setColumnWidths()
     // Wide enough for an eight-digit index (a table holds up to 10,000,000 rows).
     const int indexWidth = m_grid->fontMetrics().horizontalAdvance(QStringLiteral("10000000")) + 16;
     m_grid->setColumnWidth(0, std::max(53, indexWidth));
-    for (int p = 1; p <= 7; ++p)
-        m_grid->setColumnWidth(p, 33);
+    // A digit column is as narrow as designed unless its title ("第一位" on the
+    // opening listing) needs more.
+    const QHeaderView* header = m_grid->horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int p = 1; p <= 7; ++p) {
+        const QString title = m_model->headerData(p, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int titleWidth = title.isEmpty() ? 0 : header->fontMetrics().horizontalAdvance(title) + 2 * margin + 2;
+        m_grid->setColumnWidth(p, std::max(33, titleWidth));
+    }
 }
 
 void CandidateListPanel::list(CandidateListModel::Listing listing)
@@ -201,8 +209,8 @@ void CandidateListPanel::listKeptWithFlag()
 
 void CandidateListPanel::turnPage()
 {
-    // Page m lists the kept rows with idx from (m-1)*10000+1 to m*10000, always
-    // with seven digit columns.
+    // Page m lists the kept rows with idx from (m-1)*10000+1 to m*10000, with
+    // the game's digit columns as every other listing.
     // A page whose rows lie beyond the 32-bit numbers is refused with a beep.
     const double page = Numbers::leadingNumber(m_pageBox->text());
     const double first = std::nearbyint(page - 1) * CandidateListModel::kPageSize + 1;
@@ -214,7 +222,7 @@ void CandidateListPanel::turnPage()
     const long long m = Numbers::roundHalfEven(page - 1);
     CandidateListModel::Listing l;
     l.table = m_session.table();
-    l.positions = 7;
+    l.positions = m_session.positions();
     l.idxWindow = std::make_pair(m * CandidateListModel::kPageSize + 1, (m + 1) * CandidateListModel::kPageSize);
     list(l);
 }

@@ -1,0 +1,246 @@
+// The charts of a game draw on that game's scales: the top of every scale is
+// the largest value its statistic can take in the game, and the special
+// number is measured against its own mean.
+
+#include <cmath>
+#include <set>
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "ChartWindowFixture.h"
+#include "charts/AnalysisMenus.h"
+#include "charts/EnlargedTrend.h"
+#include "charts/FrmBigb.h"
+#include "charts/FrmBigg.h"
+#include "charts/GameScale.h"
+#include "charts/PictureBox.h"
+#include "charts/TrendWindows.h"
+#include "charts/frm3Dtec.h"
+#include "charts/frmBigt.h"
+#include "charts/frmGl.h"
+#include "charts/StatGrid.h"
+
+using Chart::Step;
+
+namespace {
+
+class GameScaleWindowsTest : public ChartWindowFixture {
+protected:
+    // A game of `positions` positions with draws of its size, the newest one all 0.
+    void useGame(int positions)
+    {
+        setPositions(positions);
+        std::vector<DrawDigits> draws = someDraws(30);
+        for (DrawDigits& d : draws)
+            for (int p = positions + 1; p <= 7; ++p)
+                d[size_t(p)] = 0;
+        draws.push_back(draw(24100, {0, 0, 0, 0, 0, 0, 0}));
+        setDraws(draws);
+    }
+    std::unique_ptr<QDialog> open(const QString& name, const QString& column = {})
+    {
+        ChartContext context;
+        context.history = &store;
+        context.rules = store.rules();
+        context.column = column;
+        std::unique_ptr<QDialog> d(ChartCatalog::make(name, context, nullptr));
+        EXPECT_NE(d, nullptr) << name.toStdString();
+        if (d)
+            d->show();
+        return d;
+    }
+};
+
+// A box of a window and the top of its scale in a game of three and of five positions.
+struct ScaleCase {
+    const char* window;
+    const char* column; // frm3Dtec: the statistic shown
+    int box;
+    int three;
+    int five;
+};
+
+const ScaleCase kScales[] = {
+    // 标准参数走势: the odd, even, big, small and distinct digits
+    {"Frmtec1", "", 0, 3, 5}, {"Frmtec1", "", 1, 3, 5}, {"Frmtec1", "", 2, 3, 5},
+    {"Frmtec1", "", 3, 3, 5}, {"Frmtec1", "", 4, 3, 5},
+    // 和数参数走势: the sum, the AC value
+    {"Frmtec2", "", 0, 27, 45}, {"Frmtec2", "", 1, 3, 10},
+    // 顺同走势: pairs of neighbours
+    {"Frmtec3", "", 0, 2, 4}, {"Frmtec3", "", 1, 2, 4}, {"Frmtec3", "", 2, 2, 4},
+    {"Frmtec3", "", 3, 2, 4}, {"Frmtec3", "", 4, 2, 4}, {"Frmtec3", "", 5, 2, 4},
+    // 高级参数走势: the sum's unit digit, repeats of the previous draw, digits held twice
+    {"Frmtec4", "", 0, 9, 9}, {"Frmtec4", "", 2, 3, 5}, {"Frmtec4", "", 3, 3, 5}, {"Frmtec4", "", 4, 1, 2},
+    // 除三分析, 除五分析
+    {"FrmDiv3", "", 0, 3, 5}, {"FrmDiv3", "", 1, 3, 5}, {"FrmDiv3", "", 2, 3, 5},
+    {"FrmDiv5", "", 0, 3, 5}, {"FrmDiv5", "", 1, 3, 5}, {"FrmDiv5", "", 2, 3, 5},
+    {"FrmDiv5", "", 3, 3, 5}, {"FrmDiv5", "", 4, 3, 5},
+    // the enlarged sum
+    {"frmBigt", "", 0, 27, 45},
+    // 参数走势 of each statistic the menus chart that the game's size bounds
+    {"frm3Dtec", "intZfnum", 0, 9, 9}, {"frm3Dtec", "ZnumJ", 0, 27, 45}, {"frm3Dtec", "ZnumO", 0, 24, 40},
+    {"frm3Dtec", "ZnumD", 0, 27, 45}, {"frm3Dtec", "ZnumX", 0, 12, 20}, {"frm3Dtec", "CnumJo", 0, 3, 5},
+    {"frm3Dtec", "CnumDx", 0, 3, 5}, {"frm3Dtec", "CnumSj", 0, 2, 4},
+};
+
+// The top of a box's scale and the text of its highest scale label.
+struct ShownScale {
+    double height = -1;
+    QString topLabel;
+};
+
+ShownScale shownScale(QDialog* d, int box)
+{
+    ShownScale out;
+    if (auto* w = qobject_cast<TrendChartWindow*>(d)) {
+        out.height = w->boxes().at(size_t(box))->drawing().scaleHeight();
+        out.topLabel = w->scaleLabels(box).front()->text();
+    } else if (auto* w = qobject_cast<frm3Dtec*>(d)) {
+        out.height = w->Picture1()->drawing().scaleHeight();
+        // The highest value label shown.
+        int top = 0;
+        for (int k = 0; k <= 30; ++k)
+            if (w->valueLabel(k)->isVisibleTo(w))
+                top = std::max(top, w->valueLabel(k)->text().toInt());
+        out.topLabel = QString::number(top);
+    } else if (auto* w = qobject_cast<frmBigt*>(d)) {
+        out.height = w->Picture1()->drawing().scaleHeight();
+        out.topLabel = QString::number(out.height);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(GameScaleWindowsTest, EveryScaleTopsAtTheLargestValueOfTheGame)
+{
+    for (int positions : {3, 5}) {
+        SCOPED_TRACE(positions);
+        useGame(positions);
+        for (const ScaleCase& c : kScales) {
+            SCOPED_TRACE(std::string(c.window) + " " + c.column + " box " + std::to_string(c.box));
+            auto d = open(QString::fromLatin1(c.window), QString::fromLatin1(c.column));
+            ASSERT_NE(d, nullptr);
+            const int expected = positions == 3 ? c.three : c.five;
+            const ShownScale s = shownScale(d.get(), c.box);
+            EXPECT_EQ(s.height, expected);
+            EXPECT_EQ(s.topLabel, QString::number(expected));
+        }
+    }
+}
+
+// The table above covers every line chart of the trend windows and every
+// statistic the menus chart in 参数走势 whose largest value the game sets.
+TEST_F(GameScaleWindowsTest, TheTableCoversEveryBoundedChart)
+{
+    useGame(5);
+    std::set<std::pair<std::string, int>> listed;
+    std::set<std::string> trendColumns;
+    for (const ScaleCase& c : kScales) {
+        listed.insert({c.window, c.box});
+        if (std::string(c.window) == "frm3Dtec")
+            trendColumns.insert(c.column);
+    }
+    for (const char* name : {"Frmtec1", "Frmtec2", "Frmtec3", "Frmtec4", "FrmDiv3", "FrmDiv5", "Frmjo", "Frmbm"}) {
+        const TrendCharts::WindowLayout* layout = TrendCharts::layout(QString::fromLatin1(name));
+        ASSERT_NE(layout, nullptr);
+        const auto boxes = TrendCharts::shownBoxes(*layout, 5);
+        for (size_t i = 0; i < boxes.size(); ++i)
+            EXPECT_EQ(listed.count({name, int(i)}), boxes[i]->pulse ? 0u : 1u) << name << " box " << i;
+    }
+    for (const AnalysisMenus::Item* item : AnalysisMenus::actions()) {
+        if (item->window != QStringLiteral("frm3Dtec"))
+            continue;
+        const bool bounded = Chart::largestValue(item->column, 5).has_value();
+        EXPECT_EQ(trendColumns.count(item->column.toStdString()), bounded ? 1u : 0u) << item->column.toStdString();
+    }
+}
+
+// A value of 0 or of the top of the scale shows its whole dot: the scale lies
+// a little inside the box, so the dot's lower half is not cut off at the edge.
+TEST_F(GameScaleWindowsTest, PointsAtTheEdgesOfTheScaleShowWhole)
+{
+    useGame(3);
+    for (const char* name : {"Frmtec1", "Frmtec3", "FrmDiv3", "frmBigt"}) {
+        SCOPED_TRACE(name);
+        auto d = open(QString::fromLatin1(name));
+        ASSERT_NE(d, nullptr);
+        PictureBox* box = nullptr;
+        if (auto* w = qobject_cast<TrendChartWindow*>(d.get()))
+            box = w->boxes().front();
+        else if (auto* w = qobject_cast<frmBigt*>(d.get()))
+            box = w->Picture1();
+        ASSERT_NE(box, nullptr);
+        const QImage& img = box->image();
+        // The newest draw is 0: its dot stands on the scale's bottom.
+        int lowestBlue = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if ((img.pixel(x, y) & 0xffffff) == (Chart::kBlue & 0xffffff))
+                    lowestBlue = y;
+        const double zeroY = box->plotArea().bottom();
+        EXPECT_GE(lowestBlue, zeroY) << "the dot is cut at its centre";
+        EXPECT_LT(lowestBlue, img.height() - 1) << "the dot touches the box's edge";
+    }
+}
+
+// A five-position game whose last position is a special number of 0 to 4: the
+// trend of that position draws its ideal mean at 2, its big/small row splits
+// at 2, its deviations count from 2, as the statistics window shows it.
+TEST_F(GameScaleWindowsTest, TheSpecialNumberIsMeasuredAgainstHalfItsHighestDigit)
+{
+    rules.specialExists = true;
+    rules.specialMax = 4;
+    setPositions(5);
+    const int specials[] = {0, 4, 1, 2, 3, 0, 4, 4, 1, 2};
+    std::vector<DrawDigits> draws;
+    for (int i = 0; i < 10; ++i)
+        draws.push_back(draw(25001 + i, {i % 10, (i * 3) % 10, (i * 7) % 10, (i + 5) % 10, specials[i]}));
+    setDraws(draws);
+
+    auto gl = open(QStringLiteral("frmGl"));
+    ASSERT_NE(gl, nullptr);
+    EXPECT_EQ(qobject_cast<frmGl*>(gl.get())->MSFlexGrid1()->text(1, 5), QStringLiteral("2"));
+
+    // 理想均值: a yellow line across at the height of the mean.
+    const auto idealLineAt = [](const Chart::Drawing& d) {
+        for (const Step& s : d.stepsOf(Step::Kind::Line))
+            if (s.color == EnlargedTrend::kYellow)
+                return EnlargedTrend::kScaleHeight - s.y1;
+        return -1.0;
+    };
+    auto bigb = open(QStringLiteral("FrmBigb"));
+    ASSERT_NE(bigb, nullptr);
+    auto* trend = qobject_cast<FrmBigb*>(bigb.get());
+    trend->chartButton(5)->click();
+    EXPECT_DOUBLE_EQ(idealLineAt(trend->Picture1()->drawing()), 2.0);
+    trend->chartButton(4)->click();
+    EXPECT_DOUBLE_EQ(idealLineAt(trend->Picture1()->drawing()), 4.5);
+
+    // 大小脉冲: 0 and 1 small, 2 to 4 big, never flat.
+    auto bm = open(QStringLiteral("Frmbm"));
+    ASSERT_NE(bm, nullptr);
+    auto* pulses = qobject_cast<TrendChartWindow*>(bm.get());
+    ASSERT_EQ(pulses->boxes().size(), 5u);
+    std::vector<bool> small(11);
+    for (int i = 0; i < 10; ++i)
+        small[size_t(i + 1)] = specials[i] < 2;
+    EXPECT_EQ(pulses->boxes()[4]->drawing(),
+              TrendCharts::pulseRow(small, true, pulses->layout().edgeRule));
+    std::vector<bool> fourth(11);
+    for (int i = 0; i < 10; ++i)
+        fourth[size_t(i + 1)] = (i + 5) % 10 <= 4;
+    EXPECT_EQ(pulses->boxes()[3]->drawing(), TrendCharts::pulseRow(fourth, true, pulses->layout().edgeRule));
+
+    // 标准差: the special number's deviations from 2, the others' from 4.5.
+    auto bigg = open(QStringLiteral("FrmBigg"));
+    ASSERT_NE(bigg, nullptr);
+    auto* deviation = qobject_cast<FrmBigg*>(bigg.get());
+    const std::vector<double> special = deviation->deviations(5);
+    const std::vector<double> first = deviation->deviations(1);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_DOUBLE_EQ(special[size_t(i + 1)], specials[i] - 2.0) << i;
+        EXPECT_DOUBLE_EQ(first[size_t(i + 1)], i % 10 - 4.5) << i;
+    }
+}
