@@ -7,7 +7,7 @@ phase_started=$(date +%s)
 ./scripts/install-deps.sh
 source scripts/build-common.sh
 echo "== packages: $(( $(date +%s) - phase_started )) s"
-echo "Building the program and its tests: a few minutes on a fast machine, about half an hour the first time on two cores."
+echo "Building the program and its tests: a few minutes on a fast machine, about a quarter of an hour the first time on two cores."
 phase_start
 cache_zero
 cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
