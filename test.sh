@@ -17,6 +17,7 @@ cmake --build build/test -j "$jobs"
 phase_end "optimised build"
 cache_report "optimised build"
 export QT_QPA_PLATFORM=offscreen
+# A test that hangs fails after a quarter of an hour instead of holding up the run.
 phase_start
-(cd build/test && ctest --output-on-failure -j "$jobs" "$@")
+(cd build/test && ctest --output-on-failure --timeout 900 -j "$jobs" "$@")
 phase_end "optimised suite"

@@ -17,10 +17,11 @@ cmake --build build/sanitize -j "$jobs"
 phase_end "sanitizer build"
 cache_report "sanitizer build"
 export QT_QPA_PLATFORM=offscreen
+# A test that hangs fails after a quarter of an hour instead of holding up the run.
 # Leaks are not checked: Qt, fontconfig and the platform plugins keep caches
 # until the process ends, which the leak checker reports as lost.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 phase_start
-(cd build/sanitize && ctest --output-on-failure -j "$jobs" "$@")
+(cd build/sanitize && ctest --output-on-failure --timeout 900 -j "$jobs" "$@")
 phase_end "sanitizer suite"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -400,22 +401,33 @@ TEST_F(CandidateStoreTest, StepsLeaveTheLogToTheIdleCheckpointAndCloseCopiesItBa
 // it runs, the event loop goes on and steps are saved, durable at once.
 TEST_F(CandidateStoreTest, TheIdleCheckpointRunsBesideTheSavingThread)
 {
-    std::atomic<bool> entered{false}, release{false};
-    std::thread::id checkpointThread;
-    CandidateStore::setIdleCheckpointHook([&] {
-        checkpointThread = std::this_thread::get_id();
-        entered = true;
-        while (!release)
+    // The hook's state outlives this test: a checkpoint may start once more
+    // while the test ends, and must then find itself released.
+    struct HookState {
+        std::atomic<bool> entered{false}, release{false};
+        std::atomic<std::thread::id> checkpointThread;
+    };
+    const auto state = std::make_shared<HookState>();
+    std::atomic<bool>& entered = state->entered;
+    std::atomic<bool>& release = state->release;
+    CandidateStore::setIdleCheckpointHook([state] {
+        state->checkpointThread = std::this_thread::get_id();
+        state->entered = true;
+        while (!state->release)
             QThread::msleep(5);
     });
+    // Released, the checkpoint thread stopped, then unhooked: the hook is never
+    // swapped while that thread may be calling it.
     struct Unhook {
-        std::atomic<bool>& release;
+        HookState& state;
+        CandidateStore& store;
         ~Unhook()
         {
-            release = true;
+            state.release = true;
+            store.close();
             CandidateStore::setIdleCheckpointHook({});
         }
-    } unhook{release};
+    } unhook{*state, m_store};
 
     CandidateTable t = buildTable(threePositions(), 3);
     ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, t));
@@ -424,7 +436,7 @@ TEST_F(CandidateStoreTest, TheIdleCheckpointRunsBesideTheSavingThread)
     while (!entered && waited.elapsed() < 20 * CandidateStore::kIdleCheckpointMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_TRUE(entered);
-    EXPECT_NE(checkpointThread, std::this_thread::get_id());
+    EXPECT_NE(state->checkpointThread.load(), std::this_thread::get_id());
 
     // The checkpoint is held on its thread; here the steps go on.
     for (int i = 0; i < 3; ++i) {
@@ -917,8 +929,9 @@ TEST_F(CandidateStoreTest, AColumnListLostUnderCheckedPartsIsDamage)
     QSqlQuery q(Database::get(m_store.connectionName()));
     ASSERT_TRUE(q.exec(QStringLiteral("UPDATE candidate_tables SET columns = NULL WHERE name = 'zuhe'")));
     for (const char* damage : {"", "DELETE FROM candidate_blobs WHERE table_name = 'zuhe' AND column_name = 'unslt'"}) {
-        if (*damage)
+        if (*damage) {
             ASSERT_TRUE(q.exec(QString::fromLatin1(damage)));
+        }
         QString error;
         EXPECT_FALSE(m_store.load(CandidateTableName::Zuhe, &error)) << damage;
         EXPECT_TRUE(error.contains(QStringLiteral("已损坏"))) << damage;

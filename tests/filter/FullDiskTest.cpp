@@ -158,8 +158,9 @@ TEST_F(FullDiskTest, AStepThatCannotBeStoredIsTakenBackAndToldAsAFullDisk)
         const std::shared_ptr<CandidateTable> now = stored(CandidateTableName::Zuhe);
         ASSERT_TRUE(now);
         ASSERT_TRUE(now->sameContent(*w.table())) << "the window holds a step that is not stored";
-        if (i % 4 != 2) // a click leaves the listing as it is and repaints the row
+        if (i % 4 != 2) { // a click leaves the listing as it is and repaints the row
             ASSERT_EQ(size_t(w.listing()->rowCount()), now->keptCount());
+        }
         if (prompter.messages().isEmpty()) {
             ++stepsDone;
             continue;

@@ -216,11 +216,6 @@ struct Window {
     const char* name;
     Factory open;
 };
-void PrintTo(const Window& w, std::ostream* os)
-{
-    *os << w.name;
-}
-
 // Every window of the program. To add one, add a line: its name and a lambda that
 // makes it from the context (or asks the main window's wiring for it) and returns
 // it unshown; windows the run must delete go through c.keep(). The test shows it,
