@@ -41,7 +41,9 @@ IntegratedRun integratedRun(const QString& path, DigitsHeld held)
     const long long written = bytesWrittenSoFar();
     const auto start = Clock::now();
     IntegratedFilter::applyToTable(table, settings, [&](ConditionId id, const ConditionRun& run) {
-        computed += ConditionRunner::run(table, id, ctx, run).computed;
+        const bool done = ConditionRunner::run(table, id, ctx, run).computed;
+        computed += done;
+        return done;
     });
     QString error;
     if (!store.save(CandidateTableName::Zuhe, table, &error))
