@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "frmSplash1.h"
+#include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 
@@ -257,8 +258,23 @@ void frmYunshi::loadSettings()
 
 void frmYunshi::saveSettings()
 {
-    SettingsStore::save(kSettings, QStringLiteral("date"), QStringLiteral("Birth"), LuckIndex::dateText(m_birth));
-    SettingsStore::save(kSettings, QStringLiteral("Select"), QStringLiteral("Option"), QString::number(m_type));
+    const QString birth = LuckIndex::dateText(m_birth);
+    const QString type = QString::number(m_type);
+    // Unchanged settings are not written again: a full disk then has nothing to refuse.
+    if (SettingsStore::get(kSettings, QStringLiteral("date"), QStringLiteral("Birth")) == birth
+        && SettingsStore::get(kSettings, QStringLiteral("Select"), QStringLiteral("Option")) == type)
+        return;
+    Database::WriteFailure failure = Database::WriteFailure::None;
+    if (SettingsStore::save(kSettings,
+                            {{QStringLiteral("date"), QStringLiteral("Birth"), birth},
+                             {QStringLiteral("Select"), QStringLiteral("Option"), type}},
+                            &failure))
+        return;
+    QString cause = Database::causeText(failure);
+    if (cause.isEmpty())
+        cause = QStringLiteral("读写出错");
+    Prompter::instance().message(QStringLiteral("出生日期和运势类型没有保存：%1。").arg(cause), QStringLiteral("运势设置保存"),
+                                 Prompter::Buttons::Ok, Prompter::Icon::Warning);
 }
 
 void frmYunshi::hideEvent(QHideEvent* event)

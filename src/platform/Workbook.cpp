@@ -21,6 +21,7 @@
 #include <quazipfile.h>
 #include <xlsxwriter.h>
 
+#include "platform/Database.h"
 #include "platform/Isolated.h"
 #include "platform/Numbers.h"
 #include "platform/XlsScan.h"
@@ -742,7 +743,12 @@ namespace {
 // Why the library could not write, for the file at `path`.
 QString writeFailure(lxw_error e, const QString& path)
 {
-    const QStorageInfo disk(QFileInfo(path).absolutePath());
+    // A folder that refuses a new file says why: the disk is full, read-only or failing.
+    const QString folder = QFileInfo(path).absolutePath();
+    const QString cause = Database::causeText(Database::folderFailure(folder));
+    if (!cause.isEmpty() && e != LXW_ERROR_MEMORY_MALLOC_FAILED)
+        return cause + QStringLiteral("，无法写入工作簿文件");
+    const QStorageInfo disk(folder);
     return Workbook::writeFailureText(int(e), disk.isValid() ? disk.bytesAvailable() : -1);
 }
 
@@ -776,7 +782,7 @@ bool writeBeside(const QString& path, bool constantMemory,
     lxw_workbook* wb = constantMemory ? x.workbookNewOpt(tempName.constData(), &options)
                                       : x.workbookNew(tempName.constData());
     if (!wb) {
-        setError(error, QStringLiteral("无法创建工作簿文件"));
+        setError(error, writeFailure(LXW_ERROR_CREATING_XLSX_FILE, path));
         return false;
     }
     QString why;
@@ -803,7 +809,8 @@ bool writeBeside(const QString& path, bool constantMemory,
                             std::filesystem::path(QFile::encodeName(path).toStdString()), ec);
     if (ec) {
         QFile::remove(temp);
-        setError(error, QStringLiteral("无法写入工作簿文件"));
+        const QString cause = Database::causeText(Database::failureOfErrno(ec.value()));
+        setError(error, cause.isEmpty() ? QStringLiteral("无法写入工作簿文件") : cause + QStringLiteral("，无法写入工作簿文件"));
         return false;
     }
     syncToDisk(QFile::encodeName(QFileInfo(path).absolutePath()), true);

@@ -335,9 +335,10 @@ void GAganDj::writeRecordAndClose()
 {
     const QDateTime now = clockFn()();
     const QStringList lines = PrizeRecord::lines(m_result, m_rows, m_listRs, m_draw, now);
-    m_recordPath = PrizeRecord::write(PrizeRecord::recordFolder(m_user), now, lines);
+    QString cause;
+    m_recordPath = PrizeRecord::write(PrizeRecord::recordFolder(m_user), now, lines, &cause);
     if (m_recordPath.isEmpty())
-        Prompter::instance().message(QStringLiteral("兑奖记录文件写入失败!"), PrizeCheck::messageTitle(),
+        Prompter::instance().message(QStringLiteral("兑奖记录文件写入失败：%1!").arg(cause), PrizeCheck::messageTitle(),
                                      Prompter::Buttons::Ok, Prompter::Icon::Warning);
     accept();
 }

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include "platform/Database.h"
 #include "platform/DateText.h"
 #include "platform/Paths.h"
 
@@ -88,19 +89,32 @@ QStringList lines(const PrizeCheckResult& result, const PrizeCandidates& rows,
     return out;
 }
 
-QString write(const QString& folder, const QDateTime& when, const QStringList& recordLines)
+QString write(const QString& folder, const QDateTime& when, const QStringList& recordLines, QString* cause)
 {
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        return {};
+    const auto fail = [cause](const QString& why) {
+        if (cause)
+            *cause = why;
+        return QString();
+    };
+    if (folder.isEmpty())
+        return fail(QStringLiteral("用户名不能用作文件夹名"));
+    if (!QDir().mkpath(folder)) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        const QString why = Database::causeText(Database::folderFailure(parent));
+        return fail(why.isEmpty() ? QStringLiteral("文件夹%1无法建立").arg(QDir::toNativeSeparators(folder)) : why);
+    }
     const QString path = folder + QLatin1Char('/') + fileName(when);
+    // Written beside and renamed over: a record that cannot be written whole
+    // leaves no part of itself behind. The flush is checked on its own: a commit
+    // whose last buffered bytes hit a full disk is reported done, leaving a cut file.
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        return {};
+        return fail(Database::causeOf(f));
     QByteArray bytes;
     for (const QString& l : recordLines)
         bytes += l.toUtf8() + "\r\n";
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        return {};
+    if (f.write(bytes) != bytes.size() || !f.flush() || !f.commit())
+        return fail(Database::causeOf(f));
     return path;
 }
 

@@ -30,8 +30,9 @@ QStringList lines(const PrizeCheckResult& result, const PrizeCandidates& rows,
                   const QDateTime& when);
 
 // Writes the lines (UTF-8, CRLF) into the record folder, creating it; a file of the
-// same name is replaced. Returns the file's path, empty when it could not be written.
-QString write(const QString& folder, const QDateTime& when, const QStringList& recordLines);
+// same name is replaced. Returns the file's path, empty when it could not be written;
+// then `cause`, when given, says why in the person's words (causeOf).
+QString write(const QString& folder, const QDateTime& when, const QStringList& recordLines, QString* cause = nullptr);
 
 // One listed record.
 struct Entry {

@@ -1,0 +1,413 @@
+#pragma once
+
+// A person's data folder and settings on a small disk of their own, and the ways
+// a write can fail there: the disk full to 0 bytes, to a few KB or to a few
+// hundred KB, a folder that cannot be written, a database another connection
+// holds locked. Every writing command runs under each of them as one row of a
+// table; a row checks that the command either completed or left every file the
+// person has as it was, that what is stored is what the window shows, that one
+// Chinese message names the cause with no progress window over it, and that the
+// same command works once the cause is gone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStorageInfo>
+
+#include "TestEnv.h"
+#include "filter/CandidateHub.h"
+#include "filter/FilterSession.h"
+#include "history/HistoryStore.h"
+#include "platform/Database.h"
+#include "platform/Paths.h"
+#include "platform/Prompter.h"
+#include "platform/Templates.h"
+
+namespace WriteTable {
+
+enum class Condition { NoSpace, FewKB, FewHundredKB, ReadOnlyFolder, Locked };
+
+inline const char* nameOf(Condition c)
+{
+    switch (c) {
+    case Condition::NoSpace: return "0 bytes free";
+    case Condition::FewKB: return "4 KB free";
+    case Condition::FewHundredKB: return "300 KB free";
+    case Condition::ReadOnlyFolder: return "read-only folder";
+    case Condition::Locked: return "database locked";
+    }
+    return "?";
+}
+
+inline QString causeOf(Condition c)
+{
+    switch (c) {
+    case Condition::NoSpace:
+    case Condition::FewKB:
+    case Condition::FewHundredKB: return QStringLiteral("磁盘已满");
+    case Condition::ReadOnlyFolder: return QStringLiteral("没有写入权限");
+    case Condition::Locked: return QStringLiteral("文件被其他程序占用");
+    }
+    return {};
+}
+
+inline bool needsSmallDisk(Condition c)
+{
+    return c == Condition::NoSpace || c == Condition::FewKB || c == Condition::FewHundredKB;
+}
+
+inline qint64 bytesLeft(Condition c)
+{
+    return c == Condition::FewKB ? 4 * 1024 : c == Condition::FewHundredKB ? 300 * 1024 : 0;
+}
+
+// Records, with each message, whether a progress window was showing over it.
+class RecordingPrompter : public ScriptedPrompter {
+public:
+    Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon) override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QProgressDialog*>(w) && w->isVisible())
+                windowsOver << text;
+        return ScriptedPrompter::message(text, title, buttons, icon);
+    }
+    QStringList windowsOver;
+};
+
+// The data and settings folders on a tmpfs of their own, with the user "甲": a
+// history database, a candidate database and a three-position game. Without a
+// mount (not the superuser, or ORVANE_TEST_NO_MOUNT set) the folders are ordinary
+// ones and the rows that need a full disk are skipped.
+class Bench {
+public:
+    static bool canMount() { return geteuid() == 0 && !qEnvironmentVariableIsSet("ORVANE_TEST_NO_MOUNT"); }
+
+    Bench()
+    {
+        static int counter = 0;
+        const QString base = TestEnv::useFreshFolders();
+        m_mount = base + QStringLiteral("/small%1").arg(++counter);
+        QDir().mkpath(m_mount);
+        if (canMount())
+            m_mounted = ::mount("tmpfs", QFile::encodeName(m_mount).constData(), "tmpfs", 0, "size=16m") == 0;
+        QDir().mkpath(m_mount + QStringLiteral("/data"));
+        QDir().mkpath(m_mount + QStringLiteral("/config"));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_mount + QStringLiteral("/data")));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_mount + QStringLiteral("/config")));
+        EXPECT_TRUE(Templates::ensureTemplates());
+        userDir = Paths::dataRoot() + QStringLiteral("/甲");
+        QDir().mkpath(userDir);
+        EXPECT_TRUE(QFile::copy(Templates::path(Templates::kHistory), historyPath()));
+        EXPECT_TRUE(QFile::copy(Templates::path(Templates::kCandidates), candidatePath()));
+        for (const QString& f : {historyPath(), candidatePath()})
+            QFile::setPermissions(f, QFile::permissions(f) | QFileDevice::WriteOwner);
+        EXPECT_EQ(Database::open(historyPath(), kHistoryConnection), Database::OpenStatus::Ok);
+        rules.positionCount = 3;
+        EXPECT_TRUE(history->load(Database::get(kHistoryConnection), rules));
+        EXPECT_TRUE(hub.open(candidatePath()));
+        // Readers of their own keep the write-ahead logs in place, so that a
+        // connection opened on a read-only folder can still read, and read what
+        // is stored for the snapshots.
+        EXPECT_EQ(Database::open(candidatePath(), kCandidateReader), Database::OpenStatus::Ok);
+        env.rules = &rules;
+        env.history = history.get();
+        env.hub = &hub;
+        env.userFolder = userDir;
+        env.picks = [] {
+            std::array<std::vector<int>, 7> p;
+            for (int i = 0; i < 3; ++i)
+                p[size_t(i)] = {0, 1, 2, 3, 4};
+            return p;
+        };
+        shortenWaits();
+    }
+    ~Bench()
+    {
+        release();
+        hub.store().close();
+        Database::close(kCandidateReader);
+        history.reset();
+        Database::close(kHistoryConnection);
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_mount).constData(), MNT_DETACH);
+        TestEnv::useFreshFolders();
+    }
+    Bench(const Bench&) = delete;
+    Bench& operator=(const Bench&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QString historyPath() const { return userDir + QStringLiteral("/甲.mdb"); }
+    QString candidatePath() const { return userDir + QStringLiteral("/filnum.mdb"); }
+    QSqlDatabase candidates() { return Database::get(hub.store().connectionName()); }
+    QSqlDatabase storedCandidates() const { return Database::get(kCandidateReader); }
+
+    // A lock waits a moment, not the program's five seconds.
+    void shortenWaits()
+    {
+        QSqlQuery(candidates()).exec(QStringLiteral("PRAGMA busy_timeout=50"));
+    }
+
+    // Every file under the data and settings folders: its bytes, or for a
+    // database what it stores (its log files left out: a write the database
+    // refused may leave unused frames there).
+    std::map<QString, QByteArray> snapshot() const
+    {
+        std::map<QString, QByteArray> files;
+        QDirIterator it(m_mount, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString name = it.fileName();
+            if (name == QLatin1String("filler") || name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm"))
+                || name.endsWith(QLatin1String("-journal")))
+                continue;
+            files[path] = name.endsWith(QLatin1String(".mdb")) ? contentOf(path) : TestEnv::readFile(path);
+        }
+        return files;
+    }
+
+    // Brings on the condition: `folder` is the one made read-only.
+    void apply(Condition c, const QString& folder)
+    {
+        switch (c) {
+        case Condition::NoSpace:
+        case Condition::FewKB:
+        case Condition::FewHundredKB:
+            fillLeaving(bytesLeft(c));
+            break;
+        case Condition::ReadOnlyFolder:
+            m_readOnly = std::make_unique<TestEnv::ReadOnlyFolder>(folder);
+            ASSERT_EQ(m_readOnly->problem(), QString());
+            // Files opened before stay writable: the program starts afresh on the folder.
+            reopenCandidates();
+            break;
+        case Condition::Locked: {
+            ASSERT_EQ(Database::open(candidatePath(), kLocker), Database::OpenStatus::Ok);
+            QSqlQuery q(Database::get(kLocker));
+            ASSERT_TRUE(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            break;
+        }
+        }
+    }
+    // Takes the condition away again.
+    void release()
+    {
+        QFile::remove(m_mount + QStringLiteral("/filler"));
+        if (m_readOnly) {
+            m_readOnly.reset();
+            reopenCandidates();
+        }
+        if (QSqlDatabase::contains(kLocker)) {
+            QSqlQuery(Database::get(kLocker)).exec(QStringLiteral("ROLLBACK"));
+            Database::close(kLocker);
+        }
+    }
+
+    QString userDir;
+    GameRules rules;
+    std::unique_ptr<HistoryStore> history = std::make_unique<HistoryStore>();
+    CandidateHub hub;
+    FilterEnvironment env;
+    RecordingPrompter prompter;
+
+private:
+    static inline const QString kHistoryConnection = QStringLiteral("writes-history");
+    static inline const QString kCandidateReader = QStringLiteral("writes-candidates-reader");
+    static inline const QString kLocker = QStringLiteral("writes-locker");
+    static inline const QString kDump = QStringLiteral("writes-dump");
+
+    void reopenCandidates()
+    {
+        hub.store().close();
+        hub.open(candidatePath());
+        shortenWaits();
+    }
+
+    void fillLeaving(qint64 free)
+    {
+        ASSERT_TRUE(m_mounted);
+        QFile filler(m_mount + QStringLiteral("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Append));
+        const QByteArray chunk(64 * 1024, 'f');
+        while (filler.write(chunk) == chunk.size() && filler.flush()) {
+        }
+        const QByteArray small(4096, 'f');
+        while (filler.write(small) == small.size() && filler.flush()) {
+        }
+        filler.close();
+        const qint64 size = QFileInfo(filler.fileName()).size();
+        ASSERT_TRUE(QFile::resize(filler.fileName(), std::max<qint64>(0, size - free)));
+    }
+
+    // What a database stores: every table's rows in order, read through the
+    // readers (an open connection reads a locked database too).
+    QByteArray contentOf(const QString& path) const
+    {
+        QString connection = path == candidatePath() ? kCandidateReader : path == historyPath() ? kHistoryConnection : QString();
+        const bool own = connection.isEmpty();
+        if (own) {
+            connection = kDump;
+            if (Database::open(path, connection) != Database::OpenStatus::Ok)
+                return QByteArray("unreadable database");
+        }
+        QByteArray out;
+        {
+            QSqlDatabase db = Database::get(connection);
+            QStringList tables;
+            QSqlQuery names(db);
+            names.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));
+            while (names.next())
+                tables << names.value(0).toString();
+            for (const QString& t : tables) {
+                out += "\n[" + t.toUtf8() + "]";
+                QSqlQuery q(db);
+                q.setForwardOnly(true);
+                if (!q.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(t)))
+                    q.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(t));
+                while (q.next()) {
+                    out += '\n';
+                    for (int i = 0; i < q.record().count(); ++i)
+                        out += q.value(i).toByteArray().toHex() + '|';
+                }
+            }
+        }
+        if (own)
+            Database::close(connection);
+        return out;
+    }
+
+    QString m_mount;
+    bool m_mounted = false;
+    std::unique_ptr<TestEnv::ReadOnlyFolder> m_readOnly;
+};
+
+// One writing command.
+struct Command {
+    const char* name;
+    // Sets up what the command needs, before the condition.
+    std::function<void(Bench&)> prepare;
+    // The folder a read-only row makes read-only.
+    std::function<QString(Bench&)> folder;
+    // Runs the command; true when it completed.
+    std::function<bool(Bench&)> run;
+    // After the command: what is stored is what the window shows (and what it
+    // says it did).
+    std::function<void(Bench&, bool completed)> stored;
+    // Whether the command writes the candidate database (a lock stops it).
+    bool writesDatabase = true;
+    // Conditions under which it completes where a larger write would fail.
+    std::vector<Condition> fitsUnder = {};
+};
+
+// What a row expects: the command completes or fails, or (where the size of the
+// write decides) either.
+enum class Expect { Completes, Fails, Either };
+
+inline Expect expectedOf(const Command& c, Condition cond)
+{
+    if (std::find(c.fitsUnder.begin(), c.fitsUnder.end(), cond) != c.fitsUnder.end())
+        return Expect::Completes;
+    switch (cond) {
+    case Condition::NoSpace:
+    case Condition::FewKB:
+    case Condition::ReadOnlyFolder: return Expect::Fails;
+    case Condition::FewHundredKB: return Expect::Either;
+    case Condition::Locked: return c.writesDatabase ? Expect::Fails : Expect::Completes;
+    }
+    return Expect::Either;
+}
+
+// A message in the driver's or the system's English ("database is locked",
+// "No space left on device"): two English words in a row.
+inline bool hasEnglishWords(const QString& text)
+{
+    static const QRegularExpression words(QStringLiteral("[A-Za-z]{2,}\\s+[A-Za-z]{2,}"));
+    return text.contains(words);
+}
+
+// Runs one command under one condition and checks the row.
+inline void runRow(const Command& c, Condition cond)
+{
+    SCOPED_TRACE(std::string(c.name) + ", " + nameOf(cond));
+    if (needsSmallDisk(cond) && !Bench::canMount()) {
+        std::cout << "[ skipped  ] " << c.name << ", " << nameOf(cond) << ": needs a small filesystem of its own\n";
+        return;
+    }
+    Bench bench;
+    if (needsSmallDisk(cond) && !bench.mounted()) {
+        std::cout << "[ skipped  ] " << c.name << ", " << nameOf(cond) << ": mounting a tmpfs was refused\n";
+        return;
+    }
+    if (c.prepare)
+        c.prepare(bench);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    bench.prompter.clear();
+    bench.apply(cond, c.folder ? c.folder(bench) : bench.userDir);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const auto before = bench.snapshot();
+    if (qEnvironmentVariableIsSet("WRITES_DEBUG"))
+        std::cout << "free: " << QStorageInfo(bench.userDir).bytesAvailable() << "\n";
+    const bool completed = c.run(bench);
+    const QStringList messages = bench.prompter.messages();
+    const Expect expect = expectedOf(c, cond);
+    if (expect == Expect::Completes) {
+        EXPECT_TRUE(completed) << messages.join('|').toStdString();
+    }
+    if (expect == Expect::Fails) {
+        EXPECT_FALSE(completed);
+    }
+    if (completed) {
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    } else {
+        // The person's files as they were, one Chinese message with the cause.
+        const auto after = bench.snapshot();
+        for (const auto& [path, bytes] : before) {
+            const auto now = after.find(path);
+            EXPECT_TRUE(now != after.end() && now->second == bytes) << "changed or gone: " << path.toStdString();
+        }
+        for (const auto& [path, bytes] : after)
+            EXPECT_TRUE(before.count(path)) << "left behind: " << path.toStdString();
+        EXPECT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+        for (const QString& m : messages) {
+            EXPECT_TRUE(m.contains(causeOf(cond))) << m.toStdString();
+            EXPECT_FALSE(hasEnglishWords(m)) << m.toStdString();
+        }
+        EXPECT_TRUE(bench.prompter.windowsOver.isEmpty()) << bench.prompter.windowsOver.join('|').toStdString();
+    }
+    c.stored(bench, completed);
+    if (completed)
+        return;
+
+    // Once the cause is gone, the same command works.
+    bench.release();
+    bench.prompter.clear();
+    EXPECT_TRUE(c.run(bench)) << "after the cause was gone: " << bench.prompter.messages().join('|').toStdString();
+    EXPECT_TRUE(bench.prompter.messages().isEmpty()) << bench.prompter.messages().join('|').toStdString();
+    c.stored(bench, true);
+}
+
+inline void runTable(const std::vector<Command>& commands)
+{
+    for (const Command& c : commands)
+        for (Condition cond : {Condition::NoSpace, Condition::FewKB, Condition::FewHundredKB, Condition::ReadOnlyFolder,
+                               Condition::Locked})
+            runRow(c, cond);
+}
+
+} // namespace WriteTable
