@@ -30,12 +30,17 @@
 #include <QStorageInfo>
 
 #include "TestEnv.h"
+#include "app/AppState.h"
+#include "app/Frmmain.h"
+#include "app/UserFiles.h"
+#include "app/UserRegistry.h"
 #include "filter/CandidateHub.h"
 #include "filter/FilterSession.h"
 #include "history/HistoryStore.h"
 #include "platform/Database.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/SettingsStore.h"
 #include "platform/Templates.h"
 
 namespace WriteTable {
@@ -76,16 +81,27 @@ inline qint64 bytesLeft(Condition c)
     return c == Condition::FewKB ? 4 * 1024 : c == Condition::FewHundredKB ? 300 * 1024 : 0;
 }
 
-// Records, with each message, whether a progress window was showing over it.
+// Keeps the notices (messages with only an OK button) apart from the questions,
+// and records, with each notice, whether a progress window was showing over it.
 class RecordingPrompter : public ScriptedPrompter {
 public:
     Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon) override
     {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<QProgressDialog*>(w) && w->isVisible())
-                windowsOver << text;
+        if (buttons == Buttons::Ok) {
+            notices << text;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<QProgressDialog*>(w) && w->isVisible())
+                    windowsOver << text;
+        }
         return ScriptedPrompter::message(text, title, buttons, icon);
     }
+    void forget()
+    {
+        clear();
+        notices.clear();
+        windowsOver.clear();
+    }
+    QStringList notices;
     QStringList windowsOver;
 };
 
@@ -97,7 +113,12 @@ class Bench {
 public:
     static bool canMount() { return geteuid() == 0 && !qEnvironmentVariableIsSet("ORVANE_TEST_NO_MOUNT"); }
 
-    Bench()
+    // Where the commands run: a filter window's session on the user's candidate
+    // database, or the whole program (its user list and main window).
+    enum class Mode { Filter, Program };
+
+    explicit Bench(Mode mode = Mode::Filter)
+        : m_mode(mode)
     {
         static int counter = 0;
         const QString base = TestEnv::useFreshFolders();
@@ -111,6 +132,17 @@ public:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_mount + QStringLiteral("/config")));
         EXPECT_TRUE(Templates::ensureTemplates());
         userDir = Paths::dataRoot() + QStringLiteral("/甲");
+        if (mode == Mode::Program) {
+            registry.load();
+            EXPECT_EQ(registry.create(QStringLiteral("甲"), QString()), UserRegistry::Status::Done);
+            state.UserName = QStringLiteral("甲");
+            state.userIndex = 1;
+            SettingsStore::save(UserFiles::settingsApp(QStringLiteral("甲")), QStringLiteral("Base"),
+                                QStringLiteral("Rulebit"), QStringLiteral("3"));
+            EXPECT_EQ(UserFiles::mainDb(QStringLiteral("甲")), historyPath());
+            EXPECT_EQ(UserFiles::candidateDb(QStringLiteral("甲")), candidatePath());
+            return;
+        }
         QDir().mkpath(userDir);
         EXPECT_TRUE(QFile::copy(Templates::path(Templates::kHistory), historyPath()));
         EXPECT_TRUE(QFile::copy(Templates::path(Templates::kCandidates), candidatePath()));
@@ -120,10 +152,7 @@ public:
         rules.positionCount = 3;
         EXPECT_TRUE(history->load(Database::get(kHistoryConnection), rules));
         EXPECT_TRUE(hub.open(candidatePath()));
-        // Readers of their own keep the write-ahead logs in place, so that a
-        // connection opened on a read-only folder can still read, and read what
-        // is stored for the snapshots.
-        EXPECT_EQ(Database::open(candidatePath(), kCandidateReader), Database::OpenStatus::Ok);
+        openReaders();
         env.rules = &rules;
         env.history = history.get();
         env.hub = &hub;
@@ -139,8 +168,10 @@ public:
     ~Bench()
     {
         release();
+        window.reset();
         hub.store().close();
         Database::close(kCandidateReader);
+        Database::close(kHistoryReader);
         history.reset();
         Database::close(kHistoryConnection);
         if (m_mounted)
@@ -155,11 +186,32 @@ public:
     QString candidatePath() const { return userDir + QStringLiteral("/filnum.mdb"); }
     QSqlDatabase candidates() { return Database::get(hub.store().connectionName()); }
     QSqlDatabase storedCandidates() const { return Database::get(kCandidateReader); }
+    // The stored history, read through a connection of its own.
+    QSqlDatabase storedHistory()
+    {
+        if (!QSqlDatabase::contains(kHistoryReader)) {
+            EXPECT_EQ(Database::open(historyPath(), kHistoryReader), Database::OpenStatus::Ok);
+        }
+        return Database::get(kHistoryReader);
+    }
 
     // A lock waits a moment, not the program's five seconds.
     void shortenWaits()
     {
-        QSqlQuery(candidates()).exec(QStringLiteral("PRAGMA busy_timeout=50"));
+        for (const QString& name : QSqlDatabase::connectionNames())
+            if (name != kLocker)
+                QSqlQuery(Database::get(name)).exec(QStringLiteral("PRAGMA busy_timeout=50"));
+    }
+
+    // Starts the program's main window on the user, as entering the user does.
+    bool start()
+    {
+        window = std::make_unique<Frmmain>(state, &registry);
+        const bool started = window->start();
+        if (started)
+            window->show();
+        shortenWaits();
+        return started;
     }
 
     // Every file under the data and settings folders: its bytes, or for a
@@ -180,8 +232,9 @@ public:
         return files;
     }
 
-    // Brings on the condition: `folder` is the one made read-only.
-    void apply(Condition c, const QString& folder)
+    // Brings on the condition: `folder` is the one made read-only, `locked` the
+    // database another connection holds.
+    void apply(Condition c, const QString& folder, const QString& locked)
     {
         switch (c) {
         case Condition::NoSpace:
@@ -196,7 +249,7 @@ public:
             reopenCandidates();
             break;
         case Condition::Locked: {
-            ASSERT_EQ(Database::open(candidatePath(), kLocker), Database::OpenStatus::Ok);
+            ASSERT_EQ(Database::open(locked.isEmpty() ? candidatePath() : locked, kLocker), Database::OpenStatus::Ok);
             QSqlQuery q(Database::get(kLocker));
             ASSERT_TRUE(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
             break;
@@ -211,6 +264,10 @@ public:
             m_readOnly.reset();
             reopenCandidates();
         }
+        releaseLock();
+    }
+    void releaseLock()
+    {
         if (QSqlDatabase::contains(kLocker)) {
             QSqlQuery(Database::get(kLocker)).exec(QStringLiteral("ROLLBACK"));
             Database::close(kLocker);
@@ -223,15 +280,33 @@ public:
     CandidateHub hub;
     FilterEnvironment env;
     RecordingPrompter prompter;
+    // The whole program (Mode::Program).
+    UserRegistry registry{1000};
+    AppState state;
+    std::unique_ptr<Frmmain> window;
 
 private:
     static inline const QString kHistoryConnection = QStringLiteral("writes-history");
     static inline const QString kCandidateReader = QStringLiteral("writes-candidates-reader");
+    static inline const QString kHistoryReader = QStringLiteral("writes-history-reader");
     static inline const QString kLocker = QStringLiteral("writes-locker");
     static inline const QString kDump = QStringLiteral("writes-dump");
 
+    // Readers of their own keep the write-ahead logs in place, so that a
+    // connection opened on a read-only folder can still read, and read what is
+    // stored for the snapshots.
+    void openReaders()
+    {
+        EXPECT_EQ(Database::open(candidatePath(), kCandidateReader), Database::OpenStatus::Ok);
+        EXPECT_EQ(Database::open(historyPath(), kHistoryReader), Database::OpenStatus::Ok);
+    }
+
     void reopenCandidates()
     {
+        // The running program finds its folder read-only (started on it, it
+        // could not open its databases: entering a user is that row).
+        if (m_mode == Mode::Program)
+            return;
         hub.store().close();
         hub.open(candidatePath());
         shortenWaits();
@@ -257,7 +332,9 @@ private:
     // readers (an open connection reads a locked database too).
     QByteArray contentOf(const QString& path) const
     {
-        QString connection = path == candidatePath() ? kCandidateReader : path == historyPath() ? kHistoryConnection : QString();
+        QString connection = path == candidatePath() ? kCandidateReader : path == historyPath() ? kHistoryReader : QString();
+        if (!QSqlDatabase::contains(connection))
+            connection.clear();
         const bool own = connection.isEmpty();
         if (own) {
             connection = kDump;
@@ -290,6 +367,7 @@ private:
         return out;
     }
 
+    Mode m_mode;
     QString m_mount;
     bool m_mounted = false;
     std::unique_ptr<TestEnv::ReadOnlyFolder> m_readOnly;
@@ -307,10 +385,16 @@ struct Command {
     // After the command: what is stored is what the window shows (and what it
     // says it did).
     std::function<void(Bench&, bool completed)> stored;
-    // Whether the command writes the candidate database (a lock stops it).
+    // Whether the command writes a database (a lock stops it).
     bool writesDatabase = true;
     // Conditions under which it completes where a larger write would fail.
     std::vector<Condition> fitsUnder = {};
+    // Where it runs, and the database a locked row holds (the candidate database
+    // when empty).
+    Bench::Mode mode = Bench::Mode::Filter;
+    std::function<QString(Bench&)> lockedDatabase = {};
+    // Why a row is not run yet (empty: it runs).
+    std::function<QString(Condition)> pending = {};
 };
 
 // What a row expects: the command completes or fails, or (where the size of the
@@ -347,7 +431,11 @@ inline void runRow(const Command& c, Condition cond)
         std::cout << "[ skipped  ] " << c.name << ", " << nameOf(cond) << ": needs a small filesystem of its own\n";
         return;
     }
-    Bench bench;
+    if (c.pending && !c.pending(cond).isEmpty()) {
+        std::cout << "[ skipped  ] " << c.name << ", " << nameOf(cond) << ": " << c.pending(cond).toStdString() << "\n";
+        return;
+    }
+    Bench bench(c.mode);
     if (needsSmallDisk(cond) && !bench.mounted()) {
         std::cout << "[ skipped  ] " << c.name << ", " << nameOf(cond) << ": mounting a tmpfs was refused\n";
         return;
@@ -356,15 +444,17 @@ inline void runRow(const Command& c, Condition cond)
         c.prepare(bench);
     if (::testing::Test::HasFatalFailure())
         return;
-    bench.prompter.clear();
-    bench.apply(cond, c.folder ? c.folder(bench) : bench.userDir);
+    // Taken before the condition: a database held locked cannot be read.
+    const auto before = bench.snapshot();
+    bench.apply(cond, c.folder ? c.folder(bench) : bench.userDir, c.lockedDatabase ? c.lockedDatabase(bench) : QString());
     if (::testing::Test::HasFatalFailure())
         return;
-    const auto before = bench.snapshot();
+    bench.prompter.forget();
     if (qEnvironmentVariableIsSet("WRITES_DEBUG"))
         std::cout << "free: " << QStorageInfo(bench.userDir).bytesAvailable() << "\n";
     const bool completed = c.run(bench);
-    const QStringList messages = bench.prompter.messages();
+    bench.releaseLock();
+    const QStringList messages = bench.prompter.notices;
     const Expect expect = expectedOf(c, cond);
     if (expect == Expect::Completes) {
         EXPECT_TRUE(completed) << messages.join('|').toStdString();
@@ -396,9 +486,9 @@ inline void runRow(const Command& c, Condition cond)
 
     // Once the cause is gone, the same command works.
     bench.release();
-    bench.prompter.clear();
-    EXPECT_TRUE(c.run(bench)) << "after the cause was gone: " << bench.prompter.messages().join('|').toStdString();
-    EXPECT_TRUE(bench.prompter.messages().isEmpty()) << bench.prompter.messages().join('|').toStdString();
+    bench.prompter.forget();
+    EXPECT_TRUE(c.run(bench)) << "after the cause was gone: " << bench.prompter.notices.join('|').toStdString();
+    EXPECT_TRUE(bench.prompter.notices.isEmpty()) << bench.prompter.notices.join('|').toStdString();
     c.stored(bench, true);
 }
 

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include "WriteFailureTable.h"
 #include "../prize/PrizeTestData.h"
@@ -16,6 +17,8 @@
 #include "filter/templates/MobanTable.h"
 #include "filter/templates/NamedSettings.h"
 #include "filter/templates/TemplateRecording.h"
+#include "app/Frmpre.h"
+#include "history/HistoryText.h"
 #include "platform/SettingsStore.h"
 #include "prize/GAganDj.h"
 #include "prize/PrizeRecord.h"
@@ -181,7 +184,155 @@ std::vector<Command> otherCommands()
     };
 }
 
+int storedDraws(Bench& b)
+{
+    QSqlQuery q(b.storedHistory());
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM fig")) && q.next() ? q.value(0).toInt() : -1;
+}
+
+// Types digits into the entry boxes, each into the box that has the focus.
+void typeDigits(Bench& b, const QString& digits)
+{
+    for (const QChar c : digits) {
+        QWidget* w = b.window->focusWidget();
+        ASSERT_NE(w, nullptr);
+        QTest::keyClick(w, c.toLatin1());
+    }
+}
+
+QString historyLines(int first, const QStringList& draws)
+{
+    QStringList out;
+    for (int i = 0; i < draws.size(); ++i)
+        out << QStringLiteral("%1 %2").arg(2024001 + first + i).arg(draws[i]);
+    return out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+// The program started on three draws.
+void startWithDraws(Bench& b)
+{
+    ASSERT_TRUE(b.start());
+    for (const QString& d : {QStringLiteral("123"), QStringLiteral("456"), QStringLiteral("789")}) {
+        b.window->typeNewDraw();
+        typeDigits(b, d);
+    }
+    ASSERT_EQ(b.state.history.drawCount(), 3);
+    b.prompter.clear();
+}
+
+// The window shows the stored draws: as many rows, the last one's digits.
+void windowShowsStoredDraws(Bench& b)
+{
+    EXPECT_EQ(b.state.history.drawCount(), storedDraws(b));
+    EXPECT_EQ(b.window->historyGrid()->rowCount(), storedDraws(b));
+}
+
+QString historyDb(Bench& b)
+{
+    return b.historyPath();
+}
+
+// Draws typed, edited, deleted and read from a file in the main window; a user
+// entered and created.
+std::vector<Command> historyCommands()
+{
+    auto count = std::make_shared<int>(0);
+    const auto drawsStored = [count](int change) {
+        return [count, change](Bench& b, bool completed) {
+            EXPECT_EQ(storedDraws(b), *count + (completed ? change : 0));
+            windowShowsStoredDraws(b);
+            *count = storedDraws(b);
+        };
+    };
+    const auto started = [count](Bench& b) {
+        startWithDraws(b);
+        *count = storedDraws(b);
+    };
+    return {
+        {"typing a draw", started, {},
+         [count](Bench& b) {
+             b.window->typeNewDraw();
+             typeDigits(b, QStringLiteral("246"));
+             return b.state.history.drawCount() == *count + 1;
+         },
+         drawsStored(1), true, {}, Bench::Mode::Program, historyDb},
+        {"deleting the last draw", started, {},
+         [count](Bench& b) {
+             b.window->action(QStringLiteral("mnuDelast"))->trigger();
+             return b.state.history.drawCount() == *count - 1;
+         },
+         drawsStored(-1), true, {}, Bench::Mode::Program, historyDb},
+        {"editing a draw", started, {},
+         [](Bench& b) {
+             QTableWidget* g = b.window->historyGrid();
+             const QString before = g->item(0, 2)->text();
+             g->setCurrentCell(0, 2);
+             QTest::keyClick(g, before == QStringLiteral("5") ? '6' : '5');
+             QTest::keyClick(b.window->cellEditor(), Qt::Key_Return);
+             return g->item(0, 2)->text() != before;
+         },
+         [](Bench& b, bool) {
+             QSqlQuery q(b.storedHistory());
+             ASSERT_TRUE(q.exec(QStringLiteral("SELECT fig1 FROM fig ORDER BY rowid")) && q.next());
+             windowShowsStoredDraws(b);
+             EXPECT_EQ(b.window->historyGrid()->item(0, 2)->text(), q.value(0).toString());
+         },
+         true, {}, Bench::Mode::Program, historyDb},
+        {"reading a history file",
+         [started](Bench& b) {
+             started(b);
+             TestEnv::writeFile(HistoryText::folder() + QStringLiteral("/b5.txt"),
+                                historyLines(0, {"111", "222", "333", "444", "555"}).toUtf8());
+         },
+         {},
+         [](Bench& b) {
+             b.prompter.queueFile(HistoryText::folder() + QStringLiteral("/b5.txt"));
+             b.window->action(QStringLiteral("mnuRed"))->trigger();
+             return b.state.history.drawCount() == 5;
+         },
+         [](Bench& b, bool) { windowShowsStoredDraws(b); }, true, {}, Bench::Mode::Program, historyDb},
+        {"appending draws from a file",
+         [started](Bench& b) {
+             started(b);
+             TestEnv::writeFile(Paths::dataRoot() + QStringLiteral("/more.txt"),
+                                historyLines(3, {"111", "222"}).toUtf8());
+         },
+         {},
+         [count](Bench& b) {
+             b.prompter.queueFile(Paths::dataRoot() + QStringLiteral("/more.txt"));
+             b.window->action(QStringLiteral("mnuRead"))->trigger();
+             return b.state.history.drawCount() == *count + 2;
+         },
+         drawsStored(2), true, {}, Bench::Mode::Program, historyDb},
+        {"entering a user", {}, {},
+         [](Bench& b) { return b.start() && b.prompter.messages().isEmpty(); },
+         [](Bench& b, bool completed) {
+             if (completed)
+                 windowShowsStoredDraws(b);
+         },
+         true, {}, Bench::Mode::Program, historyDb},
+        {"creating a user", {}, [](Bench&) { return Paths::dataRoot(); },
+         [](Bench& b) {
+             Frmpre list(b.registry, b.state);
+             b.prompter.queueInput(QStringLiteral("乙"));
+             b.prompter.queueInput(QString());
+             b.prompter.queueInput(QString());
+             list.createUser();
+             return b.registry.isTaken(QStringLiteral("乙"));
+         },
+         [](Bench&, bool completed) {
+             EXPECT_EQ(QFileInfo::exists(UserFiles::mainDb(QStringLiteral("乙"))), completed);
+         },
+         false, {}, Bench::Mode::Program},
+    };
+}
+
 } // namespace
+
+TEST(WriteFailures, Draws)
+{
+    runTable(historyCommands());
+}
 
 TEST(WriteFailures, FilterTemplatesAndNamedSettings)
 {
