@@ -28,6 +28,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStorageInfo>
+#include <QUrl>
 
 #include "TestEnv.h"
 #include "app/AppState.h"
@@ -203,6 +204,17 @@ public:
                 QSqlQuery(Database::get(name)).exec(QStringLiteral("PRAGMA busy_timeout=50"));
     }
 
+    // Closes every connection to the user's databases, as the download does
+    // before it swaps the history database.
+    void closeDatabases()
+    {
+        hub.store().close();
+        history->setHistoryDatabase(QSqlDatabase());
+        history->setCandidateDatabase(QSqlDatabase());
+        for (const QString& name : {kHistoryConnection, kHistoryReader, kCandidateReader})
+            Database::close(name);
+    }
+
     // Starts the program's main window on the user, as entering the user does.
     bool start()
     {
@@ -338,7 +350,7 @@ private:
         const bool own = connection.isEmpty();
         if (own) {
             connection = kDump;
-            if (Database::open(path, connection) != Database::OpenStatus::Ok)
+            if (Database::open(path, connection) != Database::OpenStatus::Ok && !openUnchanging(path, connection))
                 return QByteArray("unreadable database");
         }
         QByteArray out;
@@ -368,6 +380,23 @@ private:
     }
 
     Mode m_mode;
+    // A database that cannot be opened for writing (a read-only folder without
+    // the files of its write-ahead log) is read as a file that nothing changes.
+    static bool openUnchanging(const QString& path, const QString& connection)
+    {
+        Database::close(connection);
+        bool opened = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+            db.setDatabaseName(QStringLiteral("file:%1?immutable=1").arg(QString::fromUtf8(QUrl::toPercentEncoding(path, "/"))));
+            opened = db.open();
+        }
+        if (!opened)
+            QSqlDatabase::removeDatabase(connection);
+        return opened;
+    }
+
     QString m_mount;
     bool m_mounted = false;
     std::unique_ptr<TestEnv::ReadOnlyFolder> m_readOnly;
@@ -397,9 +426,8 @@ struct Command {
     std::function<QString(Condition)> pending = {};
 };
 
-// What a row expects: the command completes or fails, or (where the size of the
-// write decides) either.
-enum class Expect { Completes, Fails, Either };
+// What a row expects: the command completes or fails.
+enum class Expect { Completes, Fails };
 
 inline Expect expectedOf(const Command& c, Condition cond)
 {
@@ -409,10 +437,10 @@ inline Expect expectedOf(const Command& c, Condition cond)
     case Condition::NoSpace:
     case Condition::FewKB:
     case Condition::ReadOnlyFolder: return Expect::Fails;
-    case Condition::FewHundredKB: return Expect::Either;
+    case Condition::FewHundredKB: return Expect::Completes; // room for every command's small write
     case Condition::Locked: return c.writesDatabase ? Expect::Fails : Expect::Completes;
     }
-    return Expect::Either;
+    return Expect::Fails;
 }
 
 // A message in the driver's or the system's English ("database is locked",
@@ -450,16 +478,15 @@ inline void runRow(const Command& c, Condition cond)
     if (::testing::Test::HasFatalFailure())
         return;
     bench.prompter.forget();
-    if (qEnvironmentVariableIsSet("WRITES_DEBUG"))
-        std::cout << "free: " << QStorageInfo(bench.userDir).bytesAvailable() << "\n";
     const bool completed = c.run(bench);
+    if (qEnvironmentVariableIsSet("WRITES_DEBUG"))
+        std::cout << "row: " << c.name << ", " << nameOf(cond) << (completed ? ": completed\n" : ": failed\n");
     bench.releaseLock();
     const QStringList messages = bench.prompter.notices;
     const Expect expect = expectedOf(c, cond);
     if (expect == Expect::Completes) {
         EXPECT_TRUE(completed) << messages.join('|').toStdString();
-    }
-    if (expect == Expect::Fails) {
+    } else {
         EXPECT_FALSE(completed);
     }
     if (completed) {

@@ -2,12 +2,18 @@
 // database: it completes, or it leaves the person's files as they were and says
 // why in Chinese; and it works once the cause is gone. One table a module.
 #include <QCoreApplication>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
 #include "WriteFailureTable.h"
+#include "../platform/LoopbackServer.h"
+#include "filter/frmPrint.h"
+#include "history/HistoryDownload.h"
+#include "platform/Download.h"
 #include "../prize/PrizeTestData.h"
 #include "charts/FrmJcsarr.h"
 #include "dialogs/frmYunshi.h"
@@ -151,8 +157,6 @@ std::vector<Command> otherCommands()
              GAganDj w(QStringLiteral("甲"), game(3, false), rows, drawOf(QStringLiteral("123")));
              w.writeRecordAndClose();
              EXPECT_EQ(w.result(), QDialog::Accepted);
-             if (qEnvironmentVariableIsSet("WRITES_DEBUG"))
-                 std::cout << "record: " << w.recordPath().toStdString() << " " << QFileInfo(w.recordPath()).size() << " free " << QStorageInfo(w.recordPath()).bytesAvailable() << "\n";
              return !w.recordPath().isEmpty();
          },
          [](Bench&, bool completed) {
@@ -304,7 +308,17 @@ std::vector<Command> historyCommands()
              return b.state.history.drawCount() == *count + 2;
          },
          drawsStored(2), true, {}, Bench::Mode::Program, historyDb},
-        {"entering a user", {}, {},
+        {"entering a user",
+         [](Bench& b) {
+             // A user who has worked with the program before: a filter window
+             // has kept its candidates.
+             ASSERT_TRUE(b.start());
+             b.window.reset();
+             CandidateHub candidates;
+             ASSERT_TRUE(candidates.open(b.candidatePath()));
+             candidates.store().close();
+         },
+         {},
          [](Bench& b) { return b.start() && b.prompter.messages().isEmpty(); },
          [](Bench& b, bool completed) {
              if (completed)
@@ -327,7 +341,86 @@ std::vector<Command> historyCommands()
     };
 }
 
+// A history database of the program's layout holding `draws` three-digit draws.
+QByteArray downloadedHistory(int draws)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("h.mdb"));
+    QStringList statements = Templates::historySchema();
+    for (int i = 1; i <= draws; ++i)
+        statements << QStringLiteral("INSERT INTO fig (idx, fig0, fig1, fig2, fig3, fig4, fig5, fig6, fig7) "
+                                     "VALUES (%1, %2, %3, %4, %5, 0, 0, 0, 0)")
+                          .arg(i)
+                          .arg(2024000 + i)
+                          .arg(i % 10)
+                          .arg((i + 3) % 10)
+                          .arg((i + 7) % 10);
+    EXPECT_TRUE(Database::create(path, statements));
+    return TestEnv::readFile(path);
+}
+
+QString printedFile()
+{
+    return Paths::dataRoot() + QStringLiteral("/打印.pdf");
+}
+
+// The download's swap of the history database, and printing to a file.
+std::vector<Command> downloadAndPrintCommands()
+{
+    auto server = std::make_shared<std::unique_ptr<LoopbackServer>>();
+    const QString base = HistoryDownload::historyFileNames().at(0);
+    return {
+        {"swapping in a downloaded history",
+         [server, base](Bench& b) {
+             *server = std::make_unique<LoopbackServer>(60000);
+             ASSERT_TRUE((*server)->listening());
+             ASSERT_TRUE(Download::setBaseUrl((*server)->baseUrl()));
+             (*server)->serve(HistoryDownload::databasePath(base), downloadedHistory(40));
+             (void)b;
+         },
+         {},
+         [base](Bench& b) {
+             HistoryDownload::DatabaseContext c;
+             c.choose = [base] { return HistoryDownload::Choice{base, 0}; };
+             c.userName = QStringLiteral("甲");
+             c.userFolder = b.userDir;
+             c.mainDbPath = b.historyPath();
+             c.candidateDbPath = b.candidatePath();
+             c.settingsApp = QStringLiteral("OV甲");
+             c.store = b.history.get();
+             c.closeDatabases = [&b] { b.closeDatabases(); };
+             c.options.timeoutMs = 5000;
+             return HistoryDownload::downloadHistoryDatabase(c).status == HistoryDownload::DatabaseResult::Replaced;
+         },
+         [](Bench& b, bool completed) {
+             if (completed) {
+                 EXPECT_EQ(storedDraws(b), 40);
+             }
+         },
+         true, {}, Bench::Mode::Filter, historyDb},
+        {"printing to a PDF file", {}, [](Bench&) { return Paths::dataRoot(); },
+         [](Bench&) {
+             frmPrint preview(QStringLiteral("<01>1 2 3\n<02>4 5 6\n<03>7 8 9"));
+             QPrinter printer(QPrinter::HighResolution);
+             printer.setOutputFormat(QPrinter::PdfFormat);
+             printer.setOutputFileName(printedFile());
+             preview.printTo(&printer);
+             // A whole PDF ends with its end marker; a cut one does not.
+             return TestEnv::readFile(printedFile()).trimmed().endsWith("%%EOF");
+         },
+         [](Bench&, bool completed) {
+             EXPECT_EQ(QFileInfo::exists(printedFile()), completed) << "an empty or cut file left behind";
+         },
+         false, {Condition::FewHundredKB, Condition::Locked}},
+    };
+}
+
 } // namespace
+
+TEST(WriteFailures, DownloadAndPrint)
+{
+    runTable(downloadAndPrintCommands());
+}
 
 TEST(WriteFailures, Draws)
 {
