@@ -330,7 +330,7 @@ TEST_F(HistoryFile, AppendingIntoADatabaseThatRefusesWritesBlamesTheDatabase)
     const auto r = HistoryText::readAppending(s, kUser);
     EXPECT_EQ(r.status, HistoryText::ReadResult::Refused);
     EXPECT_EQ(s.drawCount(), 2);
-    EXPECT_EQ(prompter.messages().last(), QStringLiteral("历史号码数据库写入失败，历史号码没有改变。"));
+    EXPECT_EQ(prompter.messages().last(), QStringLiteral("历史号码数据库写入失败：读写出错（no）。历史号码没有改变。"));
 }
 
 TEST_F(HistoryFile, AppendingReaderIntoAFullHistoryIsRefused)
@@ -395,6 +395,19 @@ TEST_F(HistoryFile, TakenHistoryNameIsMovedAsideAndNothingIsRead)
     r = HistoryText::readReplacing(s, kUser);
     EXPECT_EQ(r.status, HistoryText::ReadResult::Read);
     EXPECT_EQ(s.digit(1, 1), 7);
+
+    // A second history file moved aside on the same day keeps the first one's copy.
+    const QString second = HistoryText::folder() + QStringLiteral("/third.txt");
+    TestEnv::writeFile(second, "2004001 5555555\r\n");
+    prompter.clear();
+    prompter.queueAnswer(Prompter::Answer::Ok);
+    prompter.queueFile(second);
+    prompter.queueAnswer(Prompter::Answer::Ok);
+    EXPECT_EQ(HistoryText::readReplacing(s, kUser).status, HistoryText::ReadResult::RenameConflict);
+    const QString secondDated = QString(dated).replace(QStringLiteral(" .TXT"), QStringLiteral(" (2).TXT"));
+    EXPECT_EQ(TestEnv::readFile(dated), QByteArray("2004001 1234567\r\n"));
+    EXPECT_EQ(TestEnv::readFile(secondDated), QByteArray("2004001 7654321\r\n"));
+    EXPECT_TRUE(prompter.calls()[2].text.contains(QStringLiteral("改名为:") + QFileInfo(secondDated).fileName()));
 }
 
 TEST_F(HistoryFile, CancelledOrWrongChoicesChangeNothing)
@@ -421,7 +434,8 @@ TEST_F(HistoryFile, CancelledOrWrongChoicesChangeNothing)
 
 // A file chosen outside the history folder is the person's own: it is copied in
 // under the history name and stays where and as it was, with nothing written
-// beside it. An older history file there is kept under the dated name.
+// beside it. An older history file there is kept under the dated name, and a
+// second read on the same day keeps its older file too, under a numbered name.
 TEST_F(HistoryFile, AFileOutsideTheHistoryFolderIsCopiedInAndLeftAlone)
 {
     HistoryStore s;
@@ -447,7 +461,11 @@ TEST_F(HistoryFile, AFileOutsideTheHistoryFolderIsCopiedInAndLeftAlone)
         EXPECT_EQ(TestEnv::readFile(chosen), bytes);
         EXPECT_EQ(QDir(own).entryList(QDir::Files), QStringList{QStringLiteral("cash3.txt")});
         EXPECT_EQ(TestEnv::readFile(HistoryText::filePath(kUser)), bytes);
-        EXPECT_EQ(TestEnv::readFile(dated), appending ? QByteArray("older 2\r\n") : QByteArray("older 1\r\n"));
+        EXPECT_EQ(TestEnv::readFile(dated), QByteArray("older 1\r\n"));
+        if (appending) {
+            EXPECT_EQ(TestEnv::readFile(QString(dated).replace(QStringLiteral(" .TXT"), QStringLiteral(" (2).TXT"))),
+                      QByteArray("older 2\r\n"));
+        }
         // Only the first question and the file choice: nothing asks to read again.
         EXPECT_EQ(prompter.callsOf(QStringLiteral("message")).size(), 1u);
     }
