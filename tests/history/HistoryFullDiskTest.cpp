@@ -188,3 +188,27 @@ TEST_F(HistoryFullDisk, AReadThatCannotCompleteChangesNothingAndSaysTheDiskIsFul
     EXPECT_EQ(prompter.messages().size(), 1);
     expectAgreement(s);
 }
+
+// A history text that cannot be written on a full disk is told with its cause,
+// and the file keeps its older lines whole.
+TEST_F(HistoryFullDisk, AHistoryTextThatCannotBeWrittenIsToldAsAFullDisk)
+{
+    HistoryStore s;
+    loadStore(s);
+    ASSERT_EQ(s.appendDraws(someDraws(3, 1)), HistoryStore::AppendResult::Appended);
+    ASSERT_TRUE(HistoryText::write(s, kReader));
+    const QByteArray before = TestEnv::readFile(HistoryText::filePath(kReader));
+    ASSERT_EQ(s.appendDraws(someDraws(400, 4)), HistoryStore::AppendResult::Appended);
+    fillDisk(0);
+    prompter.clear();
+    EXPECT_FALSE(HistoryText::writeOrTell(s, kReader));
+    freeDisk();
+    EXPECT_EQ(TestEnv::readFile(HistoryText::filePath(kReader)), before);
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(prompter.messages()[0].contains(QStringLiteral("磁盘已满"))) << prompter.messages()[0].toStdString();
+
+    prompter.clear();
+    EXPECT_TRUE(HistoryText::writeOrTell(s, kReader));
+    EXPECT_TRUE(prompter.messages().isEmpty());
+    EXPECT_EQ(TestEnv::readFile(HistoryText::filePath(kReader)).count('\n'), 403);
+}

@@ -238,6 +238,41 @@ TEST_F(HistoryFile, FilesWithoutAReadableDrawChangeNothing)
     expectAgreement(s);
 }
 
+// A file of another game (fewer digits a line than the game has positions) says
+// so, and where the game is chosen; nothing changes.
+TEST_F(HistoryFile, AFileOfAGameWithFewerDigitsSaysWhereTheGameIsChosen)
+{
+    const struct {
+        int positions;
+        QByteArray content;
+        QString digits, item;
+    } cases[] = {
+        {7, "2004001 1234\r\n2004002 5678\r\n2004003 9012\r\n", QStringLiteral("4位数字"), QStringLiteral("“选4[篮彩]”")},
+        {5, "123\r\n456\r\n7890\r\n321\r\n", QStringLiteral("3位数字"), QStringLiteral("“天天彩选3”")},
+        {4, "12\r\n34\r\n", QStringLiteral("2位数字"), QStringLiteral("“选号规则”菜单")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.positions);
+        rules.positionCount = c.positions;
+        HistoryStore s;
+        loadStore(s);
+        const QString chosen = HistoryText::folder() + QStringLiteral("/short.txt");
+        TestEnv::writeFile(chosen, c.content);
+        prompter.clear();
+        prompter.queueAnswer(Prompter::Answer::Ok);
+        prompter.queueFile(chosen);
+        EXPECT_EQ(HistoryText::readReplacing(s, kUser).status, HistoryText::ReadResult::NoReadableDraw);
+        EXPECT_EQ(s.drawCount(), 0);
+        ASSERT_EQ(prompter.messages().size(), 2);
+        const QString told = prompter.messages()[1];
+        EXPECT_TRUE(told.contains(c.digits)) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("%1位").arg(c.positions))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("选号规则"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(c.item)) << told.toStdString();
+        EXPECT_EQ(TestEnv::readFile(chosen), c.content);
+    }
+}
+
 TEST_F(HistoryFile, LongFilesKeepTheirNewestDrawsAndAppendingSaysWhatDidNotFit)
 {
     HistoryStore s;
