@@ -153,6 +153,29 @@ void fillOmission(OmissionTable& om, int value)
         row.fill(value);
 }
 
+// Writes the size columns of the given held rows back to their `fig` rows, all
+// or none.
+bool storeSizeColumns(QSqlDatabase db, const std::vector<StatRow>& stats, const std::vector<qint64>& rowIds,
+                      const std::vector<int>& rows)
+{
+    Database::Transaction tx(db);
+    QSqlQuery up(db);
+    if (!tx.ok()
+        || !up.prepare(QStringLiteral("UPDATE fig SET Bignum=?,Smlnum=?,ZnumD=?,ZnumX=? WHERE rowid=?")))
+        return false;
+    for (int r : rows) {
+        const StatRow& s = stats[size_t(r)];
+        up.bindValue(0, int(s[Stat::Bignum]));
+        up.bindValue(1, int(s[Stat::Smlnum]));
+        up.bindValue(2, int(s[Stat::ZnumD]));
+        up.bindValue(3, int(s[Stat::ZnumX]));
+        up.bindValue(4, rowIds[size_t(r)]);
+        if (!up.exec())
+            return false;
+    }
+    return tx.commit();
+}
+
 } // namespace
 
 HistoryStore::HistoryStore()
@@ -357,6 +380,16 @@ bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString*
         }
     }
     next.drawCount = std::min(row, int(kMaxDraws));
+
+    // Size columns stored under another split of the special number (another
+    // range, none, or an earlier rule) follow the game's rule again, in memory
+    // and in `fig`. Should `fig` refuse them, the next load tries again.
+    std::vector<int> resplit;
+    for (int r = 1; r <= next.drawCount; ++r)
+        if (resplitSizeColumns(next.stats[r], next.digits[r], rules))
+            resplit.push_back(r);
+    if (!resplit.empty())
+        storeSizeColumns(historyDb, next.stats, next.figRowId, resplit);
 
     QSqlQuery y(historyDb);
     if (y.exec(QStringLiteral("SELECT * FROM Ylqs ORDER BY rowid DESC LIMIT 1")) && y.next())
