@@ -617,5 +617,26 @@ TEST_F(Store, SizeColumnsStoredUnderAnotherSplitAreRecomputedOnLoad)
         }
         expectAgreement(s);
     }
+
+    // Draws older than the newest 4096, which are not held, are put right in
+    // `fig` too: the parameter list reads every stored draw.
+    {
+        QSqlQuery q(hist());
+        ASSERT_TRUE(hist().transaction());
+        q.prepare(QStringLiteral("INSERT INTO fig (idx, fig0, fig1, fig2, fig3, fig4, fig5, Bignum, Smlnum, ZnumD, "
+                                 "ZnumX) VALUES (?, ?, 0, 0, 0, 0, 0, 0, 5, 0, 0)"));
+        for (int idx = 6; idx < 6 + HistoryStore::kMaxDraws; ++idx) {
+            q.addBindValue(idx);
+            q.addBindValue(1000 + idx);
+            ASSERT_TRUE(q.exec());
+        }
+        ASSERT_TRUE(hist().commit());
+    }
+    rules.specialExists = true;
+    HistoryStore s;
+    loadStore(s);
+    EXPECT_EQ(s.period(1), 1006);
+    for (int idx = 1; idx <= 5; ++idx)
+        EXPECT_EQ(stored(idx, sizeColumns), special04[size_t(idx - 1)]) << "draw " << idx;
     EXPECT_TRUE(prompter.messages().isEmpty());
 }
