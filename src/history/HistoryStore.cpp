@@ -614,6 +614,12 @@ bool HistoryStore::commit(Data& next, const std::function<bool(Data&)>& mainWrit
     return true;
 }
 
+bool HistoryStore::failedWith(const QSqlQuery& q)
+{
+    m_writeError = q.lastError();
+    return false;
+}
+
 void HistoryStore::reportShortCopyFailure() const
 {
     Prompter::instance().message(
@@ -732,9 +738,9 @@ bool HistoryStore::deleteLatest()
         q.prepare(QStringLiteral("DELETE FROM fig WHERE rowid=?"));
         q.addBindValue(rowid);
         if (!q.exec() || q.numRowsAffected() != 1)
-            return false;
+            return failedWith(q);
         if (!q.exec(QStringLiteral("DELETE FROM Ylqs WHERE rowid=(SELECT MAX(rowid) FROM Ylqs)")))
-            return false;
+            return failedWith(q);
         d.figRowId[last] = -1;
         if (d.drawCount == 0) {
             fillOmission(d.omission, 1);
@@ -759,19 +765,22 @@ bool HistoryStore::clear()
     const bool ok = commit(next, [&](Data& d) {
         QSqlQuery q(m_historyDb);
         if (!q.exec(QStringLiteral("DELETE FROM fig")) || !q.exec(QStringLiteral("DELETE FROM Ylqs")))
-            return false;
+            return failedWith(q);
         fillOmission(d.omission, 1);
         return true;
     }, true);
     return changed(ok);
 }
 
-bool HistoryStore::omissionBefore(int row, OmissionTable* out) const
+bool HistoryStore::omissionBefore(int row, OmissionTable* out, QSqlError* error) const
 {
     // Row r's `Ylqs` row is the (total - drawCount + r)-th in stored order.
     QSqlQuery c(m_historyDb);
-    if (!c.exec(QStringLiteral("SELECT COUNT(*) FROM Ylqs")) || !c.next())
+    if (!c.exec(QStringLiteral("SELECT COUNT(*) FROM Ylqs")) || !c.next()) {
+        if (error)
+            *error = c.lastError();
         return false;
+    }
     const int total = c.value(0).toInt();
     const int rank = total - m_d.drawCount + row; // 1-based rank of row's own Ylqs row
     if (rank < 1)
@@ -779,8 +788,11 @@ bool HistoryStore::omissionBefore(int row, OmissionTable* out) const
     QSqlQuery y(m_historyDb);
     y.prepare(QStringLiteral("SELECT * FROM Ylqs ORDER BY rowid LIMIT 1 OFFSET ?"));
     y.addBindValue(rank >= 2 ? rank - 2 : 0);
-    if (!y.exec() || !y.next())
+    if (!y.exec() || !y.next()) {
+        if (error)
+            *error = y.lastError();
         return false;
+    }
     OmissionTable om{};
     fillOmission(om, 0);
     readYlqs(y, om);
@@ -809,7 +821,8 @@ bool HistoryStore::replaceDraw(int row, int period, const DrawDigits& digits)
         if (digits[j] < 0 || digits[j] > 9)
             return false;
     OmissionTable om{};
-    if (!omissionBefore(row, &om)) {
+    m_writeError = QSqlError();
+    if (!omissionBefore(row, &om, &m_writeError)) {
         reportFailure();
         return false;
     }
@@ -826,18 +839,18 @@ bool HistoryStore::replaceDraw(int row, int period, const DrawDigits& digits)
             return false;
         QSqlQuery up(m_historyDb);
         if (!up.prepare(updateStatement(QStringLiteral("fig"), figWriteColumns())))
-            return false;
+            return failedWith(up);
         QSqlQuery yup(m_historyDb);
         if (!yup.prepare(updateStatement(QStringLiteral("Ylqs"), ylqsWriteColumns())))
-            return false;
+            return failedWith(yup);
         for (int r = row; r <= last; ++r) {
             computeRow(d, r, om);
             up.bindValue(bindFigRow(up, idxOf(d, r), d.stats[r], d.digits[r], d.digitMask[r]), d.figRowId[r]);
             if (!up.exec() || up.numRowsAffected() != 1)
-                return false;
+                return failedWith(up);
             yup.bindValue(bindYlqsRow(yup, d.digits[r][0], om), ylqsIds[r - row]);
             if (!yup.exec())
-                return false;
+                return failedWith(yup);
         }
         d.omission = om;
         return true;
@@ -865,12 +878,12 @@ bool HistoryStore::renumberPeriods(int row, int first)
             up.bindValue(0, p == 0 ? idxOf(d, r) : p);
             up.bindValue(1, d.figRowId[r]);
             if (!up.exec())
-                return false;
+                return failedWith(up);
             if (r - row < int(ylqsIds.size())) {
                 yup.bindValue(0, p);
                 yup.bindValue(1, ylqsIds[r - row]);
                 if (!yup.exec())
-                    return false;
+                    return failedWith(yup);
             }
         }
         return true;

@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 
 #include "history/DrawStatistics.h"
@@ -152,7 +153,7 @@ private:
     bool rebuildShortCopy(const Data& d);
     bool commit(Data& next, const std::function<bool(Data&)>& mainWrites, bool zeroGailv = false);
     void reportShortCopyFailure() const;
-    bool omissionBefore(int row, OmissionTable* out) const;
+    bool omissionBefore(int row, OmissionTable* out, QSqlError* error = nullptr) const;
     void reportFailure() const;
     // Ends a change of the draws: the failure told, or the analysis marked stale.
     bool changed(bool ok);
@@ -165,4 +166,6 @@ private:
     bool m_analysisValid = false;
     // What made the last write of the history database fail, for its message.
     QSqlError m_writeError;
+    // Keeps a failed statement's error as the cause to tell; always false.
+    bool failedWith(const QSqlQuery& q);
 };

@@ -166,8 +166,10 @@ WriteFailure failureOf(const QSqlError& error)
         return WriteFailure::DiskError;
     if (is(5, "database is locked") || is(6, "database table is locked"))
         return WriteFailure::Locked;
+    // A database that is open but cannot make its journal beside it: the folder
+    // refuses new files.
     if (is(8, "attempt to write a readonly database") || is(3, "access permission denied")
-        || is(23, "authorization denied"))
+        || is(23, "authorization denied") || is(14, "unable to open database file"))
         return WriteFailure::NoPermission;
     if (is(11, "database disk image is malformed") || is(26, "file is not a database"))
         return WriteFailure::Damaged;

@@ -11,12 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
 
-#include <sys/mount.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -30,6 +30,7 @@
 #include <QStorageInfo>
 #include <QUrl>
 
+#include "SmallDisk.h"
 #include "TestEnv.h"
 #include "app/AppState.h"
 #include "app/Frmmain.h"
@@ -124,9 +125,7 @@ public:
         static int counter = 0;
         const QString base = TestEnv::useFreshFolders();
         m_mount = base + QStringLiteral("/small%1").arg(++counter);
-        QDir().mkpath(m_mount);
-        if (canMount())
-            m_mounted = ::mount("tmpfs", QFile::encodeName(m_mount).constData(), "tmpfs", 0, "size=16m") == 0;
+        m_disk = std::make_unique<SmallDisk>(m_mount, 16 << 20);
         QDir().mkpath(m_mount + QStringLiteral("/data"));
         QDir().mkpath(m_mount + QStringLiteral("/config"));
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_mount + QStringLiteral("/data")));
@@ -175,14 +174,13 @@ public:
         Database::close(kHistoryReader);
         history.reset();
         Database::close(kHistoryConnection);
-        if (m_mounted)
-            ::umount2(QFile::encodeName(m_mount).constData(), MNT_DETACH);
+        m_disk.reset();
         TestEnv::useFreshFolders();
     }
     Bench(const Bench&) = delete;
     Bench& operator=(const Bench&) = delete;
 
-    bool mounted() const { return m_mounted; }
+    bool mounted() const { return m_disk->mounted(); }
     QString historyPath() const { return userDir + QStringLiteral("/甲.mdb"); }
     QString candidatePath() const { return userDir + QStringLiteral("/filnum.mdb"); }
     QSqlDatabase candidates() { return Database::get(hub.store().connectionName()); }
@@ -271,7 +269,7 @@ public:
     // Takes the condition away again.
     void release()
     {
-        QFile::remove(m_mount + QStringLiteral("/filler"));
+        m_disk->empty();
         if (m_readOnly) {
             m_readOnly.reset();
             reopenCandidates();
@@ -326,18 +324,8 @@ private:
 
     void fillLeaving(qint64 free)
     {
-        ASSERT_TRUE(m_mounted);
-        QFile filler(m_mount + QStringLiteral("/filler"));
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Append));
-        const QByteArray chunk(64 * 1024, 'f');
-        while (filler.write(chunk) == chunk.size() && filler.flush()) {
-        }
-        const QByteArray small(4096, 'f');
-        while (filler.write(small) == small.size() && filler.flush()) {
-        }
-        filler.close();
-        const qint64 size = QFileInfo(filler.fileName()).size();
-        ASSERT_TRUE(QFile::resize(filler.fileName(), std::max<qint64>(0, size - free)));
+        ASSERT_TRUE(mounted());
+        m_disk->fillLeaving(free);
     }
 
     // What a database stores: every table's rows in order, read through the
@@ -398,7 +386,7 @@ private:
     }
 
     QString m_mount;
-    bool m_mounted = false;
+    std::unique_ptr<SmallDisk> m_disk;
     std::unique_ptr<TestEnv::ReadOnlyFolder> m_readOnly;
 };
 
@@ -455,22 +443,16 @@ inline bool hasEnglishWords(const QString& text)
 inline void runRow(const Command& c, Condition cond)
 {
     SCOPED_TRACE(std::string(c.name) + ", " + nameOf(cond));
-    if (needsSmallDisk(cond) && !Bench::canMount()) {
-        std::cout << "[ skipped  ] " << c.name << ", " << nameOf(cond) << ": needs a small filesystem of its own\n";
-        return;
-    }
-    if (c.pending && !c.pending(cond).isEmpty()) {
-        std::cout << "[ skipped  ] " << c.name << ", " << nameOf(cond) << ": " << c.pending(cond).toStdString() << "\n";
-        return;
-    }
+    if (needsSmallDisk(cond) && !Bench::canMount())
+        GTEST_SKIP() << "needs a small filesystem of its own (mounting one is for the superuser)";
+    if (c.pending && !c.pending(cond).isEmpty())
+        GTEST_SKIP() << c.pending(cond).toStdString();
     Bench bench(c.mode);
-    if (needsSmallDisk(cond) && !bench.mounted()) {
-        std::cout << "[ skipped  ] " << c.name << ", " << nameOf(cond) << ": mounting a tmpfs was refused\n";
-        return;
-    }
+    if (needsSmallDisk(cond) && !bench.mounted())
+        GTEST_SKIP() << "mounting a small filesystem was refused";
     if (c.prepare)
         c.prepare(bench);
-    if (::testing::Test::HasFatalFailure())
+    if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped())
         return;
     // Taken before the condition: a database held locked cannot be read.
     const auto before = bench.snapshot();
@@ -519,12 +501,40 @@ inline void runRow(const Command& c, Condition cond)
     c.stored(bench, true);
 }
 
-inline void runTable(const std::vector<Command>& commands)
+// One row of the table: a command under a condition.
+struct Row {
+    Command command;
+    Condition condition;
+};
+
+// Every command of `commands` under every condition.
+inline std::vector<Row> rowsOf(const std::vector<Command>& commands)
 {
+    std::vector<Row> rows;
     for (const Command& c : commands)
         for (Condition cond : {Condition::NoSpace, Condition::FewKB, Condition::FewHundredKB, Condition::ReadOnlyFolder,
                                Condition::Locked})
-            runRow(c, cond);
+            rows.push_back({c, cond});
+    return rows;
+}
+
+// A row's test name: the command's words and the condition, letters and digits only.
+inline std::string rowName(const ::testing::TestParamInfo<Row>& info)
+{
+    std::string out;
+    bool upper = true;
+    for (const char* p : {info.param.command.name, " ", nameOf(info.param.condition)}) {
+        for (; *p; ++p) {
+            const unsigned char ch = static_cast<unsigned char>(*p);
+            if (std::isalnum(ch)) {
+                out += upper ? char(std::toupper(ch)) : char(ch);
+                upper = false;
+            } else {
+                upper = true;
+            }
+        }
+    }
+    return out;
 }
 
 } // namespace WriteTable
