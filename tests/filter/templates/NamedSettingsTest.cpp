@@ -325,7 +325,8 @@ TEST_F(NamedSettingsTest, TheFinderSaysWhyADeleteOrRenameFailed)
     ASSERT_EQ(prompter.messages().size(), 2);
     EXPECT_TRUE(prompter.messages()[0].startsWith("过滤设置删除失败：")) << prompter.messages()[0].toStdString();
     EXPECT_TRUE(prompter.messages()[1].startsWith("过滤设置改名失败："));
+    // The cause, in Chinese: the database refused every write.
     for (const QString& m : prompter.messages())
-        EXPECT_GT(m.size(), 15) << m.toStdString();
+        EXPECT_TRUE(m.endsWith(QStringLiteral("：没有写入权限"))) << m.toStdString();
     EXPECT_EQ(savedNames(), QStringList{"one"});
 }
