@@ -29,10 +29,11 @@ QString folder();
 // The history text file of a user ("{user} 数字号码.TXT" in folder()); empty for a
 // name that cannot be a file name.
 QString filePath(const QString& userName);
-// The lines the history gives (without line ends).
+// The lines the held draws give (without line ends).
 QStringList lines(const HistoryStore& store);
-// Rewrites the user's history text file from the held history, atomically: on
-// failure the old file stays as it was. False when it could not be written.
+// Rewrites the user's history text file from the stored history (the held draws
+// and the older stored ones), atomically: on failure the old file stays as it
+// was. False when it could not be written.
 bool write(const HistoryStore& store, const QString& userName);
 
 // One line of a history text file.
@@ -52,18 +53,16 @@ Line parseLine(const QString& line, int previousPeriod, int positionCount);
 
 // The draws that the lines of a file give.
 struct FileDraws {
-    std::vector<DrawDigits> draws; // at most HistoryStore::kMaxDraws of them
-    int found = 0;                 // readable draws in the lines, also those not in `draws`
-    int unreadable = 0;            // lines passed over because their digits could not be read
+    std::vector<DrawDigits> draws;
+    int found = 0;      // readable draws in the lines (the size of `draws`)
+    int unreadable = 0; // lines passed over because their digits could not be read
 };
 // The draws of a whole file for the replacing reader: blank lines and lines
-// whose digits cannot be read are passed over; of more than kMaxDraws draws the
-// newest kMaxDraws are kept.
+// whose digits cannot be read are passed over.
 FileDraws drawsOfFile(const QStringList& lines, int positionCount);
 // The draws of a file newer than `newestPeriod` for the appending reader: only
 // lines whose first seven characters (the whole line when shorter) are a number
-// above newestPeriod, in file order; of more than kMaxDraws the first kMaxDraws
-// are kept (`found` counts them all).
+// above newestPeriod, in file order.
 FileDraws newerDrawsOfFile(const QStringList& lines, int newestPeriod, int positionCount);
 // Larger files are not history files and are not read.
 constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
@@ -79,13 +78,12 @@ struct ReadResult {
         RenameConflict, // a file of the history name was in the way; nothing was read
         CannotOpen,     // the file could not be read or renamed; nothing changed
         NoReadableDraw, // not one line gave a draw; nothing changed, nothing renamed
-        Refused,        // the store refused the draws (full, or a database failure)
+        Refused,        // the store refused the draws (a database failure)
         Read            // the draws were read and stored
     };
     Status status = Cancelled;
     int drawsStored = 0; // draws added to the history
     int unreadable = 0;  // lines passed over because their digits could not be read
-    int notStored = 0;   // readable draws beyond the limit of held draws
     QString file;        // the file that was read
     bool historyChanged() const { return status == Read; }
 };
@@ -93,11 +91,11 @@ struct ReadResult {
 // The replacing reader: asks, lets the person choose a .txt file and reads it; a
 // file without one readable draw is told and changes nothing. Otherwise keeps a
 // copy "{file} By {user}.TXT" beside it, renames it to the user's history name in
-// its folder, then replaces the whole history by its draws (the newest
-// kMaxDraws, with the loader's notice). Marks the analysis stale.
+// its folder, then replaces the whole history by its draws (all stored, the
+// newest kMaxDraws held, with the loader's notice). Marks the analysis stale.
 ReadResult readReplacing(HistoryStore& store, const QString& userName);
 // The appending reader: the same steps, then appends the file's draws newer than
-// the newest held period and says how many did not fit. Marks the analysis stale.
+// the newest held period. Marks the analysis stale.
 ReadResult readAppending(HistoryStore& store, const QString& userName);
 
 } // namespace HistoryText

@@ -72,30 +72,87 @@ std::vector<DrawDigits> held(const HistoryStore& s)
 }
 } // namespace
 
-TEST_F(Store, AppendingStopsAtTheLimit)
+// Past the limit every draw is stored, memory holds the newest kMaxDraws, and
+// each held draw's statistics are those of the whole history counted through.
+TEST_F(Store, TheHistoryGrowsPastTheLimitAndMemoryHoldsItsNewestDraws)
 {
+    constexpr int kMax = HistoryStore::kMaxDraws;
+    std::vector<DrawDigits> all = someDraws(kMax - 1, 1000001);
     HistoryStore s;
     loadStore(s);
-    ASSERT_EQ(s.appendDraws(someDraws(4095, 1000001)), HistoryStore::AppendResult::Appended);
-    int appended = 0;
-    ASSERT_EQ(s.appendDraws(someDraws(3, 2000001), &appended), HistoryStore::AppendResult::Appended);
-    EXPECT_EQ(appended, 1);
-    EXPECT_EQ(s.drawCount(), 4096);
-    EXPECT_EQ(s.period(4096), 2000001);
-    EXPECT_EQ(count(hist(), QStringLiteral("fig")), 4096);
-    EXPECT_EQ(count(cand(), QStringLiteral("fig")), 4096);
-    EXPECT_TRUE(prompter.messages().isEmpty());
+    const auto expectHeldAreNewestOf = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const int older = int(all.size()) - kMax;
+        ASSERT_EQ(s.drawCount(), std::min<int>(kMax, int(all.size())));
+        ASSERT_EQ(s.olderDrawCount(), std::max(0, older));
+        const std::vector<StatRow> want = recomputed(all, rules, 1);
+        for (int r = 1; r <= s.drawCount(); ++r) {
+            const size_t i = size_t(std::max(0, older) + r - 1);
+            ASSERT_EQ(s.draw(r), all[i]) << "row " << r;
+            for (int c = 0; c < Stat::Count; ++c)
+                ASSERT_DOUBLE_EQ(s.stat(r, Stat::Column(c)), want[i][size_t(c)])
+                    << "row " << r << " " << Stat::nameOf(c).toStdString();
+        }
+        EXPECT_EQ(s.nextPeriod(), all.back()[0] + 1);
+        std::vector<DrawDigits> storedOlder;
+        ASSERT_TRUE(s.olderDraws(&storedOlder));
+        EXPECT_TRUE(std::equal(storedOlder.begin(), storedOlder.end(), all.begin()));
+        expectAgreement(s); // a restart holds the same
+    };
+    ASSERT_EQ(s.appendDraws(all), HistoryStore::AppendResult::Appended);
+    expectHeldAreNewestOf("one below the limit");
 
-    // Full: nothing is stored and the input-error message is shown.
-    EXPECT_EQ(s.appendDraws(someDraws(1, 3000001), &appended), HistoryStore::AppendResult::Full);
-    EXPECT_EQ(appended, 0);
-    EXPECT_EQ(count(hist(), QStringLiteral("fig")), 4096);
-    ASSERT_EQ(prompter.messages().size(), 1);
-    EXPECT_EQ(prompter.messages().first(), HistoryStore::appendRefusedMessage(7));
-    EXPECT_EQ(prompter.calls().back().title, QStringLiteral("输入错误"));
-    EXPECT_FALSE(s.appendTypedDraw(draw(0, {1, 1, 1, 1, 1, 1, 1})));
-    EXPECT_EQ(s.drawCount(), 4096);
+    // Three more at 4095: all are stored, the oldest two leave memory and the person
+    // is told so once.
+    int appended = 0;
+    const std::vector<DrawDigits> three = someDraws(3, 2000001);
+    ASSERT_EQ(s.appendDraws(three, &appended), HistoryStore::AppendResult::Appended);
+    all.insert(all.end(), three.begin(), three.end());
+    EXPECT_EQ(appended, 3);
+    ASSERT_EQ(prompter.messages(), QStringList{HistoryStore::windowNotice()});
+    expectHeldAreNewestOf("appended past the limit");
+
+    // A typed draw at the limit is stored, and told no more.
+    ASSERT_TRUE(s.appendTypedDraw(draw(0, {1, 2, 3, 4, 5, 6, 7})));
+    all.push_back(draw(2000004, {1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(prompter.messages().size(), 1);
+    expectHeldAreNewestOf("typed at the limit");
+
+    // Deleting the newest holds the newest older draw again.
+    ASSERT_TRUE(s.deleteLatest());
+    all.pop_back();
+    expectHeldAreNewestOf("deleted");
+
+    // An edit of the first held draw counts on from the stored draw before it.
+    DrawDigits edited = all[size_t(all.size() - kMax)];
+    edited[3] = (edited[3] + 5) % 10;
+    ASSERT_TRUE(s.replaceDraw(1, edited[0], edited));
+    all[size_t(all.size() - kMax)] = edited;
+    expectHeldAreNewestOf("edited");
+
+    // More draws in one file than memory holds.
+    const std::vector<DrawDigits> many = someDraws(kMax + 500, 3000001, 7);
+    ASSERT_EQ(s.appendDraws(many), HistoryStore::AppendResult::Appended);
+    all.insert(all.end(), many.begin(), many.end());
+    expectHeldAreNewestOf("appended more than memory holds");
+    EXPECT_EQ(prompter.messages().size(), 1);
+
+    // Reading a whole file of 4,500 draws replaces the history with every one of them.
+    all = someDraws(4500, 1000001, 3);
+    ASSERT_TRUE(s.replaceAll(all));
+    std::vector<StatRow> fromZero = recomputed(all, rules, 0);
+    EXPECT_EQ(s.olderDrawCount(), 4500 - kMax);
+    EXPECT_EQ(count(hist(), QStringLiteral("fig")), 4500);
+    for (int r : {1, 2, kMax})
+        for (int c = 0; c < Stat::Count; ++c)
+            ASSERT_DOUBLE_EQ(s.stat(r, Stat::Column(c)), fromZero[size_t(4500 - kMax + r - 1)][size_t(c)]) << r;
     expectAgreement(s);
+    EXPECT_EQ(prompter.messages().size(), 1); // the reader tells the loader's notice itself
+
+    // Clearing empties every table.
+    ASSERT_TRUE(s.clear());
+    EXPECT_EQ(s.olderDrawCount(), 0);
+    EXPECT_EQ(count(hist(), QStringLiteral("fig")), 0);
 }
 
 TEST_F(Store, TableWithMoreThanTheLimitLoadsItsNewestDraws)
