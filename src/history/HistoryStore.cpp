@@ -321,7 +321,8 @@ bool HistoryStore::olderDraws(std::vector<DrawDigits>* out) const
         return true;
     QSqlQuery q(m_historyDb);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT %1 FROM fig ORDER BY idx, rowid LIMIT ?").arg(figReadColumns()));
+    q.prepare(QStringLiteral("SELECT rowid, fig0, fig1, fig2, fig3, fig4, fig5, fig6, fig7 FROM fig "
+                             "ORDER BY idx, rowid LIMIT ?"));
     q.addBindValue(m_d.idxOffset);
     if (!q.exec())
         return false;
