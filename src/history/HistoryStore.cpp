@@ -476,7 +476,7 @@ void HistoryStore::dropOldest(Data& d, int count)
     d.idxOffset += count;
 }
 
-bool HistoryStore::holdNewestOlderDraw(Data& d) const
+bool HistoryStore::holdNewestOlderDraw(Data& d)
 {
     if (d.idxOffset < 1 || d.drawCount >= kMaxDraws)
         return true;
@@ -487,8 +487,10 @@ bool HistoryStore::holdNewestOlderDraw(Data& d) const
     q.prepare(QStringLiteral("SELECT %1 FROM fig ORDER BY idx, rowid LIMIT ? OFFSET ?").arg(figReadColumns()));
     q.addBindValue(d.idxOffset - from);
     q.addBindValue(from);
-    if (!q.exec())
+    if (!q.exec()) {
+        m_writeError = q.lastError();
         return false;
+    }
     std::optional<DrawDigits> before;
     if (from < d.idxOffset - 1) {
         if (!q.next())
@@ -523,16 +525,21 @@ bool HistoryStore::insertDraws(Data& d, const std::vector<DrawDigits>& draws, Om
 {
     QSqlQuery fig(m_historyDb);
     QSqlQuery ylqs(m_historyDb);
-    if (!fig.prepare(insertStatement(QStringLiteral("fig"), figWriteColumns()))
-        || !ylqs.prepare(insertStatement(QStringLiteral("Ylqs"), ylqsWriteColumns())))
+    const auto failed = [this](const QSqlQuery& q) {
+        m_writeError = q.lastError();
         return false;
+    };
+    if (!fig.prepare(insertStatement(QStringLiteral("fig"), figWriteColumns())))
+        return failed(fig);
+    if (!ylqs.prepare(insertStatement(QStringLiteral("Ylqs"), ylqsWriteColumns())))
+        return failed(ylqs);
     const uint8_t mask = positionsMask(m_rules.positionCount);
     const auto store = [&](int idx, const StatRow& stats, const DrawDigits& dg) {
         bindFigRow(fig, idx, stats, dg, mask);
         if (!fig.exec())
-            return false;
+            return failed(fig);
         bindYlqsRow(ylqs, dg[0], om);
-        return ylqs.exec();
+        return ylqs.exec() || failed(ylqs);
     };
     const int total = int(draws.size());
     dropOldest(d, d.drawCount + total - kMaxDraws);
@@ -570,14 +577,18 @@ bool HistoryStore::writeGailv(const Data& d, bool zeroAll)
         cols << QStringLiteral("Gailv%1").arg(p);
     }
     QSqlQuery ids(m_historyDb);
-    if (!ids.exec(QStringLiteral("SELECT rowid FROM Gailv ORDER BY rowid LIMIT 10")))
+    if (!ids.exec(QStringLiteral("SELECT rowid FROM Gailv ORDER BY rowid LIMIT 10"))) {
+        m_writeError = ids.lastError();
         return false;
+    }
     std::vector<qint64> rows;
     while (ids.next())
         rows.push_back(ids.value(0).toLongLong());
     QSqlQuery up(m_historyDb);
-    if (!up.prepare(updateStatement(QStringLiteral("Gailv"), cols)))
+    if (!up.prepare(updateStatement(QStringLiteral("Gailv"), cols))) {
+        m_writeError = up.lastError();
         return false;
+    }
     for (int k = 0; k < int(rows.size()); ++k) {
         int i = 0;
         for (int p = 1; p <= n; ++p) {
@@ -586,8 +597,10 @@ bool HistoryStore::writeGailv(const Data& d, bool zeroAll)
             up.bindValue(i++, zeroAll ? 0.0 : d.probability[p][k]);
         }
         up.bindValue(i++, rows[k]);
-        if (!up.exec())
+        if (!up.exec()) {
+            m_writeError = up.lastError();
             return false;
+        }
     }
     return true;
 }
@@ -630,17 +643,24 @@ bool HistoryStore::rebuildShortCopy(const Data& d)
 
 bool HistoryStore::commit(Data& next, const std::function<bool(Data&)>& mainWrites, bool zeroGailv)
 {
+    m_writeError = QSqlError();
     if (!usable(m_historyDb))
         return false;
     Database::Transaction mainTx(m_historyDb);
-    if (!mainTx.ok() || !mainWrites(next))
+    if (!mainTx.ok()) {
+        m_writeError = m_historyDb.lastError();
+        return false;
+    }
+    if (!mainWrites(next))
         return false;
     recount(next);
     if (!writeGailv(next, zeroGailv))
         return false;
 
-    if (!mainTx.commit())
+    if (!mainTx.commit()) {
+        m_writeError = m_historyDb.lastError();
         return false;
+    }
     m_d = std::move(next);
     // The short copy in the candidate database is derived data, written after the
     // history: a copy that cannot be written (a damaged or full candidate
@@ -673,7 +693,8 @@ void HistoryStore::noteWindowMoved(int olderBefore)
 
 void HistoryStore::reportFailure() const
 {
-    Prompter::instance().message(QStringLiteral("历史号码数据库写入失败，历史号码没有改变。"),
+    Prompter::instance().message(QStringLiteral("历史号码数据库写入失败：%1。历史号码没有改变。")
+                                     .arg(Database::causeOf(m_writeError)),
                                  QStringLiteral("数据库错误"), Prompter::Buttons::Ok,
                                  Prompter::Icon::Critical);
 }
@@ -719,8 +740,10 @@ bool HistoryStore::replaceAll(const std::vector<DrawDigits>& draws, int* stored)
     next.drawCount = 0;
     const bool ok = commit(next, [&](Data& d) {
         QSqlQuery q(m_historyDb);
-        if (!q.exec(QStringLiteral("DELETE FROM fig")) || !q.exec(QStringLiteral("DELETE FROM Ylqs")))
+        if (!q.exec(QStringLiteral("DELETE FROM fig")) || !q.exec(QStringLiteral("DELETE FROM Ylqs"))) {
+            m_writeError = q.lastError();
             return false;
+        }
         // A whole-file reading counts omissions from 0; an empty result is an empty
         // history, whose counts are 1 as after a load.
         OmissionTable om{};

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 #include "history/DrawStatistics.h"
@@ -156,7 +157,7 @@ private:
     // Moves the oldest `count` held rows out of memory; they stay stored.
     static void dropOldest(Data& d, int count);
     // Holds the newest stored draw that is not held again, as row 1.
-    bool holdNewestOlderDraw(Data& d) const;
+    bool holdNewestOlderDraw(Data& d);
     // The draw a held row is compared with; nullptr for the first draw of all.
     static const DrawDigits* previousDraw(const Data& d, int row);
     void recount(Data& d) const;
@@ -182,4 +183,6 @@ private:
     bool m_loaded = false;
     bool m_analysisValid = false;
     bool m_windowTold = false; // the person knows that older draws are not held
+    // What made the last write of the history database fail, for its message.
+    QSqlError m_writeError;
 };

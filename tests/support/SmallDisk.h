@@ -1,8 +1,8 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+
+#include <gtest/gtest.h>
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -10,11 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QString>
 
 // A small filesystem of its own (a tmpfs, when the test may mount one) that can
 // be filled up to a few bytes. Without it (not the superuser, mounting refused,
-// or ORVANE_TEST_NO_MOUNT set) the test makes the writes fail as a full disk
+// or ORVANE_TEST_NO_MOUNT set) a test makes the writes fail as a full disk
 // makes them fail, through the write-failure hook of the code under test.
 class SmallDisk {
 public:
@@ -41,7 +40,7 @@ public:
     // Fills the disk, then frees `free` bytes of the filling again.
     void fillLeaving(qint64 free)
     {
-        QFile filler(m_path + QStringLiteral("/filler"));
+        QFile filler(fillerPath());
         ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Append));
         const QByteArray chunk(64 * 1024, 'f');
         while (filler.write(chunk) == chunk.size() && filler.flush()) {
@@ -50,7 +49,8 @@ public:
         const qint64 size = QFileInfo(filler.fileName()).size();
         ASSERT_TRUE(QFile::resize(filler.fileName(), std::max<qint64>(0, size - free)));
     }
-    void empty() { QFile::remove(m_path + QStringLiteral("/filler")); }
+    void empty() { QFile::remove(fillerPath()); }
+    QString fillerPath() const { return m_path + QStringLiteral("/filler"); }
 
 private:
     QString m_path;
