@@ -222,9 +222,15 @@ std::optional<DrawDigits> readDigits(const QSqlQuery& q, uint8_t* mask = nullptr
 // range, none, or an earlier rule) follow the game's rule again, in every `fig`
 // row, held or older: the parameter list reads them all from the table. All
 // rows or none are written; a row whose digits cannot be read is left to the
-// load to report.
+// load to report, and the next row's CnumDx with it.
 void resplitStoredSizeColumns(QSqlDatabase db, const GameRules& rules)
 {
+    std::vector<int> columns{Stat::Bignum, Stat::Smlnum, Stat::ZnumD, Stat::ZnumX, Stat::CnumDx};
+    for (int c = Stat::Bitsml1; c <= Stat::Bitsml7; ++c)
+        columns.push_back(c);
+    QStringList names;
+    for (const int c : columns)
+        names << Stat::nameOf(c);
     struct Change {
         qint64 rowId;
         StatRow stats;
@@ -233,8 +239,10 @@ void resplitStoredSizeColumns(QSqlDatabase db, const GameRules& rules)
     {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT rowid,fig1,fig2,fig3,fig4,fig5,fig6,fig7,Bignum,Smlnum,ZnumD,ZnumX FROM fig")))
+        if (!q.exec(QStringLiteral("SELECT rowid,fig1,fig2,fig3,fig4,fig5,fig6,fig7,%1 FROM fig ORDER BY idx, rowid")
+                        .arg(names.join(QLatin1Char(',')))))
             return;
+        std::optional<DrawDigits> previous;
         while (q.next()) {
             DrawDigits digits{};
             bool readable = true;
@@ -244,29 +252,36 @@ void resplitStoredSizeColumns(QSqlDatabase db, const GameRules& rules)
                 readable = d && *d >= 0 && *d <= 9;
                 digits[size_t(p)] = readable ? *d : 0;
             }
+            // The four size columns must hold numbers; an empty CnumDx or flag reads 0.
             StatRow stats{};
-            const Stat::Column size[] = {Stat::Bignum, Stat::Smlnum, Stat::ZnumD, Stat::ZnumX};
-            for (int i = 0; i < 4 && readable; ++i) {
-                const std::optional<int> v = q.value(8 + i).isNull() ? std::nullopt : Database::intOf(q.value(8 + i));
-                readable = v.has_value();
-                stats[size[i]] = readable ? *v : 0;
+            for (size_t i = 0; i < columns.size() && readable; ++i) {
+                const QVariant v = q.value(8 + int(i));
+                const std::optional<int> n = !v.isNull() ? Database::intOf(v)
+                                             : i < 4     ? std::nullopt
+                                                         : std::optional<int>(0);
+                readable = n.has_value();
+                const bool flag = columns[i] >= Stat::Bitsml1 && columns[i] <= Stat::Bitsml7;
+                if (readable)
+                    stats[size_t(columns[i])] = flag ? (*n != 0 ? -1 : 0) : *n;
             }
-            if (readable && resplitSizeColumns(stats, digits, rules))
+            if (readable && resplitSizeColumns(stats, digits, rules, previous ? &*previous : nullptr))
                 changes.push_back({q.value(0).toLongLong(), stats});
+            previous = readable ? std::optional<DrawDigits>(digits) : std::nullopt;
         }
     }
     if (changes.empty())
         return;
+    QStringList sets;
+    for (const QString& name : names)
+        sets << name + QStringLiteral("=?");
     Database::Transaction tx(db);
     QSqlQuery up(db);
-    if (!tx.ok() || !up.prepare(QStringLiteral("UPDATE fig SET Bignum=?,Smlnum=?,ZnumD=?,ZnumX=? WHERE rowid=?")))
+    if (!tx.ok() || !up.prepare(QStringLiteral("UPDATE fig SET %1 WHERE rowid=?").arg(sets.join(QLatin1Char(',')))))
         return;
     for (const Change& c : changes) {
-        up.bindValue(0, int(c.stats[Stat::Bignum]));
-        up.bindValue(1, int(c.stats[Stat::Smlnum]));
-        up.bindValue(2, int(c.stats[Stat::ZnumD]));
-        up.bindValue(3, int(c.stats[Stat::ZnumX]));
-        up.bindValue(4, c.rowId);
+        for (size_t i = 0; i < columns.size(); ++i)
+            up.bindValue(int(i), int(c.stats[size_t(columns[i])]));
+        up.bindValue(int(columns.size()), c.rowId);
         if (!up.exec())
             return;
     }
@@ -468,7 +483,7 @@ bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString*
     // Held draws follow the game's size rule even when `fig` refused the new
     // values (the next load tries again).
     for (int r = 1; r <= next.drawCount; ++r)
-        resplitSizeColumns(next.stats[r], next.digits[r], rules);
+        resplitSizeColumns(next.stats[r], next.digits[r], rules, r > 1 ? &next.digits[r - 1] : nullptr);
 
     QSqlQuery y(historyDb);
     if (y.exec(QStringLiteral("SELECT * FROM Ylqs ORDER BY rowid DESC LIMIT 1")) && y.next())

@@ -611,12 +611,13 @@ TEST_F(Store, StoredValuesThatDoNotFitAreReportedNotTruncated)
     }
 }
 
-// The size columns of a history stored while the five-position game had no
-// special number (split at 4.5 everywhere, as the special number of five and six
-// positions once was) follow the game's special number 0 to 4 once the history
-// is loaded: in memory and in `fig`. A draw stored while the game had four
-// positions, and every other column, stay as stored. Loaded again without the
-// special number, the columns split at 4.5 again.
+// The size columns (counts, sums, the special position's flag and 大小同上期) of
+// a history stored while the five-position game had no special number (split at
+// 4.5 everywhere, as the special number of five and six positions once was)
+// follow the game's special number 0 to 4 once the history is loaded: in memory
+// and in `fig`. A draw stored while the game had four positions, and every other
+// column, stay as stored. Loaded again without the special number, the columns
+// split at 4.5 again.
 TEST_F(Store, SizeColumnsStoredUnderAnotherSplitAreRecomputedOnLoad)
 {
     HistoryStore writer;
@@ -629,8 +630,8 @@ TEST_F(Store, SizeColumnsStoredUnderAnotherSplitAreRecomputedOnLoad)
                                   draw(5, {7, 1, 0, 3, 2})}),
               HistoryStore::AppendResult::Appended);
 
-    const QStringList sizeColumns{"Bignum", "Smlnum", "ZnumD", "ZnumX"};
-    const QStringList otherColumns{"Sumnum", "Bitsml5", "ZnumY", "Lcz7", "CnumDx"};
+    const QStringList sizeColumns{"Bignum", "Smlnum", "ZnumD", "ZnumX", "Bitsml5", "CnumDx"};
+    const QStringList otherColumns{"Sumnum", "Bitsml4", "ZnumY", "Lcz7", "CnumJo"};
     // The stored values of a draw, by column.
     const auto stored = [this](int idx, const QStringList& columns) {
         QSqlQuery q(hist());
@@ -647,15 +648,16 @@ TEST_F(Store, SizeColumnsStoredUnderAnotherSplitAreRecomputedOnLoad)
         split45.push_back(stored(idx, sizeColumns));
         others.push_back(stored(idx, otherColumns));
     }
-    ASSERT_EQ(split45[1], (std::vector<double>{4, 1, 26, 3}));
+    ASSERT_EQ(split45[1], (std::vector<double>{4, 1, 26, 3, -1, 2}));
 
-    // Bignum, Smlnum, ZnumD, ZnumX with the special number 0..4 (2 to 4 big).
+    // Bignum, Smlnum, ZnumD, ZnumX, Bitsml5, CnumDx with the special number 0..4
+    // (2 to 4 big).
     const std::vector<std::vector<double>> special04 = {
-        split45[0],     // four positions: left as stored
-        {5, 0, 29, 0},  // 5 6 7 8 3
-        {2, 3, 17, 2},  // 0 9 1 8 1
-        {1, 4, 4, 8},   // 2 2 2 2 4
-        {2, 3, 9, 4},   // 7 1 0 3 2
+        split45[0],           // four positions: left as stored
+        {5, 0, 29, 0, 0, 1},  // 5 6 7 8 3 after 1 2 3 6 (0)
+        {2, 3, 17, 2, -1, 2}, // 0 9 1 8 1
+        {1, 4, 4, 8, 0, 2},   // 2 2 2 2 4
+        {2, 3, 9, 4, 0, 4},   // 7 1 0 3 2
     };
     rules.specialExists = true;
     rules.specialMax = 4;

@@ -38,6 +38,9 @@ struct HistoryFilterArgs {
     // The same-k filters for 2 to 6: k neighbouring positions ("历史同号限连续")
     // instead of any k positions.
     bool consecutive = false;
+    // The game, whose special number the big-small filter splits at its own
+    // middle (its positions are positionCount's).
+    GameRules rules;
 };
 
 struct HistoryFilterOutcome {
