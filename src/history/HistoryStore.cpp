@@ -411,13 +411,13 @@ bool HistoryStore::insertRows(Data& d, int from, int to, OmissionTable om, QStri
     QSqlQuery fig(m_historyDb);
     if (!fig.prepare(insertStatement(QStringLiteral("fig"), cols))) {
         if (error)
-            *error = fig.lastError().text();
+            *error = Database::causeOf(fig.lastError());
         return false;
     }
     QSqlQuery ylqs(m_historyDb);
     if (!ylqs.prepare(insertStatement(QStringLiteral("Ylqs"), ylqsWriteColumns()))) {
         if (error)
-            *error = ylqs.lastError().text();
+            *error = Database::causeOf(ylqs.lastError());
         return false;
     }
     for (int r = from; r <= to; ++r) {
@@ -425,7 +425,7 @@ bool HistoryStore::insertRows(Data& d, int from, int to, OmissionTable om, QStri
         bindFigRow(fig, idxOf(d, r), d.stats[r], d.digits[r], d.digitMask[r]);
         if (!fig.exec()) {
             if (error)
-                *error = fig.lastError().text();
+                *error = Database::causeOf(fig.lastError());
             return false;
         }
         d.figRowId[r] = fig.lastInsertId().toLongLong();
@@ -433,7 +433,7 @@ bool HistoryStore::insertRows(Data& d, int from, int to, OmissionTable om, QStri
         bindYlqsRow(ylqs, d.digits[r][0], om);
         if (!ylqs.exec()) {
             if (error)
-                *error = ylqs.lastError().text();
+                *error = Database::causeOf(ylqs.lastError());
             return false;
         }
     }
@@ -539,14 +539,16 @@ bool HistoryStore::commit(Data& next, const std::function<bool(Data&)>& mainWrit
 void HistoryStore::reportShortCopyFailure() const
 {
     Prompter::instance().message(
-        QStringLiteral("历史号码已保存。候选号码数据库(filnum.mdb)中的历史号码副本没能写入，"
-                       "下次修改历史号码时将再次写入该副本。"),
+        QStringLiteral("历史号码已保存。候选号码数据库(filnum.mdb)中的历史号码副本没能写入（%1），"
+                       "下次修改历史号码时将再次写入该副本。")
+            .arg(Database::causeOfWrite(m_candidateDb)),
         QStringLiteral("数据库错误"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
 }
 
 void HistoryStore::reportFailure() const
 {
-    Prompter::instance().message(QStringLiteral("历史号码数据库写入失败，历史号码没有改变。"),
+    Prompter::instance().message(QStringLiteral("历史号码数据库写入失败：%1。历史号码没有改变。")
+                                     .arg(Database::causeOfWrite(m_historyDb)),
                                  QStringLiteral("数据库错误"), Prompter::Buttons::Ok,
                                  Prompter::Icon::Critical);
 }

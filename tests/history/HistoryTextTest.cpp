@@ -330,7 +330,7 @@ TEST_F(HistoryFile, AppendingIntoADatabaseThatRefusesWritesBlamesTheDatabase)
     const auto r = HistoryText::readAppending(s, kUser);
     EXPECT_EQ(r.status, HistoryText::ReadResult::Refused);
     EXPECT_EQ(s.drawCount(), 2);
-    EXPECT_EQ(prompter.messages().last(), QStringLiteral("历史号码数据库写入失败，历史号码没有改变。"));
+    EXPECT_EQ(prompter.messages().last().toStdString(), "历史号码数据库写入失败：读写出错。历史号码没有改变。");
 }
 
 TEST_F(HistoryFile, AppendingReaderIntoAFullHistoryIsRefused)
