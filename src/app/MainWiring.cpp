@@ -335,5 +335,5 @@ void MainWiring::downloadHistoryDatabase()
         return;
     m_window.load();
     if (r.status == HistoryDownload::DatabaseResult::Replaced)
-        HistoryText::write(m_state.history, m_state.UserName);
+        HistoryText::writeOrTell(m_state.history, m_state.UserName);
 }

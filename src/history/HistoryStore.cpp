@@ -410,30 +410,34 @@ bool HistoryStore::insertRows(Data& d, int from, int to, OmissionTable om, QStri
     const QStringList& cols = figWriteColumns();
     QSqlQuery fig(m_historyDb);
     if (!fig.prepare(insertStatement(QStringLiteral("fig"), cols))) {
+        m_writeError = fig.lastError();
         if (error)
-            *error = Database::causeOf(fig.lastError());
+            *error = Database::causeOf(m_writeError);
         return false;
     }
     QSqlQuery ylqs(m_historyDb);
     if (!ylqs.prepare(insertStatement(QStringLiteral("Ylqs"), ylqsWriteColumns()))) {
+        m_writeError = ylqs.lastError();
         if (error)
-            *error = Database::causeOf(ylqs.lastError());
+            *error = Database::causeOf(m_writeError);
         return false;
     }
     for (int r = from; r <= to; ++r) {
         computeRow(d, r, om);
         bindFigRow(fig, idxOf(d, r), d.stats[r], d.digits[r], d.digitMask[r]);
         if (!fig.exec()) {
+            m_writeError = fig.lastError();
             if (error)
-                *error = Database::causeOf(fig.lastError());
+                *error = Database::causeOf(m_writeError);
             return false;
         }
         d.figRowId[r] = fig.lastInsertId().toLongLong();
 
         bindYlqsRow(ylqs, d.digits[r][0], om);
         if (!ylqs.exec()) {
+            m_writeError = ylqs.lastError();
             if (error)
-                *error = Database::causeOf(ylqs.lastError());
+                *error = Database::causeOf(m_writeError);
             return false;
         }
     }
@@ -452,14 +456,18 @@ bool HistoryStore::writeGailv(const Data& d, bool zeroAll)
         cols << QStringLiteral("Gailv%1").arg(p);
     }
     QSqlQuery ids(m_historyDb);
-    if (!ids.exec(QStringLiteral("SELECT rowid FROM Gailv ORDER BY rowid LIMIT 10")))
+    if (!ids.exec(QStringLiteral("SELECT rowid FROM Gailv ORDER BY rowid LIMIT 10"))) {
+        m_writeError = ids.lastError();
         return false;
+    }
     std::vector<qint64> rows;
     while (ids.next())
         rows.push_back(ids.value(0).toLongLong());
     QSqlQuery up(m_historyDb);
-    if (!up.prepare(updateStatement(QStringLiteral("Gailv"), cols)))
+    if (!up.prepare(updateStatement(QStringLiteral("Gailv"), cols))) {
+        m_writeError = up.lastError();
         return false;
+    }
     for (int k = 0; k < int(rows.size()); ++k) {
         int i = 0;
         for (int p = 1; p <= n; ++p) {
@@ -468,8 +476,10 @@ bool HistoryStore::writeGailv(const Data& d, bool zeroAll)
             up.bindValue(i++, zeroAll ? 0.0 : d.probability[p][k]);
         }
         up.bindValue(i++, rows[k]);
-        if (!up.exec())
+        if (!up.exec()) {
+            m_writeError = up.lastError();
             return false;
+        }
     }
     return true;
 }
@@ -512,17 +522,24 @@ bool HistoryStore::rebuildShortCopy(const Data& d)
 
 bool HistoryStore::commit(Data& next, const std::function<bool(Data&)>& mainWrites, bool zeroGailv)
 {
+    m_writeError = QSqlError();
     if (!usable(m_historyDb))
         return false;
     Database::Transaction mainTx(m_historyDb);
-    if (!mainTx.ok() || !mainWrites(next))
+    if (!mainTx.ok()) {
+        m_writeError = m_historyDb.lastError();
+        return false;
+    }
+    if (!mainWrites(next))
         return false;
     recount(next);
     if (!writeGailv(next, zeroGailv))
         return false;
 
-    if (!mainTx.commit())
+    if (!mainTx.commit()) {
+        m_writeError = m_historyDb.lastError();
         return false;
+    }
     m_d = std::move(next);
     // The short copy in the candidate database is derived data, written after the
     // history: a copy that cannot be written (a damaged or full candidate
@@ -548,7 +565,8 @@ void HistoryStore::reportShortCopyFailure() const
 void HistoryStore::reportFailure() const
 {
     Prompter::instance().message(QStringLiteral("历史号码数据库写入失败：%1。历史号码没有改变。")
-                                     .arg(Database::causeOfWrite(m_historyDb)),
+                                     .arg(m_writeError.isValid() ? Database::causeOf(m_writeError)
+                                                                 : Database::causeOfWrite(m_historyDb)),
                                  QStringLiteral("数据库错误"), Prompter::Buttons::Ok,
                                  Prompter::Icon::Critical);
 }
@@ -609,8 +627,10 @@ bool HistoryStore::replaceAll(const std::vector<DrawDigits>& draws, int* stored)
     }
     const bool ok = commit(next, [&](Data& d) {
         QSqlQuery q(m_historyDb);
-        if (!q.exec(QStringLiteral("DELETE FROM fig")) || !q.exec(QStringLiteral("DELETE FROM Ylqs")))
+        if (!q.exec(QStringLiteral("DELETE FROM fig")) || !q.exec(QStringLiteral("DELETE FROM Ylqs"))) {
+            m_writeError = q.lastError();
             return false;
+        }
         // A whole-file reading counts omissions from 0; an empty result is an empty
         // history, whose counts are 1 as after a load.
         OmissionTable om{};

@@ -16,7 +16,7 @@
 #include <QWindow>
 
 #include "AppTestUtil.h"
-#include "TinyDisk.h"
+#include "SmallDisk.h"
 #include "app/AppState.h"
 #include "app/Frmmain.h"
 #include "app/GameRulesReader.h"
@@ -271,7 +271,7 @@ TEST_F(MainWindowTest, AFullDiskAtEntryIsToldAsSuchAndChangesNothing)
     const QStringList names = QDir(folder).entryList(QDir::Files);
     for (const QString& name : names)
         ASSERT_TRUE(QFile::copy(file(name), kept.filePath(name)));
-    TinyDisk disk(folder, 4 << 20);
+    SmallDisk disk(folder, 4 << 20);
     if (!disk.mounted())
         GTEST_SKIP() << "needs a small filesystem of its own (the superuser mounts one)";
     for (const QString& name : names)
@@ -282,7 +282,7 @@ TEST_F(MainWindowTest, AFullDiskAtEntryIsToldAsSuchAndChangesNothing)
 
     for (const qint64 free : {0, 8 * 1024, 16 * 1024}) {
         SCOPED_TRACE(free);
-        ASSERT_TRUE(disk.fillLeaving(free));
+        ASSERT_NO_FATAL_FAILURE(disk.fillLeaving(free));
         sp.clear();
         AppState st;
         st.UserName = kUser;

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "AppTestUtil.h"
-#include "TinyDisk.h"
+#include "SmallDisk.h"
 #include "app/AppState.h"
 #include "app/Frmmain.h"
 #include "app/Frmpre.h"
@@ -248,7 +248,7 @@ TEST_F(UserListTest, AHandEditedNameThatIsNoFolderNameIsNotEntered)
 // and the same user is created once there is room.
 TEST_F(UserListTest, AUserThatCannotBeCreatedWholeLeavesEverythingAsItWas)
 {
-    TinyDisk disk(TestEnv::dataDir(), 4 << 20);
+    SmallDisk disk(TestEnv::dataDir(), 4 << 20);
     if (!disk.mounted())
         GTEST_SKIP() << "needs a small filesystem of its own (the superuser mounts one)";
     ASSERT_TRUE(Templates::ensureTemplates());
@@ -268,7 +268,7 @@ TEST_F(UserListTest, AUserThatCannotBeCreatedWholeLeavesEverythingAsItWas)
         SCOPED_TRACE(c.what);
         std::unique_ptr<TestEnv::ReadOnlyFolder> readOnly;
         if (c.free >= 0) {
-            ASSERT_TRUE(disk.fillLeaving(c.free));
+            ASSERT_NO_FATAL_FAILURE(disk.fillLeaving(c.free));
         } else {
             readOnly = std::make_unique<TestEnv::ReadOnlyFolder>(TestEnv::dataDir());
             ASSERT_TRUE(readOnly->problem().isEmpty()) << readOnly->problem().toStdString();

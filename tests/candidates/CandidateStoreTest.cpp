@@ -19,7 +19,7 @@
 
 #include "CountingStepSupport.h"
 #include "TestEnv.h"
-#include "TinyDisk.h"
+#include "SmallDisk.h"
 #include "candidates/CandidateStore.h"
 #include "platform/Database.h"
 
@@ -1718,7 +1718,7 @@ TEST_F(CandidateStoreTest, RandomStepSequencesAgreeWithAPlainModelAndReadBack)
 // A window opening its table on a full disk is told so, not that the file is damaged.
 TEST_F(CandidateStoreTest, AFullDiskIsNotTakenForADamagedFile)
 {
-    TinyDisk disk(QDir(TestEnv::dataDir()).filePath(QStringLiteral("small")), 1 << 20);
+    SmallDisk disk(QDir(TestEnv::dataDir()).filePath(QStringLiteral("small")), 1 << 20);
     if (!disk.mounted())
         GTEST_SKIP() << "needs a small filesystem of its own (the superuser mounts one)";
     const QString path = QDir(TestEnv::dataDir()).filePath(QStringLiteral("small/filnum.mdb"));
@@ -1726,7 +1726,7 @@ TEST_F(CandidateStoreTest, AFullDiskIsNotTakenForADamagedFile)
     CandidateStore store;
     ASSERT_TRUE(store.open(path)); // from now on kept with a write-ahead log
     store.close();
-    ASSERT_TRUE(disk.fillLeaving(0));
+    ASSERT_NO_FATAL_FAILURE(disk.fillLeaving(0));
     QString error;
     EXPECT_FALSE(store.open(path, &error));
     EXPECT_EQ(store.lastFailure(), Database::WriteFailure::DiskFull) << error.toStdString();

@@ -11,7 +11,7 @@
 #include <QSqlRecord>
 
 #include "TestEnv.h"
-#include "TinyDisk.h"
+#include "SmallDisk.h"
 #include "platform/Database.h"
 #include "platform/DateText.h"
 #include "platform/Paths.h"
@@ -107,7 +107,7 @@ TEST_F(PlatformTest, OpenTellsDamageFromWhatElseStopsIt)
     Database::close("t5");
 
     const QString small = Paths::beside("small");
-    TinyDisk disk(small, 1 << 20);
+    SmallDisk disk(small, 1 << 20);
     if (!disk.mounted())
         GTEST_SKIP() << "the full disk needs a small filesystem of its own (the superuser mounts one)";
     const QString logged = small + QStringLiteral("/filnum.mdb");
@@ -117,7 +117,7 @@ TEST_F(PlatformTest, OpenTellsDamageFromWhatElseStopsIt)
     ASSERT_EQ(Database::open(logged, "t6"), Database::OpenStatus::Ok);
     ASSERT_TRUE(QSqlQuery(Database::get("t6")).exec(QStringLiteral("PRAGMA journal_mode=WAL")));
     Database::close("t6");
-    ASSERT_TRUE(disk.fillLeaving(0));
+    ASSERT_NO_FATAL_FAILURE(disk.fillLeaving(0));
     const QByteArray before = TestEnv::readFile(logged);
     EXPECT_EQ(Database::open(logged, "t6", &failure), Database::OpenStatus::Failed);
     EXPECT_EQ(failure, Database::WriteFailure::DiskFull);
