@@ -1,6 +1,5 @@
 #include "UserSession.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 
@@ -91,7 +90,6 @@ Step replaceDamagedCandidates(const AppState& s, QString* why)
     }
     if (!UserFiles::copyMissingTemplates(s.UserName, UserFiles::TemplateSet::Three).isEmpty()) {
         const Database::WriteFailure failure = Database::failedWriteIn(folder);
-        QFile::remove(path);
         UserFiles::putBack(aside, path);
         *why = Texts::candidateDatabaseNotReplaced(path, Database::causeOf(failure), remedyFor(failure));
         return Step::Fatal;

@@ -324,10 +324,9 @@ TEST_F(NamedSettingsTest, TheFinderSaysWhyADeleteOrRenameFailed)
     f.renameCurrent();
     ASSERT_TRUE(q.exec("PRAGMA query_only = 0"));
     ASSERT_EQ(prompter.messages().size(), 2);
-    EXPECT_TRUE(prompter.messages()[0].startsWith("过滤设置删除失败：")) << prompter.messages()[0].toStdString();
-    EXPECT_TRUE(prompter.messages()[1].startsWith("过滤设置改名失败："));
-    for (const QString& m : prompter.messages())
-        EXPECT_GT(m.size(), 15) << m.toStdString();
+    // The cause, in the person's words (the connection is made read-only).
+    EXPECT_EQ(prompter.messages()[0].toStdString(), "过滤设置删除失败：没有写入权限");
+    EXPECT_EQ(prompter.messages()[1].toStdString(), "过滤设置改名失败：没有写入权限");
     EXPECT_EQ(savedNames(), QStringList{"one"});
 }
 
