@@ -153,6 +153,61 @@ void fillOmission(OmissionTable& om, int value)
         row.fill(value);
 }
 
+// Size columns stored under another split of the special number (another
+// range, none, or an earlier rule) follow the game's rule again, in every `fig`
+// row, held or older: the parameter list reads them all from the table. All
+// rows or none are written; a row whose digits cannot be read is left to the
+// load to report.
+void resplitStoredSizeColumns(QSqlDatabase db, const GameRules& rules)
+{
+    struct Change {
+        qint64 rowId;
+        StatRow stats;
+    };
+    std::vector<Change> changes;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT rowid,fig1,fig2,fig3,fig4,fig5,fig6,fig7,Bignum,Smlnum,ZnumD,ZnumX FROM fig")))
+            return;
+        while (q.next()) {
+            DrawDigits digits{};
+            bool readable = true;
+            for (int p = 1; p <= 7 && readable; ++p) {
+                const QVariant v = q.value(p);
+                const std::optional<int> d = v.isNull() ? std::optional<int>(0) : Database::intOf(v);
+                readable = d && *d >= 0 && *d <= 9;
+                digits[size_t(p)] = readable ? *d : 0;
+            }
+            StatRow stats{};
+            const Stat::Column size[] = {Stat::Bignum, Stat::Smlnum, Stat::ZnumD, Stat::ZnumX};
+            for (int i = 0; i < 4 && readable; ++i) {
+                const std::optional<int> v = q.value(8 + i).isNull() ? std::nullopt : Database::intOf(q.value(8 + i));
+                readable = v.has_value();
+                stats[size[i]] = readable ? *v : 0;
+            }
+            if (readable && resplitSizeColumns(stats, digits, rules))
+                changes.push_back({q.value(0).toLongLong(), stats});
+        }
+    }
+    if (changes.empty())
+        return;
+    Database::Transaction tx(db);
+    QSqlQuery up(db);
+    if (!tx.ok() || !up.prepare(QStringLiteral("UPDATE fig SET Bignum=?,Smlnum=?,ZnumD=?,ZnumX=? WHERE rowid=?")))
+        return;
+    for (const Change& c : changes) {
+        up.bindValue(0, int(c.stats[Stat::Bignum]));
+        up.bindValue(1, int(c.stats[Stat::Smlnum]));
+        up.bindValue(2, int(c.stats[Stat::ZnumD]));
+        up.bindValue(3, int(c.stats[Stat::ZnumX]));
+        up.bindValue(4, c.rowId);
+        if (!up.exec())
+            return;
+    }
+    tx.commit();
+}
+
 } // namespace
 
 HistoryStore::HistoryStore()
@@ -275,6 +330,7 @@ bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString*
             last = id;
         }
     }
+    resplitStoredSizeColumns(historyDb, rules);
     QSqlQuery q(historyDb);
     q.setForwardOnly(true);
     QStringList cols{QStringLiteral("rowid")};
@@ -357,6 +413,11 @@ bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString*
         }
     }
     next.drawCount = std::min(row, int(kMaxDraws));
+
+    // Held draws follow the game's size rule even when `fig` refused the new
+    // values (the next load tries again).
+    for (int r = 1; r <= next.drawCount; ++r)
+        resplitSizeColumns(next.stats[r], next.digits[r], rules);
 
     QSqlQuery y(historyDb);
     if (y.exec(QStringLiteral("SELECT * FROM Ylqs ORDER BY rowid DESC LIMIT 1")) && y.next())
