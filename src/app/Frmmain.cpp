@@ -398,9 +398,10 @@ void Frmmain::renameUser()
         BusyCursor busy;
         st = m_registry->rename(slot, *name, password);
     }
-    if (st == UserRegistry::Status::FolderFailed)
-        p.message(Texts::folderNotCreated(UserFiles::folder(*name)), Texts::appTitle(), Prompter::Buttons::Ok,
-                  Prompter::Icon::Warning);
+    if (st == UserRegistry::Status::FolderFailed) {
+        p.message(Texts::folderNotCreated(UserFiles::folder(*name), Database::causeOf(m_registry->lastFailure())),
+                  Texts::appTitle(), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+    }
 }
 
 void Frmmain::closeEvent(QCloseEvent* event)

@@ -329,9 +329,12 @@ bool checkHistoryDatabase(const QString& path, int* firstPeriod, int* lastPeriod
 {
     const QString conn = QStringLiteral("HistoryDownloadCheck");
     bool ok = false;
-    if (Database::open(path, conn) != Database::OpenStatus::Ok) {
+    Database::WriteFailure failure = Database::WriteFailure::None;
+    const Database::OpenStatus status = Database::open(path, conn, &failure);
+    if (status != Database::OpenStatus::Ok) {
+        // A whole file the disk cannot open is told by its cause, not as a wrong file.
         if (why)
-            *why = QStringLiteral("不是数据库文件");
+            *why = status == Database::OpenStatus::Failed ? Database::causeOf(failure) : QStringLiteral("不是数据库文件");
     } else {
         ok = HistoryCheck::replacementChecks(Database::get(conn), firstPeriod, lastPeriod, why);
     }

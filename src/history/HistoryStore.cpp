@@ -754,8 +754,9 @@ bool HistoryStore::commit(Data& next, const std::function<bool(Data&)>& mainWrit
 void HistoryStore::reportShortCopyFailure() const
 {
     Prompter::instance().message(
-        QStringLiteral("历史号码已保存。候选号码数据库(filnum.mdb)中的历史号码副本没能写入，"
-                       "下次修改历史号码时将再次写入该副本。"),
+        QStringLiteral("历史号码已保存。候选号码数据库(filnum.mdb)中的历史号码副本没能写入（%1），"
+                       "下次修改历史号码时将再次写入该副本。")
+            .arg(Database::causeOfWrite(m_candidateDb)),
         QStringLiteral("数据库错误"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
 }
 
@@ -771,7 +772,8 @@ void HistoryStore::noteWindowMoved(int olderBefore)
 void HistoryStore::reportFailure() const
 {
     Prompter::instance().message(QStringLiteral("历史号码数据库写入失败：%1。历史号码没有改变。")
-                                     .arg(Database::causeOf(m_writeError)),
+                                     .arg(m_writeError.isValid() ? Database::causeOf(m_writeError)
+                                                                 : Database::causeOfWrite(m_historyDb)),
                                  QStringLiteral("数据库错误"), Prompter::Buttons::Ok,
                                  Prompter::Icon::Critical);
 }

@@ -109,12 +109,18 @@ QString defaultAnswer(int cmd)
     return QStringLiteral("10");
 }
 
-bool ensureTable(QSqlDatabase db)
+bool ensureTable(QSqlDatabase db, Database::WriteFailure* failure)
 {
+    if (failure)
+        *failure = Database::WriteFailure::None;
     if (Database::hasTable(db, QStringLiteral("Xhmb")))
         return true;
     QSqlQuery q(db);
-    return q.exec(QStringLiteral("CREATE TABLE Xhmb (idx INTEGER, cmd INTEGER, nmb INTEGER)"));
+    if (q.exec(QStringLiteral("CREATE TABLE Xhmb (idx INTEGER, cmd INTEGER, nmb INTEGER)")))
+        return true;
+    if (failure)
+        *failure = Database::failureOf(q.lastError());
+    return false;
 }
 
 QVector<Step> steps(QSqlDatabase db)

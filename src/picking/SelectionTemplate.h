@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVector>
 
+#include "platform/Database.h"
+
 class PickModel;
 class PickHistory;
 
@@ -37,8 +39,8 @@ QVector<Step> steps(QSqlDatabase db);
 bool addStep(QSqlDatabase db, int cmd, int nmb);
 // Deletes the step numbered `row` and renumbers the rest 1, 2, 3 ... in table order.
 bool deleteStep(QSqlDatabase db, int row);
-// Creates `Xhmb` when the database lacks it.
-bool ensureTable(QSqlDatabase db);
+// Creates `Xhmb` when the database lacks it; `failure` receives what stopped it.
+bool ensureTable(QSqlDatabase db, Database::WriteFailure* failure = nullptr);
 
 // Runs every step against the current picks. Frequency steps read the percentages
 // over all held draws; saved-pick steps read `savedDb`.

@@ -14,6 +14,7 @@
 #include <QTableWidget>
 
 #include "platform/BusyCursor.h"
+#include "platform/Database.h"
 #include "platform/LongTableView.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
@@ -337,7 +338,9 @@ void GAganDj::writeRecordAndClose()
     const QStringList lines = PrizeRecord::lines(m_result, m_rows, m_listRs, m_draw, now);
     m_recordPath = PrizeRecord::write(PrizeRecord::recordFolder(m_user), now, lines);
     if (m_recordPath.isEmpty())
-        Prompter::instance().message(QStringLiteral("兑奖记录文件写入失败!"), PrizeCheck::messageTitle(),
+        Prompter::instance().message(QStringLiteral("兑奖记录文件写入失败：%1!")
+                                         .arg(Database::causeOf(Database::failedWriteIn(PrizeRecord::recordFolder(m_user)))),
+                                     PrizeCheck::messageTitle(),
                                      Prompter::Buttons::Ok, Prompter::Icon::Warning);
     accept();
 }

@@ -398,10 +398,11 @@ TEST_F(Store, FailedWritesChangeNothing)
 // keeps every change of the draws, and is told on its own, once per change.
 TEST_F(Store, AShortCopyThatCannotBeWrittenNeverUndoesADraw)
 {
-    const QString copyFailed = QStringLiteral("历史号码已保存。候选号码数据库(filnum.mdb)中的历史号码副本没能写入，"
-                                              "下次修改历史号码时将再次写入该副本。");
     for (const bool damagedFile : {false, true}) {
         SCOPED_TRACE(damagedFile ? "candidate database damaged" : "short copy refuses changes");
+        const QString copyFailed = QStringLiteral("历史号码已保存。候选号码数据库(filnum.mdb)中的历史号码副本没能写入（%1），"
+                                                  "下次修改历史号码时将再次写入该副本。")
+                                       .arg(damagedFile ? QStringLiteral("已损坏") : QStringLiteral("读写出错"));
         TearDown();
         SetUp();
         HistoryStore s;
@@ -434,7 +435,7 @@ TEST_F(Store, AShortCopyThatCannotBeWrittenNeverUndoesADraw)
             prompter.clear();
             EXPECT_TRUE(c.change()) << c.what;
             EXPECT_EQ(s.drawCount(), c.drawsAfter) << c.what;
-            EXPECT_EQ(prompter.messages(), QStringList{copyFailed}) << c.what;
+            EXPECT_EQ(prompter.messages().join('|').toStdString(), copyFailed.toStdString()) << c.what;
             // The history database holds the change.
             HistoryStore fresh;
             ASSERT_TRUE(fresh.load(hist(), rules));

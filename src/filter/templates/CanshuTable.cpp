@@ -25,7 +25,7 @@ bool isNumberColumn(const Column& c)
 bool failed(QSqlQuery& q, QString* error)
 {
     if (error)
-        *error = q.lastError().text();
+        *error = Database::causeOf(q.lastError());
     return false;
 }
 
@@ -85,7 +85,7 @@ bool save(QSqlDatabase& db, const QString& name, const FilterParameters::Record&
     Database::Transaction tx(db);
     if (!tx.ok()) {
         if (error)
-            *error = db.lastError().text();
+            *error = Database::causeOf(db.lastError());
         return false;
     }
     QSqlQuery drop(db);
@@ -114,7 +114,7 @@ bool save(QSqlDatabase& db, const QString& name, const FilterParameters::Record&
         return failed(insert, error);
     if (!tx.commit()) {
         if (error)
-            *error = db.lastError().text();
+            *error = Database::causeOf(db.lastError());
         return false;
     }
     return true;
@@ -158,7 +158,7 @@ bool rename(QSqlDatabase& db, const QString& oldName, const QString& newName, QS
     Database::Transaction tx(db);
     if (!tx.ok()) {
         if (error)
-            *error = db.lastError().text();
+            *error = Database::causeOf(db.lastError());
         return false;
     }
     // A name stands for one setting: the rows already under the new name give
@@ -178,7 +178,7 @@ bool rename(QSqlDatabase& db, const QString& oldName, const QString& newName, QS
         return failed(q, error);
     if (!tx.commit()) {
         if (error)
-            *error = db.lastError().text();
+            *error = Database::causeOf(db.lastError());
         return false;
     }
     return true;

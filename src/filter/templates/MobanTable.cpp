@@ -170,7 +170,7 @@ std::optional<qint64> append(QSqlDatabase& db, int code, const QVariantMap& valu
     const std::optional<int> count = stepCount(db);
     if (!tx.ok() || !count) {
         if (error)
-            *error = db.lastError().text();
+            *error = Database::causeOf(db.lastError());
         return std::nullopt;
     }
     const qint64 idx = qint64(*count) + 1;
@@ -187,7 +187,7 @@ std::optional<qint64> append(QSqlDatabase& db, int code, const QVariantMap& valu
         q.addBindValue(v);
     if (!q.exec() || !tx.commit()) {
         if (error)
-            *error = q.lastError().isValid() ? q.lastError().text() : db.lastError().text();
+            *error = q.lastError().isValid() ? Database::causeOf(q.lastError()) : Database::causeOf(db.lastError());
         return std::nullopt;
     }
     return idx;
@@ -215,7 +215,7 @@ std::optional<std::vector<Step>> stepsOf(QSqlQuery& q, QString* error)
     }
     if (q.lastError().isValid()) {
         if (error)
-            *error = q.lastError().text();
+            *error = Database::causeOf(q.lastError());
         return std::nullopt;
     }
     return out;
@@ -230,7 +230,7 @@ bool deleteLast(QSqlDatabase& db, QString* error)
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("DELETE FROM moban WHERE rowid = (SELECT MAX(rowid) FROM moban)"))) {
         if (error)
-            *error = q.lastError().text();
+            *error = Database::causeOf(q.lastError());
         return false;
     }
     return true;
@@ -242,13 +242,13 @@ std::optional<std::vector<Step>> readSteps(const QSqlDatabase& db, QString* erro
     QSqlQuery exists(db);
     if (!exists.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE lower(name) = 'moban'"))) {
         if (error)
-            *error = exists.lastError().text();
+            *error = Database::causeOf(exists.lastError());
         return std::nullopt;
     }
     if (!exists.next()) {
         if (exists.lastError().isValid()) {
             if (error)
-                *error = exists.lastError().text();
+                *error = Database::causeOf(exists.lastError());
             return std::nullopt;
         }
         return std::vector<Step>{};
@@ -257,7 +257,7 @@ std::optional<std::vector<Step>> readSteps(const QSqlDatabase& db, QString* erro
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT * FROM moban ORDER BY rowid"))) {
         if (error)
-            *error = q.lastError().text();
+            *error = Database::causeOf(q.lastError());
         return std::nullopt;
     }
     return stepsOf(q, error);

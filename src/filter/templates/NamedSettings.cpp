@@ -3,6 +3,7 @@
 #include <QSqlError>
 
 #include "CanshuTable.h"
+#include "platform/Database.h"
 #include "platform/DateText.h"
 #include "platform/Prompter.h"
 
@@ -52,12 +53,12 @@ SaveResult save(QSqlDatabase db, const FilterParameters::Record& record, const Q
         if (!db.isOpen())
             error = QStringLiteral("组号数据库没有打开。");
         else if (!taken.has_value())
-            error = QStringLiteral("已保存的过滤设置无法读取：") + db.lastError().text();
+            error = QStringLiteral("已保存的过滤设置无法读取：") + Database::causeOf(db.lastError());
         else if (CanshuTable::save(db, name, record, &error))
             return SaveResult::Saved;
         // Say why, so that the person can act on it (a full disk, a damaged file).
         if (error.trimmed().isEmpty())
-            error = QStringLiteral("数据库没有给出原因。");
+            error = Database::causeOfWrite(db);
         prompter.message(QStringLiteral("过滤设置保存失败：%1").arg(error), QStringLiteral("数据库错误"),
                          Prompter::Buttons::Ok, Prompter::Icon::Critical);
         return SaveResult::Failed;
