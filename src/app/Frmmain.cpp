@@ -233,7 +233,9 @@ void Frmmain::placeControls()
         place(u(b.name), {x, 720, 1125, 495});
         x += 1200;
     }
-    place(QStringLiteral("Label12(1)"), {240, 240, 1425, 375}); // ends before the first digit box
+    // Ends before the first digit box; as high as the boxes, for the two lines
+    // its period number may need.
+    place(QStringLiteral("Label12(1)"), {240, 120, 1425, 555});
     for (int i = 1; i <= 7; ++i)
         place(QStringLiteral("MaskEdBox1(%1)").arg(i), {1680 + 480 * (i - 1), 120, 330, 555});
     // Clear of the grid at its right and of the buttons below it.
