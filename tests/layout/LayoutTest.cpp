@@ -75,6 +75,7 @@
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 #include "platform/Templates.h"
+#include "platform/WindowPlacement.h"
 #include "prize/GAganDj.h"
 #include "prize/PrizeCheck.h"
 #include "prize/PrizeRulesDialog.h"
@@ -214,6 +215,13 @@ struct LayoutContext {
     CandidateRows prizeRows;
     std::vector<QPointer<QWidget>> made;
 };
+
+// The windows are placed on the screen as the program places them.
+class ProgramPlacement : public ::testing::Environment {
+public:
+    void SetUp() override { WindowPlacement::install(); }
+};
+const auto* const kProgramPlacement = ::testing::AddGlobalTestEnvironment(new ProgramPlacement);
 
 using Factory = std::function<QWidget*(LayoutContext&)>;
 struct Window {

@@ -5,7 +5,6 @@
 
 #include "TestEnv.h"
 #include "platform/WheelGuard.h"
-#include "platform/WindowPlacement.h"
 
 int main(int argc, char** argv)
 {
@@ -23,6 +22,5 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("orvane"));
     // As the program does at start-up.
     WheelGuard::install();
-    WindowPlacement::install();
     return RUN_ALL_TESTS();
 }
