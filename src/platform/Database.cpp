@@ -1,7 +1,10 @@
 #include "Database.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -105,18 +108,22 @@ bool execAll(QSqlDatabase& db, const QStringList& statements, QString* error)
     Transaction t(db);
     if (!t.ok()) {
         if (error)
-            *error = db.lastError().text();
+            *error = causeOf(db.lastError());
         return false;
     }
     QSqlQuery q(db);
     for (const QString& s : statements) {
         if (!q.exec(s)) {
             if (error)
-                *error = q.lastError().text() + QStringLiteral(" [") + s + QLatin1Char(']');
+                *error = causeOf(q.lastError());
             return false;
         }
     }
-    return t.commit();
+    if (t.commit())
+        return true;
+    if (error)
+        *error = causeOf(db.lastError());
+    return false;
 }
 
 bool create(const QString& path, const QStringList& statements)
@@ -151,12 +158,77 @@ WriteFailure failureOf(const QSqlError& error)
     // passes the text only (a failed commit).
     bool numbered = false;
     const int code = error.nativeErrorCode().toInt(&numbered) & 0xFF;
-    const QString text = error.databaseText();
-    if ((numbered && code == 13) || text.contains(QLatin1String("database or disk is full")))
+    const QString text = error.databaseText() + QLatin1Char(' ') + error.driverText();
+    const auto is = [&](int c, const char* words) { return (numbered && code == c) || text.contains(QLatin1String(words)); };
+    if (is(13, "database or disk is full"))
         return WriteFailure::DiskFull;
-    if ((numbered && code == 10) || text.contains(QLatin1String("disk I/O error")))
+    if (is(10, "disk I/O error"))
         return WriteFailure::DiskError;
+    if (is(5, "database is locked") || is(6, "database table is locked"))
+        return WriteFailure::Locked;
+    if (is(8, "attempt to write a readonly database") || is(3, "access permission denied")
+        || is(23, "authorization denied"))
+        return WriteFailure::NoPermission;
+    if (is(11, "database disk image is malformed") || is(26, "file is not a database"))
+        return WriteFailure::Damaged;
     return WriteFailure::Other;
+}
+
+WriteFailure failureOfErrno(int error)
+{
+    switch (error) {
+    case 0:
+        return WriteFailure::None;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return WriteFailure::DiskFull;
+    case EIO:
+        return WriteFailure::DiskError;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return WriteFailure::NoPermission;
+    case EBUSY:
+    case ETXTBSY:
+    case EAGAIN:
+        return WriteFailure::Locked;
+    default:
+        return WriteFailure::Other;
+    }
+}
+
+WriteFailure failureOf(const QFileDevice& file)
+{
+    if (file.error() == QFileDevice::NoError)
+        return WriteFailure::None;
+    // Qt keeps only the system's text of the error: match it against the texts
+    // of the errors the person can act on.
+    const QString text = file.errorString();
+    for (const int error : {ENOSPC, EDQUOT, EFBIG, EIO, EACCES, EPERM, EROFS, EBUSY, ETXTBSY}) {
+        const QString words = QString::fromLocal8Bit(std::strerror(error));
+        if (!words.isEmpty() && text.contains(words, Qt::CaseInsensitive))
+            return failureOfErrno(error);
+    }
+    if (file.error() == QFileDevice::PermissionsError)
+        return WriteFailure::NoPermission;
+    return WriteFailure::Other;
+}
+
+WriteFailure folderFailure(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (info.exists() && !info.isDir())
+        return WriteFailure::Other;
+    QFile probe(QDir(folder).filePath(QStringLiteral(".write-probe-") + QUuid::createUuid().toString(QUuid::Id128)));
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return failureOf(probe) == WriteFailure::None ? WriteFailure::Other : failureOf(probe);
+    const QByteArray bytes(4096, '\0');
+    const bool written = probe.write(bytes) == bytes.size() && probe.flush();
+    const WriteFailure failure = written ? WriteFailure::None : failureOf(probe);
+    probe.close();
+    probe.remove();
+    return written ? WriteFailure::None : (failure == WriteFailure::None ? WriteFailure::Other : failure);
 }
 
 QString causeText(WriteFailure failure)
@@ -166,11 +238,38 @@ QString causeText(WriteFailure failure)
         return QStringLiteral("磁盘已满");
     case WriteFailure::DiskError:
         return QStringLiteral("磁盘读写错误");
+    case WriteFailure::Locked:
+        return QStringLiteral("文件被其他程序占用");
+    case WriteFailure::NoPermission:
+        return QStringLiteral("没有写入权限");
+    case WriteFailure::Damaged:
+        return QStringLiteral("已损坏");
     case WriteFailure::None:
     case WriteFailure::Other:
         break;
     }
     return {};
+}
+
+namespace {
+QString causeOrWords(WriteFailure failure, const QString& words)
+{
+    const QString cause = causeText(failure);
+    if (!cause.isEmpty())
+        return cause;
+    const QString trimmed = words.trimmed();
+    return trimmed.isEmpty() ? QStringLiteral("读写出错") : QStringLiteral("读写出错（%1）").arg(trimmed);
+}
+} // namespace
+
+QString causeOf(const QSqlError& error)
+{
+    return causeOrWords(failureOf(error), error.databaseText().isEmpty() ? error.driverText() : error.databaseText());
+}
+
+QString causeOf(const QFileDevice& file)
+{
+    return causeOrWords(failureOf(file), file.errorString());
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QFileDevice>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -35,14 +36,27 @@ bool create(const QString& path, const QStringList& statements);
 // A whole number read from a query: empty for NULL or a value outside 32 bits.
 std::optional<int> intOf(const QVariant& v);
 // Runs statements in one transaction; false (and rolled back) on the first failure.
+// `error`, when given, receives the cause in Chinese (causeOf).
 bool execAll(QSqlDatabase& db, const QStringList& statements, QString* error = nullptr);
 
 // What stopped a write, as far as the person can act on it.
-enum class WriteFailure { None, DiskFull, DiskError, Other };
+enum class WriteFailure { None, DiskFull, DiskError, Locked, NoPermission, Damaged, Other };
 // The kind of a failed statement's, commit's or open's error (None for no error).
 WriteFailure failureOf(const QSqlError& error);
-// The cause in the person's words: "磁盘已满", "磁盘读写错误"; empty for any other.
+// The kind of a failed file operation, from the device's error (None when it has none).
+WriteFailure failureOf(const QFileDevice& file);
+// The kind of a failed system call's errno (ENOSPC, EIO, EACCES, ...).
+WriteFailure failureOfErrno(int error);
+// The kind of what stops a new file from being written into `folder` right now:
+// missing permission or a full disk (None when a small file can be written there).
+WriteFailure folderFailure(const QString& folder);
+// The cause in the person's words: "磁盘已满", "磁盘读写错误", "文件被其他程序占用",
+// "没有写入权限", "已损坏"; empty for None and Other.
 QString causeText(WriteFailure failure);
+// The cause of a failed store for a message, always in Chinese: the named cause,
+// or for anything else "读写出错" with the driver's or system's own words after it.
+QString causeOf(const QSqlError& error);
+QString causeOf(const QFileDevice& file);
 
 // A transaction that rolls back unless committed. A failed commit leaves its own
 // error as the connection's last error: SQLite may have rolled back already (a

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -118,6 +120,72 @@ TEST_F(PlatformTest, TransactionRollsBackUnlessCommitted)
     q.finish();
     db = QSqlDatabase();
     Database::close("tx");
+}
+
+// Every failed store or file operation is told by one cause in Chinese; the
+// driver's or system's English never stands alone.
+TEST_F(PlatformTest, FailuresAreToldByTheirCauseInChinese)
+{
+    using Database::WriteFailure;
+    const struct {
+        QString nativeCode;
+        QString words;
+        WriteFailure kind;
+        QString cause;
+    } sqlCases[] = {
+        {"13", "database or disk is full", WriteFailure::DiskFull, "磁盘已满"},
+        {"", "database or disk is full", WriteFailure::DiskFull, "磁盘已满"},
+        {"522", "disk I/O error", WriteFailure::DiskError, "磁盘读写错误"},
+        {"5", "database is locked", WriteFailure::Locked, "文件被其他程序占用"},
+        {"", "database is locked", WriteFailure::Locked, "文件被其他程序占用"},
+        {"6", "database table is locked", WriteFailure::Locked, "文件被其他程序占用"},
+        {"8", "attempt to write a readonly database", WriteFailure::NoPermission, "没有写入权限"},
+        {"11", "database disk image is malformed", WriteFailure::Damaged, "已损坏"},
+        {"26", "file is not a database", WriteFailure::Damaged, "已损坏"},
+        {"1", "no such table: x", WriteFailure::Other, "读写出错（no such table: x）"},
+    };
+    for (const auto& c : sqlCases) {
+        SCOPED_TRACE(c.words.toStdString());
+        const QSqlError error(QString(), c.words, QSqlError::StatementError, c.nativeCode);
+        EXPECT_EQ(Database::failureOf(error), c.kind);
+        EXPECT_EQ(Database::causeOf(error), c.cause);
+    }
+    EXPECT_EQ(Database::failureOf(QSqlError()), WriteFailure::None);
+
+    const struct {
+        int error;
+        WriteFailure kind;
+    } errnoCases[] = {{ENOSPC, WriteFailure::DiskFull}, {EDQUOT, WriteFailure::DiskFull}, {EIO, WriteFailure::DiskError},
+                      {EACCES, WriteFailure::NoPermission}, {EROFS, WriteFailure::NoPermission},
+                      {EBUSY, WriteFailure::Locked}, {EINVAL, WriteFailure::Other}, {0, WriteFailure::None}};
+    for (const auto& c : errnoCases)
+        EXPECT_EQ(Database::failureOfErrno(c.error), c.kind) << c.error;
+
+    // A device that is always full fails a write as a full disk does.
+    QFile full(QStringLiteral("/dev/full"));
+    if (full.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        EXPECT_EQ(full.write(QByteArray(4096, 'x')), -1);
+        EXPECT_EQ(Database::failureOf(full), WriteFailure::DiskFull);
+        EXPECT_EQ(Database::causeOf(full), QStringLiteral("磁盘已满"));
+    }
+    QFile missing(Paths::beside(QStringLiteral("no-such-folder/x.txt")));
+    EXPECT_FALSE(missing.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(Database::causeOf(missing).startsWith(QStringLiteral("读写出错（")));
+    EXPECT_EQ(Database::folderFailure(Paths::dataRoot()), WriteFailure::None);
+}
+
+// A failed commit says why, in Chinese, as a failed statement does.
+TEST_F(PlatformTest, AFailedTransactionGivesItsCause)
+{
+    ASSERT_TRUE(Database::create(Paths::beside("c.mdb"), {"CREATE TABLE t (a INTEGER)"}));
+    ASSERT_EQ(Database::open(Paths::beside("c.mdb"), "cause"), Database::OpenStatus::Ok);
+    QSqlDatabase db = Database::get("cause");
+    QString error;
+    EXPECT_FALSE(Database::execAll(db, {"INSERT INTO nosuch VALUES (3)"}, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("读写出错（"))) << error.toStdString();
+    EXPECT_TRUE(Database::execAll(db, {"INSERT INTO t VALUES (1)"}, &error));
+    db = QSqlDatabase();
+    Database::close("cause");
 }
 
 TEST_F(PlatformTest, ScriptedPrompterRecordsAndAnswers)
