@@ -111,6 +111,9 @@ FilterWindow::~FilterWindow() = default;
 void FilterWindow::buildUi()
 {
     auto* root = new QHBoxLayout(this);
+    // Narrow margins: with a window manager's frame the window still fits a
+    // screen 768 pixels high.
+    root->setContentsMargins(6, 6, 6, 6);
 
     // Left: the candidate grid and the commands under it.
     auto* left = new QVBoxLayout;

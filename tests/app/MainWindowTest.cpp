@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWindow>
 
 #include "AppTestUtil.h"
@@ -26,6 +29,7 @@
 #include "app/UserRegistry.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
+#include "platform/WindowPlacement.h"
 #include "filter/FilterWindow.h"
 
 namespace {
@@ -485,19 +489,49 @@ TEST_F(MainWindowTest, SettingsThatAreNoNumbersGiveTheDefaultGame)
     EXPECT_TRUE(sp.messages().isEmpty());
 }
 
-TEST_F(MainWindowTest, TheWindowFillsTheWorkAreaAndASecondLoadKeepsTheScale)
+namespace {
+// What the top of the main window shows: the window, each control with its
+// place and font, and the history grid's column widths.
+std::string topAreaLayout(Frmmain& m)
+{
+    const auto rect = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QStringList out{QStringLiteral("window ") + rect(m.geometry())};
+    for (QWidget* w : m.findChildren<QWidget*>()) {
+        if (w->parentWidget() && w->parentWidget()->objectName() == QLatin1String("central"))
+            out << w->objectName() + QLatin1Char(' ') + rect(w->geometry()) + QLatin1Char(' ') + w->font().toString();
+    }
+    for (int c = 0; c < m.historyGrid()->columnCount(); ++c)
+        out << QStringLiteral("column %1 %2").arg(c).arg(m.historyGrid()->columnWidth(c));
+    return out.join(QLatin1Char('\n')).toStdString();
+}
+} // namespace
+
+// The window fills the work area, its frame included; loading it again (after a
+// download of the history database) lays it out exactly as the first load did.
+TEST_F(MainWindowTest, TheWindowFillsTheWorkAreaAndASecondLoadLaysItOutAsTheFirst)
 {
     Frmmain m(state, &reg);
     ASSERT_TRUE(m.start());
-    const QRect area = m.screen()->availableGeometry().marginsRemoved(m.windowHandle()->frameMargins());
+    const QRect area = m.screen()->availableGeometry().marginsRemoved(WindowPlacement::frameMargins(&m));
     EXPECT_EQ(m.geometry(), area);
     EXPECT_DOUBLE_EQ(m.scaleX(), area.width() / 792.0);
     EXPECT_DOUBLE_EQ(m.scaleY(), area.height() / 546.0);
+    const std::string first = topAreaLayout(m);
+    ASSERT_GE(std::count(first.begin(), first.end(), '\n'), 14);
     m.load();
-    EXPECT_DOUBLE_EQ(m.scaleX(), 1.0);
-    EXPECT_DOUBLE_EQ(m.scaleY(), 1.0);
-    EXPECT_EQ(m.historyGrid()->columnWidth(2), 33); // 500 twips
-    EXPECT_EQ(m.historyGrid()->columnWidth(1), 53); // 800 twips
+    EXPECT_EQ(topAreaLayout(m), first);
+    EXPECT_DOUBLE_EQ(m.scaleX(), area.width() / 792.0);
+    // Shown, the window has the frame the system reports; a load fits that,
+    // and loading again changes nothing.
+    m.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+    m.load();
+    EXPECT_EQ(m.geometry(), m.screen()->availableGeometry().marginsRemoved(m.windowHandle()->frameMargins()));
+    const std::string shown = topAreaLayout(m);
+    m.load();
+    EXPECT_EQ(topAreaLayout(m), shown);
 }
 
 TEST_F(MainWindowTest, MenusAndButtonsCarryTheirNamesAndOnlyWiredCommandsAreEnabled)
