@@ -1,5 +1,6 @@
 #include "SuperFilterSteps.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QFileInfo>
@@ -350,37 +351,42 @@ void pressPoolExclusion(FilterSession& session, Press press)
 
 void repeatedDigits(FilterSession& session)
 {
-    // The repeat count and the count of digits must be at least 1 (0 would
-    // remove every candidate): anything else is refused and asked again. A
-    // digit answer that is no whole number counts as 0.
-    auto askAtLeastOne = [](const QString& prompt, const QString& title) -> std::optional<int> {
+    // Each answer must lie in the range its question names (a repeat count of 0
+    // would remove every candidate, one above the game's positions none):
+    // anything else is refused and asked again.
+    auto askWithin = [](const QString& prompt, const QString& title, const QString& defaultText, int low,
+                        int high) -> std::optional<int> {
+        const QString range = QStringLiteral("，大小必须在%1~%2之间。").arg(low).arg(high);
         for (;;) {
-            const std::optional<QString> a = ask(prompt, title, QStringLiteral("2"));
+            const std::optional<QString> a = ask(prompt + range, title, defaultText);
             if (!a)
                 return std::nullopt;
             const std::optional<int> v = wholeNumber(*a);
             if (!v)
                 refuse(kNotANumber);
-            else if (*v < 1)
-                refuse(rangeText(QStringLiteral("1"), QStringLiteral("32767")));
+            else if (*v < low || *v > high)
+                refuse(rangeText(QString::number(low), QString::number(high)));
             else
                 return v;
         }
     };
-    const std::optional<int> repeat = askAtLeastOne(QStringLiteral("请输入多重号重数。"), QStringLiteral("重数输入"));
+    const std::optional<int> repeat = askWithin(QStringLiteral("请输入多重号重数"), QStringLiteral("重数输入"),
+                                                QStringLiteral("2"), 1, std::max(1, session.positions()));
     if (!repeat)
         return;
-    const std::optional<int> count = askAtLeastOne(QStringLiteral("请输入多重号个数。"), QStringLiteral("个数输入"));
+    // At most nine digits take part.
+    const std::optional<int> count =
+        askWithin(QStringLiteral("请输入多重号个数"), QStringLiteral("个数输入"), QStringLiteral("2"), 1, 9);
     if (!count)
         return;
     RepeatInput in;
     in.repeatCount = *repeat;
-    for (int i = 1; i <= std::min(*count, 9); ++i) {
-        const std::optional<QString> d =
-            ask(QStringLiteral("请输入第%1个多重号数。").arg(i), QStringLiteral("多重号输入"), QStringLiteral("0"));
+    for (int i = 1; i <= *count; ++i) {
+        const std::optional<int> d = askWithin(QStringLiteral("请输入第%1个多重号数").arg(i),
+                                               QStringLiteral("多重号输入"), QStringLiteral("0"), 0, 9);
         if (!d)
             return;
-        in.digits.push_back(wholeNumber(*d).value_or(0));
+        in.digits.push_back(*d);
     }
     if (const std::shared_ptr<CandidateTable> table = session.table())
         SuperFilters::repeatedDigits(*table, in);
@@ -390,11 +396,18 @@ void repeatedDigits(FilterSession& session)
 void patternFile(FilterSession& session, const std::vector<int>& ticked)
 {
     SuperFilterState& state = session.superFilters();
-    const std::optional<QString> type =
-        ask(QStringLiteral("请输入定位生克的类型,0表示过滤,1表示保留."), QStringLiteral("定位过滤"), QStringLiteral("0"));
-    if (!type)
-        return;
-    const bool keepMatching = wholeNumber(*type).value_or(0) != 0;
+    std::optional<int> type;
+    for (;;) {
+        const std::optional<QString> a =
+            ask(QStringLiteral("请输入定位生克的类型,0表示过滤,1表示保留."), QStringLiteral("定位过滤"), QStringLiteral("0"));
+        if (!a)
+            return;
+        type = wholeNumber(*a);
+        if (type && (*type == 0 || *type == 1))
+            break;
+        refuse(type ? rangeText(QStringLiteral("0"), QStringLiteral("1")) : kNotANumber);
+    }
+    const bool keepMatching = *type == 1;
     const QString startDir = state.lastPatternFile.isEmpty() ? session.environment().userFolder
                                                              : QFileInfo(state.lastPatternFile).absolutePath();
     const QString path = prompter().openFileName(QString(), startDir, QStringLiteral("Text(*.txt)"));

@@ -232,29 +232,43 @@ TEST_F(SuperFilterStepsTest, APressRunsStoresAndLists)
     EXPECT_TRUE(storedTable(CandidateTableName::Zuhe)->sameContent(*t));
 }
 
-TEST_F(SuperFilterStepsTest, RepeatedDigitsRefuseACountBelowOneAndAskAgain)
+TEST_F(SuperFilterStepsTest, RepeatedDigitsRefuseAnswersOutsideTheirRangesAndAskAgain)
 {
     FilterSession s(CandidateTableName::Zuhe, env);
     auto t = built(s);
     const size_t before = t->keptCount();
-    // Repeat count: 0, letters and -1 refused, then 2; digit count: 0 refused, then 1; the digit 9.
-    answer({"0", "abc", "-1", "2", "0", "1", "9"});
+    // Repeat count: 0, letters, -1 and 4 (past three positions) refused, then 2;
+    // digit count: 0 and 10 refused, then 1; digit: letters and 10 refused, then 9.
+    answer({"0", "abc", "-1", "4", "2", "0", "10", "1", "x", "10", "9"});
     repeatedDigits(s);
-    EXPECT_EQ(prompter.messages(), QStringList({"请输入1~32767之间的数字", "请输入数字", "请输入1~32767之间的数字",
-                                                "请输入1~32767之间的数字"}));
-    EXPECT_EQ(prompts(), QStringList({"请输入多重号重数。", "请输入多重号重数。", "请输入多重号重数。", "请输入多重号重数。",
-                                      "请输入多重号个数。", "请输入多重号个数。", "请输入第1个多重号数。"}));
+    EXPECT_EQ(prompter.messages(),
+              QStringList({"请输入1~3之间的数字", "请输入数字", "请输入1~3之间的数字", "请输入1~3之间的数字",
+                           "请输入1~9之间的数字", "请输入1~9之间的数字", "请输入数字", "请输入0~9之间的数字"}));
+    const QString repeat = "请输入多重号重数，大小必须在1~3之间。";
+    const QString count = "请输入多重号个数，大小必须在1~9之间。";
+    const QString digit = "请输入第1个多重号数，大小必须在0~9之间。";
+    EXPECT_EQ(prompts(), QStringList({repeat, repeat, repeat, repeat, repeat, count, count, count, digit, digit, digit}));
     // 099, 909, 990 and 999 go (28 rows hold two 9s).
     EXPECT_EQ(t->keptCount(), before - 28);
     EXPECT_FALSE(t->kept(*t->rowOfIdx(991)));
     EXPECT_TRUE(t->kept(*t->rowOfIdx(981)));
 
-    // Refused, then cancelled: nothing changes.
+    // Refused, then cancelled or left empty at each question: nothing changes.
     const CandidateTable kept = *t;
-    answer({"0"});
-    prompter.queueInput(std::nullopt);
-    repeatedDigits(s);
-    EXPECT_TRUE(t->sameContent(kept));
+    const std::vector<QStringList> stops = {{"0"}, {"2"}, {"2", "1"}, {"2", "2", "3"}};
+    for (const QStringList& answers : stops) {
+        for (const bool empty : {false, true}) {
+            prompter.clear();
+            for (const QString& a : answers)
+                prompter.queueInput(a);
+            if (empty)
+                prompter.queueInput(QString());
+            else
+                prompter.queueInput(std::nullopt);
+            repeatedDigits(s);
+            EXPECT_TRUE(t->sameContent(kept));
+        }
+    }
 }
 
 TEST_F(SuperFilterStepsTest, ATableWithoutTheGamesDigitColumnsSaysWhyOnce)
@@ -381,4 +395,13 @@ TEST_F(SuperFilterStepsTest, PatternFileRunsAndTellsWhatItSkipped)
     EXPECT_EQ(prompter.messages().size(), 3);
     EXPECT_TRUE(prompter.messages()[1].startsWith("定位文件“定位.txt”中没有可用的行"));
     EXPECT_TRUE(prompter.messages()[2].startsWith("无法读取定位文件“没有.txt”"));
+
+    // A type other than 0 or 1 is refused with the range and asked again.
+    prompter.clear();
+    answer({"2", "abc"});
+    prompter.queueInput(std::nullopt);
+    patternFile(s, {1, 2});
+    EXPECT_EQ(prompter.messages(), QStringList({"请输入0~1之间的数字", "请输入数字"}));
+    EXPECT_TRUE(prompter.callsOf("open").empty());
+    EXPECT_TRUE(t->sameContent(before));
 }
