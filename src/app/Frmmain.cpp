@@ -24,6 +24,7 @@
 #include "UserSession.h"
 #include "platform/BusyCursor.h"
 #include "platform/Prompter.h"
+#include "platform/WindowPlacement.h"
 
 namespace {
 struct Item {
@@ -232,7 +233,9 @@ void Frmmain::placeControls()
         place(u(b.name), {x, 720, 1125, 495});
         x += 1200;
     }
-    place(QStringLiteral("Label12(1)"), {240, 240, 1425, 375}); // ends before the first digit box
+    // Ends before the first digit box; as high as the boxes, for the two lines
+    // its period number may need.
+    place(QStringLiteral("Label12(1)"), {240, 120, 1425, 555});
     for (int i = 1; i <= 7; ++i)
         place(QStringLiteral("MaskEdBox1(%1)").arg(i), {1680 + 480 * (i - 1), 120, 330, 555});
     // Clear of the grid at its right and of the buttons below it.
@@ -318,18 +321,14 @@ void Frmmain::fitToScreen()
         area = s->availableGeometry();
     if (area.isEmpty())
         area = QRect(QPoint(0, 0), size());
-    // The first load fits the designed window; a later one the window as it is then.
-    const QSize window = m_fitted ? size()
-                                  : QSize(qRound(kDesignWidth / kTwipsPerPixel), qRound(kDesignHeight / kTwipsPerPixel));
-    // The work area holds the whole window, its frame included; the frame is
-    // known once the native window exists.
-    if (!windowHandle())
-        create();
-    const QRect client = area.marginsRemoved(windowHandle() ? windowHandle()->frameMargins() : QMargins());
+    // Every load scales the designed window, so that loading again (after a
+    // download of the history database) lays the window out as the first did.
+    const QSize window(qRound(kDesignWidth / kTwipsPerPixel), qRound(kDesignHeight / kTwipsPerPixel));
+    // The work area holds the whole window, its frame included.
+    const QRect client = area.marginsRemoved(WindowPlacement::frameMargins(this));
     m_scaleX = double(client.width()) / window.width();
     m_scaleY = double(client.height()) / window.height();
     setGeometry(client);
-    m_fitted = true;
 }
 
 bool Frmmain::openUserDatabases()
@@ -398,9 +397,10 @@ void Frmmain::renameUser()
         BusyCursor busy;
         st = m_registry->rename(slot, *name, password);
     }
-    if (st == UserRegistry::Status::FolderFailed)
-        p.message(Texts::folderNotCreated(UserFiles::folder(*name)), Texts::appTitle(), Prompter::Buttons::Ok,
-                  Prompter::Icon::Warning);
+    if (st == UserRegistry::Status::FolderFailed) {
+        p.message(Texts::folderNotCreated(UserFiles::folder(*name), Database::causeOf(m_registry->lastFailure())),
+                  Texts::appTitle(), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+    }
 }
 
 void Frmmain::closeEvent(QCloseEvent* event)

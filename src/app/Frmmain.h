@@ -146,6 +146,5 @@ private:
     QPointer<frmAbout> m_about;
     double m_scaleX = 1.0;
     double m_scaleY = 1.0;
-    bool m_fitted = false;
     bool m_ended = false;
 };

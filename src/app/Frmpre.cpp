@@ -169,8 +169,14 @@ void Frmpre::createUser()
         BusyCursor busy;
         st = m_registry.create(*name, password);
     }
+    const QString cause = Database::causeOf(m_registry.lastFailure());
     if (st == UserRegistry::Status::FolderFailed) {
-        p.message(Texts::folderNotCreated(UserFiles::folder(*name)), Texts::appTitle(), Prompter::Buttons::Ok,
+        p.message(Texts::folderNotCreated(UserFiles::folder(*name), cause), Texts::appTitle(), Prompter::Buttons::Ok,
+                  Prompter::Icon::Warning);
+        return;
+    }
+    if (st == UserRegistry::Status::FilesFailed || st == UserRegistry::Status::ListFailed) {
+        p.message(Texts::userNotCreated(*name, cause), Texts::appTitle(), Prompter::Buttons::Ok,
                   Prompter::Icon::Warning);
         return;
     }

@@ -51,6 +51,7 @@ void HistoryGridEditor::fill()
     const HistoryStore& h = m_state.history;
     const int n = m_state.rules.positionCount;
     const int rows = h.drawCount();
+    m_olderAtFill = h.olderDrawCount();
 
     m_grid->setUpdatesEnabled(false);
     m_grid->clear();
@@ -86,7 +87,7 @@ void HistoryGridEditor::showTypedDraw()
     const HistoryStore& h = m_state.history;
     const int rows = h.drawCount();
     const int n = m_state.rules.positionCount;
-    if (m_grid->columnCount() != n + 2 || m_grid->rowCount() != rows - 1) {
+    if (m_grid->columnCount() != n + 2 || m_grid->rowCount() != rows - 1 || h.olderDrawCount() != m_olderAtFill) {
         fill();
         return;
     }
@@ -100,7 +101,11 @@ void HistoryGridEditor::showTypedDraw()
 
 void HistoryGridEditor::dropRowsBeyondHistory()
 {
-    m_grid->setRowCount(m_state.history.drawCount());
+    // Deleting with older draws stored holds one of them again: every row moves.
+    if (m_state.history.olderDrawCount() != m_olderAtFill)
+        fill();
+    else
+        m_grid->setRowCount(m_state.history.drawCount());
 }
 
 int HistoryGridEditor::lastColumn() const

@@ -27,9 +27,10 @@ public:
     // history came to be held (start-up, a read, a typed draw).
     void fill();
     // After a typed draw: its row is added, or the grid is refilled when it no
-    // longer matches the history before the draw.
+    // longer matches the history before the draw (the oldest held draw left).
     void showTypedDraw();
-    // After deleting or clearing: the rows beyond the held draws go.
+    // After deleting or clearing: the rows beyond the held draws go, or the grid
+    // is refilled when an older stored draw is held again.
     void dropRowsBeyondHistory();
 
     // Lays the editor over the current cell, shows it and gives it the focus.
@@ -59,4 +60,5 @@ private:
     QTableWidget* m_grid = nullptr;
     QLineEdit* m_editor = nullptr;
     double m_scaleX = 1.0;
+    int m_olderAtFill = 0; // stored draws older than the held ones when the grid was filled
 };

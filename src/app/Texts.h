@@ -29,9 +29,13 @@ inline QString passwordPrompt1() { return QStringLiteral("请输入用户密码(
 inline QString passwordPrompt2() { return QStringLiteral("请再次输入用户密码(如果不需要密码则不输入)："); }
 inline QString passwordTitle() { return QStringLiteral("用户密码设置"); }
 inline QString passwordsDiffer() { return QStringLiteral("您两次设置的密码不同，请确认后再次输入"); }
-inline QString folderNotCreated(const QString& path)
+inline QString folderNotCreated(const QString& path, const QString& cause)
 {
-    return QStringLiteral("无法建立用户文件夹\"%1\",请检查该位置是否可写或已有同名文件。").arg(path);
+    return QStringLiteral("无法建立用户文件夹\"%1\"：%2。请检查该位置是否可写或已有同名文件。").arg(path, cause);
+}
+inline QString userNotCreated(const QString& name, const QString& cause)
+{
+    return QStringLiteral("无法新建用户\"%1\"：%2。没有新建该用户,原有的用户和数据没有改变。").arg(name, cause);
 }
 
 inline QString selectToEnter() { return QStringLiteral("请建立或选择一个用户名然后再进入。"); }
@@ -54,9 +58,25 @@ inline QString candidateDatabaseSetAside(const QString& asidePath)
 {
     return QStringLiteral("候选号码数据库已损坏，已另存为%1，并新建了候选号码数据库。").arg(asidePath);
 }
-inline QString folderNotCreatedFatal(const QString& path)
+// What the person can do about a database file that could not be opened although
+// it is whole: the file stays as it was.
+inline QString databaseNotOpened(const QString& path, const QString& cause, const QString& remedy)
 {
-    return QStringLiteral("无法建立用户文件夹\"%1\",程序即将退出!请检查该位置是否可写或已有同名文件。").arg(path);
+    return QStringLiteral("无法打开数据库文件\"%1\"：%2。程序即将退出!您的数据没有改变,请%3后再进入。").arg(path, cause, remedy);
+}
+inline QString notAFile(const QString& path)
+{
+    return QStringLiteral("数据库文件\"%1\"的位置上是一个文件夹而不是文件,无法打开该数据库,程序即将退出!您的数据没有改变,请移走该文件夹后再进入。")
+        .arg(path);
+}
+inline QString candidateDatabaseNotReplaced(const QString& path, const QString& cause, const QString& remedy)
+{
+    return QStringLiteral("候选号码数据库\"%1\"已损坏,但无法另存并新建：%2。程序即将退出!您的数据没有改变,请%3后再进入。")
+        .arg(path, cause, remedy);
+}
+inline QString folderNotCreatedFatal(const QString& path, const QString& cause)
+{
+    return QStringLiteral("无法建立用户文件夹\"%1\"：%2。程序即将退出!请检查该位置是否可写或已有同名文件。").arg(path, cause);
 }
 
 inline QString fileNotReadable(const QString& path)
@@ -68,10 +88,11 @@ inline QString folderNotWritable(const QString& folder, const QString& path)
     return QStringLiteral("用户文件夹\"%1\"或其中的数据库文件\"%2\"不可写入,无法打开该数据库,程序即将退出!请检查该文件夹和文件的写入权限。")
         .arg(folder, path);
 }
-inline QString filesNotCreatedFatal(const QString& folder, const QStringList& files)
+inline QString filesNotCreatedFatal(const QString& folder, const QStringList& files, const QString& cause,
+                                    const QString& remedy)
 {
-    return QStringLiteral("无法在用户文件夹\"%1\"中建立数据库文件\"%2\",程序即将退出!请检查该文件夹是否可写。")
-        .arg(folder, files.join(QStringLiteral("\",\"")));
+    return QStringLiteral("无法在用户文件夹\"%1\"中建立数据库文件\"%2\"：%3。程序即将退出!您的数据没有改变,请%4后再进入。")
+        .arg(folder, files.join(QStringLiteral("\",\"")), cause, remedy);
 }
 inline QString triggersNotDropped(const QString& path)
 {

@@ -79,17 +79,24 @@ QStringList copyMissingTemplates(const QString& name, TemplateSet set)
                       {Templates::kSavedPicks, savedPicksDb(name)}};
     if (set == TemplateSet::Four)
         items.append({Templates::kGailv, folder(name) + QLatin1Char('/') + QLatin1String(Templates::kGailv)});
+    QStringList copied;
     for (const Item& it : items) {
         const QFileInfo target(it.target);
         if (target.exists() || target.isSymLink())
             continue;
         if (!QFile::copy(Templates::path(it.tmpl), it.target)) {
+            QFile::remove(it.target);
             failed << it.target;
             continue;
         }
+        copied << it.target;
         // Templates may be read-only; the user's copy is written to.
         QFile::setPermissions(it.target, QFile::permissions(it.target) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
     }
+    // All or none: a folder left with some of its databases would pass for a user's.
+    if (!failed.isEmpty())
+        for (const QString& made : copied)
+            QFile::remove(made);
     return failed;
 }
 
@@ -112,6 +119,16 @@ QString setAside(const QString& path)
             QFile::rename(path + QLatin1String(companion), aside + QLatin1String(companion));
     QFile::remove(path + QStringLiteral("-shm"));
     return aside;
+}
+
+bool putBack(const QString& aside, const QString& path)
+{
+    if (QFileInfo::exists(path) || !QFile::rename(aside, path))
+        return false;
+    for (const char* companion : {"-wal", "-journal"})
+        if (QFileInfo::exists(aside + QLatin1String(companion)))
+            QFile::rename(aside + QLatin1String(companion), path + QLatin1String(companion));
+    return true;
 }
 
 void removeFiles(const QString& name)

@@ -26,12 +26,16 @@ enum class TemplateSet { Three, Four }; // Four adds Gailv.mdb
 // (for instance a file of that name is in the way).
 bool ensureFolder(const QString& name);
 // Copies every template of the set whose target is missing in the user's folder;
-// present files stay untouched. Returns the target paths that could not be copied.
+// present files stay untouched. All or none: when one cannot be copied, those
+// copied by this call are removed again. Returns the target paths that could not be copied.
 QStringList copyMissingTemplates(const QString& name, TemplateSet set);
 // Moves a damaged database file of the user's folder out of the way, under a
 // dated name beside it ("filnum-损坏-20260102-030405.mdb"), with the log files
 // SQLite keeps beside it. Returns the new path; empty when it could not be moved.
 QString setAside(const QString& path);
+// Undoes setAside: the file (and its logs) back under its own name; false when
+// something is in its place or it could not be moved.
+bool putBack(const QString& aside, const QString& path);
 // Deletes the regular files directly inside the user's folder. Links, subfolders
 // and the folder itself stay; a folder that is itself a link is left alone.
 void removeFiles(const QString& name);

@@ -1,5 +1,9 @@
 #include "UserRegistry.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include "Texts.h"
 #include "UserFiles.h"
 #include "platform/SettingsStore.h"
@@ -57,20 +61,45 @@ bool UserRegistry::writeUser(int n)
 
 UserRegistry::Status UserRegistry::create(const QString& name, const QString& password)
 {
+    m_lastFailure = Database::WriteFailure::None;
     if (!UserFiles::isUsableName(name))
         return Status::InvalidName;
     if (isTaken(name))
         return Status::NameTaken;
     if (count() >= kMaxUsers)
         return Status::Full;
-    if (!UserFiles::ensureFolder(name))
+    const QString folder = UserFiles::folder(name);
+    const bool hadFolder = QFileInfo(folder).isDir();
+    const QStringList hadFiles = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    if (!UserFiles::ensureFolder(name)) {
+        m_lastFailure = Database::failedWriteIn(QFileInfo(folder).absolutePath());
         return Status::FolderFailed;
+    }
+    // Whatever this made goes again when the user cannot be completed.
+    const auto undoFiles = [&] {
+        const QDir dir(folder);
+        for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            if (!hadFiles.contains(file))
+                QFile::remove(dir.filePath(file));
+        if (!hadFolder)
+            QDir().rmdir(folder);
+    };
+    // The files first and the list last: a user is listed only with its databases.
+    if (!UserFiles::copyMissingTemplates(name, UserFiles::TemplateSet::Four).isEmpty()) {
+        m_lastFailure = Database::failedWriteIn(folder);
+        undoFiles();
+        return Status::FilesFailed;
+    }
     m_names << name;
     m_passwords << hashFor(password);
     const int n = count();
-    SettingsStore::save(app(), kOption, QStringLiteral("Usernum"), QString::number(n));
-    writeUser(n);
-    UserFiles::copyMissingTemplates(name, UserFiles::TemplateSet::Four);
+    if (!writeUser(n) || !SettingsStore::save(app(), kOption, QStringLiteral("Usernum"), QString::number(n))) {
+        m_names.removeLast();
+        m_passwords.removeLast();
+        m_lastFailure = Database::failedWriteIn(QFileInfo(SettingsStore::fileFor(app())).absolutePath());
+        undoFiles();
+        return Status::ListFailed;
+    }
     return Status::Done;
 }
 
@@ -98,8 +127,11 @@ UserRegistry::Status UserRegistry::rename(int n, const QString& newName, const Q
         return Status::InvalidName;
     if (isTaken(newName, n))
         return Status::NameTaken;
-    if (!UserFiles::ensureFolder(newName))
+    m_lastFailure = Database::WriteFailure::None;
+    if (!UserFiles::ensureFolder(newName)) {
+        m_lastFailure = Database::failedWriteIn(QFileInfo(UserFiles::folder(newName)).absolutePath());
         return Status::FolderFailed;
+    }
     UserFiles::copyMissingTemplates(newName, UserFiles::TemplateSet::Four);
     // The in-memory list keeps the names it had when the list window closed; only
     // the stored slot changes, so the new name shows at the next start.

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "PasswordHash.h"
+#include "platform/Database.h"
 
 // The list of users kept in the settings application "NLMOVDX": section "Option"
 // with "Usernum" and "Ftopt", and one section "Username<n>" per user with "Name"
@@ -12,7 +13,9 @@ class UserRegistry {
 public:
     static constexpr int kMaxUsers = 1023;
 
-    enum class Status { Done, InvalidName, NameTaken, Full, FolderFailed, NoSuchUser };
+    // FilesFailed: the user's databases could not be made; ListFailed: the list
+    // could not be written. Either leaves everything as it was.
+    enum class Status { Done, InvalidName, NameTaken, Full, FolderFailed, FilesFailed, ListFailed, NoSuchUser };
 
     explicit UserRegistry(int iterations = PasswordHash::kDefaultIterations);
 
@@ -31,8 +34,10 @@ public:
     bool isTaken(const QString& name, int except = 0) const;
 
     // Adds a user: folder first (so a name that cannot get one changes nothing), then
-    // the settings, then the missing templates.
+    // the missing templates, then the settings; all or nothing.
     Status create(const QString& name, const QString& password);
+    // What stopped the last create() or rename() (None when nothing did).
+    Database::WriteFailure lastFailure() const { return m_lastFailure; }
     // Deletes user n: the regular files in its folder, then the later users move up.
     Status remove(int n);
     // Gives slot n a new name and password (the running session keeps the old name).
@@ -54,4 +59,5 @@ private:
     QStringList m_names;     // user n is m_names[n - 1]
     QStringList m_passwords; // same order
     int m_defaultIndex = 0;
+    Database::WriteFailure m_lastFailure = Database::WriteFailure::None;
 };

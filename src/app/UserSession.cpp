@@ -14,45 +14,91 @@
 namespace UserSession {
 
 namespace {
-enum class Step { Ok, Missing, Fatal };
+// Damaged: the file opened and is not a sound database.
+enum class Step { Ok, Missing, Damaged, Fatal };
 
-Step fromStatus(Database::OpenStatus s)
+QString remedyFor(Database::WriteFailure failure)
 {
-    switch (s) {
+    switch (failure) {
+    case Database::WriteFailure::DiskFull:
+        return QStringLiteral("腾出磁盘空间");
+    case Database::WriteFailure::DiskError:
+        return QStringLiteral("检查磁盘");
+    case Database::WriteFailure::Locked:
+        return QStringLiteral("关闭占用该文件的其他程序");
+    case Database::WriteFailure::NoPermission:
+        return QStringLiteral("检查该文件夹和文件的读写权限");
+    default:
+        break;
+    }
+    return QStringLiteral("排除此问题");
+}
+
+// What to tell when a whole file could not be opened: its cause, never the
+// advice to delete the user.
+QString notOpened(const QString& path, Database::WriteFailure failure)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return Texts::notAFile(path);
+    if (failure == Database::WriteFailure::NoPermission) {
+        // (A database kept with a write-ahead log cannot even be read where its
+        // folder is not writable.)
+        if (info.exists() && !info.isReadable())
+            return Texts::fileNotReadable(path);
+        return Texts::folderNotWritable(info.absolutePath(), path);
+    }
+    return Texts::databaseNotOpened(path, Database::causeOf(failure), remedyFor(failure));
+}
+
+// Opens one of the user's databases and drops any trigger it holds. Anything but
+// a damaged file is told with its cause in *why.
+Step openOne(const QString& path, const QString& connection, QString* why)
+{
+    Database::WriteFailure failure = Database::WriteFailure::None;
+    switch (Database::open(path, connection, &failure)) {
     case Database::OpenStatus::Ok:
-        return Step::Ok;
+        break;
     case Database::OpenStatus::Missing:
         return Step::Missing;
     case Database::OpenStatus::NotDatabase:
-        break;
+        return Step::Damaged;
+    case Database::OpenStatus::Failed:
+        *why = notOpened(path, failure);
+        return Step::Fatal;
     }
-    return Step::Fatal;
-}
-
-// Opens one of the user's databases and drops any trigger it holds. A file that
-// is there but cannot be read is told as such, not as a damaged database.
-Step openOne(const QString& path, const QString& connection, QString* why)
-{
-    const Step st = fromStatus(Database::open(path, connection));
-    if (st == Step::Fatal) {
-        // Permissions are told as such: the general message would advise deleting
-        // a user whose files are whole. (A database kept with a write-ahead log
-        // cannot even be read where its folder is not writable.)
-        const QFileInfo info(path);
-        if (info.exists() && !info.isReadable())
-            *why = Texts::fileNotReadable(path);
-        else if (info.exists() && (!QFileInfo(info.absolutePath()).isWritable() || !info.isWritable()))
-            *why = Texts::folderNotWritable(info.absolutePath(), path);
-        return st;
-    }
-    if (st != Step::Ok)
-        return st;
     QSqlDatabase db = Database::get(connection);
     if (!Database::dropTriggers(db)) {
         *why = Texts::triggersNotDropped(path);
         return Step::Fatal;
     }
     return Step::Ok;
+}
+
+// A damaged candidate database never costs the history: it is set aside and made
+// again from its template, as a missing one is. When that cannot be done the
+// damaged file is put back and the cause told.
+Step replaceDamagedCandidates(const AppState& s, QString* why)
+{
+    const QString path = UserFiles::candidateDb(s.UserName);
+    const QString folder = UserFiles::folder(s.UserName);
+    const QString aside = UserFiles::setAside(path);
+    if (aside.isEmpty()) {
+        const Database::WriteFailure failure = Database::failedWriteIn(folder);
+        *why = Texts::candidateDatabaseNotReplaced(path, Database::causeOf(failure), remedyFor(failure));
+        return Step::Fatal;
+    }
+    if (!UserFiles::copyMissingTemplates(s.UserName, UserFiles::TemplateSet::Three).isEmpty()) {
+        const Database::WriteFailure failure = Database::failedWriteIn(folder);
+        UserFiles::putBack(aside, path);
+        *why = Texts::candidateDatabaseNotReplaced(path, Database::causeOf(failure), remedyFor(failure));
+        return Step::Fatal;
+    }
+    const Step st = openOne(path, AppState::candidateConnection(), why);
+    if (st == Step::Ok)
+        Prompter::instance().message(Texts::candidateDatabaseSetAside(aside), Texts::databaseErrorTitle(),
+                                     Prompter::Buttons::Ok, Prompter::Icon::Warning);
+    return st == Step::Damaged ? Step::Fatal : st;
 }
 
 // Opens the three databases and loads the history. On Fatal, *why holds what to
@@ -74,17 +120,8 @@ Step openAll(AppState& s, QString* why)
     HistoryCheck::readLastOmission(hist, omission, haveRow);
 
     st = openOne(UserFiles::candidateDb(s.UserName), AppState::candidateConnection(), why);
-    if (st == Step::Fatal && why->isEmpty() && QFileInfo(UserFiles::candidateDb(s.UserName)).isFile()) {
-        // A damaged candidate database never costs the history: it is set aside
-        // and made again from its template, as a missing one is.
-        const QString aside = UserFiles::setAside(UserFiles::candidateDb(s.UserName));
-        if (!aside.isEmpty() && UserFiles::copyMissingTemplates(s.UserName, UserFiles::TemplateSet::Three).isEmpty()) {
-            st = openOne(UserFiles::candidateDb(s.UserName), AppState::candidateConnection(), why);
-            if (st == Step::Ok)
-                Prompter::instance().message(Texts::candidateDatabaseSetAside(aside), Texts::databaseErrorTitle(),
-                                             Prompter::Buttons::Ok, Prompter::Icon::Warning);
-        }
-    }
+    if (st == Step::Damaged)
+        st = replaceDamagedCandidates(s, why);
     if (st != Step::Ok)
         return st;
     st = openOne(UserFiles::savedPicksDb(s.UserName), AppState::savedPicksConnection(), why);
@@ -133,14 +170,18 @@ Result initialize(AppState& s)
         const Step st = openAll(s, &why);
         if (st == Step::Ok)
             return Result::Ok;
-        if (st == Step::Fatal || attempt == 1)
+        if (st == Step::Fatal || st == Step::Damaged || attempt == 1)
             break;
         close(s);
-        if (!QFileInfo(UserFiles::folder(s.UserName)).isDir() && !UserFiles::ensureFolder(s.UserName))
-            return fatal(s, Texts::folderNotCreatedFatal(UserFiles::folder(s.UserName)));
+        const QString folder = UserFiles::folder(s.UserName);
+        if (!QFileInfo(folder).isDir() && !UserFiles::ensureFolder(s.UserName))
+            return fatal(s, Texts::folderNotCreatedFatal(folder, Database::causeOf(Database::failedWriteIn(
+                                                                     QFileInfo(folder).absolutePath()))));
         const QStringList failed = UserFiles::copyMissingTemplates(s.UserName, UserFiles::TemplateSet::Three);
-        if (!failed.isEmpty())
-            return fatal(s, Texts::filesNotCreatedFatal(UserFiles::folder(s.UserName), failed));
+        if (!failed.isEmpty()) {
+            const Database::WriteFailure failure = Database::failedWriteIn(folder);
+            return fatal(s, Texts::filesNotCreatedFatal(folder, failed, Database::causeOf(failure), remedyFor(failure)));
+        }
     }
     return fatal(s, why.isEmpty() ? Texts::databaseError() : why);
 }

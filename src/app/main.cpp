@@ -15,6 +15,7 @@
 #include "platform/Paths.h"
 #include "platform/Templates.h"
 #include "platform/WheelGuard.h"
+#include "platform/WindowPlacement.h"
 #include "platform/ExportFiles.h"
 
 namespace {
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
     installQtTranslations(app);
     WheelGuard::install();
+    WindowPlacement::install();
     QtPrompter prompter;
     Prompter::install(&prompter);
 

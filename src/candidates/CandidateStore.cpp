@@ -477,11 +477,15 @@ bool CandidateStore::open(const QString& path, QString* error)
     close();
     m_path = path;
     m_lastFailure = Database::WriteFailure::None;
-    const Database::OpenStatus st = Database::open(path, m_connection);
+    Database::WriteFailure failure = Database::WriteFailure::None;
+    const Database::OpenStatus st = Database::open(path, m_connection, &failure);
     if (st != Database::OpenStatus::Ok) {
-        m_lastFailure = Database::WriteFailure::Other;
-        setError(error, st == Database::OpenStatus::Missing ? QStringLiteral("missing: ") + path
-                                                            : QStringLiteral("not a database: ") + path);
+        // A full disk, a lock or missing permission is not damage: said as such.
+        m_lastFailure = failure == Database::WriteFailure::None ? Database::WriteFailure::Other : failure;
+        setError(error, st == Database::OpenStatus::Missing ? QStringLiteral("文件不存在：") + path
+                        : st == Database::OpenStatus::NotDatabase
+                            ? QStringLiteral("已损坏：") + path
+                            : Database::causeOf(m_lastFailure) + QStringLiteral("：") + path);
         return false;
     }
     QSqlDatabase db = Database::get(m_connection);
@@ -524,7 +528,7 @@ bool CandidateStore::open(const QString& path, QString* error)
     if (!created) {
         // A disk too full for the store's tables is no damaged file.
         m_lastFailure = Database::failureOf(q.lastError());
-        setError(error, q.lastError().text());
+        setError(error, Database::causeOf(q.lastError()));
         close();
         return false;
     }
@@ -590,7 +594,7 @@ std::shared_ptr<CandidateTable> CandidateStore::load(CandidateTableName name, QS
                              "WHERE name = ?"));
     q.addBindValue(tableNameText(name));
     if (!q.exec() || !q.next()) {
-        setError(error, QStringLiteral("no table ") + tableNameText(name));
+        setError(error, QStringLiteral("没有候选号码表“%1”").arg(tableNameText(name)));
         return nullptr;
     }
     const uint64_t uid = uint64_t(q.value(0).toLongLong());
@@ -621,7 +625,7 @@ std::shared_ptr<CandidateTable> CandidateStore::load(CandidateTableName name, QS
     q.addBindValue(tableNameText(name));
     q.setForwardOnly(true);
     if (!q.exec()) {
-        setError(error, q.lastError().text());
+        setError(error, Database::causeOf(q.lastError()));
         return nullptr;
     }
     // The parts are read first, then checked and unpacked on every core into the
@@ -783,7 +787,7 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
         m_lastFailure = Database::failureOf(db.lastError());
         if (m_lastFailure == Database::WriteFailure::None)
             m_lastFailure = Database::WriteFailure::Other;
-        setError(error, db.lastError().text());
+        setError(error, Database::causeOf(db.lastError()));
         return false;
     }
     const QString tableName = tableNameText(name);
@@ -792,7 +796,7 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
     q.addBindValue(tableName);
     if (!q.exec()) {
         m_lastFailure = Database::failureOf(q.lastError());
-        setError(error, q.lastError().text());
+        setError(error, Database::causeOf(q.lastError()));
         return false;
     }
     // Only the changed columns are written when the stored table is this one as
@@ -827,7 +831,7 @@ bool CandidateStore::save(CandidateTableName name, CandidateTable& t, QString* e
     auto fail = [&](const QSqlError& e) {
         if (!failure.isEmpty())
             return;
-        failure = e.text().isEmpty() ? QStringLiteral("write failed") : e.text();
+        failure = Database::causeOf(e);
         m_lastFailure = Database::failureOf(e);
     };
     // The columns are gathered, packed together, then written in this order.
@@ -980,7 +984,7 @@ bool CandidateStore::drop(CandidateTableName name, QString* error)
     }
     ok = ok && tx.commit();
     if (!ok)
-        setError(error, q.lastError().text().isEmpty() ? db.lastError().text() : q.lastError().text());
+        setError(error, q.lastError().isValid() ? Database::causeOf(q.lastError()) : Database::causeOf(db.lastError()));
     return ok;
 }
 

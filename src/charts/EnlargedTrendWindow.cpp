@@ -51,6 +51,9 @@ EnlargedTrendWindow::EnlargedTrendWindow(const QString& name, const QString& cap
 {
     m_picture = addPicture(QStringLiteral("Picture1"), picturePlace, EnlargedTrend::kScaleWidth,
                            EnlargedTrend::kScaleHeight);
+    // A digit of 9 or 0 shows its whole dot and label: the scale lies a little
+    // inside the picture's edges.
+    m_picture->setPlotMargin(3);
     const auto makeButton = [this](const QString& objectName, const QString& text, const QRect& place) {
         auto* button = new QPushButton(text, this);
         button->setObjectName(objectName);

@@ -9,6 +9,7 @@
 
 #include "AuxDialogs.h"
 #include "picking/SavedPicks.h"
+#include "platform/Database.h"
 #include "platform/Prompter.h"
 
 frmnmFind::frmnmFind(QSqlDatabase db, QWidget* parent)
@@ -125,7 +126,8 @@ void frmnmFind::deleteChosenRow()
     if (!ok)
         return;
     if (!SavedPicks::Store(m_db).deleteByName(name))
-        Prompter::instance().message(QStringLiteral("选号删除失败"), QStringLiteral("数据库错误"),
+        Prompter::instance().message(QStringLiteral("选号删除失败：%1").arg(Database::causeOfWrite(m_db)),
+                                     QStringLiteral("数据库错误"),
                                      Prompter::Buttons::Ok, Prompter::Icon::Critical);
     relist();
 }
@@ -142,7 +144,8 @@ void frmnmFind::renameChosenRow()
     if (!answer || answer->isEmpty())
         return;
     if (!SavedPicks::Store(m_db).rename(name, *answer))
-        Prompter::instance().message(QStringLiteral("选号改名失败"), QStringLiteral("数据库错误"),
+        Prompter::instance().message(QStringLiteral("选号改名失败：%1").arg(Database::causeOfWrite(m_db)),
+                                     QStringLiteral("数据库错误"),
                                      Prompter::Buttons::Ok, Prompter::Icon::Critical);
     relist();
 }

@@ -111,6 +111,9 @@ FilterWindow::~FilterWindow() = default;
 void FilterWindow::buildUi()
 {
     auto* root = new QHBoxLayout(this);
+    // Narrow margins: with a window manager's frame the window still fits a
+    // screen 768 pixels high.
+    root->setContentsMargins(6, 6, 6, 6);
 
     // Left: the candidate grid and the commands under it.
     auto* left = new QVBoxLayout;
@@ -196,6 +199,7 @@ void FilterWindow::load()
         m_candidates->listOpened();
     m_candidates->setColumnWidths();
     m_conditions->applyPositionLimits(m_session->positions());
+    m_historyFilters->applyPositionLimits(m_session->positions());
     m_conditions->fillChoosers();
     m_conditions->fillSuggestions();
     m_loaded = true;

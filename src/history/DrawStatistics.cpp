@@ -34,20 +34,24 @@ int specialNumberPosition(const GameRules& rules)
     return rules.specialExists && n >= 5 && n <= 7 ? n : 0;
 }
 
-bool isSmallForSize(int digit, int position, const GameRules& rules)
+int largestSmallDigit(int position, const GameRules& rules)
 {
     if (position == specialNumberPosition(rules))
-        return 2 * digit <= rules.specialMax - 1;
+        return rules.specialMax >= 1 ? (rules.specialMax - 1) / 2 : -1;
+    return 4;
+}
+
+bool isSmallForSize(int digit, int position, const GameRules& rules)
+{
     if (rules.positionCount == 5 && rules.firstPositionMax == 6 && position == 1)
         return digit <= 3;
-    return digit <= 4;
+    return isSmallDigit(digit, position, rules);
 }
 
 namespace {
 
 struct SizeColumns {
     int big = 0, small = 0, bigSum = 0, smallSum = 0;
-    bool operator==(const SizeColumns&) const = default;
 };
 
 SizeColumns sizeColumns(const DrawDigits& draw, const GameRules& rules)
@@ -67,23 +71,48 @@ SizeColumns sizeColumns(const DrawDigits& draw, const GameRules& rules)
     return c;
 }
 
+// Bitsml flag value of a digit at a position: -1 when small.
+double smallFlag(int digit, int position, const GameRules& rules)
+{
+    return isSmallDigit(digit, position, rules) ? -1 : 0;
+}
+
+// CnumDx: positions whose digit is in the previous draw's class there.
+int sameSizeAsPrevious(const DrawDigits& draw, const DrawDigits& previous, const GameRules& rules)
+{
+    const int n = std::clamp(rules.positionCount, 1, 7);
+    int same = 0;
+    for (int j = 1; j <= n; ++j)
+        if (isSmallDigit(draw[size_t(j)], j, rules) == isSmallDigit(previous[size_t(j)], j, rules))
+            ++same;
+    return same;
+}
+
 } // namespace
 
-bool resplitSizeColumns(StatRow& stats, const DrawDigits& draw, const GameRules& rules)
+bool resplitSizeColumns(StatRow& stats, const DrawDigits& draw, const GameRules& rules, const DrawDigits* previous)
 {
     using namespace Stat;
     const int n = std::clamp(rules.positionCount, 1, 7);
     if (stats[Bignum] + stats[Smlnum] != n)
         return false;
+    bool changed = false;
+    const auto put = [&](int column, double value) {
+        if (stats[column] != value) {
+            stats[column] = value;
+            changed = true;
+        }
+    };
     const SizeColumns now = sizeColumns(draw, rules);
-    const SizeColumns stored{int(stats[Bignum]), int(stats[Smlnum]), int(stats[ZnumD]), int(stats[ZnumX])};
-    if (stored == now)
-        return false;
-    stats[Bignum] = now.big;
-    stats[Smlnum] = now.small;
-    stats[ZnumD] = now.bigSum;
-    stats[ZnumX] = now.smallSum;
-    return true;
+    put(Bignum, now.big);
+    put(Smlnum, now.small);
+    put(ZnumD, now.bigSum);
+    put(ZnumX, now.smallSum);
+    for (int j = 1; j <= n; ++j)
+        put(Bitsml1 + j - 1, smallFlag(draw[size_t(j)], j, rules));
+    if (previous)
+        put(CnumDx, sameSizeAsPrevious(draw, *previous, rules));
+    return changed;
 }
 
 StatRow computeDrawStatistics(const DrawDigits& draw, const DrawDigits* previous,
@@ -196,7 +225,7 @@ StatRow computeDrawStatistics(const DrawDigits& draw, const DrawDigits* previous
         maxD = std::max(maxD, v);
         minD = std::min(minD, v);
 
-        s[Bitsml1 + j - 1] = v <= 4 ? -1 : 0;
+        s[Bitsml1 + j - 1] = smallFlag(v, j, rules);
         s[Bitj1 + j - 1] = (v % 2 != 0) ? -1 : 0;
     }
     const SizeColumns size = sizeColumns(draw, rules);
@@ -213,7 +242,7 @@ StatRow computeDrawStatistics(const DrawDigits& draw, const DrawDigits* previous
     s[Sumgwnum] = sum % 10;
 
     if (p) {
-        int sj = 0, jo = 0, dx = 0;
+        int sj = 0, jo = 0;
         for (int j = 1; j < n; ++j) {
             const int a = d[j + 1] - d[j];
             const int b = p[j + 1] - p[j];
@@ -223,12 +252,10 @@ StatRow computeDrawStatistics(const DrawDigits& draw, const DrawDigits* previous
         for (int j = 1; j <= n; ++j) {
             if (d[j] % 2 == p[j] % 2)
                 ++jo;
-            if ((d[j] < 5) == (p[j] < 5))
-                ++dx;
         }
         s[CnumSj] = sj;
         s[CnumJo] = jo;
-        s[CnumDx] = dx;
+        s[CnumDx] = sameSizeAsPrevious(draw, *previous, rules);
     }
 
     // Runs of neighbouring pairs inside the draw.

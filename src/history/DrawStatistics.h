@@ -60,17 +60,28 @@ void advanceOmission(OmissionTable& table, const DrawDigits& draw, int positionC
 // positions has none, as its pick panel and draw entry have none).
 int specialNumberPosition(const GameRules& rules);
 
-// Whether the digit at a position counts as small. The one size rule of the
-// program: the draw statistics Bignum/Smlnum/ZnumD/ZnumX, the conditions on them
-// and the charts' big/small splits all ask here. The special number is small up
-// to (SpecialMax - 1) / 2, position 1 of a five-position game whose first
-// position runs to 6 up to 3, every other digit up to 4.
+// The largest digit that counts as small at a position: the special number's
+// is (SpecialMax - 1) / 2 (-1 when it has no small digit), every other
+// position's 4. The per-position flags Bitsml1..7, CnumDx, the conditions and
+// filters comparing positions and the big/small pulses split here.
+int largestSmallDigit(int position, const GameRules& rules);
+inline bool isSmallDigit(int digit, int position, const GameRules& rules)
+{
+    return digit <= largestSmallDigit(position, rules);
+}
+
+// Whether the digit at a position counts as small for the size counts and sums:
+// the draw statistics Bignum/Smlnum/ZnumD/ZnumX, the conditions on them and the
+// charts of them ask here. As isSmallDigit, except that position 1 of a
+// five-position game whose first position runs to 6 is small up to 3.
 bool isSmallForSize(int digit, int position, const GameRules& rules);
 
-// Bignum, Smlnum, ZnumD and ZnumX of a stored draw whose size columns were
-// computed under another split of its digits (another special range, or none):
-// when `stats` counted the game's positions (Bignum + Smlnum equals the
-// position count) and its size columns differ from the game's rule, they are
-// recomputed from `draw` and true is returned. A row counted over another number
-// of positions is left as it is.
-bool resplitSizeColumns(StatRow& stats, const DrawDigits& draw, const GameRules& rules);
+// Bignum, Smlnum, ZnumD, ZnumX, the flags Bitsml1..n and (given the previous
+// draw) CnumDx of a stored draw whose size columns were computed under another
+// split of its digits (another special range, or none): when `stats` counted the
+// game's positions (Bignum + Smlnum equals the position count) and those columns
+// differ from the game's rule, they are recomputed from `draw` and true is
+// returned. A row counted over another number of positions is left as it is, and
+// so is CnumDx without a previous draw.
+bool resplitSizeColumns(StatRow& stats, const DrawDigits& draw, const GameRules& rules,
+                        const DrawDigits* previous = nullptr);

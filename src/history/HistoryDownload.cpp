@@ -22,6 +22,12 @@ namespace {
 
 const QString kQuestionTitle = QStringLiteral("历史更新");
 
+WriteFailureHook& writeFailureHook()
+{
+    static WriteFailureHook hook;
+    return hook;
+}
+
 QString appTitle()
 {
     return QStringLiteral("Vantor数字型");
@@ -64,27 +70,62 @@ bool addressUsable()
 }
 
 // Puts `from` in the place of `to` in one step: `to` stands either as it was or
-// as the new file, never missing and never half written.
-bool replaceFile(const QString& from, const QString& to)
+// as the new file, never missing and never half written. Gives the system's error.
+std::error_code renameOver(const QString& from, const QString& to)
 {
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(QFile::encodeName(from).toStdString()),
                             std::filesystem::path(QFile::encodeName(to).toStdString()), ec);
-    return !ec;
+    return ec;
 }
 
-// Writes the whole download; an earlier file of that name is replaced only once
-// every byte is on disk.
-bool saveBytes(const QString& path, const QByteArray& data)
+bool replaceFile(const QString& from, const QString& to)
 {
+    return !renameOver(from, to);
+}
+
+// Writes the whole file; an earlier file of that name is replaced only once
+// every byte is on disk. Gives the cause of a failure, empty on success.
+QString saveBytes(const QString& path, const QByteArray& data)
+{
+    if (writeFailureHook() && writeFailureHook()(path, data.size()))
+        return Database::causeText(Database::WriteFailure::DiskFull);
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(data) != data.size()) {
-        f.cancelWriting();
-        return false;
+    // Unbuffered, a write that fails keeps the system's reason (a full disk); a
+    // short write is followed by another, which gives that reason.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return Database::causeOf(f);
+    for (qint64 done = 0; done < data.size();) {
+        const qint64 n = f.write(data.constData() + done, data.size() - done);
+        if (n <= 0) {
+            const QString cause = Database::causeOf(f);
+            f.cancelWriting();
+            return cause;
+        }
+        done += n;
     }
-    return f.commit();
+    return f.commit() ? QString() : Database::causeOf(f);
+}
+
+// Copies a file whole into `to` (see saveBytes); the cause of a failure, empty on success.
+QString copyWhole(const QString& from, const QString& to)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return Database::causeOf(in);
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return Database::causeOf(in);
+    return saveBytes(to, bytes);
+}
+
+// A download that arrived whole but could not be stored or put in place: told
+// with the cause, never as a network failure.
+void showNotStored(const QString& what, const QString& step, const QString& cause)
+{
+    Prompter::instance().message(
+        QStringLiteral("下载的%1无法%2（%3），下载的文件已删除，原来的历史号码没有改变。").arg(what, step, cause),
+        appTitle(), Prompter::Buttons::Ok, Prompter::Icon::Critical);
 }
 
 // Rebuilds the short copy of `fig` in the candidate database from the main
@@ -158,6 +199,11 @@ private:
 };
 
 } // namespace
+
+void setWriteFailureHook(WriteFailureHook hook)
+{
+    writeFailureHook() = std::move(hook);
+}
 
 const QStringList& historyFileNames()
 {
@@ -244,7 +290,6 @@ TextResult downloadHistoryText(const TextContext& ctx)
     const QString base = choice.name;
 
     const QString folder = ctx.historyFolder.isEmpty() ? HistoryText::folder() : ctx.historyFolder;
-    const QString temp = QDir(folder).filePath(base + QStringLiteral(".tmp"));
     const QString target = QDir(folder).filePath(base + QStringLiteral(".Txt"));
 
     const QUrl url = Download::serviceUrl(textPath(base));
@@ -259,20 +304,15 @@ TextResult downloadHistoryText(const TextContext& ctx)
                      ctx.options.maxBytes);
         return result;
     }
-    bool saved = false;
-    if (got.ok() && !folder.isEmpty()) {
-        QFile f(temp);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            saved = f.write(got.data) == got.data.size() && f.flush();
-            f.close();
-            saved = saved && replaceFile(temp, target);
-        }
-        if (!saved)
-            QFile::remove(temp);
-    }
-    if (!saved) {
+    if (!got.ok() || folder.isEmpty()) {
         result.status = TextResult::Failed;
         showFailure();
+        return result;
+    }
+    // An earlier file of that name stays as it was unless the new one is whole.
+    if (const QString cause = saveBytes(target, got.data); !cause.isEmpty()) {
+        result.status = TextResult::Failed;
+        showNotStored(QStringLiteral("历史号码文本文件"), QStringLiteral("保存"), cause);
         return result;
     }
     result.file = target;
@@ -289,9 +329,12 @@ bool checkHistoryDatabase(const QString& path, int* firstPeriod, int* lastPeriod
 {
     const QString conn = QStringLiteral("HistoryDownloadCheck");
     bool ok = false;
-    if (Database::open(path, conn) != Database::OpenStatus::Ok) {
+    Database::WriteFailure failure = Database::WriteFailure::None;
+    const Database::OpenStatus status = Database::open(path, conn, &failure);
+    if (status != Database::OpenStatus::Ok) {
+        // A whole file the disk cannot open is told by its cause, not as a wrong file.
         if (why)
-            *why = QStringLiteral("不是数据库文件");
+            *why = status == Database::OpenStatus::Failed ? Database::causeOf(failure) : QStringLiteral("不是数据库文件");
     } else {
         ok = HistoryCheck::replacementChecks(Database::get(conn), firstPeriod, lastPeriod, why);
     }
@@ -343,15 +386,19 @@ DatabaseResult downloadHistoryDatabase(const DatabaseContext& ctx)
     bool cancelled = false;
     bool tooLarge = false;
     QString refusedWhy; // why the last file that arrived was not a usable history
+    QString saveCause;  // why a file that arrived could not be saved
     const auto attempt = [&](const QString& path) {
-        // A transfer the person stopped, or a file refused for its size, is not
-        // fetched again from the second address.
-        if (cancelled || tooLarge)
+        // A transfer the person stopped, a file refused for its size, or one this
+        // computer could not save, is not fetched again from the second address.
+        if (cancelled || tooLarge || !saveCause.isEmpty())
             return false;
         const Download::Result got = Download::fetch(Download::serviceUrl(path), ctx.options);
         cancelled = got.status == Download::Result::Cancelled;
         tooLarge = got.status == Download::Result::TooLarge;
-        if (!got.ok() || !saveBytes(saved, got.data))
+        if (!got.ok())
+            return false;
+        saveCause = saveBytes(saved, got.data);
+        if (!saveCause.isEmpty())
             return false;
         QString why;
         if (checkHistoryDatabase(saved, &result.firstPeriod, &result.lastPeriod, &why))
@@ -371,6 +418,9 @@ DatabaseResult downloadHistoryDatabase(const DatabaseContext& ctx)
         if (tooLarge) {
             result.downloadedFile.clear();
             showTooLarge(QStringLiteral("历史号码数据库"), QStringLiteral("原来的历史号码没有改变。"), ctx.options.maxBytes);
+        } else if (!saveCause.isEmpty()) {
+            result.downloadedFile.clear();
+            showNotStored(QStringLiteral("历史号码数据库"), QStringLiteral("保存"), saveCause);
         } else if (refusedWhy.isEmpty()) {
             showFailure();
         } else {
@@ -395,25 +445,24 @@ DatabaseResult downloadHistoryDatabase(const DatabaseContext& ctx)
 
     // Keep the replaced database, then put the download in its place in one step.
     const QString backup = backupPath(ctx.mainDbPath);
-    bool swapped = false;
-    if (QFileInfo::exists(ctx.mainDbPath)) {
-        const QString backupTemp = backup + QStringLiteral(".tmp");
-        QFile::remove(backupTemp);
-        swapped = QFile::copy(ctx.mainDbPath, backupTemp) && replaceFile(backupTemp, backup);
-        if (!swapped)
-            QFile::remove(backupTemp);
-    } else {
-        swapped = true;
-    }
-    // Journal files left beside the old database would be played into the new one.
-    if (swapped)
+    QString swapCause = QFileInfo::exists(ctx.mainDbPath) ? copyWhole(ctx.mainDbPath, backup) : QString();
+    if (swapCause.isEmpty()) {
+        // Journal files left beside the old database would be played into the new one.
         for (const char* suffix : {"-journal", "-wal", "-shm"})
             QFile::remove(ctx.mainDbPath + QLatin1String(suffix));
-    swapped = swapped && replaceFile(saved, ctx.mainDbPath);
-    if (!swapped) {
+        if (const std::error_code ec = renameOver(saved, ctx.mainDbPath)) {
+            swapCause = Database::causeText(Database::failureOfErrno(ec.value()));
+            if (swapCause.isEmpty())
+                swapCause = QStringLiteral("读写出错（%1）").arg(QString::fromLocal8Bit(ec.message()));
+        }
+    }
+    if (!swapCause.isEmpty()) {
+        // The previous database stays in place; the download is not kept.
         busy.end();
         result.status = DatabaseResult::ReplaceFailed;
-        showFailure();
+        QFile::remove(saved);
+        result.downloadedFile.clear();
+        showNotStored(QStringLiteral("历史号码数据库"), QStringLiteral("换入"), swapCause);
         return result;
     }
     result.backupFile = QFileInfo::exists(backup) ? backup : QString();

@@ -90,12 +90,14 @@ struct DatabaseResult {
         NoAddress,     // no usable base address; the person was told what to set
         Cancelled,     // the first question or the transfer was cancelled, or the list gave no name;
                        // a cancelled transfer was told
-        Failed,        // both attempts failed (transfer, saving or the checks), or the first file
-                       // was too large (the second address is then not tried); message shown
+        Failed,        // both attempts failed (transfer or the checks), or the first file was
+                       // too large or could not be saved (the second address is then not
+                       // tried); message shown, a saving failure with its cause
         Declined,      // the person did not confirm; the download stays in the user folder
-        ReplaceFailed, // the databases were closed but the file could not be swapped in, or
-                       // did not pass the checks in its place and the previous one was put
-                       // back: the previous main database is in place; message shown
+        ReplaceFailed, // the databases were closed but the file could not be swapped in (it is
+                       // removed), or did not pass the checks in its place and the previous
+                       // one was put back: the previous main database is in place; message
+                       // shown with the cause
         Replaced       // the download is the user's main database now
     };
     Status status = Cancelled;
@@ -121,5 +123,11 @@ bool checkHistoryDatabase(const QString& path, int* firstPeriod, int* lastPeriod
 
 // Name of the kept copy of a replaced main database.
 QString backupPath(const QString& mainDbPath);
+
+// For tests where no small disk can be mounted: a file write of the download
+// commands (the download, the kept copy) for which the hook returns true fails
+// as on a full disk. An empty hook removes it.
+using WriteFailureHook = std::function<bool(const QString& path, qint64 bytes)>;
+void setWriteFailureHook(WriteFailureHook hook);
 
 } // namespace HistoryDownload

@@ -153,13 +153,84 @@ void fillOmission(OmissionTable& om, int value)
         row.fill(value);
 }
 
+// `fig` columns as a held row is read: rowid, fig0..fig7, then the statistics.
+QString figReadColumns()
+{
+    QStringList cols{QStringLiteral("rowid")};
+    for (int i = 0; i <= 7; ++i)
+        cols << QStringLiteral("fig%1").arg(i);
+    cols << Templates::figStatColumns();
+    return cols.join(QLatin1Char(','));
+}
+
+// A stored period (i 0) or digit (i 1..7); empty reads 0, and a value that does
+// not fit is none: truncated, it would pass for another period or digit.
+std::optional<int> storedValue(const QVariant& v, int i)
+{
+    const std::optional<int> n = v.isNull() ? std::optional<int>(0) : Database::intOf(v);
+    if (!n || (i > 0 && (*n < 0 || *n > 9)))
+        return std::nullopt;
+    return n;
+}
+
+// Reads the statistics of a query row of figReadColumns(); values that are empty
+// or not numbers leave what `s` held.
+void readStats(const QSqlQuery& q, StatRow& s)
+{
+    enum Kind : char { Whole, Real, Flag };
+    static const std::array<Kind, Stat::Count> kinds = [] {
+        std::array<Kind, Stat::Count> k{};
+        for (int c = 0; c < Stat::Count; ++c) {
+            const QString& name = Templates::figStatColumns()[c];
+            k[c] = Templates::isDoubleColumn(name) ? Real
+                : (name.startsWith(QLatin1String("Bit")) || name == QLatin1String("Sumjonum")) ? Flag
+                                                                                                : Whole;
+        }
+        return k;
+    }();
+    for (int c = 0; c < Stat::Count; ++c) {
+        const QVariant v = q.value(9 + c);
+        if (v.isNull())
+            continue;
+        bool ok = false;
+        const double x = v.toDouble(&ok);
+        if (!ok)
+            continue;
+        s[c] = kinds[c] == Real ? x : kinds[c] == Flag ? (x != 0 ? -1 : 0) : double(qint64(x));
+    }
+}
+
+// The period and digits of a query row of figReadColumns(); none when one does not fit.
+std::optional<DrawDigits> readDigits(const QSqlQuery& q, uint8_t* mask = nullptr)
+{
+    DrawDigits d{};
+    if (mask)
+        *mask = 0;
+    for (int i = 0; i <= 7; ++i) {
+        const QVariant v = q.value(1 + i);
+        const std::optional<int> n = storedValue(v, i);
+        if (!n)
+            return std::nullopt;
+        d[i] = *n;
+        if (mask && i > 0 && !v.isNull())
+            *mask = uint8_t(*mask | (1u << i));
+    }
+    return d;
+}
+
 // Size columns stored under another split of the special number (another
 // range, none, or an earlier rule) follow the game's rule again, in every `fig`
 // row, held or older: the parameter list reads them all from the table. All
 // rows or none are written; a row whose digits cannot be read is left to the
-// load to report.
+// load to report, and the next row's CnumDx with it.
 void resplitStoredSizeColumns(QSqlDatabase db, const GameRules& rules)
 {
+    std::vector<int> columns{Stat::Bignum, Stat::Smlnum, Stat::ZnumD, Stat::ZnumX, Stat::CnumDx};
+    for (int c = Stat::Bitsml1; c <= Stat::Bitsml7; ++c)
+        columns.push_back(c);
+    QStringList names;
+    for (const int c : columns)
+        names << Stat::nameOf(c);
     struct Change {
         qint64 rowId;
         StatRow stats;
@@ -168,8 +239,10 @@ void resplitStoredSizeColumns(QSqlDatabase db, const GameRules& rules)
     {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT rowid,fig1,fig2,fig3,fig4,fig5,fig6,fig7,Bignum,Smlnum,ZnumD,ZnumX FROM fig")))
+        if (!q.exec(QStringLiteral("SELECT rowid,fig1,fig2,fig3,fig4,fig5,fig6,fig7,%1 FROM fig ORDER BY idx, rowid")
+                        .arg(names.join(QLatin1Char(',')))))
             return;
+        std::optional<DrawDigits> previous;
         while (q.next()) {
             DrawDigits digits{};
             bool readable = true;
@@ -179,29 +252,36 @@ void resplitStoredSizeColumns(QSqlDatabase db, const GameRules& rules)
                 readable = d && *d >= 0 && *d <= 9;
                 digits[size_t(p)] = readable ? *d : 0;
             }
+            // The four size columns must hold numbers; an empty CnumDx or flag reads 0.
             StatRow stats{};
-            const Stat::Column size[] = {Stat::Bignum, Stat::Smlnum, Stat::ZnumD, Stat::ZnumX};
-            for (int i = 0; i < 4 && readable; ++i) {
-                const std::optional<int> v = q.value(8 + i).isNull() ? std::nullopt : Database::intOf(q.value(8 + i));
-                readable = v.has_value();
-                stats[size[i]] = readable ? *v : 0;
+            for (size_t i = 0; i < columns.size() && readable; ++i) {
+                const QVariant v = q.value(8 + int(i));
+                const std::optional<int> n = !v.isNull() ? Database::intOf(v)
+                                             : i < 4     ? std::nullopt
+                                                         : std::optional<int>(0);
+                readable = n.has_value();
+                const bool flag = columns[i] >= Stat::Bitsml1 && columns[i] <= Stat::Bitsml7;
+                if (readable)
+                    stats[size_t(columns[i])] = flag ? (*n != 0 ? -1 : 0) : *n;
             }
-            if (readable && resplitSizeColumns(stats, digits, rules))
+            if (readable && resplitSizeColumns(stats, digits, rules, previous ? &*previous : nullptr))
                 changes.push_back({q.value(0).toLongLong(), stats});
+            previous = readable ? std::optional<DrawDigits>(digits) : std::nullopt;
         }
     }
     if (changes.empty())
         return;
+    QStringList sets;
+    for (const QString& name : names)
+        sets << name + QStringLiteral("=?");
     Database::Transaction tx(db);
     QSqlQuery up(db);
-    if (!tx.ok() || !up.prepare(QStringLiteral("UPDATE fig SET Bignum=?,Smlnum=?,ZnumD=?,ZnumX=? WHERE rowid=?")))
+    if (!tx.ok() || !up.prepare(QStringLiteral("UPDATE fig SET %1 WHERE rowid=?").arg(sets.join(QLatin1Char(',')))))
         return;
     for (const Change& c : changes) {
-        up.bindValue(0, int(c.stats[Stat::Bignum]));
-        up.bindValue(1, int(c.stats[Stat::Smlnum]));
-        up.bindValue(2, int(c.stats[Stat::ZnumD]));
-        up.bindValue(3, int(c.stats[Stat::ZnumX]));
-        up.bindValue(4, c.rowId);
+        for (size_t i = 0; i < columns.size(); ++i)
+            up.bindValue(int(i), int(c.stats[size_t(columns[i])]));
+        up.bindValue(int(columns.size()), c.rowId);
         if (!up.exec())
             return;
     }
@@ -290,17 +370,39 @@ void HistoryStore::setOmission(int digit, int pos, int v)
         m_d.omission[digit][pos] = v;
 }
 
-QString HistoryStore::appendRefusedMessage(int positionCount)
-{
-    return QStringLiteral("文件不存在,名字有冲突或格式不正确，请在本软件目录下察看是否存在历史号码的文本文件(前面顶格[可以有7位的历史期号{如2002001}]按顺序每行一期历史号码(中间无空格)。")
-        + QString::number(positionCount) + QStringLiteral("个数).然后稍后再次读入.");
-}
-
 QString HistoryStore::limitNotice(int total)
 {
     return QStringLiteral("历史号码数据库中共有%1期历史号码，本软件最多处理%2期，已载入最新的%2期历史号码。")
         .arg(total)
         .arg(kMaxDraws);
+}
+
+QString HistoryStore::windowNotice()
+{
+    return QStringLiteral("历史号码已超过%1期。本软件的各个窗口显示最新的%1期历史号码，最早的历史号码已移出窗口；"
+                          "历史号码数据库和历史号码文本文件仍保存全部历史号码。")
+        .arg(kMaxDraws);
+}
+
+bool HistoryStore::olderDraws(std::vector<DrawDigits>* out) const
+{
+    out->clear();
+    if (m_d.idxOffset < 1)
+        return true;
+    QSqlQuery q(m_historyDb);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT rowid, fig0, fig1, fig2, fig3, fig4, fig5, fig6, fig7 FROM fig "
+                             "ORDER BY idx, rowid LIMIT ?"));
+    q.addBindValue(m_d.idxOffset);
+    if (!q.exec())
+        return false;
+    while (q.next()) {
+        DrawDigits d{};
+        for (int i = 0; i <= 7; ++i)
+            d[i] = storedValue(q.value(1 + i), i).value_or(0);
+        out->push_back(d);
+    }
+    return int(out->size()) == m_d.idxOffset;
 }
 
 // ---------------------------------------------------------------- loading
@@ -333,23 +435,9 @@ bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString*
     resplitStoredSizeColumns(historyDb, rules);
     QSqlQuery q(historyDb);
     q.setForwardOnly(true);
-    QStringList cols{QStringLiteral("rowid")};
-    for (int i = 0; i <= 7; ++i)
-        cols << QStringLiteral("fig%1").arg(i);
-    cols << Templates::figStatColumns();
     if (!q.exec(QStringLiteral("SELECT %1 FROM fig ORDER BY %2")
-                    .arg(cols.join(QLatin1Char(',')),
-                         inStoredOrder ? QStringLiteral("rowid") : QStringLiteral("idx, rowid"))))
+                    .arg(figReadColumns(), inStoredOrder ? QStringLiteral("rowid") : QStringLiteral("idx, rowid"))))
         return false;
-
-    enum Kind : char { Whole, Real, Flag };
-    std::array<Kind, Stat::Count> kinds{};
-    for (int c = 0; c < Stat::Count; ++c) {
-        const QString& name = Templates::figStatColumns()[c];
-        kinds[c] = Templates::isDoubleColumn(name) ? Real
-            : (name.startsWith(QLatin1String("Bit")) || name == QLatin1String("Sumjonum")) ? Flag
-                                                                                            : Whole;
-    }
 
     // The arrays are not cleared: values a row cannot supply stay as they were.
     Data next = m_d;
@@ -362,18 +450,8 @@ bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString*
         if (seen++ < skip) {
             // The newest draws are the ones kept; the first of them is compared
             // with the one stored before it (none when its digits cannot be read).
-            if (seen == skip) {
-                DrawDigits before{};
-                bool readable = true;
-                for (int i = 0; i <= 7 && readable; ++i) {
-                    const QVariant v = q.value(1 + i);
-                    const std::optional<int> n = v.isNull() ? std::optional<int>(0) : Database::intOf(v);
-                    readable = n && (i == 0 || (*n >= 0 && *n <= 9));
-                    before[i] = readable ? *n : 0;
-                }
-                if (readable)
-                    next.beforeFirst = before;
-            }
+            if (seen == skip)
+                next.beforeFirst = readDigits(q);
             continue;
         }
         if (++row > kMaxDraws)
@@ -381,12 +459,10 @@ bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString*
         next.figRowId[row] = q.value(0).toLongLong();
         next.digitMask[row] = 0;
         for (int i = 0; i <= 7; ++i) {
-            // A value that does not fit is refused: truncated, it would pass for
-            // another period or digit and be written back as such.
+            // A value that does not fit is refused, and written back as nothing else.
             const QVariant v = q.value(1 + i);
-            const std::optional<int> n = v.isNull() ? std::optional<int>(0) : Database::intOf(v);
-            const bool fits = n && (i == 0 || (*n >= 0 && *n <= 9));
-            if (!fits) {
+            const std::optional<int> n = storedValue(v, i);
+            if (!n) {
                 if (problem)
                     *problem = i == 0
                         ? QStringLiteral("历史号码表fig第%1条记录的期号“%2”不是有效的期号").arg(skip + row).arg(v.toString())
@@ -400,24 +476,14 @@ bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString*
             if (i > 0 && !v.isNull())
                 next.digitMask[row] = uint8_t(next.digitMask[row] | (1u << i));
         }
-        StatRow& s = next.stats[row];
-        for (int c = 0; c < Stat::Count; ++c) {
-            const QVariant v = q.value(9 + c);
-            if (v.isNull())
-                continue;
-            bool ok = false;
-            const double x = v.toDouble(&ok);
-            if (!ok)
-                continue;
-            s[c] = kinds[c] == Real ? x : kinds[c] == Flag ? (x != 0 ? -1 : 0) : double(qint64(x));
-        }
+        readStats(q, next.stats[row]);
     }
     next.drawCount = std::min(row, int(kMaxDraws));
 
     // Held draws follow the game's size rule even when `fig` refused the new
     // values (the next load tries again).
     for (int r = 1; r <= next.drawCount; ++r)
-        resplitSizeColumns(next.stats[r], next.digits[r], rules);
+        resplitSizeColumns(next.stats[r], next.digits[r], rules, r > 1 ? &next.digits[r - 1] : nullptr);
 
     QSqlQuery y(historyDb);
     if (y.exec(QStringLiteral("SELECT * FROM Ylqs ORDER BY rowid DESC LIMIT 1")) && y.next())
@@ -430,6 +496,7 @@ bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString*
     m_d = std::move(next);
     m_historyDb = historyDb;
     m_loaded = true;
+    m_windowTold = total > kMaxDraws; // the caller shows the notice
     if (notice)
         *notice = total > kMaxDraws ? limitNotice(total) : QString();
     return true;
@@ -466,41 +533,111 @@ void HistoryStore::recount(Data& d) const
 
 // ---------------------------------------------------------------- writing
 
-bool HistoryStore::insertRows(Data& d, int from, int to, OmissionTable om, QString* error)
+void HistoryStore::dropOldest(Data& d, int count)
 {
-    const QStringList& cols = figWriteColumns();
-    QSqlQuery fig(m_historyDb);
-    if (!fig.prepare(insertStatement(QStringLiteral("fig"), cols))) {
-        m_writeError = fig.lastError();
-        if (error)
-            *error = m_writeError.text();
-        return false;
-    }
-    QSqlQuery ylqs(m_historyDb);
-    if (!ylqs.prepare(insertStatement(QStringLiteral("Ylqs"), ylqsWriteColumns()))) {
-        m_writeError = ylqs.lastError();
-        if (error)
-            *error = m_writeError.text();
-        return false;
-    }
-    for (int r = from; r <= to; ++r) {
-        computeRow(d, r, om);
-        bindFigRow(fig, idxOf(d, r), d.stats[r], d.digits[r], d.digitMask[r]);
-        if (!fig.exec()) {
-            m_writeError = fig.lastError();
-            if (error)
-                *error = m_writeError.text();
-            return false;
-        }
-        d.figRowId[r] = fig.lastInsertId().toLongLong();
+    count = std::min(count, d.drawCount);
+    if (count <= 0)
+        return;
+    d.beforeFirst = d.digits[count];
+    const auto shift = [&](auto& rows, const auto& blank) {
+        std::move(rows.begin() + 1 + count, rows.begin() + 1 + d.drawCount, rows.begin() + 1);
+        std::fill(rows.begin() + 1 + d.drawCount - count, rows.begin() + 1 + d.drawCount, blank);
+    };
+    shift(d.digits, DrawDigits{});
+    shift(d.stats, StatRow{});
+    shift(d.diffs, DigitDiffRow{});
+    shift(d.figRowId, qint64(-1));
+    shift(d.digitMask, uint8_t(0));
+    d.drawCount -= count;
+    d.idxOffset += count;
+}
 
-        bindYlqsRow(ylqs, d.digits[r][0], om);
-        if (!ylqs.exec()) {
-            m_writeError = ylqs.lastError();
-            if (error)
-                *error = m_writeError.text();
+bool HistoryStore::holdNewestOlderDraw(Data& d)
+{
+    if (d.idxOffset < 1 || d.drawCount >= kMaxDraws)
+        return true;
+    // That draw, and the one before it, which it is compared with.
+    const int from = std::max(0, d.idxOffset - 2);
+    QSqlQuery q(m_historyDb);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT %1 FROM fig ORDER BY idx, rowid LIMIT ? OFFSET ?").arg(figReadColumns()));
+    q.addBindValue(d.idxOffset - from);
+    q.addBindValue(from);
+    if (!q.exec()) {
+        m_writeError = q.lastError();
+        return false;
+    }
+    std::optional<DrawDigits> before;
+    if (from < d.idxOffset - 1) {
+        if (!q.next())
             return false;
-        }
+        before = readDigits(q);
+    }
+    uint8_t mask = 0;
+    std::optional<DrawDigits> digits;
+    if (!q.next() || !(digits = readDigits(q, &mask)))
+        return false;
+    const auto shift = [&](auto& rows) {
+        std::move_backward(rows.begin() + 1, rows.begin() + 1 + d.drawCount, rows.begin() + 2 + d.drawCount);
+    };
+    shift(d.digits);
+    shift(d.stats);
+    shift(d.diffs);
+    shift(d.figRowId);
+    shift(d.digitMask);
+    d.digits[1] = *digits;
+    d.digitMask[1] = mask;
+    d.figRowId[1] = q.value(0).toLongLong();
+    d.stats[1] = StatRow{};
+    readStats(q, d.stats[1]);
+    resplitSizeColumns(d.stats[1], d.digits[1], m_rules); // as the load holds it
+    d.diffs[1] = DigitDiffRow{};
+    d.drawCount += 1;
+    d.idxOffset -= 1;
+    d.beforeFirst = before;
+    return true;
+}
+
+bool HistoryStore::insertDraws(Data& d, const std::vector<DrawDigits>& draws, OmissionTable om)
+{
+    QSqlQuery fig(m_historyDb);
+    QSqlQuery ylqs(m_historyDb);
+    const auto failed = [this](const QSqlQuery& q) {
+        m_writeError = q.lastError();
+        return false;
+    };
+    if (!fig.prepare(insertStatement(QStringLiteral("fig"), figWriteColumns())))
+        return failed(fig);
+    if (!ylqs.prepare(insertStatement(QStringLiteral("Ylqs"), ylqsWriteColumns())))
+        return failed(ylqs);
+    const uint8_t mask = positionsMask(m_rules.positionCount);
+    const auto store = [&](int idx, const StatRow& stats, const DrawDigits& dg) {
+        bindFigRow(fig, idx, stats, dg, mask);
+        if (!fig.exec())
+            return failed(fig);
+        bindYlqsRow(ylqs, dg[0], om);
+        return ylqs.exec() || failed(ylqs);
+    };
+    const int total = int(draws.size());
+    dropOldest(d, d.drawCount + total - kMaxDraws);
+    int i = 0;
+    // Draws older than the newest kMaxDraws of all are stored without being held.
+    for (; i < total - kMaxDraws; ++i) {
+        const StatRow stats = computeDrawStatistics(draws[i], previousDraw(d, 1), om, m_rules, StatRow{});
+        advanceOmission(om, draws[i], m_rules.positionCount);
+        if (!store(d.idxOffset + 1, stats, draws[i]))
+            return false;
+        d.idxOffset += 1;
+        d.beforeFirst = draws[i];
+    }
+    for (; i < total; ++i) {
+        const int r = ++d.drawCount;
+        d.digits[r] = draws[i];
+        d.digitMask[r] = mask;
+        computeRow(d, r, om);
+        if (!store(idxOf(d, r), d.stats[r], d.digits[r]))
+            return false;
+        d.figRowId[r] = fig.lastInsertId().toLongLong();
     }
     d.omission = om;
     return true;
@@ -623,15 +760,26 @@ bool HistoryStore::failedWith(const QSqlQuery& q)
 void HistoryStore::reportShortCopyFailure() const
 {
     Prompter::instance().message(
-        QStringLiteral("历史号码已保存。候选号码数据库(filnum.mdb)中的历史号码副本没能写入，"
-                       "下次修改历史号码时将再次写入该副本。"),
+        QStringLiteral("历史号码已保存。候选号码数据库(filnum.mdb)中的历史号码副本没能写入（%1），"
+                       "下次修改历史号码时将再次写入该副本。")
+            .arg(Database::causeOfWrite(m_candidateDb)),
         QStringLiteral("数据库错误"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+}
+
+void HistoryStore::noteWindowMoved(int olderBefore)
+{
+    if (m_d.idxOffset <= olderBefore || m_windowTold)
+        return;
+    m_windowTold = true;
+    Prompter::instance().message(windowNotice(), QStringLiteral("Vantor数字型"), Prompter::Buttons::Ok,
+                                 Prompter::Icon::Information);
 }
 
 void HistoryStore::reportFailure() const
 {
     Prompter::instance().message(QStringLiteral("历史号码数据库写入失败：%1。历史号码没有改变。")
-                                     .arg(Database::causeOf(m_writeError)),
+                                     .arg(m_writeError.isValid() ? Database::causeOf(m_writeError)
+                                                                 : Database::causeOfWrite(m_historyDb)),
                                  QStringLiteral("数据库错误"), Prompter::Buttons::Ok,
                                  Prompter::Icon::Critical);
 }
@@ -648,48 +796,33 @@ bool HistoryStore::changed(bool ok)
 
 // ---------------------------------------------------------------- changes
 
-bool HistoryStore::appendRows(const std::vector<DrawDigits>& draws, int take)
+bool HistoryStore::appendRows(const std::vector<DrawDigits>& draws)
 {
-    const int start = m_d.drawCount;
     Data next = m_d;
-    for (int i = 0; i < take; ++i) {
-        next.digits[start + 1 + i] = draws[i];
-        next.digitMask[start + 1 + i] = positionsMask(m_rules.positionCount);
-    }
-    next.drawCount = start + take;
-    return commit(next, [&](Data& d) { return insertRows(d, start + 1, start + take, d.omission, nullptr); });
+    return commit(next, [&](Data& d) { return insertDraws(d, draws, d.omission); });
 }
 
 HistoryStore::AppendResult HistoryStore::appendDraws(const std::vector<DrawDigits>& draws, int* appended)
 {
     if (appended)
         *appended = 0;
-    const int take = std::min<int>(int(draws.size()), kMaxDraws - m_d.drawCount);
-    if (!draws.empty() && take <= 0) {
-        Prompter::instance().message(appendRefusedMessage(m_rules.positionCount), QStringLiteral("输入错误"),
-                                     Prompter::Buttons::Ok, Prompter::Icon::Critical);
-        return AppendResult::Full;
-    }
-    if (!appendRows(draws, take)) {
+    const int olderBefore = m_d.idxOffset;
+    if (!appendRows(draws)) {
         reportFailure(); // the file was read; it is the database that refused
         return AppendResult::Failed;
     }
     if (appended)
-        *appended = take;
+        *appended = int(draws.size());
+    noteWindowMoved(olderBefore);
     return AppendResult::Appended;
 }
 
 bool HistoryStore::replaceAll(const std::vector<DrawDigits>& draws, int* stored)
 {
-    const int take = std::min<int>(int(draws.size()), kMaxDraws);
     Data next = m_d;
     next.idxOffset = 0;
     next.beforeFirst.reset();
-    next.drawCount = take;
-    for (int i = 0; i < take; ++i) {
-        next.digits[1 + i] = draws[i];
-        next.digitMask[1 + i] = positionsMask(m_rules.positionCount);
-    }
+    next.drawCount = 0;
     const bool ok = commit(next, [&](Data& d) {
         QSqlQuery q(m_historyDb);
         if (!q.exec(QStringLiteral("DELETE FROM fig")) || !q.exec(QStringLiteral("DELETE FROM Ylqs"))) {
@@ -699,30 +832,29 @@ bool HistoryStore::replaceAll(const std::vector<DrawDigits>& draws, int* stored)
         // A whole-file reading counts omissions from 0; an empty result is an empty
         // history, whose counts are 1 as after a load.
         OmissionTable om{};
-        fillOmission(om, take == 0 ? 1 : 0);
+        fillOmission(om, draws.empty() ? 1 : 0);
         d.omission = om;
-        return insertRows(d, 1, take, om, nullptr);
+        return insertDraws(d, draws, om);
     });
     if (!ok) {
         reportFailure();
         return false;
     }
+    m_windowTold = m_d.idxOffset > 0; // the reader tells limitNotice()
     if (stored)
-        *stored = take;
+        *stored = int(draws.size());
     return true;
 }
 
 bool HistoryStore::appendTypedDraw(const DrawDigits& digits)
 {
-    if (m_d.drawCount >= kMaxDraws) {
-        Prompter::instance().message(
-            QStringLiteral("历史号码已达%1期，不能再追加历史号码。").arg(kMaxDraws),
-            QStringLiteral("输入错误"), Prompter::Buttons::Ok, Prompter::Icon::Critical);
-        return false;
-    }
     DrawDigits d = digits;
     d[0] = nextPeriod();
-    return changed(appendRows({d}, 1));
+    const int olderBefore = m_d.idxOffset;
+    if (!changed(appendRows({d})))
+        return false;
+    noteWindowMoved(olderBefore);
+    return true;
 }
 
 bool HistoryStore::deleteLatest()
@@ -742,6 +874,8 @@ bool HistoryStore::deleteLatest()
         if (!q.exec(QStringLiteral("DELETE FROM Ylqs WHERE rowid=(SELECT MAX(rowid) FROM Ylqs)")))
             return failedWith(q);
         d.figRowId[last] = -1;
+        if (!holdNewestOlderDraw(d))
+            return false;
         if (d.drawCount == 0) {
             fillOmission(d.omission, 1);
             return true;
@@ -769,6 +903,8 @@ bool HistoryStore::clear()
         fillOmission(d.omission, 1);
         return true;
     }, true);
+    if (ok)
+        m_windowTold = false;
     return changed(ok);
 }
 

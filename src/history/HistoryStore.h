@@ -39,7 +39,7 @@ public:
     // Reads the history from `fig` (in idx order) and the omission counts from the
     // last `Ylqs` row (all 1 when there is none), recounts frequencies and
     // percentages. A table of more than kMaxDraws rows gives its newest kMaxDraws
-    // draws and a notice for the person (shown by the caller, once). False, with
+    // draws and a notice for the person (shown by the caller). False, with
     // nothing changed, when `fig` cannot be read or a held row's period is not a
     // whole number of 32 bits or a digit not one of 0..9 (empty values read as 0);
     // *problem then says which row, for the person. Uses `historyDb` for later changes.
@@ -70,6 +70,13 @@ public:
     int digitDiff(int row, int k) const;
     double deviation(int row, int pos) const { return stat(row, Stat::Column(Stat::Lcz1 + pos - 1)); }
 
+    // Stored draws older than the held ones: the history grows past kMaxDraws in
+    // the databases and the history text file, memory holds its newest kMaxDraws.
+    int olderDrawCount() const { return m_d.idxOffset; }
+    // Period and digits of those older draws, oldest first, as stored (an empty
+    // digit reads 0). False when they cannot be read.
+    bool olderDraws(std::vector<DrawDigits>* out) const;
+
     // Whether a held draw has a digit at `pos`. A draw stored while the game had
     // fewer positions has none beyond them: they are stored empty and count as no
     // digit, even after the game grows.
@@ -89,22 +96,26 @@ public:
     void setAnalysisValid(bool v) { m_analysisValid = v; }
 
     // ---- changes ----
-    enum class AppendResult { Appended, Full, Failed };
+    // Every added draw is stored; when more than kMaxDraws would be held, the oldest
+    // leave memory (not the databases), and the first time in a run that happens
+    // the person is told (windowNotice()), unless the load already told them.
+    enum class AppendResult { Appended, Failed };
     // Appends draws read from a history file (period in [0], digits in [1..7]),
-    // oldest first; stops at kMaxDraws. With kMaxDraws already held nothing changes
-    // and the input-error message is shown; when the tables refuse the rows nothing
-    // changes and the database failure is told.
+    // oldest first. When the tables refuse the rows nothing changes and the
+    // database failure is told.
     // An empty list only rewrites `Gailv` and the short copy. Does not touch the
     // analysis flag (the readers clear it).
     AppendResult appendDraws(const std::vector<DrawDigits>& draws, int* appended = nullptr);
     // Replaces the whole history by `draws` (the replacing reader): the tables are
-    // emptied and the draws appended with every count starting from 0.
+    // emptied and the draws appended with every count starting from 0; memory
+    // holds the newest kMaxDraws (the reader tells limitNotice()).
     bool replaceAll(const std::vector<DrawDigits>& draws, int* stored = nullptr);
-    // A typed draw (digits in [1..n]): its period is nextPeriod(). Refused with a
-    // message when kMaxDraws are held. Marks the analysis stale.
+    // A typed draw (digits in [1..n]): its period is nextPeriod(). Marks the
+    // analysis stale.
     bool appendTypedDraw(const DrawDigits& digits);
     // Deletes the newest draw; omission counts come from the new last `Ylqs` row
-    // (all 1 when none is left). Marks the analysis stale.
+    // (all 1 when none is left). With older draws stored, the newest of them is
+    // held again. Marks the analysis stale.
     bool deleteLatest();
     // Empties the history: no draw, `Gailv1..7` 0 in every row, every omission
     // count 1. Marks the analysis stale.
@@ -120,10 +131,10 @@ public:
     // The next draw is not touched. False when a stored digit is empty.
     bool paracount(int row);
 
-    // Text of the message shown when draws cannot be appended to a full history.
-    static QString appendRefusedMessage(int positionCount);
     // The notice that `total` draws were found and the newest kMaxDraws are held.
     static QString limitNotice(int total);
+    // The notice that added draws moved the oldest held ones out of the windows.
+    static QString windowNotice();
 
 private:
     struct Data {
@@ -144,11 +155,19 @@ private:
 
     int idxOf(const Data& d, int row) const { return row + d.idxOffset; }
     void computeRow(Data& d, int row, OmissionTable& om) const;
+    // Moves the oldest `count` held rows out of memory; they stay stored.
+    static void dropOldest(Data& d, int count);
+    // Holds the newest stored draw that is not held again, as row 1.
+    bool holdNewestOlderDraw(Data& d);
     // The draw a held row is compared with; nullptr for the first draw of all.
     static const DrawDigits* previousDraw(const Data& d, int row);
     void recount(Data& d) const;
-    bool appendRows(const std::vector<DrawDigits>& draws, int take);
-    bool insertRows(Data& d, int from, int to, OmissionTable om, QString* error);
+    bool appendRows(const std::vector<DrawDigits>& draws);
+    // Stores `draws` after the held ones, counting omissions on from `om`; the
+    // newest kMaxDraws of all stay held.
+    bool insertDraws(Data& d, const std::vector<DrawDigits>& draws, OmissionTable om);
+    // Tells windowNotice() once when a change moved held draws out of memory.
+    void noteWindowMoved(int olderBefore);
     bool writeGailv(const Data& d, bool zeroAll);
     bool rebuildShortCopy(const Data& d);
     bool commit(Data& next, const std::function<bool(Data&)>& mainWrites, bool zeroGailv = false);
@@ -164,6 +183,7 @@ private:
     QSqlDatabase m_candidateDb;
     bool m_loaded = false;
     bool m_analysisValid = false;
+    bool m_windowTold = false; // the person knows that older draws are not held
     // What made the last write of the history database fail, for its message.
     QSqlError m_writeError;
     // Keeps a failed statement's error as the cause to tell; always false.

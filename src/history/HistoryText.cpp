@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <deque>
 #include <memory>
 
 #include <unistd.h>
@@ -303,22 +302,13 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
     QString afterwards;
     if (mode == Mode::Replace) {
         stored = store.replaceAll(whole.draws, &result.drawsStored);
-        result.notStored = whole.found - result.drawsStored;
         if (stored && whole.found > HistoryStore::kMaxDraws)
             afterwards = HistoryStore::limitNotice(whole.found);
     } else {
-        // The store takes what fits and refuses with its message when the history is full.
+        // Every newer draw is stored; the store tells when older ones leave the windows.
         const FileDraws newer = newerDrawsOfFile(fileLines, store.period(store.drawCount()), n);
         result.unreadable = newer.unreadable;
-        const HistoryStore::AppendResult appended = store.appendDraws(newer.draws, &result.drawsStored);
-        stored = appended == HistoryStore::AppendResult::Appended;
-        if (appended != HistoryStore::AppendResult::Failed) {
-            result.notStored = newer.found - result.drawsStored;
-            if (result.notStored > 0)
-                afterwards = QStringLiteral("本软件最多处理%1期历史号码，历史号码文本中还有%2期较新的历史号码未能追加。")
-                                 .arg(HistoryStore::kMaxDraws)
-                                 .arg(result.notStored);
-        }
+        stored = store.appendDraws(newer.draws, &result.drawsStored) == HistoryStore::AppendResult::Appended;
     }
     if (!stored) {
         // The copies are dropped: every file stays as it was.
@@ -372,17 +362,23 @@ QString filePath(const QString& userName)
     return folder() + QLatin1Char('/') + historyName(userName);
 }
 
+namespace {
+QString lineOf(const DrawDigits& draw, int positionCount)
+{
+    QString digits;
+    for (int p = 1; p <= positionCount; ++p)
+        digits += QString::number(draw[p]);
+    const int period = draw[0];
+    return period > 0 ? QStringLiteral("%1 ").arg(period, 7, 10, QLatin1Char('0')) + digits : digits;
+}
+} // namespace
+
 QStringList lines(const HistoryStore& store)
 {
     QStringList out;
     const int n = std::clamp(store.rules().positionCount, 1, 7);
-    for (int r = 1; r <= store.drawCount(); ++r) {
-        QString digits;
-        for (int p = 1; p <= n; ++p)
-            digits += QString::number(store.digit(r, p));
-        const int period = store.period(r);
-        out << (period > 0 ? QStringLiteral("%1 ").arg(period, 7, 10, QLatin1Char('0')) + digits : digits);
-    }
+    for (int r = 1; r <= store.drawCount(); ++r)
+        out << lineOf(store.draw(r), n);
     return out;
 }
 
@@ -391,7 +387,17 @@ bool write(const HistoryStore& store, const QString& userName, QString* cause)
     const QString path = filePath(userName);
     if (path.isEmpty())
         return false;
+    // The file keeps every stored draw, also those older than the held ones.
+    std::vector<DrawDigits> older;
+    if (!store.olderDraws(&older)) {
+        if (cause)
+            *cause = QStringLiteral("无法读出历史号码数据库中较早的历史号码");
+        return false;
+    }
+    const int n = std::clamp(store.rules().positionCount, 1, 7);
     QByteArray bytes;
+    for (const DrawDigits& d : older)
+        bytes += lineOf(d, n).toUtf8() + "\r\n";
     for (const QString& l : lines(store))
         bytes += l.toUtf8() + "\r\n";
     QString why;
@@ -449,13 +455,10 @@ Line parseLine(const QString& line, int previousPeriod, int positionCount)
 namespace {
 // The draws of the lines `wanted` takes, in file order; lines whose digits do not
 // read are counted as unreadable. `previous` is the period before the first line.
-// Of more draws than the store holds, the newest are kept when `keepNewest`, the
-// oldest otherwise.
 template <class Wanted>
-FileDraws drawsOfLines(const QStringList& lines, int previous, int positionCount, bool keepNewest, Wanted wanted)
+FileDraws drawsOfLines(const QStringList& lines, int previous, int positionCount, Wanted wanted)
 {
     FileDraws out;
-    std::deque<DrawDigits> kept;
     std::array<int, 9> shortLines{}; // unreadable lines by their number of digits
     for (const QString& l : lines) {
         if (!wanted(l))
@@ -469,14 +472,8 @@ FileDraws drawsOfLines(const QStringList& lines, int previous, int positionCount
         }
         ++out.found;
         previous = parsed.period;
-        if (int(kept.size()) < HistoryStore::kMaxDraws) {
-            kept.push_back(parsed.digits);
-        } else if (keepNewest) {
-            kept.pop_front();
-            kept.push_back(parsed.digits);
-        }
+        out.draws.push_back(parsed.digits);
     }
-    out.draws.assign(kept.begin(), kept.end());
     const auto most = std::max_element(shortLines.begin(), shortLines.end());
     if (*most > 0)
         out.shortDigits = int(most - shortLines.begin());
@@ -486,12 +483,12 @@ FileDraws drawsOfLines(const QStringList& lines, int previous, int positionCount
 
 FileDraws drawsOfFile(const QStringList& lines, int positionCount)
 {
-    return drawsOfLines(lines, 0, positionCount, true, [](const QString& l) { return !l.trimmed().isEmpty(); });
+    return drawsOfLines(lines, 0, positionCount, [](const QString& l) { return !l.trimmed().isEmpty(); });
 }
 
 FileDraws newerDrawsOfFile(const QStringList& lines, int newestPeriod, int positionCount)
 {
-    return drawsOfLines(lines, newestPeriod, positionCount, false, [newestPeriod](const QString& l) {
+    return drawsOfLines(lines, newestPeriod, positionCount, [newestPeriod](const QString& l) {
         const QString key = l.left(7).trimmed();
         return allDigits(key) && key.toLongLong() > newestPeriod;
     });

@@ -30,11 +30,12 @@ QString folder();
 // The history text file of a user ("{user} 数字号码.TXT" in folder()); empty for a
 // name that cannot be a file name.
 QString filePath(const QString& userName);
-// The lines the history gives (without line ends).
+// The lines the held draws give (without line ends).
 QStringList lines(const HistoryStore& store);
-// Rewrites the user's history text file from the held history, atomically: on
-// failure the old file stays as it was. False when it could not be written;
-// *cause then says why, in the person's words.
+// Rewrites the user's history text file from the stored history (the held draws
+// and the older stored ones), atomically: on failure the old file stays as it
+// was. False when it could not be written; *cause then says why, in the
+// person's words.
 bool write(const HistoryStore& store, const QString& userName, QString* cause = nullptr);
 // write(), telling the person when the file could not be written: the history
 // is stored, but the file keeps its older lines.
@@ -58,19 +59,17 @@ Line parseLine(const QString& line, int previousPeriod, int positionCount);
 
 // The draws that the lines of a file give.
 struct FileDraws {
-    std::vector<DrawDigits> draws; // at most HistoryStore::kMaxDraws of them
-    int found = 0;                 // readable draws in the lines, also those not in `draws`
-    int unreadable = 0;            // lines passed over because their digits could not be read
-    int shortDigits = 0;           // of those, the most common digit count of lines with too few digits
+    std::vector<DrawDigits> draws;
+    int found = 0;        // readable draws in the lines (the size of `draws`)
+    int unreadable = 0;   // lines passed over because their digits could not be read
+    int shortDigits = 0;  // of those, the most common digit count of lines with too few digits
 };
 // The draws of a whole file for the replacing reader: blank lines and lines
-// whose digits cannot be read are passed over; of more than kMaxDraws draws the
-// newest kMaxDraws are kept.
+// whose digits cannot be read are passed over.
 FileDraws drawsOfFile(const QStringList& lines, int positionCount);
 // The draws of a file newer than `newestPeriod` for the appending reader: only
 // lines whose first seven characters (the whole line when shorter) are a number
-// above newestPeriod, in file order; of more than kMaxDraws the first kMaxDraws
-// are kept (`found` counts them all).
+// above newestPeriod, in file order.
 FileDraws newerDrawsOfFile(const QStringList& lines, int newestPeriod, int positionCount);
 // Larger files are not history files and are not read.
 constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
@@ -89,23 +88,22 @@ struct ReadResult {
         CannotOpen,     // the file could not be read or renamed; nothing changed
         CannotWrite,    // a copy the read keeps could not be written; nothing changed
         NoReadableDraw, // not one line gave a draw; nothing changed, nothing renamed
-        Refused,        // the store refused the draws (full, or a database failure)
+        Refused,        // the store refused the draws (a database failure)
         Read            // the draws were read and stored
     };
     Status status = Cancelled;
     int drawsStored = 0; // draws added to the history
     int unreadable = 0;  // lines passed over because their digits could not be read
-    int notStored = 0;   // readable draws beyond the limit of held draws
     QString file;        // the file that was read
     bool historyChanged() const { return status == Read; }
 };
 
 // The replacing reader: asks, lets the person choose a .txt file and reads it; a
 // file without one readable draw is told and changes nothing. Otherwise replaces
-// the whole history by its draws (the newest kMaxDraws, with the loader's
-// notice) and then places the file: a file of the history folder is kept as a
-// copy "{file} By {user}.TXT" beside it and takes the user's history name; a
-// file elsewhere is copied in under that name, the history file it replaces kept
+// the whole history by its draws (all stored, the newest kMaxDraws held, with
+// the loader's notice) and then places the file: a file of the history folder is
+// kept as a copy "{file} By {user}.TXT" beside it and takes the user's history
+// name; a file elsewhere is copied in under that name, the history file it replaces kept
 // under a dated name. The copies are written before the history is stored and
 // take their names after it: a copy or a history that cannot be written leaves
 // every file as it was, told with its cause. Reading the user's own history file
@@ -113,7 +111,7 @@ struct ReadResult {
 // analysis stale.
 ReadResult readReplacing(HistoryStore& store, const QString& userName);
 // The appending reader: the same steps, then appends the file's draws newer than
-// the newest held period and says how many did not fit. Marks the analysis stale.
+// the newest held period. Marks the analysis stale.
 ReadResult readAppending(HistoryStore& store, const QString& userName);
 
 // For tests on a disk that cannot be filled: while set, a file of the history

@@ -157,7 +157,8 @@ void runSave(PickModel& model, QSqlDatabase db)
         return;
     Store store(db);
     if (!store.save(*answer, model, model.rules().positionCount))
-        Prompter::instance().message(QStringLiteral("选号结果保存失败"), QStringLiteral("数据库错误"),
+        Prompter::instance().message(QStringLiteral("选号结果保存失败：%1").arg(Database::causeOfWrite(db)),
+                                     QStringLiteral("数据库错误"),
                                      Prompter::Buttons::Ok, Prompter::Icon::Critical);
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVector>
 
+#include "platform/Database.h"
+
 class PickModel;
 class PickHistory;
 
@@ -37,22 +39,22 @@ QVector<Step> steps(QSqlDatabase db);
 bool addStep(QSqlDatabase db, int cmd, int nmb);
 // Deletes the step numbered `row` and renumbers the rest 1, 2, 3 ... in table order.
 bool deleteStep(QSqlDatabase db, int row);
-// Creates `Xhmb` when the database lacks it.
-bool ensureTable(QSqlDatabase db);
+// Creates `Xhmb` when the database lacks it; `failure` receives what stopped it.
+bool ensureTable(QSqlDatabase db, Database::WriteFailure* failure = nullptr);
 
 // Runs every step against the current picks. Frequency steps read the percentages
 // over all held draws; saved-pick steps read `savedDb`.
 void run(PickModel& model, const PickHistory& history, const QVector<Step>& steps,
          QSqlDatabase savedDb);
 
-// The parameter of the step being added; kept for the whole run of the program,
-// so that Cancel on a prompt reuses the parameter of the step added before.
+// The parameter of the step added last, kept for the whole run of the program.
 class Editor {
 public:
     static int intSelect() { return s_intSelect; }
     static void resetForTests() { s_intSelect = 0; }
     // Asks for the parameter of `kind` (the finder through `chooseSaved` for kind 4)
-    // and appends the step. Nothing is added without a kind (-1).
+    // and appends the step. Nothing is added without a kind (-1) or without a
+    // parameter (Cancel, an empty answer, no number, no saved set chosen).
     static bool add(QSqlDatabase db, int kind, const std::function<qint32()>& chooseSaved);
 
 private:

@@ -77,10 +77,12 @@ frmSltnum::frmSltnum(PickModel& model, const PickHistory& history, QSqlDatabase 
 
     m_chooseSaved = [this] { return frmnmFind::choose(m_savedDb, this); };
 
-    m_usable = m_candDb.isOpen() && SelectionTemplate::ensureTable(m_candDb);
+    Database::WriteFailure failure = Database::WriteFailure::Damaged;
+    m_usable = m_candDb.isOpen() && SelectionTemplate::ensureTable(m_candDb, &failure);
     if (!m_usable) {
         // Without its table the window has nothing to show; the rest of the program goes on.
-        Prompter::instance().message(Database::candidateDatabaseUnreadableMessage(),
+        // A disk too full for the table is told as such, not as a damaged file.
+        Prompter::instance().message(Database::candidateDatabaseUnopenedMessage(failure),
                                      QStringLiteral("数据库错误"), Prompter::Buttons::Ok,
                                      Prompter::Icon::Critical);
         QTimer::singleShot(0, this, &QWidget::close);

@@ -9,19 +9,51 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <QUrl>
 #include <QUuid>
 
 namespace Database {
 
-OpenStatus open(const QString& path, const QString& connection)
+namespace {
+// A database kept with a write-ahead log needs room for its index (32 KB) even
+// to be read; SQLite tells the lack of it as an I/O error.
+constexpr qint64 kRoomToOpen = 64 * 1024;
+
+// What stopped the open of an existing file, when it was not the file's content.
+WriteFailure openFailure(const QFileInfo& info, const QSqlError& error)
+{
+    WriteFailure failure = failureOf(error);
+    if (failure == WriteFailure::Damaged || failure == WriteFailure::Locked)
+        return failure;
+    if (!info.isReadable())
+        return WriteFailure::NoPermission;
+    const QString folder = info.absolutePath();
+    const WriteFailure there = folderFailure(folder);
+    if (there == WriteFailure::DiskFull || there == WriteFailure::NoPermission)
+        return there;
+    const QStorageInfo storage(folder);
+    if ((failure == WriteFailure::DiskError || failure == WriteFailure::Other) && storage.isValid()
+        && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < kRoomToOpen)
+        return WriteFailure::DiskFull;
+    return failure == WriteFailure::None ? WriteFailure::Other : failure;
+}
+} // namespace
+
+OpenStatus open(const QString& path, const QString& connection, WriteFailure* failure)
 {
     close(connection);
+    if (failure)
+        *failure = WriteFailure::None;
     const QFileInfo info(path);
     if (!info.exists())
         return OpenStatus::Missing;
-    if (!info.isFile())
-        return OpenStatus::NotDatabase;
+    if (!info.isFile()) {
+        if (failure)
+            *failure = WriteFailure::Other;
+        return OpenStatus::Failed;
+    }
+    QSqlError error;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         // SQLITE_OPEN_CREATE is left out: a file removed between the check and the open
@@ -30,9 +62,13 @@ OpenStatus open(const QString& path, const QString& connection)
         db.setDatabaseName(QStringLiteral("file:%1?mode=rw").arg(
             QString::fromUtf8(QUrl::toPercentEncoding(info.absoluteFilePath(), "/"))));
         bool good = db.open();
+        if (!good)
+            error = db.lastError();
         if (good) {
             QSqlQuery q(db);
             good = q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && q.next();
+            if (!good)
+                error = q.lastError();
             // A commit that returns is on the disk: with a rollback journal that
             // takes syncing the folder once the journal is gone, which EXTRA adds
             // to FULL (with a write-ahead log the two are the same).
@@ -43,7 +79,12 @@ OpenStatus open(const QString& path, const QString& connection)
             return OpenStatus::Ok;
     }
     close(connection);
-    return OpenStatus::NotDatabase;
+    // Only a file that opened and is not a sound database is damaged: whatever
+    // else stopped it leaves the file whole.
+    const WriteFailure why = openFailure(info, error);
+    if (failure)
+        *failure = why;
+    return why == WriteFailure::Damaged ? OpenStatus::NotDatabase : OpenStatus::Failed;
 }
 
 QSqlDatabase get(const QString& connection)
@@ -272,6 +313,97 @@ QString causeOf(const QSqlError& error)
 QString causeOf(const QFileDevice& file)
 {
     return causeOrWords(failureOf(file), file.errorString());
+}
+
+QString causeOf(WriteFailure failure)
+{
+    return causeOrWords(failure, QString());
+}
+
+namespace {
+// The file of a connection, whether named by its path or by a "file:" URI.
+QString fileOf(const QSqlDatabase& db)
+{
+    const QString name = db.databaseName();
+    if (!name.startsWith(QLatin1String("file:")))
+        return name;
+    return QUrl(name).path(QUrl::FullyDecoded);
+}
+
+// What keeps a write out of the file right now, as a connection of its own
+// finds it: a file that is no sound database, or (with `checkLock`) a lock.
+WriteFailure probeWrite(const QString& path, bool checkLock)
+{
+    const QString conn = QStringLiteral("write-probe-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    WriteFailure failure = WriteFailure::None;
+    {
+        QSqlDatabase probe = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+        probe.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=0"));
+        probe.setDatabaseName(QStringLiteral("file:%1?mode=rw").arg(QString::fromUtf8(QUrl::toPercentEncoding(path, "/"))));
+        if (probe.open()) {
+            QSqlQuery q(probe);
+            if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next())
+                failure = failureOf(q.lastError());
+            q.finish();
+            if (failure == WriteFailure::None && checkLock) {
+                if (q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+                    q.exec(QStringLiteral("ROLLBACK"));
+                else
+                    failure = failureOf(q.lastError());
+            }
+            probe.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(conn);
+    return failure;
+}
+
+// Less room than this left after a failed write: the disk is taken as full.
+constexpr qint64 kRoomToWrite = 1024 * 1024;
+} // namespace
+
+WriteFailure failedWriteIn(const QString& folder)
+{
+    const WriteFailure there = folderFailure(folder);
+    if (there != WriteFailure::None)
+        return there;
+    const QStorageInfo storage(folder);
+    if (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < kRoomToWrite)
+        return WriteFailure::DiskFull;
+    return WriteFailure::None;
+}
+
+WriteFailure failureOfWrite(const QSqlDatabase& db)
+{
+    const WriteFailure last = failureOf(db.lastError());
+    if (last != WriteFailure::None && last != WriteFailure::Other)
+        return last;
+    const QString file = fileOf(db);
+    if (file.isEmpty() || file == QLatin1String(":memory:"))
+        return WriteFailure::Other;
+    const WriteFailure there = failedWriteIn(QFileInfo(file).absolutePath());
+    if (there != WriteFailure::None && there != WriteFailure::Other)
+        return there;
+    if (QFileInfo(file).isFile() && !QFileInfo(file).isWritable())
+        return WriteFailure::NoPermission;
+    if (QFileInfo(file).isFile()) {
+        // Only with no transaction of its own open may a lock found be blamed on
+        // another connection: it could be this connection's.
+        QSqlQuery own(db);
+        const bool ownTransaction = !own.exec(QStringLiteral("BEGIN"));
+        if (!ownTransaction)
+            own.exec(QStringLiteral("ROLLBACK"));
+        const WriteFailure found = probeWrite(file, !ownTransaction);
+        if (found == WriteFailure::Locked || found == WriteFailure::Damaged)
+            return found;
+    }
+    return WriteFailure::Other;
+}
+
+QString causeOfWrite(const QSqlDatabase& db)
+{
+    const WriteFailure failure = failureOfWrite(db);
+    return failure == WriteFailure::Other ? causeOf(db.lastError()) : causeText(failure);
 }
 
 namespace {

@@ -13,12 +13,19 @@
 // told apart from a file that is not a database, so that callers can recover.
 namespace Database {
 
-enum class OpenStatus { Ok, Missing, NotDatabase };
+// What stopped a write, as far as the person can act on it.
+enum class WriteFailure { None, DiskFull, DiskError, Locked, NoPermission, Damaged, Other };
+
+// NotDatabase: the file opened and is not a sound database (damaged). Failed:
+// something else stopped the open (a full or failing disk, a lock, missing
+// permission, or no file but a folder in its place); the file is as it was.
+enum class OpenStatus { Ok, Missing, NotDatabase, Failed };
 
 // Opens an existing database file under `connection` (replacing an older
 // connection of that name), with every commit synced to the disk before it
-// returns. On failure the connection is removed again.
-OpenStatus open(const QString& path, const QString& connection);
+// returns. On failure the connection is removed again, and `failure` (when
+// given) receives what stopped it: Damaged for NotDatabase.
+OpenStatus open(const QString& path, const QString& connection, WriteFailure* failure = nullptr);
 // The open connection of that name (invalid when none).
 QSqlDatabase get(const QString& connection);
 void close(const QString& connection);
@@ -39,8 +46,6 @@ std::optional<int> intOf(const QVariant& v);
 // `error`, when given, receives the cause in Chinese (causeOf).
 bool execAll(QSqlDatabase& db, const QStringList& statements, QString* error = nullptr);
 
-// What stopped a write, as far as the person can act on it.
-enum class WriteFailure { None, DiskFull, DiskError, Locked, NoPermission, Damaged, Other };
 // The kind of a failed statement's, commit's or open's error (None for no error).
 WriteFailure failureOf(const QSqlError& error);
 // The kind of a failed file operation, from the device's error (None when it has none).
@@ -50,6 +55,9 @@ WriteFailure failureOfErrno(int error);
 // The kind of what stops a new file from being written into `folder` right now:
 // missing permission or a full disk (None when a small file can be written there).
 WriteFailure folderFailure(const QString& folder);
+// What stopped a write into `folder` that just failed: as folderFailure, and a
+// disk left with too little room for the write (under 1 MB) counts as full.
+WriteFailure failedWriteIn(const QString& folder);
 // The cause in the person's words: "磁盘已满", "磁盘读写错误", "文件被其他程序占用",
 // "没有写入权限", "已损坏"; empty for None and Other.
 QString causeText(WriteFailure failure);
@@ -57,6 +65,14 @@ QString causeText(WriteFailure failure);
 // or for anything else "读写出错" with the driver's or system's own words after it.
 QString causeOf(const QSqlError& error);
 QString causeOf(const QFileDevice& file);
+// The named cause, or "读写出错" for anything else.
+QString causeOf(WriteFailure failure);
+// What stopped a write through `db` when the failing statement's own error is not
+// at hand: the connection's last error when it names a cause, else what stops a
+// write to the database file right now (a full disk, missing permission, another
+// program holding the file). The driver's words follow "读写出错" otherwise.
+WriteFailure failureOfWrite(const QSqlDatabase& db);
+QString causeOfWrite(const QSqlDatabase& db);
 
 // A transaction that rolls back unless committed. A failed commit leaves its own
 // error as the connection's last error: SQLite may have rolled back already (a
@@ -82,17 +98,35 @@ inline QString candidateDatabaseUnreadableMessage()
 {
     return QStringLiteral("候选号码数据库(filnum.mdb)已损坏或无法读取，此窗口不能打开。程序继续运行，您的其他数据没有改变。");
 }
-// The same when the disk is too full (or failing) to open it: the file is not
-// damaged, and the person can do something about it.
+// The same when something else stopped it (a full or failing disk, another
+// program holding it, missing permission): the file is whole, and the person can
+// do something about it. Only a damaged file is told as the message above.
 inline QString candidateDatabaseUnopenedMessage(WriteFailure failure)
 {
-    if (failure == WriteFailure::DiskFull)
-        return QStringLiteral("磁盘已满，候选号码数据库(filnum.mdb)无法打开，此窗口不能打开。请腾出磁盘空间后再打开此窗口。"
-                              "程序继续运行，您的其他数据没有改变。");
-    if (failure == WriteFailure::DiskError)
-        return QStringLiteral("磁盘读写错误，候选号码数据库(filnum.mdb)无法打开，此窗口不能打开。请检查磁盘后再打开此窗口。"
-                              "程序继续运行，您的其他数据没有改变。");
-    return candidateDatabaseUnreadableMessage();
+    QString remedy;
+    switch (failure) {
+    case WriteFailure::Damaged:
+    case WriteFailure::None:
+        return candidateDatabaseUnreadableMessage();
+    case WriteFailure::DiskFull:
+        remedy = QStringLiteral("请腾出磁盘空间");
+        break;
+    case WriteFailure::DiskError:
+        remedy = QStringLiteral("请检查磁盘");
+        break;
+    case WriteFailure::Locked:
+        remedy = QStringLiteral("请关闭占用该文件的其他程序");
+        break;
+    case WriteFailure::NoPermission:
+        remedy = QStringLiteral("请检查用户文件夹和该文件的读写权限");
+        break;
+    case WriteFailure::Other:
+        remedy = QStringLiteral("请排除此问题");
+        break;
+    }
+    return QStringLiteral("%1，候选号码数据库(filnum.mdb)无法打开，此窗口不能打开。%2后再打开此窗口。"
+                          "程序继续运行，您的其他数据没有改变。")
+        .arg(causeOf(failure), remedy);
 }
 
 } // namespace Database

@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -39,8 +42,64 @@ bool writeAll(int fd, const char* data, size_t size)
     return true;
 }
 
-[[noreturn]] void childMain(int fd, const std::function<QByteArray()>& work, const Limits& limits)
+// Leaves the child with its pipe and nothing else of the parent: not its
+// databases, not the single-instance lock (a lock held through an inherited
+// descriptor outlives a killed parent), not its display connection. The standard
+// descriptors read and write nothing. Returns the pipe's descriptor, which may move.
+int dropInheritedDescriptors(int pipe)
 {
+    const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (pipe <= 2) {
+        const int moved = ::fcntl(pipe, F_DUPFD_CLOEXEC, 3);
+        if (moved < 0)
+            _exit(1);
+        pipe = moved;
+    }
+    for (int standard = 0; standard <= 2; ++standard) {
+        if (nothing < 0)
+            ::close(standard);
+        else if (nothing != standard)
+            ::dup2(nothing, standard);
+    }
+#ifdef SYS_close_range
+    const auto closeRange = [](unsigned first, unsigned last) {
+        return first > last || ::syscall(SYS_close_range, first, last, 0U) == 0;
+    };
+    if (closeRange(3, unsigned(pipe) - 1) && closeRange(unsigned(pipe) + 1, ~0U))
+        return pipe;
+#endif
+    // Without close_range (older kernels): the open descriptors as listed by the system.
+    std::vector<int> inherited;
+    if (DIR* dir = ::opendir("/proc/self/fd")) {
+        const int listing = ::dirfd(dir);
+        while (const dirent* entry = ::readdir(dir)) {
+            char* end = nullptr;
+            const long n = std::strtol(entry->d_name, &end, 10);
+            if (end != entry->d_name && *end == '\0' && n > 2 && n != pipe && n != listing)
+                inherited.push_back(int(n));
+        }
+        ::closedir(dir);
+    } else {
+        rlimit files{};
+        const int highest = ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
+                                ? int(std::min<rlim_t>(files.rlim_cur, 1 << 20)) : 65536;
+        for (int n = 3; n < highest; ++n)
+            if (n != pipe)
+                ::close(n);
+    }
+    for (const int n : inherited)
+        ::close(n);
+    return pipe;
+}
+
+[[noreturn]] void childMain(int fd, pid_t parent, const std::function<QByteArray()>& work, const Limits& limits)
+{
+    // The child ends with its parent: killed while a file is read, the program
+    // leaves nothing behind. The parent may have ended before this was asked.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent)
+        _exit(1);
+    fd = dropInheritedDescriptors(fd);
 #if !defined(__SANITIZE_ADDRESS__)
     // The address sanitizer reserves far more address space than any limit allows.
     const rlimit memory{rlim_t(limits.memoryBytes), rlim_t(limits.memoryBytes)};
@@ -100,6 +159,7 @@ std::optional<QByteArray> run(const std::function<QByteArray()>& work, const Lim
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return std::nullopt;
+    const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child < 0) {
         ::close(fds[0]);
@@ -108,7 +168,7 @@ std::optional<QByteArray> run(const std::function<QByteArray()>& work, const Lim
     }
     if (child == 0) {
         ::close(fds[0]);
-        childMain(fds[1], work, limits);
+        childMain(fds[1], parent, work, limits);
     }
     ::close(fds[1]);
 

@@ -14,6 +14,7 @@
 #include <QTableWidget>
 
 #include "platform/BusyCursor.h"
+#include "platform/Database.h"
 #include "platform/LongTableView.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
@@ -40,27 +41,35 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, double poi
     return l;
 }
 
-// A column gets its designed width, widened where its header text or its values
-// would otherwise be cut. The reason column keeps its width: reasons run long and
-// are read in full elsewhere.
-void setFittingWidth(QTableView* view, int column, int designedPixels, bool fitValues = true)
+// A column gets its designed width, widened where its header text or the
+// longest value it can show would otherwise be cut. The reason column keeps its
+// width: reasons run long and are read in full elsewhere.
+void setFittingWidth(QTableView* view, int column, int designedPixels, const QStringList& widestValues = {},
+                     bool fitValues = true)
 {
     int width = designedPixels;
     const QHeaderView* header = view->horizontalHeader();
+    const int headerMargin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     if (!header->isHidden() && view->model()) {
         const QString text = view->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-        width = std::max(width, header->fontMetrics().horizontalAdvance(text) + 2 * margin + 2);
+        width = std::max(width, header->fontMetrics().horizontalAdvance(text) + 2 * headerMargin + 2);
     }
+    // A cell keeps a margin on each side of its text, and the grid line.
+    const int cellMargin =
+        std::max(headerMargin, view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    for (const QString& value : widestValues)
+        width = std::max(width, view->fontMetrics().horizontalAdvance(value) + 2 * cellMargin + 1);
     if (fitValues)
         width = std::max(width, static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column));
     view->setColumnWidth(column, width);
 }
 
-void applyWidths(QTableView* view, const std::vector<PrizeLists::ListColumn>& columns)
+void applyWidths(QTableView* view, const std::vector<PrizeLists::ListColumn>& columns, const PrizeCandidates& rows,
+                 const PrizeCheckResult& result)
 {
     for (size_t c = 0; c < columns.size(); ++c)
-        setFittingWidth(view, int(c), columns[c].widthTwips / 15, columns[c].kind != PrizeLists::Column::Fliter);
+        setFittingWidth(view, int(c), columns[c].widthTwips / 15, PrizeLists::widestValues(rows, result, columns[c]),
+                        columns[c].kind != PrizeLists::Column::Fliter);
 }
 
 QString money(qint64 v)
@@ -197,12 +206,12 @@ void GAganDj::loadResults()
         auto removedCols = PrizeLists::columns(sp, n, true);
         m_removed->setList(removedCols, m_result.removedRows);
         m_removedTitle->setText(PrizeLists::title(qint64(m_result.removedRows.size())));
-        applyWidths(m_removedView, removedCols);
+        applyWidths(m_removedView, removedCols, m_rows, m_result);
 
         auto keptCols = PrizeLists::columns(sp, n, false);
         m_kept->setList(keptCols, m_result.keptRows);
         m_keptTitle->setText(PrizeLists::title(qint64(m_result.keptRows.size())));
-        applyWidths(m_keptView, keptCols);
+        applyWidths(m_keptView, keptCols, m_rows, m_result);
         m_listRs = m_result.keptRows;
     }
 

@@ -18,9 +18,9 @@ std::vector<ListColumn> columns(bool special, int positionCount, bool removedLis
         c.push_back({Column::Jiben, 0, QStringLiteral("中基"), 500});
         c.push_back({Column::Tebie, 0, QStringLiteral("中特"), 500});
     } else {
-        // The run column of games without a special number: "中号" in the kept
-        // list, "中基" in the removed one.
-        c.push_back({Column::Jiben, 0, removedList ? QStringLiteral("中基") : QStringLiteral("中号"), 500});
+        // The run of matched positions; "中基" (basic numbers matched) is said
+        // only beside "中特" in games with a special number.
+        c.push_back({Column::Jiben, 0, QStringLiteral("中号"), 500});
     }
     c.push_back({Column::Jiang, 0, QStringLiteral("奖级"), 500});
     c.push_back({Column::Jing, 0, QStringLiteral("奖金"), 500});
@@ -69,6 +69,42 @@ QVariant cell(const PrizeCandidates& rows, const PrizeCheckResult& result, std::
         return rows.reason(row).left(255);
     }
     return {};
+}
+
+QStringList widestValues(const PrizeCandidates& rows, const PrizeCheckResult& result, const ListColumn& column)
+{
+    QStringList out;
+    switch (column.kind) {
+    case Column::Idx: {
+        qint64 widest = 0;
+        for (std::size_t r = 0; r < rows.rowCount(); ++r)
+            widest = std::max(widest, rows.idx(r));
+        out << QString::number(widest);
+        break;
+    }
+    case Column::Digit:
+        for (int d = 0; d <= 9; ++d)
+            out << QString::number(d);
+        break;
+    case Column::Jiben:
+        out << QString::number(result.positionCount);
+        break;
+    case Column::Tebie:
+        out << QStringLiteral("1") << QStringLiteral("0");
+        break;
+    case Column::Jiang:
+    case Column::Jing:
+        for (int k = 1; k <= 10; ++k) {
+            if (result.levelName[size_t(k)].isEmpty())
+                continue;
+            out << (column.kind == Column::Jiang ? result.levelName[size_t(k)]
+                                                 : QString::number(result.levelMoney[size_t(k)]));
+        }
+        break;
+    case Column::Fliter:
+        break;
+    }
+    return out;
 }
 
 std::optional<std::vector<std::uint32_t>> page(const PrizeCandidates& rows,

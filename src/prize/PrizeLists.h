@@ -35,6 +35,11 @@ QString title(qint64 rowCount);
 QVariant cell(const PrizeCandidates& rows, const PrizeCheckResult& result, std::uint32_t row,
               const ListColumn& column);
 
+// The longest texts a column can show for this check, which its width must hold
+// whatever rows it lists: the largest index, every digit, the level names and
+// their amounts. None for the reason column, whose texts run long and scroll.
+QStringList widestValues(const PrizeCandidates& rows, const PrizeCheckResult& result, const ListColumn& column);
+
 // The rows of one page: the list's rows whose `idx` lies in
 // [q * 10000 + 1, q * 10000 + 10000], q being the page number less one rounded half
 // to even. Empty optional when the text is not a number or the bounds leave the

@@ -9,8 +9,10 @@
 
 #include "FrmmainTestUtil.h"
 #include "app/HistoryGridEditor.h"
+#include "app/UserSession.h"
 #include "history/HistoryText.h"
 #include "platform/Database.h"
+#include "prize/PrizeSources.h"
 
 namespace {
 
@@ -534,4 +536,100 @@ TEST_F(HistoryCommandsTest, AHistoryTextThatCannotBeWrittenIsToldAndNotReadBackS
     type(QStringLiteral("123"));
     EXPECT_TRUE(sp.messages().isEmpty());
     EXPECT_EQ(textFile(), QByteArray("0000001 417\r\n0000002 123\r\n"));
+}
+
+// A daily game passes 4096 draws: every command that adds draws keeps storing
+// them, the windows hold the newest 4096, the text file and the database keep
+// all, and a restart and the prize check see the same newest draws.
+TEST_F(HistoryCommandsTest, AHistoryPastTheLimitKeepsTakingDraws)
+{
+    constexpr int kMax = HistoryStore::kMaxDraws;
+    openGame(4);
+    QStringList draws;
+    for (int i = 0; i < 4500; ++i)
+        draws << QStringLiteral("%1").arg((i * 7919 + 13) % 10000, 4, 10, QLatin1Char('0'));
+    const QStringList all = digitLines(draws, 1000001);
+    const auto textLines = [this] { return QString::fromUtf8(textFile()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts); };
+    const auto expectWindowHolds = [&](const QStringList& stored, const char* step) {
+        SCOPED_TRACE(step);
+        const int older = int(stored.size()) - kMax;
+        ASSERT_EQ(state.history.drawCount(), kMax);
+        EXPECT_EQ(tableRows("fig"), stored.size());
+        EXPECT_EQ(tableRows("Ylqs"), stored.size());
+        const QStringList text = textLines();
+        EXPECT_EQ(text.size(), stored.size());
+        EXPECT_TRUE(text == stored) << "first text line " << text.value(0).toStdString() << ", last "
+                                    << text.value(text.size() - 1).toStdString();
+        ASSERT_EQ(win->historyGrid()->rowCount(), kMax);
+        for (int r : {1, 2, kMax}) {
+            const QStringList line = stored[older + r - 1].split(QLatin1Char(' '));
+            EXPECT_EQ(cell(r, 0), QString::number(r));
+            EXPECT_EQ(cell(r, 1), QString::number(line[0].toInt())) << r;
+            EXPECT_EQ(cell(r, 2), line[1].left(1)) << r;
+        }
+        EXPECT_TRUE(prompt().contains(QStringLiteral("%1 期历史号码").arg(stored.last().left(7).toInt() + 1)))
+            << prompt().toStdString();
+    };
+
+    readFile("mnuRed", HistoryText::folder(), all.mid(0, kMax));
+    ASSERT_EQ(state.history.drawCount(), kMax);
+
+    // Typed at the limit: stored, and the person told once.
+    win->typeNewDraw();
+    type(draws[kMax]);
+    ASSERT_EQ(sp.messages(), QStringList{HistoryStore::windowNotice()});
+    expectWindowHolds(all.mid(0, kMax + 1), "typed");
+
+    // Appended from the person's whole history file: the newer draws, no second notice.
+    sp.clear();
+    const QString path = TestEnv::dataDir() + QStringLiteral("/more/all.txt");
+    TestEnv::writeFile(path, all.join(QStringLiteral("\r\n")).toUtf8());
+    sp.queueFile(path);
+    win->action(QStringLiteral("mnuRead"))->trigger();
+    EXPECT_FALSE(sp.messages().contains(HistoryStore::windowNotice()));
+    expectWindowHolds(all, "appended");
+    const auto newestStats = [this] {
+        std::vector<StatRow> out;
+        for (int r = 1; r <= state.history.drawCount(); ++r)
+            out.push_back(state.history.stats(r));
+        return out;
+    };
+
+    // Deleting the newest brings the draw before the window back into it.
+    sp.clear();
+    win->button(QStringLiteral("CmdDellst"))->click();
+    QStringList stored = all.mid(0, 4499);
+    expectWindowHolds(stored, "deleted");
+
+    // An edited cell of the newest draw.
+    edit(kMax, 2, QStringLiteral("7"));
+    key(Qt::Key_Return);
+    ASSERT_TRUE(sp.messages().isEmpty()) << sp.messages().join(QLatin1Char('\n')).toStdString();
+    stored.last() = stored.last().left(8) + QLatin1Char('7') + stored.last().mid(9);
+    expectWindowHolds(stored, "edited");
+    const std::vector<StatRow> afterEdit = newestStats();
+
+    // Reading the whole history file again gives the same draws and the same statistics.
+    sp.queueFile(HistoryText::filePath(user));
+    win->action(QStringLiteral("mnuRed"))->trigger();
+    EXPECT_EQ(sp.messages().last(), HistoryStore::limitNotice(4499));
+    sp.clear();
+    expectWindowHolds(stored, "read whole");
+    EXPECT_TRUE(newestStats() == afterEdit);
+
+    // A restart shows the same, and the prize check is against the newest draw.
+    win.reset();
+    UserSession::close(state);
+    state.history = HistoryStore();
+    sp.clear();
+    openGame(4);
+    ASSERT_EQ(sp.messages(), QStringList{HistoryStore::limitNotice(4499)});
+    expectWindowHolds(stored, "restarted");
+    EXPECT_TRUE(newestStats() == afterEdit);
+    const std::optional<LatestDraw> latest = latestDrawOf(state.history);
+    ASSERT_TRUE(latest);
+    EXPECT_EQ(latest->period, 1004499);
+    const QString digits = stored.last().mid(8);
+    for (int p = 1; p <= 4; ++p)
+        EXPECT_EQ(latest->digits[size_t(p - 1)], digits[p - 1].digitValue()) << p;
 }

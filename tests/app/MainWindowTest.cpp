@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
@@ -12,9 +14,12 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QWindow>
 
 #include "AppTestUtil.h"
+#include "SmallDisk.h"
 #include "app/AppState.h"
 #include "app/Frmmain.h"
 #include "app/GameRulesReader.h"
@@ -24,6 +29,7 @@
 #include "app/UserRegistry.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
+#include "platform/WindowPlacement.h"
 #include "filter/FilterWindow.h"
 
 namespace {
@@ -255,6 +261,111 @@ TEST_F(MainWindowTest, ADamagedCandidateDatabaseIsSetAsideAndMadeAgainOnEntering
     EXPECT_TRUE(sp.messages().isEmpty()) << sp.messages().join('|').toStdString();
 }
 
+// A full disk is no damaged file: entering says so, sets nothing aside and gives
+// no advice to delete the user; once there is room the user enters as before.
+TEST_F(MainWindowTest, AFullDiskAtEntryIsToldAsSuchAndChangesNothing)
+{
+    addTwoDraws();
+    // Once used, the candidate database keeps a write-ahead log, whose index
+    // needs room on the disk even for reading.
+    ASSERT_TRUE(AppTest::exec(file(QStringLiteral("filnum.mdb")), {QStringLiteral("PRAGMA journal_mode=WAL")}));
+    const QString folder = UserFiles::folder(kUser);
+    QTemporaryDir kept;
+    ASSERT_TRUE(kept.isValid());
+    const QStringList names = QDir(folder).entryList(QDir::Files);
+    for (const QString& name : names)
+        ASSERT_TRUE(QFile::copy(file(name), kept.filePath(name)));
+    SmallDisk disk(folder, 4 << 20);
+    if (!disk.mounted())
+        GTEST_SKIP() << "needs a small filesystem of its own (the superuser mounts one)";
+    for (const QString& name : names)
+        ASSERT_TRUE(QFile::copy(kept.filePath(name), file(name)));
+    QMap<QString, QByteArray> hashes;
+    for (const QString& name : names)
+        hashes[name] = AppTest::fileHash(file(name));
+
+    for (const qint64 free : {0, 8 * 1024, 16 * 1024}) {
+        SCOPED_TRACE(free);
+        ASSERT_NO_FATAL_FAILURE(disk.fillLeaving(free));
+        sp.clear();
+        AppState st;
+        st.UserName = kUser;
+        Frmmain m(st, &reg);
+        EXPECT_FALSE(m.start());
+        ASSERT_EQ(sp.messages().size(), 1);
+        const QString said = sp.messages()[0];
+        EXPECT_TRUE(said.contains(QStringLiteral("磁盘已满"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(file(QStringLiteral("filnum.mdb")))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("删除该用户名"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("损坏"))) << said.toStdString();
+        EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*损坏*")}).isEmpty());
+        for (const QString& name : names)
+            EXPECT_EQ(AppTest::fileHash(file(name)), hashes[name]) << name.toStdString();
+        disk.empty();
+    }
+    sp.clear();
+    AppState st;
+    st.UserName = kUser;
+    Frmmain m(st, &reg);
+    EXPECT_TRUE(m.start());
+    EXPECT_TRUE(sp.messages().isEmpty()) << sp.messages().join('|').toStdString();
+    EXPECT_EQ(st.history.drawCount(), 2);
+}
+
+// A whole file that cannot be opened is told with its cause, never as damage and
+// never with the advice to delete the user; nothing is set aside.
+TEST_F(MainWindowTest, AWholeDatabaseThatCannotBeOpenedIsToldWithItsCause)
+{
+    addTwoDraws();
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+        const char* says;
+        QString path;
+    } cases[] = {
+        {"a folder in place of the candidate database",
+         [&] {
+             QFile::remove(file(QStringLiteral("filnum.mdb")));
+             QDir().mkpath(file(QStringLiteral("filnum.mdb")) + QStringLiteral("/inside"));
+         },
+         "文件夹", file(QStringLiteral("filnum.mdb"))},
+        {"the history held by another program", [] {}, "文件被其他程序占用", mainDb()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        const QStringList before = AppTest::dataFiles();
+        const QByteArray mainHash = AppTest::fileHash(mainDb());
+        // The other program: a transaction of its own that keeps every reader out.
+        const QString holder = QStringLiteral("holder");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holder);
+            db.setDatabaseName(mainDb());
+            ASSERT_TRUE(db.open());
+            if (QLatin1String(c.says) == QLatin1String("文件被其他程序占用")) {
+                QSqlQuery q(db);
+                ASSERT_TRUE(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+                ASSERT_TRUE(q.exec(QStringLiteral("UPDATE fig SET fig1 = fig1")));
+            }
+        }
+        sp.clear();
+        AppState st;
+        st.UserName = kUser;
+        Frmmain m(st, &reg);
+        EXPECT_FALSE(m.start());
+        QSqlDatabase::database(holder, false).close();
+        QSqlDatabase::removeDatabase(holder);
+        ASSERT_EQ(sp.messages().size(), 1);
+        const QString said = sp.messages()[0];
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.path)) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("删除该用户名"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("损坏"))) << said.toStdString();
+        EXPECT_EQ(AppTest::dataFiles(), before);
+        EXPECT_EQ(AppTest::fileHash(mainDb()), mainHash);
+    }
+}
+
 // A trigger found in the user's folder would make a stored draw vanish while
 // every write reports success: entering drops it.
 TEST_F(MainWindowTest, TriggersInTheUsersDatabasesAreDroppedOnEntering)
@@ -378,19 +489,49 @@ TEST_F(MainWindowTest, SettingsThatAreNoNumbersGiveTheDefaultGame)
     EXPECT_TRUE(sp.messages().isEmpty());
 }
 
-TEST_F(MainWindowTest, TheWindowFillsTheWorkAreaAndASecondLoadKeepsTheScale)
+namespace {
+// What the top of the main window shows: the window, each control with its
+// place and font, and the history grid's column widths.
+std::string topAreaLayout(Frmmain& m)
+{
+    const auto rect = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QStringList out{QStringLiteral("window ") + rect(m.geometry())};
+    for (QWidget* w : m.findChildren<QWidget*>()) {
+        if (w->parentWidget() && w->parentWidget()->objectName() == QLatin1String("central"))
+            out << w->objectName() + QLatin1Char(' ') + rect(w->geometry()) + QLatin1Char(' ') + w->font().toString();
+    }
+    for (int c = 0; c < m.historyGrid()->columnCount(); ++c)
+        out << QStringLiteral("column %1 %2").arg(c).arg(m.historyGrid()->columnWidth(c));
+    return out.join(QLatin1Char('\n')).toStdString();
+}
+} // namespace
+
+// The window fills the work area, its frame included; loading it again (after a
+// download of the history database) lays it out exactly as the first load did.
+TEST_F(MainWindowTest, TheWindowFillsTheWorkAreaAndASecondLoadLaysItOutAsTheFirst)
 {
     Frmmain m(state, &reg);
     ASSERT_TRUE(m.start());
-    const QRect area = m.screen()->availableGeometry().marginsRemoved(m.windowHandle()->frameMargins());
+    const QRect area = m.screen()->availableGeometry().marginsRemoved(WindowPlacement::frameMargins(&m));
     EXPECT_EQ(m.geometry(), area);
     EXPECT_DOUBLE_EQ(m.scaleX(), area.width() / 792.0);
     EXPECT_DOUBLE_EQ(m.scaleY(), area.height() / 546.0);
+    const std::string first = topAreaLayout(m);
+    ASSERT_GE(std::count(first.begin(), first.end(), '\n'), 14);
     m.load();
-    EXPECT_DOUBLE_EQ(m.scaleX(), 1.0);
-    EXPECT_DOUBLE_EQ(m.scaleY(), 1.0);
-    EXPECT_EQ(m.historyGrid()->columnWidth(2), 33); // 500 twips
-    EXPECT_EQ(m.historyGrid()->columnWidth(1), 53); // 800 twips
+    EXPECT_EQ(topAreaLayout(m), first);
+    EXPECT_DOUBLE_EQ(m.scaleX(), area.width() / 792.0);
+    // Shown, the window has the frame the system reports; a load fits that,
+    // and loading again changes nothing.
+    m.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+    m.load();
+    EXPECT_EQ(m.geometry(), m.screen()->availableGeometry().marginsRemoved(m.windowHandle()->frameMargins()));
+    const std::string shown = topAreaLayout(m);
+    m.load();
+    EXPECT_EQ(topAreaLayout(m), shown);
 }
 
 TEST_F(MainWindowTest, MenusAndButtonsCarryTheirNamesAndOnlyWiredCommandsAreEnabled)

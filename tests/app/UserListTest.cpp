@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QFileInfo>
 #include <QListWidget>
 #include <QTest>
 
 #include "AppTestUtil.h"
+#include "SmallDisk.h"
 #include "app/AppState.h"
 #include "app/Frmmain.h"
 #include "app/Frmpre.h"
@@ -12,6 +15,7 @@
 #include "app/UserFiles.h"
 #include "app/UserRegistry.h"
 #include "platform/Prompter.h"
+#include "platform/Templates.h"
 
 namespace {
 const QString kApp = QStringLiteral("NLMOVDX");
@@ -237,4 +241,52 @@ TEST_F(UserListTest, AHandEditedNameThatIsNoFolderNameIsNotEntered)
     EXPECT_EQ(sp.messages().size(), 1);
     EXPECT_NE(f.result(), QDialog::Accepted);
     EXPECT_TRUE(state.UserName.isEmpty());
+}
+
+// A user that cannot be made whole is not made: on a full disk or a folder that
+// cannot be written nothing is created or listed, the message names the cause,
+// and the same user is created once there is room.
+TEST_F(UserListTest, AUserThatCannotBeCreatedWholeLeavesEverythingAsItWas)
+{
+    SmallDisk disk(TestEnv::dataDir(), 4 << 20);
+    if (!disk.mounted())
+        GTEST_SKIP() << "needs a small filesystem of its own (the superuser mounts one)";
+    ASSERT_TRUE(Templates::ensureTemplates());
+    Frmpre f(reg, state);
+    const QString name = QStringLiteral("新用户2");
+    const struct {
+        const char* what;
+        qint64 free; // -1: the data folder cannot be written
+        const char* says;
+    } cases[] = {
+        {"no room", 0, "磁盘已满"},
+        {"a few KB", 8 * 1024, "磁盘已满"},
+        {"room for some of the files", 40 * 1024, "磁盘已满"},
+        {"read-only folder", -1, "没有写入权限"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<TestEnv::ReadOnlyFolder> readOnly;
+        if (c.free >= 0) {
+            ASSERT_NO_FATAL_FAILURE(disk.fillLeaving(c.free));
+        } else {
+            readOnly = std::make_unique<TestEnv::ReadOnlyFolder>(TestEnv::dataDir());
+            ASSERT_TRUE(readOnly->problem().isEmpty()) << readOnly->problem().toStdString();
+        }
+        const QStringList before = AppTest::dataFiles();
+        sp.clear();
+        createThroughList(f, name, QString());
+        ASSERT_EQ(sp.messages().size(), 1);
+        EXPECT_TRUE(sp.messages()[0].contains(QString::fromUtf8(c.says))) << sp.messages()[0].toStdString();
+        EXPECT_EQ(items(f), QStringList{QStringLiteral("新用户1")});
+        EXPECT_EQ(AppTest::dataFiles(), before);
+        EXPECT_TRUE(AppTest::settingKeys(kApp).isEmpty());
+        readOnly.reset();
+        disk.empty();
+    }
+    sp.clear();
+    createThroughList(f, name, QString());
+    EXPECT_TRUE(sp.messages().isEmpty()) << sp.messages().join('|').toStdString();
+    EXPECT_EQ(items(f), (QStringList{QStringLiteral("新用户1"), name}));
+    EXPECT_TRUE(QFileInfo::exists(UserFiles::candidateDb(name)));
 }

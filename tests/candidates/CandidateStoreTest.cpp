@@ -19,6 +19,7 @@
 
 #include "CountingStepSupport.h"
 #include "TestEnv.h"
+#include "SmallDisk.h"
 #include "candidates/CandidateStore.h"
 #include "platform/Database.h"
 
@@ -1712,4 +1713,24 @@ TEST_F(CandidateStoreTest, RandomStepSequencesAgreeWithAPlainModelAndReadBack)
                 t = std::move(*back);
         }
     }
+}
+
+// A window opening its table on a full disk is told so, not that the file is damaged.
+TEST_F(CandidateStoreTest, AFullDiskIsNotTakenForADamagedFile)
+{
+    SmallDisk disk(QDir(TestEnv::dataDir()).filePath(QStringLiteral("small")), 1 << 20);
+    if (!disk.mounted())
+        GTEST_SKIP() << "needs a small filesystem of its own (the superuser mounts one)";
+    const QString path = QDir(TestEnv::dataDir()).filePath(QStringLiteral("small/filnum.mdb"));
+    ASSERT_TRUE(Database::create(path, {QStringLiteral("CREATE TABLE fig (idx INTEGER)")}));
+    CandidateStore store;
+    ASSERT_TRUE(store.open(path)); // from now on kept with a write-ahead log
+    store.close();
+    ASSERT_NO_FATAL_FAILURE(disk.fillLeaving(0));
+    QString error;
+    EXPECT_FALSE(store.open(path, &error));
+    EXPECT_EQ(store.lastFailure(), Database::WriteFailure::DiskFull) << error.toStdString();
+    EXPECT_FALSE(Database::candidateDatabaseUnopenedMessage(store.lastFailure()).contains(QStringLiteral("损坏")));
+    disk.empty();
+    EXPECT_TRUE(store.open(path, &error)) << error.toStdString();
 }

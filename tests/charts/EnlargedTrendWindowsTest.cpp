@@ -116,6 +116,39 @@ TEST_F(EnlargedTrendWindowsTest, DigitTrendWindowOverviewPositionChartAndAnimati
     EXPECT_EQ(w.windowTitle(), FrmBigb::overviewCaption());
 }
 
+// The digits 9 and 0 stand at the picture's top and bottom: their dots and
+// labels show whole, clear of its edges, in the overview and in one position's chart.
+TEST_F(EnlargedTrendWindowsTest, NinesAndZerosShowWholeAtThePicturesEdges)
+{
+    std::vector<DrawDigits> draws;
+    for (int i = 0; i < 12; ++i) {
+        const int d = i % 2 == 0 ? 9 : 0;
+        draws.push_back(draw(25001 + i, {5, d, 5, 5, 5, 5, 5}));
+    }
+    setDraws(draws);
+    FrmBigb w(store);
+    w.show();
+    for (int chart = 0; chart < 2; ++chart) {
+        SCOPED_TRACE(chart == 0 ? "overview" : "second position");
+        if (chart == 1)
+            w.chartButton(2)->click();
+        // The second position's line, dots and labels are blue in both charts.
+        const QImage& img = w.Picture1()->image();
+        int highest = img.height(), lowest = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if ((img.pixel(x, y) & 0xffffff) == (Chart::kBlue & 0xffffff)) {
+                    highest = std::min(highest, y);
+                    lowest = std::max(lowest, y);
+                }
+        const QRectF scale = w.Picture1()->plotArea();
+        EXPECT_GT(highest, 0) << "a 9 touches the top edge";
+        EXPECT_LT(highest, scale.top()) << "the dot of a 9 is cut at its centre";
+        EXPECT_LT(lowest, img.height() - 1) << "a 0 touches the bottom edge";
+        EXPECT_GE(lowest, scale.bottom()) << "the dot of a 0 is cut at its centre";
+    }
+}
+
 TEST_F(EnlargedTrendWindowsTest, DeviationWindowOpensEmptyChartsAndAnimates)
 {
     setDraws(someDraws(10));

@@ -24,6 +24,7 @@
 #include "charts/PositionTrend.h"
 #include "candidates/CandidateTable.h"
 #include "filter/conditions/ConditionRegistry.h"
+#include "filter/super/HistoryFilters.h"
 #include "platform/Numbers.h"
 
 using Chart::Step;
@@ -252,23 +253,33 @@ TEST_F(GameScaleWindowsTest, TheSpecialNumberIsMeasuredAgainstHalfItsHighestDigi
 
 namespace {
 
-// Whether a digit is small as a person reads the game's rules: the special number
-// of a five- to seven-position game up to (SpecialMax - 1) / 2, position 1 of a
-// five-position game whose first position runs to 6 up to 3, the rest up to 4.
-bool smallAsTheRulesRead(int digit, int position, const GameRules& g)
+// Whether a digit is in the small class of its position as a person reads the
+// game's rules: the special number of a five- to seven-position game up to
+// (SpecialMax - 1) / 2, the rest up to 4.
+bool smallClassAsTheRulesRead(int digit, int position, const GameRules& g)
 {
     if (g.specialExists && g.positionCount >= 5 && position == g.positionCount)
         return digit <= (g.specialMax - 1) / 2;
-    if (g.positionCount == 5 && g.firstPositionMax == 6 && position == 1)
-        return digit <= 3;
     return digit <= 4;
 }
 
-// The values a condition gives the candidates of `table` with every position ticked.
-std::vector<NullableInt> conditionValues(ConditionId id, const GameRules& rules, CandidateTable& table)
+// Whether a digit counts as small in the size counts and sums: as its class,
+// but position 1 of a five-position game whose first position runs to 6 only up to 3.
+bool smallAsTheRulesRead(int digit, int position, const GameRules& g)
+{
+    if (g.positionCount == 5 && g.firstPositionMax == 6 && position == 1)
+        return digit <= 3;
+    return smallClassAsTheRulesRead(digit, position, g);
+}
+
+// The values a condition gives the candidates of `table` with every position
+// ticked, `latest` being the latest draw.
+std::vector<NullableInt> conditionValues(ConditionId id, const GameRules& rules, CandidateTable& table,
+                                         const DrawDigits& latest = {})
 {
     ConditionContext ctx;
     ctx.rules = rules;
+    ctx.latest = latest;
     for (int p = 1; p <= 7; ++p)
         ctx.ticked[size_t(p)] = true;
     QString why;
@@ -286,8 +297,9 @@ std::vector<NullableInt> conditionValues(ConditionId id, const GameRules& rules,
 } // namespace
 
 // One size rule in every game: the draw statistics (and 参数分布's 历史大数统计 on
-// them), the conditions on them, the big/small pulses, and the special number's
-// ideal mean and caption in the charts all split the last position alike.
+// them), the per-position flags and 大小同上期, the conditions on them, 历史大小检索,
+// the big/small pulses, and the special number's ideal mean and caption in the
+// charts all split the last position alike.
 TEST_F(GameScaleWindowsTest, StatisticsConditionsAndChartsSplitTheSpecialNumberAlike)
 {
     const struct Shape {
@@ -339,9 +351,21 @@ TEST_F(GameScaleWindowsTest, StatisticsConditionsAndChartsSplitTheSpecialNumberA
         const std::vector<NullableInt> bigCounts = conditionValues(ConditionId::BigCount, rules, candidates);
         const std::vector<NullableInt> bigSums = conditionValues(ConditionId::BigSum, rules, candidates);
         const std::vector<NullableInt> smallSums = conditionValues(ConditionId::SmallSum, rules, candidates);
+        const std::vector<NullableInt> sizesAsLatest =
+            conditionValues(ConditionId::SizeAsLatest, rules, candidates, draws.back());
         ASSERT_EQ(bigCounts.size(), draws.size());
         ASSERT_EQ(bigSums.size(), draws.size());
         ASSERT_EQ(smallSums.size(), draws.size());
+        ASSERT_EQ(sizesAsLatest.size(), draws.size());
+        // Positions in the small class of the latest draw's there, for 大小同上期.
+        const auto sameClasses = [&](const DrawDigits& a, const DrawDigits& b) {
+            int same = 0;
+            for (int p = 1; p <= n; ++p)
+                same += smallClassAsTheRulesRead(a[size_t(p)], p, rules) ==
+                        smallClassAsTheRulesRead(b[size_t(p)], p, rules);
+            return same;
+        };
+        std::vector<std::vector<bool>> smallClass(size_t(n) + 1, std::vector<bool>(draws.size() + 1));
         const std::vector<int> spread = Chart::columnSeries(store, QStringLiteral("Bignum")).value_or(std::vector<int>{});
         ASSERT_EQ(spread.size(), draws.size() + 1);
         std::vector<bool> lastSmall(draws.size() + 1);
@@ -352,7 +376,15 @@ TEST_F(GameScaleWindowsTest, StatisticsConditionsAndChartsSplitTheSpecialNumberA
                 const bool small = smallAsTheRulesRead(d, p, rules);
                 big += !small;
                 (small ? smallSum : bigSum) += d;
+                smallClass[size_t(p)][size_t(r)] = smallClassAsTheRulesRead(d, p, rules);
+                EXPECT_EQ(store.stat(r, Stat::Column(Stat::Bitsml1 + p - 1)), smallClass[size_t(p)][size_t(r)] ? -1 : 0)
+                    << "Bitsml" << p << ", draw " << r;
             }
+            const DrawDigits& draw = draws[size_t(r - 1)];
+            EXPECT_EQ(store.stat(r, Stat::CnumDx), r > 1 ? sameClasses(draw, draws[size_t(r - 2)]) : 0)
+                << "大小同上期, draw " << r;
+            EXPECT_EQ(sizesAsLatest[size_t(r - 1)], NullableInt(sameClasses(draw, draws.back())))
+                << "大小同上期 condition, draw " << r;
             lastSmall[size_t(r)] = smallAsTheRulesRead(draws[size_t(r - 1)][size_t(n)], n, rules);
             EXPECT_EQ(store.stat(r, Stat::Bignum), big) << "大数个数, draw " << r;
             EXPECT_EQ(store.stat(r, Stat::Smlnum), n - big) << "小数个数, draw " << r;
@@ -364,13 +396,42 @@ TEST_F(GameScaleWindowsTest, StatisticsConditionsAndChartsSplitTheSpecialNumberA
             EXPECT_EQ(smallSums[size_t(r - 1)], NullableInt(smallSum)) << "小数和 condition, draw " << r;
         }
 
-        // 大小脉冲 of the last position.
+        // 历史大小检索 of the latest draw: its own class at every position, the
+        // last digit run through the range.
+        CandidateTable searched(7);
+        QStringList expectedRemoved;
+        for (int last = 0; last <= lastHigh; ++last) {
+            RowDigits row;
+            for (int p = 1; p <= n; ++p)
+                row.d[size_t(p - 1)] = uint8_t(p == n ? last : draws.back()[size_t(p)]);
+            searched.appendRow(row);
+            if (smallClassAsTheRulesRead(last, n, rules) == smallClass[size_t(n)][draws.size()])
+                expectedRemoved << QString::number(last);
+        }
+        HistoryFilterArgs args;
+        args.positionCount = n;
+        args.count = QStringLiteral("1");
+        args.rules = rules;
+        HeldDraws held(draws.begin(), draws.end());
+        ASSERT_TRUE(HistoryFilters::apply(searched, HistoryFilterKind::BigSmall, held, args).applied);
+        QStringList removed;
+        for (size_t r = 0; r < searched.rowCount(); ++r)
+            if (searched.unslt(r))
+                removed << QString::number(searched.digit(r, n));
+        EXPECT_EQ(removed, expectedRemoved) << "历史大小检索";
+
+        // 大小脉冲: the stored flags of every position, the last one's split
+        // as the size counts split it.
         auto bm = open(QStringLiteral("Frmbm"));
         ASSERT_NE(bm, nullptr);
         auto* pulses = qobject_cast<TrendChartWindow*>(bm.get());
         ASSERT_EQ(pulses->boxes().size(), size_t(n));
         EXPECT_EQ(pulses->boxes()[size_t(n - 1)]->drawing(),
                   TrendCharts::pulseRow(lastSmall, true, pulses->layout().edgeRule));
+        for (int p = 1; p <= n; ++p)
+            EXPECT_EQ(pulses->boxes()[size_t(p - 1)]->drawing(),
+                      TrendCharts::pulseRow(smallClass[size_t(p)], true, pulses->layout().edgeRule))
+                << "大小脉冲 " << p;
 
         // The ideal mean: half the highest special digit for the special number,
         // 4.5 otherwise; the small digits are exactly those below it.

@@ -145,9 +145,9 @@ TEST(DrawStatistics, GameRuleVariants)
         return r;
     };
     const std::vector<Variant> variants = {
-        // Special digit 2 is big under SpecialMax 4 (bound 1.5) but still <= 4.
+        // Special digit 2 is big under SpecialMax 4 (bound 1.5), its flag too.
         {"special max 4", rules(7, true, 4, 0, 9), {0, 0, 0, 0, 0, 0, 2},
-         {{"Bignum", 1}, {"ZnumD", 2}, {"Smlnum", 6}, {"Bitsml7", -1}, {"Lcz7", 0}}},
+         {{"Bignum", 1}, {"ZnumD", 2}, {"Smlnum", 6}, {"Bitsml7", 0}, {"Bitsml6", -1}, {"Lcz7", 0}}},
         {"special max 4 digit 1 small", rules(7, true, 4, 0, 9), {0, 0, 0, 0, 0, 0, 1},
          {{"Bignum", 0}, {"ZnumX", 1}}},
         {"special max 6 digit 2 small", rules(7, true, 6, 0, 9), {0, 0, 0, 0, 0, 0, 2},

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "../platform/LoopbackServer.h"
+#include "SmallDisk.h"
 #include "history/HistoryDownload.h"
 #include "history/HistoryText.h"
 #include "platform/Download.h"
@@ -320,6 +321,116 @@ TEST_F(HistoryDownloadTest, FileThatIsNotAUsableDatabaseIsRefused)
     EXPECT_EQ(busy, (std::vector<bool>{true, false}));
     EXPECT_TRUE(store.isLoaded());
     expectMainUntouched();
+}
+
+// A whole, valid download that this computer has no room for, neither to save
+// it nor to keep the replaced database: told as a full disk, not as a network
+// failure; nothing of it is left in the user's folder and the history stays as
+// it was. Once there is room the same download goes through.
+TEST_F(HistoryDownloadTest, ADownloadThatCannotBeStoredIsToldAsAFullDisk)
+{
+    SmallDisk disk(TestEnv::dataDir() + QStringLiteral("/small"), 4 << 20);
+    const QString folder = disk.path() + QStringLiteral("/") + kUser;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString main = folder + QStringLiteral("/") + kUser + QStringLiteral(".mdb");
+    const QString base = HistoryDownload::historyFileNames().at(2);
+    choice = {base, 2};
+    std::vector<Row> rows;
+    for (int i = 1; i <= 300; ++i)
+        rows.push_back({2004000 + i, i % 10, 1, 2, 3, 4, 5, 6});
+    const QByteArray download = historyDbBytes(rows, padding());
+    // The person's history, of a size whose kept copy needs more room than a half of it.
+    const QByteArray before = historyDbBytes({{1999001, 9, 9, 9, 9, 9, 9, 9}}, padding());
+    const qint64 mainSize = before.size();
+    ASSERT_GE(mainSize, 64 * 1024);
+    server.serve(HistoryDownload::databasePath(base), download);
+    server.serve(HistoryDownload::secondDatabasePath(2), download);
+    const auto context = [&] {
+        HistoryDownload::DatabaseContext c = dbContext();
+        c.userFolder = folder;
+        c.mainDbPath = main;
+        c.candidateDbPath.clear();
+        c.closeDatabases = [this] { ++closeCalls; };
+        return c;
+    };
+    // Leaves about `free` bytes: on the small disk, or through the hook counting
+    // what the download commands write.
+    const auto leave = [&](qint64 free) {
+        if (disk.mounted()) {
+            disk.fillLeaving(free);
+            return;
+        }
+        auto written = std::make_shared<qint64>(0);
+        HistoryDownload::setWriteFailureHook([written, free](const QString&, qint64 bytes) {
+            *written += bytes;
+            return *written > free;
+        });
+    };
+    const auto makeRoom = [&] {
+        disk.empty();
+        HistoryDownload::setWriteFailureHook({});
+    };
+
+    const struct {
+        const char* name;
+        qint64 free;
+        const char* step;
+        HistoryDownload::DatabaseResult::Status status;
+        int requests;
+    } cases[] = {
+        {"no room for the download", download.size() / 2, "保存", HistoryDownload::DatabaseResult::Failed, 1},
+        {"no room for the kept copy", download.size() + mainSize / 2, "换入",
+         HistoryDownload::DatabaseResult::ReplaceFailed, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEnv::writeFile(main, before);
+        QFile::remove(HistoryDownload::backupPath(main));
+        leave(c.free);
+        prompter.clear();
+        const qsizetype asked = server.requests().size();
+        const HistoryDownload::DatabaseResult r = HistoryDownload::downloadHistoryDatabase(context());
+        makeRoom();
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(server.requests().size() - asked, c.requests);
+        EXPECT_FALSE(failureShown());
+        ASSERT_FALSE(prompter.messages().isEmpty());
+        EXPECT_EQ(prompter.messages().last(),
+                  QStringLiteral("下载的历史号码数据库无法%1（磁盘已满），下载的文件已删除，原来的历史号码没有改变。")
+                      .arg(QString::fromUtf8(c.step)))
+            << prompter.messages().last().toStdString();
+        EXPECT_TRUE(r.downloadedFile.isEmpty());
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{kUser + QStringLiteral(".mdb")});
+        EXPECT_EQ(TestEnv::readFile(main), before);
+        EXPECT_EQ(busy.back(), false);
+    }
+
+    // With room again the same download replaces the history.
+    prompter.clear();
+    const HistoryDownload::DatabaseResult r = HistoryDownload::downloadHistoryDatabase(context());
+    EXPECT_EQ(r.status, HistoryDownload::DatabaseResult::Replaced);
+    EXPECT_EQ(TestEnv::readFile(main), download);
+    EXPECT_EQ(TestEnv::readFile(HistoryDownload::backupPath(main)), before);
+}
+
+// The same for the text download: a file that cannot be saved is told with its
+// cause and the earlier file stays.
+TEST_F(HistoryDownloadTest, ATextDownloadThatCannotBeSavedSaysWhy)
+{
+    const QString base = HistoryDownload::historyFileNames().at(1);
+    choice = {base, 1};
+    const QString target = HistoryText::folder() + QLatin1Char('/') + base + QStringLiteral(".Txt");
+    TestEnv::writeFile(target, "2004001 123\r\n");
+    server.serve(HistoryDownload::textPath(base), "2004001 123\r\n2004002 456\r\n");
+    HistoryDownload::setWriteFailureHook([](const QString&, qint64) { return true; });
+    const HistoryDownload::TextResult r = HistoryDownload::downloadHistoryText(textContext());
+    HistoryDownload::setWriteFailureHook({});
+    EXPECT_EQ(r.status, HistoryDownload::TextResult::Failed);
+    EXPECT_FALSE(failureShown());
+    EXPECT_EQ(prompter.messages().last(),
+              QStringLiteral("下载的历史号码文本文件无法保存（磁盘已满），下载的文件已删除，原来的历史号码没有改变。"));
+    EXPECT_EQ(TestEnv::readFile(target), QByteArray("2004001 123\r\n"));
+    EXPECT_TRUE(store.isLoaded());
 }
 
 TEST_F(HistoryDownloadTest, ChecksOfADownloadedDatabase)

@@ -105,7 +105,9 @@ protected:
                 ASSERT_EQ(fresh.omission(v, p), s.omission(v, p)) << "digit " << v << " pos " << p;
                 ASSERT_EQ(fresh.frequency(p, v), s.frequency(p, v));
             }
-        EXPECT_EQ(count(hist(), QStringLiteral("Ylqs")), s.drawCount());
+        ASSERT_EQ(fresh.olderDrawCount(), s.olderDrawCount());
+        EXPECT_EQ(count(hist(), QStringLiteral("fig")), s.olderDrawCount() + s.drawCount());
+        EXPECT_EQ(count(hist(), QStringLiteral("Ylqs")), s.olderDrawCount() + s.drawCount());
 
         // Gailv: used positions hold the percentages, row k the digit k.
         QSqlQuery g(hist());
@@ -127,8 +129,9 @@ protected:
         while (c.next()) {
             ++r;
             ASSERT_LE(r, s.drawCount());
-            EXPECT_EQ(c.value(0).toInt(), r);
-            EXPECT_EQ(c.value(1).toInt(), s.period(r) == 0 ? r : s.period(r));
+            const int idx = s.olderDrawCount() + r;
+            EXPECT_EQ(c.value(0).toInt(), idx);
+            EXPECT_EQ(c.value(1).toInt(), s.period(r) == 0 ? idx : s.period(r));
             for (int p = 1; p <= n; ++p)
                 EXPECT_EQ(c.value(1 + p).toInt(), s.digit(r, p));
         }

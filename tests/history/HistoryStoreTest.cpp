@@ -72,30 +72,87 @@ std::vector<DrawDigits> held(const HistoryStore& s)
 }
 } // namespace
 
-TEST_F(Store, AppendingStopsAtTheLimit)
+// Past the limit every draw is stored, memory holds the newest kMaxDraws, and
+// each held draw's statistics are those of the whole history counted through.
+TEST_F(Store, TheHistoryGrowsPastTheLimitAndMemoryHoldsItsNewestDraws)
 {
+    constexpr int kMax = HistoryStore::kMaxDraws;
+    std::vector<DrawDigits> all = someDraws(kMax - 1, 1000001);
     HistoryStore s;
     loadStore(s);
-    ASSERT_EQ(s.appendDraws(someDraws(4095, 1000001)), HistoryStore::AppendResult::Appended);
-    int appended = 0;
-    ASSERT_EQ(s.appendDraws(someDraws(3, 2000001), &appended), HistoryStore::AppendResult::Appended);
-    EXPECT_EQ(appended, 1);
-    EXPECT_EQ(s.drawCount(), 4096);
-    EXPECT_EQ(s.period(4096), 2000001);
-    EXPECT_EQ(count(hist(), QStringLiteral("fig")), 4096);
-    EXPECT_EQ(count(cand(), QStringLiteral("fig")), 4096);
-    EXPECT_TRUE(prompter.messages().isEmpty());
+    const auto expectHeldAreNewestOf = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const int older = int(all.size()) - kMax;
+        ASSERT_EQ(s.drawCount(), std::min<int>(kMax, int(all.size())));
+        ASSERT_EQ(s.olderDrawCount(), std::max(0, older));
+        const std::vector<StatRow> want = recomputed(all, rules, 1);
+        for (int r = 1; r <= s.drawCount(); ++r) {
+            const size_t i = size_t(std::max(0, older) + r - 1);
+            ASSERT_EQ(s.draw(r), all[i]) << "row " << r;
+            for (int c = 0; c < Stat::Count; ++c)
+                ASSERT_DOUBLE_EQ(s.stat(r, Stat::Column(c)), want[i][size_t(c)])
+                    << "row " << r << " " << Stat::nameOf(c).toStdString();
+        }
+        EXPECT_EQ(s.nextPeriod(), all.back()[0] + 1);
+        std::vector<DrawDigits> storedOlder;
+        ASSERT_TRUE(s.olderDraws(&storedOlder));
+        EXPECT_TRUE(std::equal(storedOlder.begin(), storedOlder.end(), all.begin()));
+        expectAgreement(s); // a restart holds the same
+    };
+    ASSERT_EQ(s.appendDraws(all), HistoryStore::AppendResult::Appended);
+    expectHeldAreNewestOf("one below the limit");
 
-    // Full: nothing is stored and the input-error message is shown.
-    EXPECT_EQ(s.appendDraws(someDraws(1, 3000001), &appended), HistoryStore::AppendResult::Full);
-    EXPECT_EQ(appended, 0);
-    EXPECT_EQ(count(hist(), QStringLiteral("fig")), 4096);
-    ASSERT_EQ(prompter.messages().size(), 1);
-    EXPECT_EQ(prompter.messages().first(), HistoryStore::appendRefusedMessage(7));
-    EXPECT_EQ(prompter.calls().back().title, QStringLiteral("输入错误"));
-    EXPECT_FALSE(s.appendTypedDraw(draw(0, {1, 1, 1, 1, 1, 1, 1})));
-    EXPECT_EQ(s.drawCount(), 4096);
+    // Three more at 4095: all are stored, the oldest two leave memory and the person
+    // is told so once.
+    int appended = 0;
+    const std::vector<DrawDigits> three = someDraws(3, 2000001);
+    ASSERT_EQ(s.appendDraws(three, &appended), HistoryStore::AppendResult::Appended);
+    all.insert(all.end(), three.begin(), three.end());
+    EXPECT_EQ(appended, 3);
+    ASSERT_EQ(prompter.messages(), QStringList{HistoryStore::windowNotice()});
+    expectHeldAreNewestOf("appended past the limit");
+
+    // A typed draw at the limit is stored, and told no more.
+    ASSERT_TRUE(s.appendTypedDraw(draw(0, {1, 2, 3, 4, 5, 6, 7})));
+    all.push_back(draw(2000004, {1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(prompter.messages().size(), 1);
+    expectHeldAreNewestOf("typed at the limit");
+
+    // Deleting the newest holds the newest older draw again.
+    ASSERT_TRUE(s.deleteLatest());
+    all.pop_back();
+    expectHeldAreNewestOf("deleted");
+
+    // An edit of the first held draw counts on from the stored draw before it.
+    DrawDigits edited = all[size_t(all.size() - kMax)];
+    edited[3] = (edited[3] + 5) % 10;
+    ASSERT_TRUE(s.replaceDraw(1, edited[0], edited));
+    all[size_t(all.size() - kMax)] = edited;
+    expectHeldAreNewestOf("edited");
+
+    // More draws in one file than memory holds.
+    const std::vector<DrawDigits> many = someDraws(kMax + 500, 3000001, 7);
+    ASSERT_EQ(s.appendDraws(many), HistoryStore::AppendResult::Appended);
+    all.insert(all.end(), many.begin(), many.end());
+    expectHeldAreNewestOf("appended more than memory holds");
+    EXPECT_EQ(prompter.messages().size(), 1);
+
+    // Reading a whole file of 4,500 draws replaces the history with every one of them.
+    all = someDraws(4500, 1000001, 3);
+    ASSERT_TRUE(s.replaceAll(all));
+    std::vector<StatRow> fromZero = recomputed(all, rules, 0);
+    EXPECT_EQ(s.olderDrawCount(), 4500 - kMax);
+    EXPECT_EQ(count(hist(), QStringLiteral("fig")), 4500);
+    for (int r : {1, 2, kMax})
+        for (int c = 0; c < Stat::Count; ++c)
+            ASSERT_DOUBLE_EQ(s.stat(r, Stat::Column(c)), fromZero[size_t(4500 - kMax + r - 1)][size_t(c)]) << r;
     expectAgreement(s);
+    EXPECT_EQ(prompter.messages().size(), 1); // the reader tells the loader's notice itself
+
+    // Clearing empties every table.
+    ASSERT_TRUE(s.clear());
+    EXPECT_EQ(s.olderDrawCount(), 0);
+    EXPECT_EQ(count(hist(), QStringLiteral("fig")), 0);
 }
 
 TEST_F(Store, TableWithMoreThanTheLimitLoadsItsNewestDraws)
@@ -341,10 +398,11 @@ TEST_F(Store, FailedWritesChangeNothing)
 // keeps every change of the draws, and is told on its own, once per change.
 TEST_F(Store, AShortCopyThatCannotBeWrittenNeverUndoesADraw)
 {
-    const QString copyFailed = QStringLiteral("历史号码已保存。候选号码数据库(filnum.mdb)中的历史号码副本没能写入，"
-                                              "下次修改历史号码时将再次写入该副本。");
     for (const bool damagedFile : {false, true}) {
         SCOPED_TRACE(damagedFile ? "candidate database damaged" : "short copy refuses changes");
+        const QString copyFailed = QStringLiteral("历史号码已保存。候选号码数据库(filnum.mdb)中的历史号码副本没能写入（%1），"
+                                                  "下次修改历史号码时将再次写入该副本。")
+                                       .arg(damagedFile ? QStringLiteral("已损坏") : QStringLiteral("读写出错"));
         TearDown();
         SetUp();
         HistoryStore s;
@@ -377,7 +435,7 @@ TEST_F(Store, AShortCopyThatCannotBeWrittenNeverUndoesADraw)
             prompter.clear();
             EXPECT_TRUE(c.change()) << c.what;
             EXPECT_EQ(s.drawCount(), c.drawsAfter) << c.what;
-            EXPECT_EQ(prompter.messages(), QStringList{copyFailed}) << c.what;
+            EXPECT_EQ(prompter.messages().join('|').toStdString(), copyFailed.toStdString()) << c.what;
             // The history database holds the change.
             HistoryStore fresh;
             ASSERT_TRUE(fresh.load(hist(), rules));
@@ -554,12 +612,13 @@ TEST_F(Store, StoredValuesThatDoNotFitAreReportedNotTruncated)
     }
 }
 
-// The size columns of a history stored while the five-position game had no
-// special number (split at 4.5 everywhere, as the special number of five and six
-// positions once was) follow the game's special number 0 to 4 once the history
-// is loaded: in memory and in `fig`. A draw stored while the game had four
-// positions, and every other column, stay as stored. Loaded again without the
-// special number, the columns split at 4.5 again.
+// The size columns (counts, sums, the special position's flag and 大小同上期) of
+// a history stored while the five-position game had no special number (split at
+// 4.5 everywhere, as the special number of five and six positions once was)
+// follow the game's special number 0 to 4 once the history is loaded: in memory
+// and in `fig`. A draw stored while the game had four positions, and every other
+// column, stay as stored. Loaded again without the special number, the columns
+// split at 4.5 again.
 TEST_F(Store, SizeColumnsStoredUnderAnotherSplitAreRecomputedOnLoad)
 {
     HistoryStore writer;
@@ -572,8 +631,8 @@ TEST_F(Store, SizeColumnsStoredUnderAnotherSplitAreRecomputedOnLoad)
                                   draw(5, {7, 1, 0, 3, 2})}),
               HistoryStore::AppendResult::Appended);
 
-    const QStringList sizeColumns{"Bignum", "Smlnum", "ZnumD", "ZnumX"};
-    const QStringList otherColumns{"Sumnum", "Bitsml5", "ZnumY", "Lcz7", "CnumDx"};
+    const QStringList sizeColumns{"Bignum", "Smlnum", "ZnumD", "ZnumX", "Bitsml5", "CnumDx"};
+    const QStringList otherColumns{"Sumnum", "Bitsml4", "ZnumY", "Lcz7", "CnumJo"};
     // The stored values of a draw, by column.
     const auto stored = [this](int idx, const QStringList& columns) {
         QSqlQuery q(hist());
@@ -590,15 +649,16 @@ TEST_F(Store, SizeColumnsStoredUnderAnotherSplitAreRecomputedOnLoad)
         split45.push_back(stored(idx, sizeColumns));
         others.push_back(stored(idx, otherColumns));
     }
-    ASSERT_EQ(split45[1], (std::vector<double>{4, 1, 26, 3}));
+    ASSERT_EQ(split45[1], (std::vector<double>{4, 1, 26, 3, -1, 2}));
 
-    // Bignum, Smlnum, ZnumD, ZnumX with the special number 0..4 (2 to 4 big).
+    // Bignum, Smlnum, ZnumD, ZnumX, Bitsml5, CnumDx with the special number 0..4
+    // (2 to 4 big).
     const std::vector<std::vector<double>> special04 = {
-        split45[0],     // four positions: left as stored
-        {5, 0, 29, 0},  // 5 6 7 8 3
-        {2, 3, 17, 2},  // 0 9 1 8 1
-        {1, 4, 4, 8},   // 2 2 2 2 4
-        {2, 3, 9, 4},   // 7 1 0 3 2
+        split45[0],           // four positions: left as stored
+        {5, 0, 29, 0, 0, 1},  // 5 6 7 8 3 after 1 2 3 6 (0)
+        {2, 3, 17, 2, -1, 2}, // 0 9 1 8 1
+        {1, 4, 4, 8, 0, 2},   // 2 2 2 2 4
+        {2, 3, 9, 4, 0, 4},   // 7 1 0 3 2
     };
     rules.specialExists = true;
     rules.specialMax = 4;

@@ -273,7 +273,7 @@ TEST_F(HistoryFile, AFileOfAGameWithFewerDigitsSaysWhereTheGameIsChosen)
     }
 }
 
-TEST_F(HistoryFile, LongFilesKeepTheirNewestDrawsAndAppendingSaysWhatDidNotFit)
+TEST_F(HistoryFile, LongFilesAreStoredWholeAndMemoryHoldsTheirNewestDraws)
 {
     HistoryStore s;
     loadStore(s);
@@ -286,19 +286,24 @@ TEST_F(HistoryFile, LongFilesKeepTheirNewestDrawsAndAppendingSaysWhatDidNotFit)
     prompter.queueFile(chosen);
     auto r = HistoryText::readReplacing(s, kUser);
     ASSERT_EQ(r.status, HistoryText::ReadResult::Read);
-    EXPECT_EQ(r.drawsStored, 4096);
-    EXPECT_EQ(r.notStored, 5000 - 4096);
+    EXPECT_EQ(r.drawsStored, 5000);
     EXPECT_EQ(s.drawCount(), 4096);
     EXPECT_EQ(s.period(1), 1000905);
     EXPECT_EQ(s.period(4096), 1005000); // the prize check compares against the newest draw
-    EXPECT_EQ(count(hist(), QStringLiteral("fig")), 4096);
+    EXPECT_EQ(count(hist(), QStringLiteral("fig")), 5000);
     ASSERT_EQ(prompter.messages().size(), 2);
     EXPECT_EQ(prompter.messages().last(), HistoryStore::limitNotice(5000));
     expectAgreement(s);
+    // The history text written from the store keeps every draw.
+    ASSERT_TRUE(HistoryText::write(s, kUser));
+    EXPECT_EQ(TestEnv::readFile(HistoryText::filePath(kUser)), content);
 
-    // Appending to 4090 held draws: six fit, the rest is counted.
+    // Appending after deleting six: the deleted ones come back and ten more are
+    // stored, with no second notice.
     for (int i = 0; i < 6; ++i)
         ASSERT_TRUE(s.deleteLatest());
+    EXPECT_EQ(s.drawCount(), 4096);
+    EXPECT_EQ(s.period(1), 1000899);
     content.clear();
     for (int p = 1004991; p <= 1005010; ++p)
         content += QByteArray::number(p) + ' ' + QByteArray::number(p).right(7) + "\r\n";
@@ -308,11 +313,12 @@ TEST_F(HistoryFile, LongFilesKeepTheirNewestDrawsAndAppendingSaysWhatDidNotFit)
     prompter.queueFile(HistoryText::filePath(kUser));
     r = HistoryText::readAppending(s, kUser);
     ASSERT_EQ(r.status, HistoryText::ReadResult::Read);
-    EXPECT_EQ(r.drawsStored, 6);
-    EXPECT_EQ(r.notStored, 10);
-    EXPECT_EQ(s.period(4096), 1005000);
-    ASSERT_EQ(prompter.messages().size(), 2);
-    EXPECT_TRUE(prompter.messages().last().contains(QStringLiteral("10期"))) << prompter.messages().last().toStdString();
+    EXPECT_EQ(r.drawsStored, 16);
+    EXPECT_EQ(s.period(4096), 1005010);
+    EXPECT_EQ(s.period(1), 1000915);
+    EXPECT_EQ(count(hist(), QStringLiteral("fig")), 5010);
+    EXPECT_EQ(prompter.messages().size(), 1);
+    expectAgreement(s);
 }
 
 TEST_F(HistoryFile, AppendingReaderTakesOnlyNewerDrawsOnce)
@@ -368,7 +374,9 @@ TEST_F(HistoryFile, AppendingIntoADatabaseThatRefusesWritesBlamesTheDatabase)
     EXPECT_EQ(prompter.messages().last(), QStringLiteral("历史号码数据库写入失败：读写出错（no）。历史号码没有改变。"));
 }
 
-TEST_F(HistoryFile, AppendingReaderIntoAFullHistoryIsRefused)
+// At 4096 held draws the appending reader stores what it reads, like any other
+// time, and says once that the oldest draw left the windows.
+TEST_F(HistoryFile, AppendingReaderAtTheLimitStoresTheDraw)
 {
     HistoryStore s;
     loadStore(s);
@@ -378,13 +386,16 @@ TEST_F(HistoryFile, AppendingReaderIntoAFullHistoryIsRefused)
     prompter.queueAnswer(Prompter::Answer::Ok);
     prompter.queueFile(chosen);
     const auto r = HistoryText::readAppending(s, kUser);
-    EXPECT_EQ(r.status, HistoryText::ReadResult::Refused);
+    EXPECT_EQ(r.status, HistoryText::ReadResult::Read);
+    EXPECT_EQ(r.drawsStored, 1);
     EXPECT_EQ(s.drawCount(), 4096);
-    EXPECT_EQ(r.notStored, 1);
+    EXPECT_EQ(s.period(4096), 2000001);
+    EXPECT_EQ(s.period(1), 1000002);
+    EXPECT_EQ(count(hist(), QStringLiteral("fig")), 4097);
     const QStringList shown = prompter.messages();
-    ASSERT_EQ(shown.size(), 3);
-    EXPECT_EQ(shown[1], HistoryStore::appendRefusedMessage(7));
-    EXPECT_TRUE(shown[2].contains(QStringLiteral("1期"))); // what could not be appended
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1], HistoryStore::windowNotice());
+    expectAgreement(s);
 }
 
 TEST_F(HistoryFile, TakenHistoryNameIsMovedAsideAndNothingIsRead)

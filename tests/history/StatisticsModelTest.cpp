@@ -32,13 +32,22 @@ std::pair<int, int> countAndLongest(const std::vector<bool>& hits)
     return {count, longest};
 }
 
-bool bigBySize(int digit, int pos, int n, const GameRules& r)
+// The size class of a digit: the special number is small up to
+// (SpecialMax - 1) / 2, every other digit up to 4.
+bool smallClass(int digit, int pos, int n, const GameRules& r)
 {
     if (r.specialExists && n >= 5 && pos == n)
-        return !(digit <= (r.specialMax - 1) / 2.0);
+        return digit <= (r.specialMax - 1) / 2.0;
+    return digit <= 4;
+}
+
+// Big for the size counts and sums: by the class, but position 1 of a five-position
+// game whose first position runs to 6 is big from 4.
+bool bigBySize(int digit, int pos, int n, const GameRules& r)
+{
     if (n == 5 && r.firstPositionMax == 6 && pos == 1)
         return digit > 3;
-    return digit > 4;
+    return !smallClass(digit, pos, n, r);
 }
 
 // Every column of one draw. `om` holds the omission counts before the draw and is
@@ -104,7 +113,7 @@ Model modelRow(const std::vector<int>& d, const std::vector<int>* p, OmissionTab
         m[QStringLiteral("Div3%1").arg(v % 3)] += 1;
         m[QStringLiteral("Div5%1").arg(v % 5)] += 1;
         m[QStringLiteral("Lcz%1").arg(j)] = v - (r.digitBase == 1 ? 5.0 : 4.5);
-        m[QStringLiteral("Bitsml%1").arg(j)] = v <= 4 ? -1 : 0;
+        m[QStringLiteral("Bitsml%1").arg(j)] = smallClass(v, j, n, r) ? -1 : 0;
         m[QStringLiteral("Bitj%1").arg(j)] = odd ? -1 : 0;
     }
     m["Lcz7"] = at(n) - r.specialMax / 2.0;
@@ -129,7 +138,7 @@ Model modelRow(const std::vector<int>& d, const std::vector<int>* p, OmissionTab
             equal.push_back(at(j) == prev(j));
             tsq += std::find(p->begin(), p->end(), at(j)) != p->end();
             jo += at(j) % 2 == prev(j) % 2;
-            dx += (at(j) <= 4) == (prev(j) <= 4);
+            dx += smallClass(at(j), j, n, r) == smallClass(prev(j), j, n, r);
             if (j < n)
                 sj += sign(at(j + 1) - at(j)) == sign(prev(j + 1) - prev(j));
         }

@@ -283,7 +283,7 @@ void checkColumnsShown(const QTableView* view, const QWidget* window, int lackin
     const bool underBar = bar && bar->isVisible() && beyond <= bar->width();
     const QScreen* screen = window->screen();
     const bool screenHasRoom =
-        screen && window->frameGeometry().width() + lackingInWindow <= screen->availableGeometry().width();
+        screen && framedGeometry(window).width() + lackingInWindow <= screen->availableGeometry().width();
     if (!underBar && !screenHasRoom)
         return;
     const QAbstractItemModel* model = view->model();
@@ -353,12 +353,23 @@ void checkPictureCaption(const QLabel* label, QStringList& out)
 
 } // namespace
 
+QRect framedGeometry(const QWidget* window)
+{
+    const QRect inside = window->geometry();
+    const QRect frame = window->frameGeometry();
+    if (frame != inside || (window->windowFlags() & (Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint))
+        || (window->windowType() != Qt::Window && window->windowType() != Qt::Dialog))
+        return frame;
+    // A title bar and borders as a common desktop's window manager draws them.
+    return inside.marginsAdded(QMargins(4, 30, 4, 4));
+}
+
 QStringList problems(QWidget* window)
 {
     QStringList out;
     if (QScreen* screen = window->screen()) {
         const QSize room = screen->availableGeometry().size();
-        const QSize size = window->frameGeometry().size();
+        const QSize size = framedGeometry(window).size();
         if (size.width() > room.width() || size.height() > room.height())
             out << QStringLiteral("%1 is %2, the screen has %3").arg(describe(window), sizeText(size), sizeText(room));
     }
@@ -404,7 +415,7 @@ QStringList placementProblems(QWidget* window)
     if (!screen)
         return out;
     const QRect room = screen->availableGeometry();
-    const QRect placed = window->frameGeometry();
+    const QRect placed = framedGeometry(window);
     if (!room.contains(placed))
         out << QStringLiteral("%1 opens at %2,%3 %4, outside the work area %5,%6 %7")
                    .arg(describe(window))

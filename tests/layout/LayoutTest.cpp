@@ -75,6 +75,7 @@
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 #include "platform/Templates.h"
+#include "platform/WindowPlacement.h"
 #include "prize/GAganDj.h"
 #include "prize/PrizeCheck.h"
 #include "prize/PrizeRulesDialog.h"
@@ -82,11 +83,12 @@
 
 namespace {
 
-// The games the windows are opened for: the widest one, and a five-position
-// game whose last position is a special number of 0 to 4. Each is seen in a
-// font of a Chinese Linux desktop: a Chinese font, or a Latin one that takes
-// its Chinese characters from a Chinese font (its widest character, and so the
-// narrowest a grid's column may be, is much narrower).
+// The games the windows are opened for: the widest one, a five-position game
+// whose last position is a special number of 0 to 4, and the narrow four- and
+// three-position games. Each is seen in a font of a Chinese Linux desktop: a
+// Chinese font, or a Latin one that takes its Chinese characters from a Chinese
+// font (its widest character, and so the narrowest a grid's column may be, is
+// much narrower). CMakeLists.txt runs each game by its name.
 struct Game {
     const char* name;
     int positions;
@@ -94,7 +96,10 @@ struct Game {
     int specialMax;
     const char* font;
 };
-const Game kGames[] = {{"Seven", 7, false, 9, "Noto Sans CJK SC"}, {"FiveSpecial", 5, true, 4, "DejaVu Sans"}};
+const Game kGames[] = {{"Seven", 7, false, 9, "Noto Sans CJK SC"},
+                       {"FiveSpecial", 5, true, 4, "DejaVu Sans"},
+                       {"Four", 4, false, 9, "Noto Sans CJK SC"},
+                       {"Three", 3, false, 9, "DejaVu Sans"}};
 
 // One user of a game with some draws, the main window entered for it, and what
 // the other windows are opened with: a listed table in every candidate window
@@ -210,6 +215,13 @@ struct LayoutContext {
     CandidateRows prizeRows;
     std::vector<QPointer<QWidget>> made;
 };
+
+// The windows are placed on the screen as the program places them.
+class ProgramPlacement : public ::testing::Environment {
+public:
+    void SetUp() override { WindowPlacement::install(); }
+};
+const auto* const kProgramPlacement = ::testing::AddGlobalTestEnvironment(new ProgramPlacement);
 
 using Factory = std::function<QWidget*(LayoutContext&)>;
 struct Window {
@@ -475,30 +487,39 @@ TEST_P(LayoutTest, OpensInsideTheScreensWorkArea)
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
 }
 
-// The placement check itself: a window reaching past an edge of the work area is
-// found, one inside it is not.
+// The placement check itself: a window whose frame reaches past an edge of the
+// work area is found, one inside it is not. Offscreen, the frame is the title
+// bar and borders a window manager would add.
 TEST(LayoutPlacement, FindsAWindowOpeningPartlyOffTheScreen)
 {
     const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
     QWidget w;
     w.resize(300, 200);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QRect inside = w.geometry();
+    const QRect framed = LayoutCheck::framedGeometry(&w);
+    const QMargins frame(inside.left() - framed.left(), inside.top() - framed.top(), framed.right() - inside.right(),
+                         framed.bottom() - inside.bottom());
+    ASSERT_GE(frame.top(), 20); // a title bar
+    const QPoint corner = room.topLeft() + QPoint(frame.left(), frame.top());
     struct Case {
-        QPoint at;
+        QPoint at; // of the window's inside
         bool inside;
     } cases[] = {
-        {room.topLeft(), true},
+        {corner, true},
         {room.center() - QPoint(150, 100), true},
+        {room.topLeft(), false},                                // title bar above the screen
+        {corner - QPoint(0, 1), false},
         {QPoint(room.left() + 10, room.bottom() - 100), false}, // lower part below the screen
-        {QPoint(room.right() - 100, room.top() + 10), false},   // right part beyond it
-        {QPoint(room.left() - 20, room.top() + 10), false},
-        {QPoint(room.left() + 10, room.top() - 20), false},
+        {QPoint(room.right() - 100, room.top() + 40), false},   // right part beyond it
+        {QPoint(room.left() - 20, room.top() + 40), false},
     };
     for (const Case& c : cases) {
-        w.move(c.at);
-        w.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        // Moved once shown: the program keeps a window it shows on the screen.
+        w.setGeometry(QRect(c.at, w.size()));
+        QCoreApplication::processEvents();
         EXPECT_EQ(LayoutCheck::placementProblems(&w).isEmpty(), c.inside) << c.at.x() << "," << c.at.y();
-        w.hide();
     }
 }
 

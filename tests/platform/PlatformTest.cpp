@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -10,6 +11,7 @@
 #include <QSqlRecord>
 
 #include "TestEnv.h"
+#include "SmallDisk.h"
 #include "platform/Database.h"
 #include "platform/DateText.h"
 #include "platform/Paths.h"
@@ -68,6 +70,63 @@ TEST_F(PlatformTest, OpenTellsMissingFromNotADatabase)
     TestEnv::writeFile(garbage, QByteArray("this is not a database at all, just some text.").repeated(20));
     EXPECT_EQ(Database::open(garbage, "t2"), Database::OpenStatus::NotDatabase);
     EXPECT_FALSE(QSqlDatabase::contains("t2"));
+}
+
+// Only a file that opens and is not a sound database is damaged: a folder in its
+// place, another program's lock or a disk too full for the log's index leave a
+// whole file that the caller must not set aside.
+TEST_F(PlatformTest, OpenTellsDamageFromWhatElseStopsIt)
+{
+    const QString folder = Paths::beside("in-the-way.mdb");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Database::WriteFailure failure = Database::WriteFailure::None;
+    EXPECT_EQ(Database::open(folder, "t3", &failure), Database::OpenStatus::Failed);
+    EXPECT_EQ(failure, Database::WriteFailure::Other);
+
+    const QString garbage = Paths::beside("garbage.mdb");
+    TestEnv::writeFile(garbage, QByteArray("not a database").repeated(100));
+    EXPECT_EQ(Database::open(garbage, "t4", &failure), Database::OpenStatus::NotDatabase);
+    EXPECT_EQ(failure, Database::WriteFailure::Damaged);
+
+    const QString held = Paths::beside("held.mdb");
+    ASSERT_TRUE(Database::create(held, {QStringLiteral("CREATE TABLE t (x)")}));
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "another-program");
+        other.setDatabaseName(held);
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec("BEGIN EXCLUSIVE"));
+        ASSERT_TRUE(q.exec("INSERT INTO t VALUES (1)"));
+        EXPECT_EQ(Database::open(held, "t5", &failure), Database::OpenStatus::Failed);
+        EXPECT_EQ(failure, Database::WriteFailure::Locked);
+        q.exec("ROLLBACK");
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("another-program");
+    EXPECT_EQ(Database::open(held, "t5", &failure), Database::OpenStatus::Ok);
+    Database::close("t5");
+
+    const QString small = Paths::beside("small");
+    SmallDisk disk(small, 1 << 20);
+    if (!disk.mounted())
+        GTEST_SKIP() << "the full disk needs a small filesystem of its own (the superuser mounts one)";
+    const QString logged = small + QStringLiteral("/filnum.mdb");
+    ASSERT_TRUE(Database::create(logged, {QStringLiteral("CREATE TABLE t (x)")}));
+    // Once used, a candidate database keeps a write-ahead log, whose index needs
+    // room on the disk even for reading.
+    ASSERT_EQ(Database::open(logged, "t6"), Database::OpenStatus::Ok);
+    ASSERT_TRUE(QSqlQuery(Database::get("t6")).exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+    Database::close("t6");
+    ASSERT_NO_FATAL_FAILURE(disk.fillLeaving(0));
+    const QByteArray before = TestEnv::readFile(logged);
+    EXPECT_EQ(Database::open(logged, "t6", &failure), Database::OpenStatus::Failed);
+    EXPECT_EQ(failure, Database::WriteFailure::DiskFull);
+    EXPECT_EQ(TestEnv::readFile(logged), before);
+    EXPECT_FALSE(Database::candidateDatabaseUnopenedMessage(failure).contains(QStringLiteral("损坏")));
+    EXPECT_TRUE(Database::candidateDatabaseUnopenedMessage(failure).startsWith(QStringLiteral("磁盘已满")));
+    disk.empty();
+    EXPECT_EQ(Database::open(logged, "t6", &failure), Database::OpenStatus::Ok);
+    Database::close("t6");
 }
 
 TEST_F(PlatformTest, TemplatesAreCreatedOnceAndOpen)

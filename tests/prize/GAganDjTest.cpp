@@ -132,38 +132,54 @@ TEST_F(GAganDjTest, CloseBoxWritesNoRecordAndNoDrawIsReported)
 } // namespace
 
 // Every header, level name and count of the check's grids shows whole: after the
-// check and after the prize order, with an eight-digit candidate index.
+// check and after the prize order, with an eight-digit candidate index, in games
+// of every kind, for rows far below the first screenful as well (a check of many
+// candidates lists its winners and its removed rows anywhere).
 TEST_F(GAganDjTest, HeadersLevelNamesAndIndexesAreNotCut)
 {
-    rows.add("12345").idx = 10000000;
-    GAganDj w(kUser, game(5, true), rows, drawOf("12345", 2024050));
-    w.show();
-    // The texts of one view that its columns cut, as "column: text".
-    const auto cut = [](QTableView* view) {
-        QStringList out;
-        const QAbstractItemModel* m = view->model();
-        const QFontMetrics fm(view->font());
-        const int margin = view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view);
-        for (int c = 0; c < m->columnCount(); ++c) {
-            const QString header = m->headerData(c, Qt::Horizontal).toString();
-            if (!view->horizontalHeader()->isHidden()
-                && QFontMetrics(view->horizontalHeader()->font()).horizontalAdvance(header) + 2 * margin
-                       > view->columnWidth(c))
-                out << QStringLiteral("%1: %2").arg(c).arg(header);
-            if (m->headerData(c, Qt::Horizontal).toString() == QStringLiteral("过滤缘故"))
-                continue;
-            for (int r = 0; r < m->rowCount(); ++r) {
-                const QString v = m->index(r, c).data().toString();
-                if (fm.horizontalAdvance(v) + 2 * margin > view->columnWidth(c))
-                    out << QStringLiteral("%1: %2").arg(c).arg(v);
+    struct Case {
+        int positions;
+        bool special;
+        const char* losing;
+        const char* drawn;
+    } const cases[] = {{5, true, "56789", "12345"}, {4, false, "5678", "1234"}, {3, false, "567", "123"}};
+    for (const Case& game : cases) {
+        SCOPED_TRACE(game.positions);
+        CandidateRows many;
+        for (int i = 0; i < 1200; ++i)
+            many.add(QString::fromLatin1(game.losing));
+        many.add(QString::fromLatin1(game.drawn));
+        many.add(QString::fromLatin1(game.drawn), true, QStringLiteral("跨度:4 保留5~9"));
+        many.add(QString::fromLatin1(game.drawn)).idx = 10000000;
+        GAganDj w(kUser, ::game(game.positions, game.special), many, drawOf(QString::fromLatin1(game.drawn), 2024050));
+        w.show();
+        // The texts of one view that its columns cut, as "column: text".
+        const auto cut = [](QTableView* view) {
+            QStringList out;
+            const QAbstractItemModel* m = view->model();
+            const QFontMetrics fm(view->font());
+            const int margin = view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view);
+            for (int c = 0; c < m->columnCount(); ++c) {
+                const QString header = m->headerData(c, Qt::Horizontal).toString();
+                if (!view->horizontalHeader()->isHidden()
+                    && QFontMetrics(view->horizontalHeader()->font()).horizontalAdvance(header) + 2 * margin
+                           > view->columnWidth(c))
+                    out << QStringLiteral("%1: %2").arg(c).arg(header);
+                if (m->headerData(c, Qt::Horizontal).toString() == QStringLiteral("过滤缘故"))
+                    continue;
+                for (int r = 0; r < m->rowCount(); ++r) {
+                    const QString v = m->index(r, c).data().toString();
+                    if (fm.horizontalAdvance(v) + 2 * margin > view->columnWidth(c))
+                        out << QStringLiteral("%1: %2").arg(c).arg(v);
+                }
             }
+            return out;
+        };
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass == 0 ? "after the check" : "after the prize order");
+            for (const char* name : {"MSFlexGrid1", "MSFlexGrid2", "MSFlexGrid3"})
+                EXPECT_EQ(cut(w.findChild<QTableView*>(QString::fromLatin1(name))).join(QStringLiteral(", ")).toStdString(), "") << name;
+            w.sortByPrize();
         }
-        return out;
-    };
-    for (int pass = 0; pass < 2; ++pass) {
-        SCOPED_TRACE(pass == 0 ? "after the check" : "after the prize order");
-        for (const char* name : {"MSFlexGrid1", "MSFlexGrid2", "MSFlexGrid3"})
-            EXPECT_EQ(cut(w.findChild<QTableView*>(QString::fromLatin1(name))), QStringList()) << name;
-        w.sortByPrize();
     }
 }

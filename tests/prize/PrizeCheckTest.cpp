@@ -240,9 +240,12 @@ TEST(PrizeLists, ColumnsAndHeadersPerGameKind)
 {
     EXPECT_EQ(PrizeLists::headers(true, 6, false).join(','),
               QStringLiteral("号码索引,1位,2位,3位,4位,5位,6位,中基,中特,奖级,奖金"));
+    EXPECT_EQ(PrizeLists::headers(true, 5, true).join(','),
+              QStringLiteral("索引,1位,2位,3位,4位,5位,中基,中特,奖级,奖金,过滤缘故"));
+    // Without a special number the run column has one name in both lists.
     EXPECT_EQ(PrizeLists::headers(false, 3, true).join(','),
-              QStringLiteral("索引,1位,2位,3位,中基,奖级,奖金,过滤缘故"));
-    EXPECT_EQ(PrizeLists::headers(false, 3, false).join(','), QStringLiteral("号码索引,1位,2位,3位,中号,奖级,奖金"));
+              QStringLiteral("索引,1位,2位,3位,中号,奖级,奖金,过滤缘故"));
+    EXPECT_EQ(PrizeLists::headers(false, 4, false).join(','), QStringLiteral("号码索引,1位,2位,3位,4位,中号,奖级,奖金"));
     const auto cols = PrizeLists::columns(false, 3, true);
     EXPECT_EQ(cols.back().widthTwips, 4800);
     EXPECT_EQ(cols[cols.size() - 2].widthTwips, 500);

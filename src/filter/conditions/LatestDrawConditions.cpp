@@ -1,6 +1,7 @@
 // Conditions comparing a candidate with the latest draw, position by position.
 #include "ConditionFamilies.h"
 #include "PositionTerms.h"
+#include "history/DrawStatistics.h"
 
 namespace {
 
@@ -24,14 +25,17 @@ std::optional<BlockValues> repeatsOfLatest(const ConditionContext& ctx, const Ca
 }
 
 // Ticked positions whose digit is in the latest draw's size class there, as the
-// history's own count has it: 4 or less is small on both sides, at every position.
+// history's own count CnumDx has it, on both sides.
 std::optional<BlockValues> sizeAsLatest(const ConditionContext& ctx, const CandidateTable& table, QString* why)
 {
     if (!gamePositionsAvailable(ctx, table, why) || !latestDrawHeld(ctx, why))
         return std::nullopt;
     const std::array<int, 8> latest = *ctx.latest;
-    return PositionTerms::ticked(ctx, [latest](int p, int d) { return (d < 5) == (latest[size_t(p)] < 5) ? 1 : 0; })
-        .values();
+    const GameRules rules = ctx.rules;
+    const auto sameClass = [latest, rules](int p, int d) {
+        return isSmallDigit(d, p, rules) == isSmallDigit(latest[size_t(p)], p, rules) ? 1 : 0;
+    };
+    return PositionTerms::ticked(ctx, sameClass).values();
 }
 
 } // namespace

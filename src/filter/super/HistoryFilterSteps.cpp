@@ -26,6 +26,8 @@ HistoryFilterOutcome run(FilterSession& session, HistoryFilterKind kind, const Q
     const FilterEnvironment& env = session.environment();
     HistoryFilterArgs args;
     args.positionCount = session.positions();
+    if (env.rules)
+        args.rules = *env.rules;
     args.count = count;
     args.consecutive = consecutive;
     out = HistoryFilters::apply(*table, kind, env.history ? heldDraws(*env.history) : HeldDraws(), args);

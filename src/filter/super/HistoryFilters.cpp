@@ -40,10 +40,13 @@ int patternBits(K kind, int n)
     }
 }
 
+// The largest small digit of positions 1..7 (index 0..6), by the game's rule.
+using SmallLimits = std::array<int, 7>;
+
 // The pattern of digits d[0..n-1], each 0..9, as bits: position p's parity or
-// size in bit p; the falls of the neighbouring pairs, then their rises; or the
-// digits present.
-uint32_t patternMask(K kind, const uint8_t* d, int n)
+// size (above smallUpTo[p]) in bit p; the falls of the neighbouring pairs, then
+// their rises; or the digits present.
+uint32_t patternMask(K kind, const uint8_t* d, int n, const SmallLimits& smallUpTo)
 {
     uint32_t m = 0;
     switch (kind) {
@@ -53,7 +56,7 @@ uint32_t patternMask(K kind, const uint8_t* d, int n)
         break;
     case K::BigSmall:
         for (int p = 0; p < n; ++p)
-            m |= uint32_t(d[p] > 4) << p;
+            m |= uint32_t(d[p] > smallUpTo[size_t(p)]) << p;
         break;
     case K::RiseFall:
         for (int p = 0; p + 1 < n; ++p) {
@@ -72,7 +75,7 @@ uint32_t patternMask(K kind, const uint8_t* d, int n)
 // j, and `whole` with bit j set when the row's n digits are all 0 to 9. Bits of
 // a pattern beyond `bits` are cleared (a row that is not whole can have some).
 ORVANE_LOOP_BODY inline uint64_t patternsOf64(K kind, const std::array<const uint8_t*, 7>& cols, size_t base, int n,
-                                              int bits, uint32_t* __restrict patterns)
+                                              int bits, const SmallLimits& smallUpTo, uint32_t* __restrict patterns)
 {
     uint8_t notDigit[64] = {};
     uint32_t m[64] = {};
@@ -85,10 +88,12 @@ ORVANE_LOOP_BODY inline uint64_t patternsOf64(K kind, const std::array<const uin
             for (size_t j = 0; j < 64; ++j)
                 m[j] |= uint32_t(d[j] & 1u) << p;
             break;
-        case K::BigSmall:
+        case K::BigSmall: {
+            const int limit = smallUpTo[size_t(p)];
             for (size_t j = 0; j < 64; ++j)
-                m[j] |= uint32_t(d[j] > 4) << p;
+                m[j] |= uint32_t(int(d[j]) > limit) << p;
             break;
+        }
         case K::RiseFall:
             if (p + 1 < n) {
                 const uint8_t* __restrict e = cols[size_t(p + 1)] + base;
@@ -123,7 +128,8 @@ SameK::DrawTuple digitsOf(const DrawDigits& h)
     return t;
 }
 
-QString whyNot(const CandidateTable& table, int n, const QString& count, bool countIsNumber, bool anyDraw)
+QString whyNot(const CandidateTable& table, HistoryFilterKind kind, int n, const QString& count, bool countIsNumber,
+               bool anyDraw)
 {
     const QString tableProblem = SuperFilters::cannotFilter(table, n);
     if (!tableProblem.isEmpty())
@@ -132,6 +138,8 @@ QString whyNot(const CandidateTable& table, int n, const QString& count, bool co
         return QStringLiteral("检索期数“%1”不是数字，无法使用此过滤。").arg(count);
     if (!anyDraw)
         return QStringLiteral("还没有历史号码，无法进行历史过滤。");
+    if (!usable(kind, n))
+        return QStringLiteral("当前选号规则只有%1位号码，无法使用此过滤。").arg(n);
     return {};
 }
 
@@ -154,15 +162,15 @@ size_t markRows(CandidateTable& table, BitVector& hits, uint32_t reasonId, bool 
 // The pattern and digit-set filters: the kept rows whose pattern is that of a
 // searched draw are removed. A row with an empty digit has no whole pattern and
 // matches no draw.
-size_t runPattern(CandidateTable& table, K kind, int n, const HeldDraws& draws, const SearchedDraws& searched,
-                  uint32_t reasonId)
+size_t runPattern(CandidateTable& table, K kind, int n, const SmallLimits& smallUpTo, const HeldDraws& draws,
+                  const SearchedDraws& searched, uint32_t reasonId)
 {
     const int bits = patternBits(kind, n);
     std::vector<uint64_t> drawPatterns((size_t(1) << bits) / 64 + 1, 0);
     for (const int row : searched.rows) {
         const SameK::DrawTuple d = digitsOf(draws[size_t(row - 1)]);
         if (DigitKeys::plain(d.data(), n)) {
-            const uint32_t m = patternMask(kind, d.data(), n);
+            const uint32_t m = patternMask(kind, d.data(), n, smallUpTo);
             drawPatterns[m >> 6] |= uint64_t(1) << (m & 63);
         }
     }
@@ -186,7 +194,7 @@ size_t runPattern(CandidateTable& table, K kind, int n, const HeldDraws& draws, 
                 digits.seek(wi * 64);
                 for (int p = 0; p < n; ++p)
                     from[size_t(p)] = digits.column(p) + (wi * 64 - digits.first());
-                const uint64_t whole = patternsOf64(kind, from, 0, n, bits, patterns);
+                const uint64_t whole = patternsOf64(kind, from, 0, n, bits, smallUpTo, patterns);
                 uint64_t searchedOnes = 0;
                 for (size_t j = 0; j < 64; ++j)
                     searchedOnes |= ((searchedPatterns[patterns[j] >> 6] >> (patterns[j] & 63)) & 1u) << j;
@@ -203,7 +211,7 @@ size_t runPattern(CandidateTable& table, K kind, int n, const HeldDraws& draws, 
             d[size_t(p)] = columns[size_t(p)] ? columns[size_t(p)]->at(r) : DigitColumn::kEmpty;
         if (!DigitKeys::plain(d.data(), n))
             continue;
-        const uint32_t m = patternMask(kind, d.data(), n);
+        const uint32_t m = patternMask(kind, d.data(), n, smallUpTo);
         if ((drawPatterns[m >> 6] >> (m & 63)) & 1u)
             hits.set(r, true);
     }
@@ -246,6 +254,12 @@ std::optional<HistoryFilterKind> ofStepCode(int stepCode)
         if (f.stepCode == stepCode)
             return f.kind;
     return std::nullopt;
+}
+
+bool usable(HistoryFilterKind kind, int positions)
+{
+    const int k = info(kind).sameK;
+    return k < 2 || k >= 7 || k <= positions;
 }
 
 std::optional<double> countValue(const QString& count)
@@ -306,7 +320,7 @@ HistoryFilterOutcome apply(CandidateTable& table, HistoryFilterKind kind, const 
     const HistoryFilterInfo& f = info(kind);
     const int n = args.positionCount;
     const std::optional<double> count = countValue(args.count);
-    out.why = whyNot(table, n, args.count, count.has_value(), !draws.empty());
+    out.why = whyNot(table, kind, n, args.count, count.has_value(), !draws.empty());
     if (!out.why.isEmpty())
         return out;
 
@@ -322,7 +336,12 @@ HistoryFilterOutcome apply(CandidateTable& table, HistoryFilterKind kind, const 
     if (f.sameK) {
         out.removed = runSameK(table, f, n, args.consecutive, draws, searched, reasonId);
     } else {
-        out.removed = runPattern(table, kind, n, draws, searched, reasonId);
+        GameRules game = args.rules;
+        game.positionCount = n;
+        SmallLimits smallUpTo{};
+        for (int p = 1; p <= 7; ++p)
+            smallUpTo[size_t(p - 1)] = largestSmallDigit(p, game);
+        out.removed = runPattern(table, kind, n, smallUpTo, draws, searched, reasonId);
         out.sortedKeysReplaced = kind == K::DigitSet;
     }
     return out;

@@ -1,5 +1,6 @@
 #include "SuperFilterSteps.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QFileInfo>
@@ -133,13 +134,16 @@ GroupTexts groupTexts(bool conflict)
 
 } // namespace
 
-bool askGroups(SuperFilterState& state, bool conflict)
+bool askGroups(SuperFilterState& held, bool conflict, int positions)
 {
     const GroupTexts t = groupTexts(conflict);
+    const QString most = QString::number(positions);
+    // Answers go into a copy: a question ended halfway leaves the held inputs.
+    SuperFilterState state = held;
     for (;;) { // an error at the 胆 count starts over from the first question
-        // The count of numbers: 1 to 10 (the prompt says 9; ten entries are kept).
+        // The count of numbers: 1 to 10.
         for (;;) {
-            const std::optional<QString> a = ask(QStringLiteral("请输入%1数字的总数目，大小必须在1~9之间。").arg(t.word),
+            const std::optional<QString> a = ask(QStringLiteral("请输入%1数字的总数目，大小必须在1~10之间。").arg(t.word),
                                                  t.countTitle, QStringLiteral("4"));
             state.paramNum = a.value_or(QString());
             if (!a)
@@ -177,18 +181,19 @@ bool askGroups(SuperFilterState& state, bool conflict)
         }
         if (!askEntries(state, count, QStringLiteral("请输入第%1个") + t.word + QStringLiteral("数"), t.numberTitle))
             return false;
-        // The 胆 count: 0 to 9 (the prompt says 6); its errors start over.
+        // The 胆 count: 0 to the game's positions (a candidate holds no more
+        // digits); its errors start over.
         const std::optional<QString> a = ask(
-            QStringLiteral("请输入%1数字的总胆数目（每一组生克号中都必须出现的数字个数），大小必须在0~6之间。"
+            QStringLiteral("请输入%1数字的总胆数目（每一组生克号中都必须出现的数字个数），大小必须在0~%2之间。"
                            "如果没有胆则此处填0。")
-                .arg(t.word),
+                .arg(t.word, most),
             t.countTitle, QStringLiteral("0"));
         state.danCount = a.value_or(QString());
         if (!a)
             return false;
         const std::optional<double> d = numberOf(*a);
-        if (!d || *d < 0 || *d > 9) {
-            if (!refuseOrCancel(d ? rangeText(QStringLiteral("1"), QStringLiteral("9")) : kNotANumber))
+        if (!d || *d < 0 || *d > positions) {
+            if (!refuseOrCancel(d ? rangeText(QStringLiteral("0"), most) : kNotANumber))
                 return false;
             continue;
         }
@@ -196,7 +201,8 @@ bool askGroups(SuperFilterState& state, bool conflict)
         const int danCount = wholeCount(*a);
         for (int j = 0; j < danCount; ++j) {
             for (;;) {
-                const std::optional<QString> b = ask(QStringLiteral("请输入第%1个%2胆").arg(j + 1).arg(t.word), t.danTitle);
+                const std::optional<QString> b =
+                    ask(QStringLiteral("请输入第%1个%2胆，大小必须在0~9之间。").arg(j + 1).arg(t.word), t.danTitle);
                 if (!b)
                     return false;
                 const std::optional<int> v = wholeNumber(*b);
@@ -210,17 +216,20 @@ bool askGroups(SuperFilterState& state, bool conflict)
                 break;
             }
         }
+        held = state;
         return true;
     }
 }
 
-bool askSet(SuperFilterState& state, int positions)
+bool askSet(SuperFilterState& held, int positions)
 {
+    SuperFilterState state = held;
     for (;;) {
         const std::optional<QString> a = ask(
             QStringLiteral("相生表示所选的若干个号码单独出现的时候全部过滤掉，只有全部出现或者全部不出现的时候才保留；"
                            "相克表示所选号码全部同时出现的时候将过滤掉；保留号表示所选的号码只有全部出现的时候才保留。"
-                           "请输入相生/相克数字的数目，大小必须在1~7之间。"),
+                           "请输入相生/相克数字的数目，大小必须在1~%1之间。")
+                .arg(positions),
             QStringLiteral("相生/相克/保留个数"), QStringLiteral("2"));
         state.paramNum = a.value_or(QString());
         if (!a)
@@ -233,8 +242,11 @@ bool askSet(SuperFilterState& state, int positions)
         else
             break;
     }
-    return askEntries(state, wholeCount(state.paramNum), QStringLiteral("请输入第%1个相生/相克/保留数"),
-                      QStringLiteral("相生/相克/保留数输入"));
+    if (!askEntries(state, wholeCount(state.paramNum), QStringLiteral("请输入第%1个相生/相克/保留数"),
+                    QStringLiteral("相生/相克/保留数输入")))
+        return false;
+    held = state;
+    return true;
 }
 
 bool prepareSortedKeys(FilterSession& session)
@@ -307,24 +319,26 @@ Outcome applyPoolExclusion(FilterSession& session)
     return out;
 }
 
-void pressGroups(FilterSession& session, bool conflict, Press press, bool orderFree, bool orderYes)
+bool pressGroups(FilterSession& session, bool conflict, Press press, bool orderFree, bool orderYes)
 {
-    if (!askGroups(session.superFilters(), conflict))
-        return;
+    if (!askGroups(session.superFilters(), conflict, session.positions()))
+        return false;
     if (press == Press::Record)
         recordStep(session, conflict ? ConflictGroups : KeepGroups, groupColumns(session.superFilters(), orderYes));
     else
         applyGroups(session, conflict, orderFree);
+    return true;
 }
 
-void pressSet(FilterSession& session, SetKind kind, Press press, bool orderFree, bool orderYes)
+bool pressSet(FilterSession& session, SetKind kind, Press press, bool orderFree, bool orderYes)
 {
     if (!askSet(session.superFilters(), session.positions()))
-        return;
+        return false;
     if (press == Press::Record)
         recordStep(session, SetConflict + int(kind), setColumns(session.superFilters(), orderYes));
     else
         applySet(session, kind, orderFree);
+    return true;
 }
 
 void pressPoolExclusion(FilterSession& session, Press press)
@@ -337,37 +351,42 @@ void pressPoolExclusion(FilterSession& session, Press press)
 
 void repeatedDigits(FilterSession& session)
 {
-    // The repeat count and the count of digits must be at least 1 (0 would
-    // remove every candidate): anything else is refused and asked again. A
-    // digit answer that is no whole number counts as 0.
-    auto askAtLeastOne = [](const QString& prompt, const QString& title) -> std::optional<int> {
+    // Each answer must lie in the range its question names (a repeat count of 0
+    // would remove every candidate, one above the game's positions none):
+    // anything else is refused and asked again.
+    auto askWithin = [](const QString& prompt, const QString& title, const QString& defaultText, int low,
+                        int high) -> std::optional<int> {
+        const QString range = QStringLiteral("，大小必须在%1~%2之间。").arg(low).arg(high);
         for (;;) {
-            const std::optional<QString> a = ask(prompt, title, QStringLiteral("2"));
+            const std::optional<QString> a = ask(prompt + range, title, defaultText);
             if (!a)
                 return std::nullopt;
             const std::optional<int> v = wholeNumber(*a);
             if (!v)
                 refuse(kNotANumber);
-            else if (*v < 1)
-                refuse(rangeText(QStringLiteral("1"), QStringLiteral("32767")));
+            else if (*v < low || *v > high)
+                refuse(rangeText(QString::number(low), QString::number(high)));
             else
                 return v;
         }
     };
-    const std::optional<int> repeat = askAtLeastOne(QStringLiteral("请输入多重号重数。"), QStringLiteral("重数输入"));
+    const std::optional<int> repeat = askWithin(QStringLiteral("请输入多重号重数"), QStringLiteral("重数输入"),
+                                                QStringLiteral("2"), 1, std::max(1, session.positions()));
     if (!repeat)
         return;
-    const std::optional<int> count = askAtLeastOne(QStringLiteral("请输入多重号个数。"), QStringLiteral("个数输入"));
+    // At most nine digits take part.
+    const std::optional<int> count =
+        askWithin(QStringLiteral("请输入多重号个数"), QStringLiteral("个数输入"), QStringLiteral("2"), 1, 9);
     if (!count)
         return;
     RepeatInput in;
     in.repeatCount = *repeat;
-    for (int i = 1; i <= std::min(*count, 9); ++i) {
-        const std::optional<QString> d =
-            ask(QStringLiteral("请输入第%1个多重号数。").arg(i), QStringLiteral("多重号输入"), QStringLiteral("0"));
+    for (int i = 1; i <= *count; ++i) {
+        const std::optional<int> d = askWithin(QStringLiteral("请输入第%1个多重号数").arg(i),
+                                               QStringLiteral("多重号输入"), QStringLiteral("0"), 0, 9);
         if (!d)
             return;
-        in.digits.push_back(wholeNumber(*d).value_or(0));
+        in.digits.push_back(*d);
     }
     if (const std::shared_ptr<CandidateTable> table = session.table())
         SuperFilters::repeatedDigits(*table, in);
@@ -377,11 +396,18 @@ void repeatedDigits(FilterSession& session)
 void patternFile(FilterSession& session, const std::vector<int>& ticked)
 {
     SuperFilterState& state = session.superFilters();
-    const std::optional<QString> type =
-        ask(QStringLiteral("请输入定位生克的类型,0表示过滤,1表示保留."), QStringLiteral("定位过滤"), QStringLiteral("0"));
-    if (!type)
-        return;
-    const bool keepMatching = wholeNumber(*type).value_or(0) != 0;
+    std::optional<int> type;
+    for (;;) {
+        const std::optional<QString> a =
+            ask(QStringLiteral("请输入定位生克的类型,0表示过滤,1表示保留."), QStringLiteral("定位过滤"), QStringLiteral("0"));
+        if (!a)
+            return;
+        type = wholeNumber(*a);
+        if (type && (*type == 0 || *type == 1))
+            break;
+        refuse(type ? rangeText(QStringLiteral("0"), QStringLiteral("1")) : kNotANumber);
+    }
+    const bool keepMatching = *type == 1;
     const QString startDir = state.lastPatternFile.isEmpty() ? session.environment().userFolder
                                                              : QFileInfo(state.lastPatternFile).absolutePath();
     const QString path = prompter().openFileName(QString(), startDir, QStringLiteral("Text(*.txt)"));

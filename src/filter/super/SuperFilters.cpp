@@ -9,6 +9,7 @@
 
 #include "DigitKeys.h"
 #include "LikePatterns.h"
+#include "platform/Database.h"
 #include "candidates/CpuDispatch.h"
 #include "candidates/RowBlocks.h"
 
@@ -658,7 +659,7 @@ std::optional<PositionPatterns> readPatternFile(const QString& path, int positio
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = file.errorString();
+            *error = Database::causeOf(file);
         return std::nullopt;
     }
     PositionPatterns patterns(positions, ticked);
@@ -682,7 +683,7 @@ std::optional<PositionPatterns> readPatternFile(const QString& path, int positio
         const qint64 got = file.read(buf, sizeof buf);
         if (got < 0) {
             if (error)
-                *error = file.errorString();
+                *error = Database::causeOf(file);
             return std::nullopt;
         }
         if (got == 0)

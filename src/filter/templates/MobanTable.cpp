@@ -187,7 +187,7 @@ std::optional<qint64> append(QSqlDatabase& db, int code, const QVariantMap& valu
         q.addBindValue(v);
     if (!q.exec() || !tx.commit()) {
         if (error)
-            *error = Database::causeOf(q.lastError().isValid() ? q.lastError() : db.lastError());
+            *error = q.lastError().isValid() ? Database::causeOf(q.lastError()) : Database::causeOf(db.lastError());
         return std::nullopt;
     }
     return idx;

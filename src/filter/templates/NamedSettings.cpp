@@ -58,7 +58,7 @@ SaveResult save(QSqlDatabase db, const FilterParameters::Record& record, const Q
             return SaveResult::Saved;
         // Say why, so that the person can act on it (a full disk, a damaged file).
         if (error.trimmed().isEmpty())
-            error = QStringLiteral("数据库没有给出原因。");
+            error = Database::causeOfWrite(db);
         prompter.message(QStringLiteral("过滤设置保存失败：%1").arg(error), QStringLiteral("数据库错误"),
                          Prompter::Buttons::Ok, Prompter::Icon::Critical);
         return SaveResult::Failed;

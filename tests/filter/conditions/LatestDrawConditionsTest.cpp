@@ -20,7 +20,8 @@ TEST(RepeatAndSizeClass, WorkedExamples)
         {"size 4 0 5", ConditionId::SizeAsLatest, contextFor(3, {1, 3}, {3, 7, 5}), {4, 0, 5}, 2},
         {"size 0 9 2", ConditionId::SizeAsLatest, contextFor(3, {1, 3}, {3, 7, 5}), {0, 9, 2}, 1},
         {"size 5 9 4", ConditionId::SizeAsLatest, contextFor(3, {1, 3}, {3, 7, 5}), {5, 9, 4}, 0},
-        // Small is 4 or less at every position, whatever the special or first range.
+        // The special number splits at its own middle (0..6: 2 small, 3 big); the
+        // first position 0..6 splits at 4 like the others.
         {"size, special 0..6", ConditionId::SizeAsLatest,
          [] {
              ConditionContext c = contextFor(7, {7}, {0, 0, 0, 0, 0, 0, 2});
@@ -28,7 +29,7 @@ TEST(RepeatAndSizeClass, WorkedExamples)
              c.rules.specialMax = 6;
              return c;
          }(),
-         {0, 0, 0, 0, 0, 0, 3}, 1},
+         {0, 0, 0, 0, 0, 0, 3}, 0},
         {"size, first position 0..6", ConditionId::SizeAsLatest,
          [] {
              ConditionContext c = contextFor(5, {1}, {4, 0, 0, 0, 0});
@@ -62,13 +63,13 @@ TEST(RepeatAndSizeClass, WhatTheyNeed)
 
 TEST(RepeatAndSizeClass, MatchThePlainRuleOnRandomTables)
 {
-    const auto counting = [](std::function<bool(int d, int latest)> same) {
+    const auto counting = [](std::function<bool(const GameRules& g, int p, int d, int latest)> same) {
         return [same](const ConditionContext& ctx, const RowDigits& r, int) {
             int count = 0;
             for (int p = 1; p <= ctx.rules.positionCount; ++p) {
                 if (!r.has(p))
                     return NullableInt();
-                if (ctx.ticked[size_t(p)] && same(r.digit(p).value(), (*ctx.latest)[size_t(p)]))
+                if (ctx.ticked[size_t(p)] && same(ctx.rules, p, r.digit(p).value(), (*ctx.latest)[size_t(p)]))
                     ++count;
             }
             return NullableInt(count);
@@ -77,7 +78,14 @@ TEST(RepeatAndSizeClass, MatchThePlainRuleOnRandomTables)
     const auto computes = [](const ConditionContext& ctx, int columns) {
         return ctx.latest.has_value() && columns >= ctx.rules.positionCount;
     };
-    expectMatchesReference(ConditionId::RepeatsOfLatest, counting([](int d, int l) { return d == l; }), computes, 21);
-    expectMatchesReference(ConditionId::SizeAsLatest,
-                           counting([](int d, int l) { return (d < 5) == (l < 5); }), computes, 22);
+    // Small up to 4, the special number of five to seven positions up to (SpecialMax - 1) / 2.
+    const auto small = [](const GameRules& g, int p, int d) {
+        return g.specialExists && g.positionCount >= 5 && p == g.positionCount ? 2 * d < g.specialMax : d < 5;
+    };
+    expectMatchesReference(ConditionId::RepeatsOfLatest,
+                           counting([](const GameRules&, int, int d, int l) { return d == l; }), computes, 21);
+    expectMatchesReference(ConditionId::SizeAsLatest, counting([small](const GameRules& g, int p, int d, int l) {
+                               return small(g, p, d) == small(g, p, l);
+                           }),
+                           computes, 22);
 }

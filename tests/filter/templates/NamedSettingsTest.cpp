@@ -11,6 +11,7 @@
 #include "ParametersFixture.h"
 #include "filter/frmFind.h"
 #include "filter/templates/CanshuTable.h"
+#include "filter/templates/MobanTable.h"
 #include "filter/templates/NamedSettings.h"
 #include "platform/QtPrompter.h"
 
@@ -323,10 +324,44 @@ TEST_F(NamedSettingsTest, TheFinderSaysWhyADeleteOrRenameFailed)
     f.renameCurrent();
     ASSERT_TRUE(q.exec("PRAGMA query_only = 0"));
     ASSERT_EQ(prompter.messages().size(), 2);
-    EXPECT_TRUE(prompter.messages()[0].startsWith("过滤设置删除失败：")) << prompter.messages()[0].toStdString();
-    EXPECT_TRUE(prompter.messages()[1].startsWith("过滤设置改名失败："));
-    // The cause, in Chinese: the database refused every write.
-    for (const QString& m : prompter.messages())
-        EXPECT_TRUE(m.endsWith(QStringLiteral("：没有写入权限"))) << m.toStdString();
+    // The cause, in the person's words (the connection is made read-only).
+    EXPECT_EQ(prompter.messages()[0].toStdString(), "过滤设置删除失败：没有写入权限");
+    EXPECT_EQ(prompter.messages()[1].toStdString(), "过滤设置改名失败：没有写入权限");
+    EXPECT_EQ(savedNames(), QStringList{"one"});
+}
+
+// A setting or template step that another program keeps out of the candidate
+// database is told by that cause in the person's words, never the driver's.
+TEST_F(NamedSettingsTest, AWriteKeptOutByAnotherProgramIsToldInChinese)
+{
+    QSqlDatabase db = candidates();
+    ASSERT_TRUE(CanshuTable::save(db, "one", recordOf("1")));
+    const QString holderName = QStringLiteral("another-program");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holderName);
+        other.setDatabaseName(db.databaseName());
+        other.setConnectOptions(db.connectOptions());
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec("BEGIN EXCLUSIVE"));
+        ASSERT_TRUE(q.exec("CREATE TABLE held_by_another (x)"));
+    }
+    prompter.queueInput(QStringLiteral("two"));
+    EXPECT_EQ(NamedSettings::save(db, recordOf("2"), QDateTime(QDate(2026, 3, 5), QTime(9, 7, 2))),
+              NamedSettings::SaveResult::Failed);
+    QString removeError, appendError;
+    EXPECT_FALSE(CanshuTable::remove(db, "one", &removeError));
+    EXPECT_FALSE(MobanTable::append(db, 1, {}, &appendError));
+    {
+        QSqlDatabase other = QSqlDatabase::database(holderName, false);
+        QSqlQuery(other).exec("ROLLBACK");
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(holderName);
+
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_EQ(prompter.messages()[0], QStringLiteral("过滤设置保存失败：文件被其他程序占用")) << prompter.messages()[0].toStdString();
+    EXPECT_EQ(removeError, QStringLiteral("文件被其他程序占用")) << removeError.toStdString();
+    EXPECT_EQ(appendError, QStringLiteral("文件被其他程序占用")) << appendError.toStdString();
     EXPECT_EQ(savedNames(), QStringList{"one"});
 }
