@@ -85,7 +85,7 @@ inline QString fileNotReadable(const QString& path)
 }
 inline QString folderNotWritable(const QString& folder, const QString& path)
 {
-    return QStringLiteral("用户文件夹\"%1\"或其中的数据库文件\"%2\"不可写入,无法打开该数据库,程序即将退出!请检查该文件夹和文件的写入权限。")
+    return QStringLiteral("用户文件夹\"%1\"或其中的数据库文件\"%2\"没有写入权限,无法打开该数据库,程序即将退出!请检查该文件夹和文件的写入权限。")
         .arg(folder, path);
 }
 inline QString filesNotCreatedFatal(const QString& folder, const QStringList& files, const QString& cause,

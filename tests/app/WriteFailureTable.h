@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
-#include <iostream>
 #include <map>
 #include <memory>
 
@@ -445,7 +444,8 @@ inline void runRow(const Command& c, Condition cond)
     SCOPED_TRACE(std::string(c.name) + ", " + nameOf(cond));
     if (needsSmallDisk(cond) && !Bench::canMount())
         GTEST_SKIP() << "needs a small filesystem of its own (mounting one is for the superuser)";
-    if (c.pending && !c.pending(cond).isEmpty())
+    // ORVANE_TEST_RUN_PENDING runs them anyway, to see whether a fix has come in.
+    if (c.pending && !c.pending(cond).isEmpty() && !qEnvironmentVariableIsSet("ORVANE_TEST_RUN_PENDING"))
         GTEST_SKIP() << c.pending(cond).toStdString();
     Bench bench(c.mode);
     if (needsSmallDisk(cond) && !bench.mounted())
@@ -461,8 +461,6 @@ inline void runRow(const Command& c, Condition cond)
         return;
     bench.prompter.forget();
     const bool completed = c.run(bench);
-    if (qEnvironmentVariableIsSet("WRITES_DEBUG"))
-        std::cout << "row: " << c.name << ", " << nameOf(cond) << (completed ? ": completed\n" : ": failed\n");
     bench.releaseLock();
     const QStringList messages = bench.prompter.notices;
     const Expect expect = expectedOf(c, cond);
@@ -506,6 +504,11 @@ struct Row {
     Command command;
     Condition condition;
 };
+
+inline void PrintTo(const Row& row, std::ostream* out)
+{
+    *out << row.command.name << ", " << nameOf(row.condition);
+}
 
 // Every command of `commands` under every condition.
 inline std::vector<Row> rowsOf(const std::vector<Command>& commands)

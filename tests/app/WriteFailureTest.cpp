@@ -342,9 +342,7 @@ std::vector<Command> historyCommands()
              if (completed)
                  windowShowsStoredDraws(b);
          },
-         true, {}, Bench::Mode::Program, historyDb,
-         awaiting("entering a user still takes a full disk, a lock or a read-only folder for damage",
-                  {Condition::NoSpace, Condition::FewKB, Condition::ReadOnlyFolder, Condition::Locked})},
+         true, {}, Bench::Mode::Program, historyDb},
         {"creating a user", {}, [](Bench&) { return Paths::dataRoot(); },
          [](Bench& b) {
              Frmpre list(b.registry, b.state);
@@ -357,10 +355,7 @@ std::vector<Command> historyCommands()
          [](Bench&, bool completed) {
              EXPECT_EQ(QFileInfo::exists(UserFiles::mainDb(QStringLiteral("乙"))), completed);
          },
-         false, {}, Bench::Mode::Program, {},
-         awaiting("creating a user on a full disk still lists a user without files, and a read-only folder "
-                  "is not told as such",
-                  {Condition::NoSpace, Condition::FewKB, Condition::ReadOnlyFolder})},
+         false, {}, Bench::Mode::Program},
     };
 }
 
