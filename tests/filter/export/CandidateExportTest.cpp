@@ -182,7 +182,9 @@ TEST(CandidateExport, AFolderThatCannotBeWrittenSaysSo)
     readOnly.release();
     EXPECT_EQ(QDir(locked).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Zuhe.xlsx")});
     EXPECT_FALSE(out.written);
-    EXPECT_TRUE(out.message.contains(QStringLiteral("文件夹不可写"))) << out.message.toStdString();
+    // The cause itself, not a guess between a full disk and a folder.
+    EXPECT_TRUE(out.message.contains(QStringLiteral("没有写入权限"))) << out.message.toStdString();
+    EXPECT_FALSE(out.message.contains(QStringLiteral("磁盘已满"))) << out.message.toStdString();
     EXPECT_EQ(TestEnv::readFile(inLocked), QByteArray("older"));
 }
 
