@@ -3,13 +3,25 @@
 // and a database that cannot even be opened is not told as damaged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSqlQuery>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QUuid>
 
 #include "FilterFixture.h"
@@ -17,6 +29,7 @@
 #include "filter/templates/MobanTable.h"
 #include "filter/templates/TemplateRecording.h"
 #include "filter/templates/TemplateReplay.h"
+#include "platform/QtPrompter.h"
 
 namespace {
 
@@ -65,6 +78,77 @@ public:
 private:
     QString m_path;
     bool m_mounted = false;
+};
+
+// A person at the screen, working in the window `home`, who answers any other
+// window in front only after `paceMs`, by clicking it through the window system:
+// a click on a window that another modal window blocks does nothing. Message
+// boxes get 确定; a progress window still up beside one is noted. A progress
+// window in front after that long stands in the way: it is noted and cancelled,
+// and a window that stays in front whatever is clicked is noted and closed, so
+// the test goes on.
+class ClickingPerson : public QObject {
+public:
+    ClickingPerson(QWidget* home, int paceMs) : m_home(home), m_paceMs(paceMs)
+    {
+        connect(&m_tick, &QTimer::timeout, this, [this] { look(); });
+        m_tick.start(20);
+        m_since.start();
+        m_stuck.start();
+    }
+
+    QStringList told;     // texts of the message boxes answered, in order
+    QStringList problems; // what kept the person from going on
+
+private:
+    static void click(QWidget* target)
+    {
+        QWidget* top = target->window();
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, target->mapTo(top, target->rect().center()));
+    }
+
+    void look()
+    {
+        QWidget* front = QApplication::activeModalWidget();
+        if (front != m_facing) {
+            m_facing = front;
+            m_since.restart();
+            m_stuck.restart();
+        }
+        if (!front || front == m_home || m_since.elapsed() < m_paceMs)
+            return;
+        m_since.restart();
+        if (auto* progress = qobject_cast<QProgressDialog*>(front)) {
+            problems << QStringLiteral("a progress window stood in front: ") + progress->labelText();
+            if (auto* cancel = progress->findChild<QPushButton*>())
+                click(cancel);
+        } else if (auto* box = qobject_cast<QMessageBox*>(front)) {
+            if (m_answered != box) {
+                m_answered = box;
+                told << box->text();
+                // A progress window still up stands over the message or blocks it.
+                for (QWidget* window : QApplication::topLevelWidgets())
+                    if (auto* progress = qobject_cast<QProgressDialog*>(window); progress && progress->isVisible())
+                        problems << QStringLiteral("a progress window stayed up with the message: ")
+                                        + progress->labelText();
+            }
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            click(ok ? ok : box->buttons().value(0));
+        }
+        if (m_stuck.elapsed() > 3 * m_paceMs && QApplication::activeModalWidget() == front) {
+            problems << QStringLiteral("could not answer ") + QString::fromLatin1(front->metaObject()->className());
+            if (auto* dialog = qobject_cast<QDialog*>(front))
+                dialog->reject();
+        }
+    }
+
+    QWidget* m_home;
+    int m_paceMs;
+    QTimer m_tick;
+    QElapsedTimer m_since;
+    QElapsedTimer m_stuck;
+    QPointer<QWidget> m_facing;
+    QPointer<QWidget> m_answered;
 };
 
 class FullDiskTest : public FilterFixture {
@@ -212,6 +296,58 @@ TEST_F(FullDiskTest, AReplayStopsAtTheFirstStepThatCannotBeStored)
     // Each inversion done stays done: an odd number keeps the one row removed by hand.
     EXPECT_EQ(t->keptCount(), out.replayed % 2 == 1 ? 1u : 9999u);
     EXPECT_TRUE(stored(CandidateTableName::Zuhe)->sameContent(*t));
+}
+
+// In the window, a replay long enough to show its progress window, stopped by a
+// full disk: its message comes in front and is answered by a click through the
+// window system, as a person answers it; no progress window stays over it.
+TEST_F(FullDiskTest, AReplayStoppedByAFullDiskEndsWithAMessageThePersonCanClick)
+{
+    rules.positionCount = 4;
+    for (int p = 0; p < 4; ++p)
+        picks[size_t(p)] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    FilterWindow w(FilterWindowConfig::forInstance(QStringLiteral("GAgan")), env);
+    w.load();
+    w.show();
+    w.activateWindow();
+    QCoreApplication::processEvents();
+    constexpr int kSteps = 80;
+    QSqlDatabase db = candidates();
+    for (int i = 0; i < kSteps; ++i)
+        ASSERT_TRUE(MobanTable::append(db, TemplateRecording::kInvertAllStep, {}));
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")); // room for the replay's own writes
+    // The disk fills while the replay runs: each write takes a while, and the
+    // first one after the progress window has shown itself finds the disk full.
+    const auto progressShown = [] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(),
+                           [](QWidget* window) { return qobject_cast<QProgressDialog*>(window) && window->isVisible(); });
+    };
+    bool filled = false;
+    CandidateStore::setWriteFailureHook([&](const QString&, qsizetype) {
+        if (!filled && !progressShown())
+            QThread::msleep(20);
+        filled = filled || progressShown();
+        return filled;
+    });
+    auto* replay = w.findChild<QPushButton*>(QStringLiteral("Command9"));
+    ASSERT_NE(replay, nullptr);
+
+    QtPrompter screen;
+    Prompter::install(&screen);
+    ClickingPerson person(&w, 1000);
+    replay->click();
+    Prompter::install(&prompter);
+    CandidateStore::setWriteFailureHook({});
+
+    EXPECT_TRUE(person.problems.isEmpty()) << person.problems.join(QStringLiteral("; ")).toStdString();
+    ASSERT_EQ(person.told.size(), 1) << person.told.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(filled) << "the replay never showed its progress window";
+    EXPECT_TRUE(person.told[0].contains(kDiskFull)) << person.told[0].toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), &w);
+    for (QProgressDialog* progress : w.findChildren<QProgressDialog*>())
+        EXPECT_FALSE(progress->isVisible());
+    EXPECT_TRUE(stored(CandidateTableName::Zuhe)->sameContent(*w.table()));
 }
 
 // A disk too full for the candidate database's own tables: the window says the
