@@ -13,9 +13,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -26,6 +28,8 @@
 
 #include "FilterFixture.h"
 #include "filter/FilterWindow.h"
+#include "filter/PrintOutput.h"
+#include "filter/frmPrint.h"
 #include "filter/templates/MobanTable.h"
 #include "filter/templates/TemplateRecording.h"
 #include "filter/templates/TemplateReplay.h"
@@ -348,6 +352,116 @@ TEST_F(FullDiskTest, AReplayStoppedByAFullDiskEndsWithAMessageThePersonCanClick)
     for (QProgressDialog* progress : w.findChildren<QProgressDialog*>())
         EXPECT_FALSE(progress->isVisible());
     EXPECT_TRUE(stored(CandidateTableName::Zuhe)->sameContent(*w.table()));
+}
+
+// Printing to a PDF on a full disk, or where no file can be made: told once with
+// its cause, no file left, an older print at that path unchanged; with room
+// again the same print is written.
+TEST_F(FullDiskTest, APrintToAFileThatCannotBeWrittenIsToldAndLeavesNoFile)
+{
+    frmPrint preview(QStringLiteral("<01>1 2 3   <02>4 5 6\n<03>7 8 9"));
+    const QString folder = disk->path();
+    const QString older = folder + QStringLiteral("/older.pdf");
+    const QByteArray olderContent("an older print");
+    TestEnv::writeFile(older, olderContent);
+    const QString notAFolder = folder + QStringLiteral("/not-a-folder");
+    TestEnv::writeFile(notAFolder, "x");
+    struct Case {
+        const char* name;
+        QString path;
+        bool fullDisk; // needs a disk of its own, filled
+        QString cause;
+    };
+    const Case cases[] = {
+        {"a new file on a full disk", folder + QStringLiteral("/new.pdf"), true, QStringLiteral("磁盘已满")},
+        {"an older file on a full disk", older, true, QStringLiteral("磁盘已满")},
+        {"a folder that is a file", notAFolder + QStringLiteral("/p.pdf"), false, QStringLiteral("读写出错")},
+    };
+    const auto print = [&](const QString& path) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        preview.printTo(&printer);
+    };
+    if (disk->mounted())
+        disk->fillLeaving(4096);
+    const QStringList filesBefore = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    for (const Case& c : cases) {
+        if (c.fullDisk && !disk->mounted())
+            continue; // no disk of its own to fill: the case without one still runs
+        SCOPED_TRACE(c.name);
+        prompter.clear();
+        print(c.path);
+        ASSERT_EQ(prompter.messages().size(), 1);
+        EXPECT_TRUE(prompter.messages()[0].contains(c.cause)) << prompter.messages()[0].toStdString();
+        EXPECT_TRUE(prompter.messages()[0].contains(QFileInfo(c.path).fileName()));
+        if (c.path == older) {
+            EXPECT_EQ(TestEnv::readFile(older), olderContent);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(c.path));
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), filesBefore);
+    }
+    if (!disk->mounted())
+        return;
+    disk->empty();
+    for (const Case& c : cases) {
+        if (!c.fullDisk)
+            continue;
+        SCOPED_TRACE(c.name);
+        prompter.clear();
+        print(c.path);
+        EXPECT_TRUE(prompter.messages().isEmpty());
+        EXPECT_TRUE(TestEnv::readFile(c.path).startsWith("%PDF"));
+        EXPECT_GT(QFileInfo(c.path).size(), 1000);
+    }
+}
+
+// The filter window's "打印预览" on a full disk: the older print files stay as
+// they were and no empty one is left, the person is told why, and the list shows
+// in the program's own preview; with room again both files are written.
+TEST_F(FullDiskTest, PrintingTheListOnAFullDiskKeepsTheOlderFilesAndSaysWhy)
+{
+    // Without a disk of its own, a file in place of the user's folder stops the writes.
+    const QString folder = disk->mounted() ? disk->path() + QStringLiteral("/user")
+                                           : disk->path() + QStringLiteral("/not-a-folder/user");
+    if (disk->mounted()) {
+        QDir().mkpath(folder);
+        TestEnv::writeFile(folder + QStringLiteral("/Print.txt"), "an older print");
+        disk->fillLeaving(0);
+    } else {
+        TestEnv::writeFile(disk->path() + QStringLiteral("/not-a-folder"), "x");
+    }
+    const QStringList filesBefore = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    const std::vector<std::array<signed char, 7>> rows{{1, 2, 3, -1, -1, -1, -1}, {4, 5, 6, -1, -1, -1, -1}};
+    printCandidateList(rows, 3, 6, 2026001, folder, nullptr);
+
+    ASSERT_EQ(prompter.messages().size(), 1);
+    const QString told = prompter.messages()[0];
+    const QString cause = disk->mounted() ? QStringLiteral("磁盘已满") : QStringLiteral("读写出错");
+    EXPECT_TRUE(told.contains(QStringLiteral("Print.txt（") + cause)) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Print.odt（") + cause)) << told.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), filesBefore);
+    if (disk->mounted()) {
+        EXPECT_EQ(TestEnv::readFile(folder + QStringLiteral("/Print.txt")), QByteArray("an older print"));
+    }
+    EXPECT_TRUE(prompter.callsOf(QStringLiteral("url")).empty()) << "an older file was opened as the new print";
+    frmPrint* shown = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* preview = qobject_cast<frmPrint*>(window); preview && preview->isVisible())
+            shown = preview;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->text().contains(QStringLiteral("<2>4 5 6")));
+    delete shown;
+    if (!disk->mounted())
+        return;
+
+    disk->empty();
+    prompter.clear();
+    printCandidateList(rows, 3, 6, 2026001, folder, nullptr);
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
+    EXPECT_TRUE(TestEnv::readFile(folder + QStringLiteral("/Print.txt")).startsWith("购买期数:2026002"));
+    EXPECT_GT(QFileInfo(folder + QStringLiteral("/Print.odt")).size(), 0);
 }
 
 // A disk too full for the candidate database's own tables: the window says the
