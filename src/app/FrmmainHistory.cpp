@@ -55,7 +55,7 @@ void Frmmain::afterHistoryChange(HistoryChange change)
     // Reading a file or clearing leaves the text file alone: it is already the
     // history file, or keeps the cleared draws on purpose.
     if (change == HistoryChange::Typed || change == HistoryChange::Deleted || change == HistoryChange::Edited)
-        HistoryText::write(h, m_state.UserName);
+        HistoryText::writeOrTell(h, m_state.UserName);
     emit historyChanged();
     if (change == HistoryChange::Cleared)
         emit historyCleared();

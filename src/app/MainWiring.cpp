@@ -165,6 +165,11 @@ void MainWiring::applyRules()
             m_panel->setDigitEnabled(p, d, toggles[size_t(p)][size_t(d)], labels[size_t(p)][size_t(d)],
                                      bars[size_t(p)][size_t(d)]);
     }
+    // The frequency pickers of positions past the game are not offered.
+    for (int p = 1; p <= 7; ++p)
+        for (const char* prefix : {"Gao", "Di"})
+            if (QAction* a = m_window.action(QString::fromLatin1(prefix) + QString::number(p)))
+                a->setEnabled(PanelRules::positionEnabled(m_state.rules, p));
     // Positions the game no longer uses lose their percentages at once.
     m_panel->setUsedPositions(m_state.rules.positionCount);
     m_panel->refreshProbabilities();
@@ -335,5 +340,5 @@ void MainWiring::downloadHistoryDatabase()
         return;
     m_window.load();
     if (r.status == HistoryDownload::DatabaseResult::Replaced)
-        HistoryText::write(m_state.history, m_state.UserName);
+        HistoryText::writeOrTell(m_state.history, m_state.UserName);
 }

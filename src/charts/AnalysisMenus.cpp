@@ -76,6 +76,7 @@ std::vector<Item> pickers(bool high)
         Item it;
         it.kind = Kind::Picker;
         it.name = it.window = prefix + QString::number(p);
+        it.index = p;
         it.caption = QStringLiteral(" %1位%2号码选择(&%3)").arg(p).arg(kind, QLatin1String(accel[p - 1]));
         out.push_back(it);
     }

@@ -23,7 +23,7 @@ struct Item {
     QString window;  // window or picker name
     QString column;  // statistic column of `fig` for frm3Dtec and frm3Dtj
     int lag = 0;     // 0 follow, 1 jump (FrmGs)
-    int index = 0;   // table-trend index
+    int index = 0;   // table-trend index; a picker's position (0: every position)
     std::vector<Item> children;
 };
 

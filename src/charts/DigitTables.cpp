@@ -64,14 +64,15 @@ SampleStatistics sampleStatistics(const HistoryStore& history, int specialMax)
     SampleStatistics s{};
     const int n = history.drawCount();
     const int positions = gamePositions(history);
-    const bool specialLast = history.rules().specialExists;
+    GameRules rules = history.rules();
+    rules.specialMax = specialMax;
     for (int p = 1; p <= positions; ++p) {
         const size_t i = size_t(p - 1);
         // Each term is divided before it is added, as the figures were always
         // computed, so that the last digits agree.
         for (int r = 1; r <= n; ++r)
             s[Mean][i] += double(history.digit(r, p)) / n;
-        s[Ideal][i] = idealMean(p, positions, specialLast, specialMax);
+        s[Ideal][i] = idealMean(p, rules);
         if (n > 1) {
             const double m = s[Mean][i];
             const double t = s[Ideal][i];

@@ -35,8 +35,8 @@ using DigitCounts = std::array<std::array<int, 10>, kTablePositions>;
 DigitCounts digitCounts(const HistoryStore& history);
 
 // The spread of the drawn digits per position, about the sample mean and
-// about the ideal mean (4.5; for position 7, and for the special number where
-// the game has one, half the highest special digit).
+// about the ideal mean (4.5; for the special number where the game has one,
+// half `specialMax`, its highest digit).
 // rows[i][p - 1] in the order of sampleStatisticCaptions().
 using SampleStatistics = std::array<std::array<double, kTablePositions>, 9>;
 SampleStatistics sampleStatistics(const HistoryStore& history, int specialMax);

@@ -61,9 +61,9 @@ void FrmBigb::drawChart()
 void FrmBigb::drawPosition(int position)
 {
     BusyCursor busy;
-    setWindowTitle(PositionTrend::positionCaption(position));
     const GameRules& rules = m_history.rules();
-    const double ideal = Chart::idealMean(position, rules.positionCount, rules.specialExists, rules.specialMax);
+    setWindowTitle(PositionTrend::positionCaption(position, position == specialNumberPosition(rules)));
+    const double ideal = Chart::idealMean(position, rules);
     Picture1()->setDrawing(PositionTrend::positionChart(m_draws, position, m_sampleMeans[size_t(position)], ideal));
 }
 

@@ -52,8 +52,8 @@ std::vector<double> FrmBigg::deviations(int position) const
     std::vector<double> out(size_t(n) + 1, 0.0);
     const GameRules& rules = m_history.rules();
     // The special number deviates from its own ideal mean, half its highest digit.
-    if (position == Chart::specialPosition(rules.positionCount, rules.specialExists)) {
-        const double ideal = Chart::idealMean(position, rules.positionCount, rules.specialExists, rules.specialMax);
+    if (position == specialNumberPosition(rules)) {
+        const double ideal = Chart::idealMean(position, rules);
         for (int r = 1; r <= n; ++r)
             out[size_t(r)] = m_history.digit(r, position) - ideal;
         return out;

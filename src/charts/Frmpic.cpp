@@ -116,6 +116,8 @@ void Frmpic::buildMenus()
                 });
                 break;
             case Kind::Picker:
+                // A position the game does not have offers no picker.
+                a->setEnabled(it.index <= m_rules.positionCount);
                 connect(a, &QAction::triggered, this, [this, item] {
                     if (m_runPicker)
                         m_runPicker(item->window);

@@ -69,19 +69,9 @@ QList<int> scaleLabelValues(int top)
     return out;
 }
 
-int specialPosition(int positions, bool specialExists)
+double idealMean(int position, const GameRules& rules)
 {
-    return specialExists ? std::clamp(positions, 1, 7) : 0;
-}
-
-double idealMean(int position, int positions, bool specialExists, int specialMax)
-{
-    return position == 7 || position == specialPosition(positions, specialExists) ? specialMax / 2.0 : 4.5;
-}
-
-bool isSmallDigit(int digit, int position, int positions, bool specialExists, int specialMax)
-{
-    return digit < idealMean(position, positions, specialExists, specialMax);
+    return position == specialNumberPosition(rules) ? rules.specialMax / 2.0 : 4.5;
 }
 
 } // namespace Chart

@@ -28,15 +28,8 @@ std::optional<int> largestValue(const QString& column, int positions);
 // under 10 carries its top and 0 only.
 QList<int> scaleLabelValues(int top);
 
-// The position whose digit is the special number in a game: the last one when
-// the game has a special number, else 0.
-int specialPosition(int positions, bool specialExists);
 // The ideal mean of a position's digit: half the highest special digit for the
-// special number (and for the seventh position, which the special number takes
-// in a full game), else 4.5.
-double idealMean(int position, int positions, bool specialExists, int specialMax);
-// Whether a digit at a position counts as small in the per-position big/small
-// split: below the position's ideal mean.
-bool isSmallDigit(int digit, int position, int positions, bool specialExists, int specialMax);
+// game's special number (specialNumberPosition), else 4.5.
+double idealMean(int position, const GameRules& rules);
 
 } // namespace Chart

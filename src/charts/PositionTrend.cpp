@@ -26,7 +26,7 @@ double height(int value)
 
 const QString kCaptionOrdinals[] = {
     QStringLiteral("第一位"), QStringLiteral("第二位"), QStringLiteral("第三位"), QStringLiteral("第四位"),
-    QStringLiteral("第五位"), QStringLiteral("第六位"), QStringLiteral("特别号"),
+    QStringLiteral("第五位"), QStringLiteral("第六位"), QStringLiteral("第七位"),
 };
 
 } // namespace
@@ -139,9 +139,9 @@ Chart::Drawing positionChart(const std::vector<DrawDigits>& draws, int position,
     return d;
 }
 
-QString positionCaption(int position)
+QString positionCaption(int position, bool specialNumber)
 {
-    return QStringLiteral("历史号码") + kCaptionOrdinals[position - 1]
+    return QStringLiteral("历史号码") + (specialNumber ? QStringLiteral("特别号") : kCaptionOrdinals[position - 1])
         + QStringLiteral("走势观察放大图(黄线为理想均值,红线为样本均值,绿线为加权平均K线走势)");
 }
 

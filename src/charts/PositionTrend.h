@@ -45,8 +45,9 @@ std::vector<EnlargedTrend::ValueLabel> positionLabels(const std::vector<DrawDigi
 // number, whose is half its highest digit.
 Chart::Drawing positionChart(const std::vector<DrawDigits>& draws, int position, double sampleMean,
                              double idealMean = 4.5);
-// The window's caption while the one-position chart shows.
-QString positionCaption(int position);
+// The window's caption while the one-position chart shows: the position by its
+// ordinal, or as the special number when it holds the game's special number.
+QString positionCaption(int position, bool specialNumber);
 
 // The animated trend of one position, under that position's overview labels in blue.
 EnlargedTrend::TraceAnimation animation(const std::vector<DrawDigits>& draws, int position);

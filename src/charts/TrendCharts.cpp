@@ -293,14 +293,13 @@ std::vector<Chart::Drawing> drawWindow(const WindowLayout& layout, const History
             std::vector<bool> flags(values.size());
             for (size_t r = 1; r < values.size(); ++r)
                 flags[r] = values[r] != 0;
-            // A position's big/small split is about its own ideal mean, which
-            // for the special number is half its highest digit.
+            // A position's big/small split is the size rule of the statistics,
+            // which splits the special number at its own middle.
             if (box.column >= Stat::Bitsml1 && box.column <= Stat::Bitsml7) {
                 const GameRules& rules = history.rules();
                 const int p = box.column - Stat::Bitsml1 + 1;
                 for (size_t r = 1; r < values.size(); ++r)
-                    flags[r] = Chart::isSmallDigit(history.digit(int(r), p), p, rules.positionCount,
-                                                   rules.specialExists, rules.specialMax);
+                    flags[r] = isSmallForSize(history.digit(int(r), p), p, rules);
             }
             out.push_back(pulseRow(flags, box.lowWhenTrue, layout.edgeRule));
         } else {

@@ -196,6 +196,7 @@ void FilterWindow::load()
         m_candidates->listOpened();
     m_candidates->setColumnWidths();
     m_conditions->applyPositionLimits(m_session->positions());
+    m_historyFilters->applyPositionLimits(m_session->positions());
     m_conditions->fillChoosers();
     m_conditions->fillSuggestions();
     m_loaded = true;

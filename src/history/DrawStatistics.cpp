@@ -28,17 +28,62 @@ QString nameOf(int column)
 
 } // namespace Stat
 
-bool isSmallForSize(int digit, int position, const GameRules& rules)
+int specialNumberPosition(const GameRules& rules)
 {
     const int n = rules.positionCount;
-    if (rules.specialExists && n == 7) {
-        if (position == 7)
-            return digit <= (rules.specialMax - 1) / 2.0;
-        return digit <= 4;
-    }
-    if (n == 5 && rules.firstPositionMax == 6 && position == 1)
+    return rules.specialExists && n >= 5 && n <= 7 ? n : 0;
+}
+
+bool isSmallForSize(int digit, int position, const GameRules& rules)
+{
+    if (position == specialNumberPosition(rules))
+        return 2 * digit <= rules.specialMax - 1;
+    if (rules.positionCount == 5 && rules.firstPositionMax == 6 && position == 1)
         return digit <= 3;
     return digit <= 4;
+}
+
+namespace {
+
+struct SizeColumns {
+    int big = 0, small = 0, bigSum = 0, smallSum = 0;
+    bool operator==(const SizeColumns&) const = default;
+};
+
+SizeColumns sizeColumns(const DrawDigits& draw, const GameRules& rules)
+{
+    SizeColumns c;
+    const int n = std::clamp(rules.positionCount, 1, 7);
+    for (int j = 1; j <= n; ++j) {
+        const int v = draw[size_t(j)];
+        if (isSmallForSize(v, j, rules)) {
+            c.small += 1;
+            c.smallSum += v;
+        } else {
+            c.big += 1;
+            c.bigSum += v;
+        }
+    }
+    return c;
+}
+
+} // namespace
+
+bool resplitSizeColumns(StatRow& stats, const DrawDigits& draw, const GameRules& rules)
+{
+    using namespace Stat;
+    const int n = std::clamp(rules.positionCount, 1, 7);
+    if (stats[Bignum] + stats[Smlnum] != n)
+        return false;
+    const SizeColumns now = sizeColumns(draw, rules);
+    const SizeColumns stored{int(stats[Bignum]), int(stats[Smlnum]), int(stats[ZnumD]), int(stats[ZnumX])};
+    if (stored == now)
+        return false;
+    stats[Bignum] = now.big;
+    stats[Smlnum] = now.small;
+    stats[ZnumD] = now.bigSum;
+    stats[ZnumX] = now.smallSum;
+    return true;
 }
 
 StatRow computeDrawStatistics(const DrawDigits& draw, const DrawDigits* previous,
@@ -151,16 +196,14 @@ StatRow computeDrawStatistics(const DrawDigits& draw, const DrawDigits* previous
         maxD = std::max(maxD, v);
         minD = std::min(minD, v);
 
-        if (isSmallForSize(v, j, rules)) {
-            s[Smlnum] += 1;
-            s[ZnumX] += v;
-        } else {
-            s[Bignum] += 1;
-            s[ZnumD] += v;
-        }
         s[Bitsml1 + j - 1] = v <= 4 ? -1 : 0;
         s[Bitj1 + j - 1] = (v % 2 != 0) ? -1 : 0;
     }
+    const SizeColumns size = sizeColumns(draw, rules);
+    s[Bignum] = size.big;
+    s[Smlnum] = size.small;
+    s[ZnumD] = size.bigSum;
+    s[ZnumX] = size.smallSum;
     s[Sumnum] = sum;
     s[Equlnum] = equ;
     s[HiEqulnum] = hiEqu;

@@ -55,5 +55,22 @@ StatRow computeDrawStatistics(const DrawDigits& draw, const DrawDigits* previous
 // 1..positionCount rises by one, then the drawn digit's count becomes 0.
 void advanceOmission(OmissionTable& table, const DrawDigits& draw, int positionCount);
 
-// Whether the digit at a position counts as small for Bignum/Smlnum/ZnumD/ZnumX.
+// The position that holds the special number: the last one of a game of five to
+// seven positions with a special number, else 0 (a game of three or four
+// positions has none, as its pick panel and draw entry have none).
+int specialNumberPosition(const GameRules& rules);
+
+// Whether the digit at a position counts as small. The one size rule of the
+// program: the draw statistics Bignum/Smlnum/ZnumD/ZnumX, the conditions on them
+// and the charts' big/small splits all ask here. The special number is small up
+// to (SpecialMax - 1) / 2, position 1 of a five-position game whose first
+// position runs to 6 up to 3, every other digit up to 4.
 bool isSmallForSize(int digit, int position, const GameRules& rules);
+
+// Bignum, Smlnum, ZnumD and ZnumX of a stored draw whose size columns were
+// computed under another split of its digits (another special range, or none):
+// when `stats` counted the game's positions (Bignum + Smlnum equals the
+// position count) and its size columns differ from the game's rule, they are
+// recomputed from `draw` and true is returned. A row counted over another number
+// of positions is left as it is.
+bool resplitSizeColumns(StatRow& stats, const DrawDigits& draw, const GameRules& rules);

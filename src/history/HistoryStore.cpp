@@ -153,6 +153,61 @@ void fillOmission(OmissionTable& om, int value)
         row.fill(value);
 }
 
+// Size columns stored under another split of the special number (another
+// range, none, or an earlier rule) follow the game's rule again, in every `fig`
+// row, held or older: the parameter list reads them all from the table. All
+// rows or none are written; a row whose digits cannot be read is left to the
+// load to report.
+void resplitStoredSizeColumns(QSqlDatabase db, const GameRules& rules)
+{
+    struct Change {
+        qint64 rowId;
+        StatRow stats;
+    };
+    std::vector<Change> changes;
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT rowid,fig1,fig2,fig3,fig4,fig5,fig6,fig7,Bignum,Smlnum,ZnumD,ZnumX FROM fig")))
+            return;
+        while (q.next()) {
+            DrawDigits digits{};
+            bool readable = true;
+            for (int p = 1; p <= 7 && readable; ++p) {
+                const QVariant v = q.value(p);
+                const std::optional<int> d = v.isNull() ? std::optional<int>(0) : Database::intOf(v);
+                readable = d && *d >= 0 && *d <= 9;
+                digits[size_t(p)] = readable ? *d : 0;
+            }
+            StatRow stats{};
+            const Stat::Column size[] = {Stat::Bignum, Stat::Smlnum, Stat::ZnumD, Stat::ZnumX};
+            for (int i = 0; i < 4 && readable; ++i) {
+                const std::optional<int> v = q.value(8 + i).isNull() ? std::nullopt : Database::intOf(q.value(8 + i));
+                readable = v.has_value();
+                stats[size[i]] = readable ? *v : 0;
+            }
+            if (readable && resplitSizeColumns(stats, digits, rules))
+                changes.push_back({q.value(0).toLongLong(), stats});
+        }
+    }
+    if (changes.empty())
+        return;
+    Database::Transaction tx(db);
+    QSqlQuery up(db);
+    if (!tx.ok() || !up.prepare(QStringLiteral("UPDATE fig SET Bignum=?,Smlnum=?,ZnumD=?,ZnumX=? WHERE rowid=?")))
+        return;
+    for (const Change& c : changes) {
+        up.bindValue(0, int(c.stats[Stat::Bignum]));
+        up.bindValue(1, int(c.stats[Stat::Smlnum]));
+        up.bindValue(2, int(c.stats[Stat::ZnumD]));
+        up.bindValue(3, int(c.stats[Stat::ZnumX]));
+        up.bindValue(4, c.rowId);
+        if (!up.exec())
+            return;
+    }
+    tx.commit();
+}
+
 } // namespace
 
 HistoryStore::HistoryStore()
@@ -275,6 +330,7 @@ bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString*
             last = id;
         }
     }
+    resplitStoredSizeColumns(historyDb, rules);
     QSqlQuery q(historyDb);
     q.setForwardOnly(true);
     QStringList cols{QStringLiteral("rowid")};
@@ -358,6 +414,11 @@ bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString*
     }
     next.drawCount = std::min(row, int(kMaxDraws));
 
+    // Held draws follow the game's size rule even when `fig` refused the new
+    // values (the next load tries again).
+    for (int r = 1; r <= next.drawCount; ++r)
+        resplitSizeColumns(next.stats[r], next.digits[r], rules);
+
     QSqlQuery y(historyDb);
     if (y.exec(QStringLiteral("SELECT * FROM Ylqs ORDER BY rowid DESC LIMIT 1")) && y.next())
         readYlqs(y, next.omission);
@@ -410,30 +471,34 @@ bool HistoryStore::insertRows(Data& d, int from, int to, OmissionTable om, QStri
     const QStringList& cols = figWriteColumns();
     QSqlQuery fig(m_historyDb);
     if (!fig.prepare(insertStatement(QStringLiteral("fig"), cols))) {
+        m_writeError = fig.lastError();
         if (error)
-            *error = fig.lastError().text();
+            *error = m_writeError.text();
         return false;
     }
     QSqlQuery ylqs(m_historyDb);
     if (!ylqs.prepare(insertStatement(QStringLiteral("Ylqs"), ylqsWriteColumns()))) {
+        m_writeError = ylqs.lastError();
         if (error)
-            *error = ylqs.lastError().text();
+            *error = m_writeError.text();
         return false;
     }
     for (int r = from; r <= to; ++r) {
         computeRow(d, r, om);
         bindFigRow(fig, idxOf(d, r), d.stats[r], d.digits[r], d.digitMask[r]);
         if (!fig.exec()) {
+            m_writeError = fig.lastError();
             if (error)
-                *error = fig.lastError().text();
+                *error = m_writeError.text();
             return false;
         }
         d.figRowId[r] = fig.lastInsertId().toLongLong();
 
         bindYlqsRow(ylqs, d.digits[r][0], om);
         if (!ylqs.exec()) {
+            m_writeError = ylqs.lastError();
             if (error)
-                *error = ylqs.lastError().text();
+                *error = m_writeError.text();
             return false;
         }
     }
@@ -452,14 +517,18 @@ bool HistoryStore::writeGailv(const Data& d, bool zeroAll)
         cols << QStringLiteral("Gailv%1").arg(p);
     }
     QSqlQuery ids(m_historyDb);
-    if (!ids.exec(QStringLiteral("SELECT rowid FROM Gailv ORDER BY rowid LIMIT 10")))
+    if (!ids.exec(QStringLiteral("SELECT rowid FROM Gailv ORDER BY rowid LIMIT 10"))) {
+        m_writeError = ids.lastError();
         return false;
+    }
     std::vector<qint64> rows;
     while (ids.next())
         rows.push_back(ids.value(0).toLongLong());
     QSqlQuery up(m_historyDb);
-    if (!up.prepare(updateStatement(QStringLiteral("Gailv"), cols)))
+    if (!up.prepare(updateStatement(QStringLiteral("Gailv"), cols))) {
+        m_writeError = up.lastError();
         return false;
+    }
     for (int k = 0; k < int(rows.size()); ++k) {
         int i = 0;
         for (int p = 1; p <= n; ++p) {
@@ -468,8 +537,10 @@ bool HistoryStore::writeGailv(const Data& d, bool zeroAll)
             up.bindValue(i++, zeroAll ? 0.0 : d.probability[p][k]);
         }
         up.bindValue(i++, rows[k]);
-        if (!up.exec())
+        if (!up.exec()) {
+            m_writeError = up.lastError();
             return false;
+        }
     }
     return true;
 }
@@ -512,17 +583,24 @@ bool HistoryStore::rebuildShortCopy(const Data& d)
 
 bool HistoryStore::commit(Data& next, const std::function<bool(Data&)>& mainWrites, bool zeroGailv)
 {
+    m_writeError = QSqlError();
     if (!usable(m_historyDb))
         return false;
     Database::Transaction mainTx(m_historyDb);
-    if (!mainTx.ok() || !mainWrites(next))
+    if (!mainTx.ok()) {
+        m_writeError = m_historyDb.lastError();
+        return false;
+    }
+    if (!mainWrites(next))
         return false;
     recount(next);
     if (!writeGailv(next, zeroGailv))
         return false;
 
-    if (!mainTx.commit())
+    if (!mainTx.commit()) {
+        m_writeError = m_historyDb.lastError();
         return false;
+    }
     m_d = std::move(next);
     // The short copy in the candidate database is derived data, written after the
     // history: a copy that cannot be written (a damaged or full candidate
@@ -546,7 +624,8 @@ void HistoryStore::reportShortCopyFailure() const
 
 void HistoryStore::reportFailure() const
 {
-    Prompter::instance().message(QStringLiteral("历史号码数据库写入失败，历史号码没有改变。"),
+    Prompter::instance().message(QStringLiteral("历史号码数据库写入失败：%1。历史号码没有改变。")
+                                     .arg(Database::causeOf(m_writeError)),
                                  QStringLiteral("数据库错误"), Prompter::Buttons::Ok,
                                  Prompter::Icon::Critical);
 }
@@ -607,8 +686,10 @@ bool HistoryStore::replaceAll(const std::vector<DrawDigits>& draws, int* stored)
     }
     const bool ok = commit(next, [&](Data& d) {
         QSqlQuery q(m_historyDb);
-        if (!q.exec(QStringLiteral("DELETE FROM fig")) || !q.exec(QStringLiteral("DELETE FROM Ylqs")))
+        if (!q.exec(QStringLiteral("DELETE FROM fig")) || !q.exec(QStringLiteral("DELETE FROM Ylqs"))) {
+            m_writeError = q.lastError();
             return false;
+        }
         // A whole-file reading counts omissions from 0; an empty result is an empty
         // history, whose counts are 1 as after a load.
         OmissionTable om{};

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 #include "history/DrawStatistics.h"
@@ -162,4 +163,6 @@ private:
     QSqlDatabase m_candidateDb;
     bool m_loaded = false;
     bool m_analysisValid = false;
+    // What made the last write of the history database fail, for its message.
+    QSqlError m_writeError;
 };

@@ -1,7 +1,11 @@
 #include "HistoryText.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <deque>
+#include <memory>
+
+#include <unistd.h>
 
 #include <QDate>
 #include <QDir>
@@ -12,6 +16,7 @@
 #include <QTime>
 
 #include "history/HistoryStore.h"
+#include "platform/Database.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 
@@ -43,33 +48,136 @@ QString historyName(const QString& userName)
 
 enum class Mode { Replace, Append };
 
-// A file of the history folder keeps a copy of itself as it was and then takes
-// the history name.
-bool keepCopyAndRename(const QString& chosen, const QString& userName, const QString& target)
+std::function<bool(const QString&, qint64)>& writeFailureHook()
 {
-    const QString backup = chosen + QStringLiteral(" By ") + userName + QStringLiteral(".TXT");
-    QFile::remove(backup);
-    QFile::copy(chosen, backup);
-    return QFile::rename(chosen, target);
+    static std::function<bool(const QString&, qint64)> hook;
+    return hook;
 }
 
-// A copy of the person's file under the history name, written whole before it
-// takes that name.
-bool copyIn(const QString& chosen, const QString& target)
+// The cause of a failed file write in the person's words: the device's error,
+// else the system's (a failed fsync leaves the device without one), else what
+// stops a write in its folder now (a write cut short by a full disk may leave
+// the device an error without words).
+QString causeOfWrite(const QFileDevice& file, int systemError)
 {
-    QFile in(chosen);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = in.read(kMaxFileBytes + 1);
-    if (bytes.size() > kMaxFileBytes)
-        return false;
-    QSaveFile out(target);
-    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+    using Database::WriteFailure;
+    const auto known = [](WriteFailure f) { return f != WriteFailure::None && f != WriteFailure::Other; };
+    WriteFailure kind = Database::failureOf(file);
+    if (!known(kind))
+        kind = Database::failureOfErrno(systemError);
+    if (!known(kind))
+        kind = Database::folderFailure(QFileInfo(file.fileName()).absolutePath());
+    if (known(kind))
+        return Database::causeText(kind);
+    return file.error() != QFileDevice::NoError ? Database::causeOf(file) : QStringLiteral("读写出错");
+}
+
+// `bytes` written whole under a temporary name beside `path`, on the disk; the
+// copy takes the name `path` only when committed and is dropped when not. Empty,
+// with the cause, when it could not be written.
+std::unique_ptr<QSaveFile> writtenCopy(const QString& path, const QByteArray& bytes, QString* cause)
+{
+    auto out = std::make_unique<QSaveFile>(path);
+    if (writeFailureHook() && writeFailureHook()(path, bytes.size())) {
+        *cause = Database::causeText(Database::WriteFailure::DiskFull);
+        return nullptr;
+    }
+    errno = 0;
+    if (!out->open(QIODevice::WriteOnly) || out->write(bytes) != bytes.size() || !out->flush()
+        || ::fsync(out->handle()) != 0) {
+        *cause = causeOfWrite(*out, errno);
+        out->cancelWriting();
+        return nullptr;
+    }
+    return out;
+}
+
+// The name that keeps an older history file of the user in `dir`: dated, and
+// numbered when a copy of that day is there already, so that none is replaced.
+QString datedCopyPath(const QString& dir, const QString& userName)
+{
+    const QString stem = dir + QLatin1Char('/') + userName + QLatin1Char(' ')
+        + QDate::currentDate().toString(QStringLiteral("yyyy-M-d")) + QStringLiteral("日前 数字号码 ");
+    QString path = stem + QStringLiteral(".TXT");
+    for (int k = 2; QFileInfo::exists(path); ++k)
+        path = stem + QStringLiteral("(%1).TXT").arg(k);
+    return path;
 }
 
 void tell(const QString& text, Prompter::Icon icon = Prompter::Icon::Warning)
 {
     Prompter::instance().message(text, QStringLiteral("读入历史"), Prompter::Buttons::Ok, icon);
+}
+
+QString nativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// The menu item of "选号规则" that chooses a game of `positions` digits.
+QString gameItem(int positions)
+{
+    switch (positions) {
+    case 3:
+        return QStringLiteral("天天彩选3");
+    case 4:
+        return QStringLiteral("选4[篮彩]");
+    case 5:
+        return QStringLiteral("5位数[4+1]");
+    case 6:
+        return QStringLiteral("6位数[5+1]");
+    case 7:
+        return QStringLiteral("7位数[6+1]");
+    default:
+        return {};
+    }
+}
+
+// Why a file gave no draw: its lines may hold the draws of a game with fewer
+// positions than the chosen one.
+QString noReadableDrawMessage(const QString& path, const FileDraws& file, int positionCount)
+{
+    if (file.shortDigits > 0) {
+        QString text = QStringLiteral("文件“%1”中的号码每行是%2位数字，而当前选号规则的号码是%3位，没有可以识别的历史号码，历史号码没有改变。")
+                           .arg(nativePath(path))
+                           .arg(file.shortDigits)
+                           .arg(positionCount);
+        const QString item = gameItem(file.shortDigits);
+        if (!item.isEmpty())
+            text += QStringLiteral("如果这是%1位号码的历史，请先在“选号规则”菜单中选择“%2”，再读取该文件。")
+                        .arg(file.shortDigits)
+                        .arg(item);
+        else
+            text += QStringLiteral("号码的位数在“选号规则”菜单中选择。");
+        return text;
+    }
+    return QStringLiteral("文件“%1”中没有可以识别的历史号码，历史号码没有改变。").arg(nativePath(path));
+}
+
+// Reading the user's own history file replaces the history by its draws. When
+// the history holds newer draws than the file (a typed draw whose text file
+// could not be written), the person decides whether they go.
+bool newerStoredDrawsMayGo(const HistoryStore& store, const FileDraws& file, const QString& path)
+{
+    int newestInFile = 0;
+    for (const DrawDigits& d : file.draws)
+        newestInFile = std::max(newestInFile, d[0]);
+    int newer = 0;
+    for (int r = 1; r <= store.drawCount(); ++r)
+        if (store.period(r) > newestInFile)
+            ++newer;
+    if (newer == 0)
+        return true;
+    const QString text = QStringLiteral("历史号码文本“%1”中最新的是第%2期，而已存储的历史号码中还有%3期比它新（最新为第%4期），"
+                                        "可能是该文本上次没能写入。读入后这%3期将被删除，历史号码以该文本为准。"
+                                        "确实要读入吗？点击'取消'放弃读入，历史号码不变。")
+                             .arg(nativePath(path))
+                             .arg(newestInFile)
+                             .arg(newer)
+                             .arg(store.period(store.drawCount()));
+    return Prompter::instance().message(text, QStringLiteral("读入历史"), Prompter::Buttons::OkCancel,
+                                        Prompter::Icon::Warning)
+        == Prompter::Answer::Ok;
 }
 
 ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
@@ -90,26 +198,31 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
 
     // The file is read before anything is copied or renamed: a file that is no
     // history file must leave the history and the folder as they were.
-    QStringList fileLines;
     result.file = chosen;
     if (QFileInfo(chosen).size() > kMaxFileBytes) {
         tell(QStringLiteral("文件“%1”超过%2MB，不是历史号码文本文件，历史号码没有改变。")
-                 .arg(QDir::toNativeSeparators(chosen))
+                 .arg(nativePath(chosen))
                  .arg(kMaxFileBytes / (1024 * 1024)));
         result.status = ReadResult::CannotOpen;
         return result;
     }
-    if (!readFileLines(chosen, &fileLines, kMaxFileBytes)) {
-        tell(QStringLiteral("无法打开历史号码文本文件：") + QDir::toNativeSeparators(chosen));
-        result.status = ReadResult::CannotOpen;
-        return result;
+    QByteArray chosenBytes;
+    {
+        QFile in(chosen);
+        if (in.open(QIODevice::ReadOnly))
+            chosenBytes = in.read(kMaxFileBytes + 1);
+        if (!in.isOpen() || in.error() != QFileDevice::NoError || chosenBytes.size() > kMaxFileBytes) {
+            tell(QStringLiteral("无法打开历史号码文本文件：") + nativePath(chosen));
+            result.status = ReadResult::CannotOpen;
+            return result;
+        }
     }
+    const QStringList fileLines = linesOfBytes(chosenBytes);
     const int n = store.rules().positionCount;
     const FileDraws whole = drawsOfFile(fileLines, n);
     result.unreadable = whole.unreadable;
     if (whole.found == 0) {
-        tell(QStringLiteral("文件“%1”中没有可以识别的历史号码，历史号码没有改变。")
-                 .arg(QDir::toNativeSeparators(chosen)));
+        tell(noReadableDrawMessage(chosen, whole, n));
         result.status = ReadResult::NoReadableDraw;
         return result;
     }
@@ -123,48 +236,68 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
     const QString dir = inHistoryFolder ? chosenInfo.absolutePath() : historyDir;
     const QString target = dir + QLatin1Char('/') + historyName(userName);
     const bool isTarget = chosenInfo.absoluteFilePath() == QFileInfo(target).absoluteFilePath();
+    if (isTarget && mode == Mode::Replace && !newerStoredDrawsMayGo(store, whole, chosen))
+        return result;
+
+    if (inHistoryFolder && !isTarget && QFileInfo::exists(target)) {
+        const QString dated = datedCopyPath(dir, userName);
+        const QString name = historyName(userName);
+        const QString text = QStringLiteral("读取的历史号码将保存为名为: ") + userName
+            + QStringLiteral(" 数字号码.TXT 的文本文件,") + name + QStringLiteral("的文本已经存在,将要") + name
+            + QStringLiteral("改名为:") + QFileInfo(dated).fileName()
+            + QStringLiteral("再选择文本作为历史号码的文本,然后再次读如历史数据.确实要改名吗?") + name
+            + QStringLiteral("的历史号码文本吗?");
+        if (p.message(text, appTitle(), Prompter::Buttons::OkCancel, Prompter::Icon::None) == Prompter::Answer::Ok) {
+            QFile old(target);
+            if (!old.rename(dated))
+                tell(QStringLiteral("无法把文件“%1”改名为“%2”（%3）。")
+                         .arg(nativePath(target), nativePath(dated), Database::causeOf(old)));
+        }
+        result.status = ReadResult::RenameConflict;
+        return result;
+    }
+
+    // Every copy the read leaves is written before the history is stored, and
+    // takes its name only after: a copy that cannot be written stops the read
+    // with nothing changed, and a history that cannot be stored leaves no file
+    // renamed or replaced.
+    std::vector<std::unique_ptr<QSaveFile>> copies;
+    const auto copy = [&](const QString& from, const QString& to, const QByteArray& bytes) {
+        QString cause;
+        std::unique_ptr<QSaveFile> written = writtenCopy(to, bytes, &cause);
+        if (!written) {
+            tell(QStringLiteral("无法把文件“%1”复制为“%2”（%3），历史号码没有改变。")
+                     .arg(nativePath(from), nativePath(to), cause));
+            return false;
+        }
+        copies.push_back(std::move(written));
+        return true;
+    };
     if (!isTarget) {
-        // At most one dated copy of an older history file a day: a second one replaces it.
-        const QString datedName = userName + QLatin1Char(' ') + QDate::currentDate().toString(QStringLiteral("yyyy-M-d"))
-            + QStringLiteral("日前 数字号码 .TXT");
-        if (QFileInfo::exists(target) && !inHistoryFolder) {
-            // The program's own history file makes way for the copy and is kept
-            // under the dated name; nothing needs reading twice.
-            const QString dated = dir + QLatin1Char('/') + datedName;
-            QFile::remove(dated);
-            if (!QFile::rename(target, dated)) {
-                tell(QStringLiteral("无法把文件“%1”改名为“%2”，历史号码没有改变。")
-                         .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(dated)));
-                result.status = ReadResult::CannotOpen;
-                return result;
+        bool copied = true;
+        if (inHistoryFolder) {
+            copied = copy(chosen, chosen + QStringLiteral(" By ") + userName + QStringLiteral(".TXT"), chosenBytes);
+        } else {
+            // The history file the copy replaces is kept under a dated name.
+            if (QFileInfo::exists(target)) {
+                QFile old(target);
+                if (!old.open(QIODevice::ReadOnly)) {
+                    tell(QStringLiteral("无法读取文件“%1”（%2），历史号码没有改变。")
+                             .arg(nativePath(target), Database::causeOf(old)));
+                    result.status = ReadResult::CannotOpen;
+                    return result;
+                }
+                const QByteArray older = old.readAll();
+                if (older != chosenBytes)
+                    copied = copy(target, datedCopyPath(dir, userName), older);
             }
+            copied = copied && copy(chosen, target, chosenBytes);
         }
-        if (QFileInfo::exists(target)) {
-            const QString name = historyName(userName);
-            const QString text = QStringLiteral("读取的历史号码将保存为名为: ") + userName
-                + QStringLiteral(" 数字号码.TXT 的文本文件,") + name + QStringLiteral("的文本已经存在,将要") + name
-                + QStringLiteral("改名为:") + datedName
-                + QStringLiteral("再选择文本作为历史号码的文本,然后再次读如历史数据.确实要改名吗?") + name
-                + QStringLiteral("的历史号码文本吗?");
-            if (p.message(text, appTitle(), Prompter::Buttons::OkCancel, Prompter::Icon::None)
-                == Prompter::Answer::Ok) {
-                const QString dated = dir + QLatin1Char('/') + datedName;
-                QFile::remove(dated);
-                QFile::rename(target, dated);
-            }
-            result.status = ReadResult::RenameConflict;
-            return result;
-        }
-        const bool placed = inHistoryFolder ? keepCopyAndRename(chosen, userName, target) : copyIn(chosen, target);
-        if (!placed) {
-            tell((inHistoryFolder ? QStringLiteral("无法把文件“%1”改名为“%2”，历史号码没有改变。")
-                                  : QStringLiteral("无法把文件“%1”复制为“%2”，历史号码没有改变。"))
-                     .arg(QDir::toNativeSeparators(chosen), QDir::toNativeSeparators(target)));
-            result.status = ReadResult::CannotOpen;
+        if (!copied) {
+            result.status = ReadResult::CannotWrite;
             return result;
         }
     }
-    result.file = target;
 
     bool stored = false;
     QString afterwards;
@@ -187,11 +320,37 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
                                  .arg(result.notStored);
         }
     }
+    if (!stored) {
+        // The copies are dropped: every file stays as it was.
+        result.status = ReadResult::Refused;
+        if (!afterwards.isEmpty())
+            tell(afterwards, Prompter::Icon::Information);
+        return result;
+    }
+
+    // The history is stored: the copies take their names, the kept one first,
+    // and a file of the history folder takes the history name.
+    bool copiesTaken = true;
+    for (const std::unique_ptr<QSaveFile>& c : copies) {
+        if (!c->commit()) {
+            tell(QStringLiteral("历史号码已读入，但文件“%1”没能写入（%2）。")
+                     .arg(nativePath(c->fileName()), causeOfWrite(*c, errno)));
+            copiesTaken = false;
+            break;
+        }
+    }
+    if (inHistoryFolder && !isTarget && copiesTaken) {
+        QFile chosenFile(chosen);
+        if (!chosenFile.rename(target))
+            tell(QStringLiteral("历史号码已读入，但文件“%1”没能改名为“%2”（%3）。")
+                     .arg(nativePath(chosen), nativePath(target), Database::causeOf(chosenFile)));
+    }
+    result.file = target;
     store.setAnalysisValid(false);
-    result.status = stored ? ReadResult::Read : ReadResult::Refused;
+    result.status = ReadResult::Read;
     if (!afterwards.isEmpty())
         tell(afterwards, Prompter::Icon::Information);
-    if (stored && result.unreadable > 0)
+    if (result.unreadable > 0)
         tell(QStringLiteral("历史号码文本中有%1行号码无法识别，这些行已跳过。").arg(result.unreadable),
              Prompter::Icon::Information);
     return result;
@@ -227,7 +386,7 @@ QStringList lines(const HistoryStore& store)
     return out;
 }
 
-bool write(const HistoryStore& store, const QString& userName)
+bool write(const HistoryStore& store, const QString& userName, QString* cause)
 {
     const QString path = filePath(userName);
     if (path.isEmpty())
@@ -235,11 +394,26 @@ bool write(const HistoryStore& store, const QString& userName)
     QByteArray bytes;
     for (const QString& l : lines(store))
         bytes += l.toUtf8() + "\r\n";
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(bytes);
-    return f.commit();
+    QString why;
+    const std::unique_ptr<QSaveFile> written = writtenCopy(path, bytes, &why);
+    if (written && written->commit())
+        return true;
+    if (cause)
+        *cause = written ? causeOfWrite(*written, errno) : why;
+    return false;
+}
+
+bool writeOrTell(const HistoryStore& store, const QString& userName)
+{
+    QString cause;
+    if (write(store, userName, &cause) || filePath(userName).isEmpty())
+        return true;
+    Prompter::instance().message(
+        QStringLiteral("历史号码已保存，但历史号码文本文件“%1”没能写入（%2），文件中仍是以前的历史号码。"
+                       "下次修改历史号码时将再次写入该文件。")
+            .arg(nativePath(filePath(userName)), cause),
+        QStringLiteral("历史号码文本"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+    return false;
 }
 
 Line parseLine(const QString& line, int previousPeriod, int positionCount)
@@ -262,7 +436,9 @@ Line parseLine(const QString& line, int previousPeriod, int positionCount)
     out.digits[0] = out.period;
     digitPart = digitPart.trimmed();
     const int n = std::clamp(positionCount, 1, 7);
-    if (allDigits(digitPart) && digitPart.size() <= 8 && digitPart.size() >= n) {
+    if (allDigits(digitPart) && digitPart.size() <= 8)
+        out.digitCount = int(digitPart.size());
+    if (out.digitCount >= n) {
         out.digitsOk = true;
         for (int k = 1; k <= n; ++k)
             out.digits[k] = digitPart[k - 1].digitValue();
@@ -280,12 +456,15 @@ FileDraws drawsOfLines(const QStringList& lines, int previous, int positionCount
 {
     FileDraws out;
     std::deque<DrawDigits> kept;
+    std::array<int, 9> shortLines{}; // unreadable lines by their number of digits
     for (const QString& l : lines) {
         if (!wanted(l))
             continue;
         const Line parsed = parseLine(l, previous, positionCount);
         if (!parsed.digitsOk) {
             ++out.unreadable;
+            if (parsed.digitCount > 0)
+                ++shortLines[size_t(parsed.digitCount)];
             continue;
         }
         ++out.found;
@@ -298,6 +477,9 @@ FileDraws drawsOfLines(const QStringList& lines, int previous, int positionCount
         }
     }
     out.draws.assign(kept.begin(), kept.end());
+    const auto most = std::max_element(shortLines.begin(), shortLines.end());
+    if (*most > 0)
+        out.shortDigits = int(most - shortLines.begin());
     return out;
 }
 } // namespace
@@ -320,7 +502,12 @@ bool readFileLines(const QString& path, QStringList* out, qint64 maxBytes)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly) || (maxBytes >= 0 && f.size() > maxBytes))
         return false;
-    const QByteArray bytes = f.readAll();
+    *out = linesOfBytes(f.readAll());
+    return true;
+}
+
+QStringList linesOfBytes(const QByteArray& bytes)
+{
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(bytes);
     if (utf8.hasError()) {
@@ -335,8 +522,12 @@ bool readFileLines(const QString& path, QStringList* out, qint64 maxBytes)
     QStringList ls = text.split(QLatin1Char('\n'));
     if (!ls.isEmpty() && ls.last().isEmpty())
         ls.removeLast();
-    *out = ls;
-    return true;
+    return ls;
+}
+
+void setWriteFailureHook(std::function<bool(const QString& path, qint64 bytes)> hook)
+{
+    writeFailureHook() = std::move(hook);
 }
 
 ReadResult readReplacing(HistoryStore& store, const QString& userName)

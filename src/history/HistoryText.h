@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -14,7 +15,7 @@ class HistoryStore;
 // when the period is 0. It lives in the folder "数字历史号码" of the data folder.
 //
 // The main window calls:
-//   write(store, user)          after a typed draw, deleting the newest draw, an
+//   writeOrTell(store, user)    after a typed draw, deleting the newest draw, an
 //                               edited grid cell and the online update;
 //   readReplacing(store, user)  for "整体读取历史号码文本(&R)", the read button and the
 //                               text download;
@@ -32,14 +33,19 @@ QString filePath(const QString& userName);
 // The lines the history gives (without line ends).
 QStringList lines(const HistoryStore& store);
 // Rewrites the user's history text file from the held history, atomically: on
-// failure the old file stays as it was. False when it could not be written.
-bool write(const HistoryStore& store, const QString& userName);
+// failure the old file stays as it was. False when it could not be written;
+// *cause then says why, in the person's words.
+bool write(const HistoryStore& store, const QString& userName, QString* cause = nullptr);
+// write(), telling the person when the file could not be written: the history
+// is stored, but the file keeps its older lines.
+bool writeOrTell(const HistoryStore& store, const QString& userName);
 
 // One line of a history text file.
 struct Line {
     bool hasPeriod = false; // the line starts with a seven-digit period
     int period = 0;         // the period read, or previousPeriod + 1
     bool digitsOk = false;  // the digit part gave every position a digit
+    int digitCount = 0;     // the digits of the digit part (0 when it is not 1 to 8 digits)
     DrawDigits digits{};    // [0] period, [1..n] digits
 };
 // Reads one line. A line of 11 or more characters whose first seven characters
@@ -55,6 +61,7 @@ struct FileDraws {
     std::vector<DrawDigits> draws; // at most HistoryStore::kMaxDraws of them
     int found = 0;                 // readable draws in the lines, also those not in `draws`
     int unreadable = 0;            // lines passed over because their digits could not be read
+    int shortDigits = 0;           // of those, the most common digit count of lines with too few digits
 };
 // The draws of a whole file for the replacing reader: blank lines and lines
 // whose digits cannot be read are passed over; of more than kMaxDraws draws the
@@ -71,6 +78,8 @@ constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
 // when it is not valid UTF-8. False when the file cannot be opened or is larger
 // than `maxBytes` (when given).
 bool readFileLines(const QString& path, QStringList* out, qint64 maxBytes = -1);
+// The lines of a text file's bytes, decoded as readFileLines() does.
+QStringList linesOfBytes(const QByteArray& bytes);
 
 // What a reading command did.
 struct ReadResult {
@@ -78,6 +87,7 @@ struct ReadResult {
         Cancelled,      // the question or the file dialog was cancelled, or the name is not a .txt
         RenameConflict, // a file of the history name was in the way; nothing was read
         CannotOpen,     // the file could not be read or renamed; nothing changed
+        CannotWrite,    // a copy the read keeps could not be written; nothing changed
         NoReadableDraw, // not one line gave a draw; nothing changed, nothing renamed
         Refused,        // the store refused the draws (full, or a database failure)
         Read            // the draws were read and stored
@@ -91,13 +101,24 @@ struct ReadResult {
 };
 
 // The replacing reader: asks, lets the person choose a .txt file and reads it; a
-// file without one readable draw is told and changes nothing. Otherwise keeps a
-// copy "{file} By {user}.TXT" beside it, renames it to the user's history name in
-// its folder, then replaces the whole history by its draws (the newest
-// kMaxDraws, with the loader's notice). Marks the analysis stale.
+// file without one readable draw is told and changes nothing. Otherwise replaces
+// the whole history by its draws (the newest kMaxDraws, with the loader's
+// notice) and then places the file: a file of the history folder is kept as a
+// copy "{file} By {user}.TXT" beside it and takes the user's history name; a
+// file elsewhere is copied in under that name, the history file it replaces kept
+// under a dated name. The copies are written before the history is stored and
+// take their names after it: a copy or a history that cannot be written leaves
+// every file as it was, told with its cause. Reading the user's own history file
+// asks first when the history holds newer draws than the file. Marks the
+// analysis stale.
 ReadResult readReplacing(HistoryStore& store, const QString& userName);
 // The appending reader: the same steps, then appends the file's draws newer than
 // the newest held period and says how many did not fit. Marks the analysis stale.
 ReadResult readAppending(HistoryStore& store, const QString& userName);
+
+// For tests on a disk that cannot be filled: while set, a file of the history
+// folder about to be written (its path and size) fails as on a full disk when
+// the hook says so.
+void setWriteFailureHook(std::function<bool(const QString& path, qint64 bytes)> hook);
 
 } // namespace HistoryText

@@ -55,8 +55,21 @@ QString PickModel::buildPickText(const QVector<int>& digits)
     return text;
 }
 
+bool PickModel::drawable(int position, int digit) const
+{
+    if (!valid(position, digit))
+        return false;
+    const int n = qBound(3, m_rules.positionCount, 7);
+    if (position > n)
+        return false;
+    const bool special = m_rules.specialExists && n >= 5 && position == n;
+    return !special || digit <= m_rules.specialMax;
+}
+
 void PickModel::addDigit(int p, int d)
 {
+    if (!drawable(p, d))
+        return;
     m_flag[p][d] = true;
     ++m_count[p];
     m_list[p][m_count[p]] = d;

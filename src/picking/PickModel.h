@@ -11,7 +11,8 @@
 // The digits picked at every position 1..7, in the order they were picked.
 // The arrays keep the names the rest of the program knows them by; positions run
 // 1..7 and slots 1..10 (index 0 of both exists but is unused). The model holds
-// all seven positions whatever the game's number of positions.
+// all seven positions whatever the game's number of positions, but picks only
+// digits the game can draw.
 class PickModel : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +42,12 @@ public:
     const GameRules& rules() const { return m_rules; }
     void setRules(const GameRules& rules);
 
+    // Whether the game can draw the digit at the position: positions past the
+    // game draw nothing, the special number nothing above its maximum. No
+    // operation picks a digit the game cannot draw; one picked before the rules
+    // changed can still be taken off.
+    bool drawable(int position, int digit) const;
+
     // Every position 1..positionCount holds at least one pick: the super
     // arrangement may be launched.
     bool launchReady() const;
@@ -56,6 +63,7 @@ signals:
 
 private:
     static bool valid(int position, int digit);
+    // Appends the digit when the game can draw it.
     void addDigit(int p, int d);
     void removeDigit(int p, int d);
     void rebuildText(int p);

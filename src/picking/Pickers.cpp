@@ -64,7 +64,7 @@ int pickInOrder(PickModel& model, int position, const QVector<int>& order, int c
     for (int d : order) {
         if (added >= count)
             break;
-        if (specialTest && d > model.rules().specialMax)
+        if ((specialTest && d > model.rules().specialMax) || !model.drawable(position, d))
             continue;
         if (model.pickFlag(position, d))
             continue;
@@ -90,18 +90,20 @@ void runFrequencyCommand(PickModel& model, const PickHistory& history, int posit
 {
     const auto answer = Prompter::instance().input(frequencyPrompt(high), frequencyTitle(high),
                                                    QStringLiteral("2"));
-    const int count = inputInt16(answer).value_or(0);
+    // Cancel, an empty answer or no number ends the command.
+    const std::optional<int> count = inputInt16(answer);
+    if (!count)
+        return;
     const PeriodChoice choice = choosePeriod ? choosePeriod() : PeriodChoice{};
 
     if (position >= 1 && position <= 7) {
-        pickInOrder(model, position, frequencyOrder(history, position, high, choice), count,
+        pickInOrder(model, position, frequencyOrder(history, position, high, choice), *count,
                     specialTestApplies(model.rules(), position));
         return;
     }
-    // Every position: over all draws all seven, over a chosen span only the game's.
-    const int last = choice.mode == PeriodChoice::AllDraws ? 7 : qBound(1, model.rules().positionCount, 7);
+    const int last = qBound(1, model.rules().positionCount, 7);
     for (int p = 1; p <= last; ++p)
-        pickInOrder(model, p, frequencyOrder(history, p, high, choice), count, false);
+        pickInOrder(model, p, frequencyOrder(history, p, high, choice), *count, false);
 }
 
 void pickByOmission(PickModel& model, const PickHistory& history, bool high, int bound,
@@ -131,7 +133,9 @@ void runOmissionCommand(PickModel& model, const PickHistory& history, bool high,
         : QStringLiteral("请在下面填写需要选择的遗漏次数低于的条件（比如填“3”将选择遗漏次数小于或等于“3”的号码），软件将自动检索相应号码并选号");
     const QString title = high ? QStringLiteral("高次遗漏选号") : QStringLiteral("低次遗漏选号");
     const auto answer = Prompter::instance().input(prompt, title, high ? QStringLiteral("6") : QStringLiteral("3"));
-    pickByOmission(model, history, high, inputInt16(answer).value_or(0), enabled);
+    // Cancel, an empty answer or no number ends the command: no bound, no pick.
+    if (const std::optional<int> bound = inputInt16(answer))
+        pickByOmission(model, history, high, *bound, enabled);
 }
 
 } // namespace Pickers

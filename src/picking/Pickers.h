@@ -33,8 +33,9 @@ QVector<int> frequencyOrder(const PickHistory& history, int position, bool high,
                             const PeriodChoice& choice);
 
 // Picks up to `count` digits of `order` that are not picked at `position` yet,
-// through the toggle. With `specialTest`, digits above the special maximum are
-// passed over. Returns the number of digits added.
+// through the toggle. Digits the game cannot draw are passed over, and with
+// `specialTest` so are digits above the special maximum. Returns the number of
+// digits added.
 int pickInOrder(PickModel& model, int position, const QVector<int>& order, int count,
                 bool specialTest);
 
@@ -43,8 +44,9 @@ int pickInOrder(PickModel& model, int position, const QVector<int>& order, int c
 // another position than this one.
 bool specialTestApplies(const GameRules& rules, int position);
 
-// One frequency command: `position` 1..7, or 0 for every position. Asks for the
-// count, lets `choosePeriod` choose the draws (the period-range dialog), then picks.
+// One frequency command: `position` 1..7, or 0 for every position of the game.
+// Asks for the count (no count ends the command), lets `choosePeriod` choose the
+// draws (the period-range dialog), then picks.
 void runFrequencyCommand(PickModel& model, const PickHistory& history, int position, bool high,
                          const std::function<PeriodChoice()>& choosePeriod);
 
@@ -55,7 +57,7 @@ void runFrequencyCommand(PickModel& model, const PickHistory& history, int posit
 void pickByOmission(PickModel& model, const PickHistory& history, bool high, int bound,
                     const std::function<bool(int position, int digit)>& enabled);
 
-// The omission menu commands: ask for the bound, then pick.
+// The omission menu commands: ask for the bound (no bound ends the command), then pick.
 void runOmissionCommand(PickModel& model, const PickHistory& history, bool high,
                         const std::function<bool(int position, int digit)>& enabled);
 

@@ -176,7 +176,7 @@ void run(PickModel& model, const PickHistory& history, const QVector<Step>& all,
         if (cmd == 0 || cmd == 1) {
             if (!s.nmb)
                 continue;
-            for (int p = 1; p <= 7; ++p)
+            for (int p = 1; p <= qBound(1, model.rules().positionCount, 7); ++p)
                 Pickers::pickInOrder(model, p, Pickers::frequencyOrder(history, p, cmd == 0, allDraws),
                                      *s.nmb, false);
         } else if (cmd == 2 || cmd == 3) {
@@ -212,13 +212,17 @@ bool Editor::add(QSqlDatabase db, int kind, const std::function<qint32()>& choos
 {
     if (kind < 0 || kind >= kKindCount)
         return false;
+    // Cancel, an empty answer, no number or no saved set chosen adds no step.
+    std::optional<int> parameter;
     if (kind == 4) {
-        s_intSelect = chooseSaved ? chooseSaved() : 0;
+        if (const qint32 chosen = chooseSaved ? chooseSaved() : 0)
+            parameter = chosen;
     } else {
-        const auto answer = Prompter::instance().input(prompt(kind), title(kind), defaultAnswer(kind));
-        if (const auto v = Pickers::inputInt16(answer))
-            s_intSelect = *v;
+        parameter = Pickers::inputInt16(Prompter::instance().input(prompt(kind), title(kind), defaultAnswer(kind)));
     }
+    if (!parameter)
+        return false;
+    s_intSelect = *parameter;
     return addStep(db, kind, s_intSelect);
 }
 

@@ -45,14 +45,14 @@ bool ensureTable(QSqlDatabase db);
 void run(PickModel& model, const PickHistory& history, const QVector<Step>& steps,
          QSqlDatabase savedDb);
 
-// The parameter of the step being added; kept for the whole run of the program,
-// so that Cancel on a prompt reuses the parameter of the step added before.
+// The parameter of the step added last, kept for the whole run of the program.
 class Editor {
 public:
     static int intSelect() { return s_intSelect; }
     static void resetForTests() { s_intSelect = 0; }
     // Asks for the parameter of `kind` (the finder through `chooseSaved` for kind 4)
-    // and appends the step. Nothing is added without a kind (-1).
+    // and appends the step. Nothing is added without a kind (-1) or without a
+    // parameter (Cancel, an empty answer, no number, no saved set chosen).
     static bool add(QSqlDatabase db, int kind, const std::function<qint32()>& chooseSaved);
 
 private:

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -10,6 +12,7 @@
 #include "app/MainWiring.h"
 #include "charts/AnalysisGrid.h"
 #include "charts/Frmpic.h"
+#include "picking/PickModel.h"
 
 // The analysis window opens from the main window; what is picked in its grid
 // shows on the main window's pick panel at once.
@@ -50,4 +53,53 @@ TEST_F(FrmmainFixture, AnalysisWindowPicksOnTheMainPanel)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(main.findChildren<Frmpic*>().isEmpty());
     EXPECT_TRUE(toggle->isChecked());
+}
+
+// A four-position game offers no frequency picker for positions 5 to 7, in the
+// main window's menus or the analysis window's, and its every-position pickers
+// leave those positions empty.
+TEST_F(FrmmainFixture, FrequencyPickersOfPositionsPastTheGameAreGreyed)
+{
+    setting("Base", "Rulebit", QStringLiteral("4"));
+    win = std::make_unique<Frmmain>(state, &reg);
+    Frmmain& main = *win;
+    MainWiring wiring(main, state);
+    ASSERT_TRUE(main.start());
+    for (auto d : {std::array<int, 4>{1, 2, 3, 4}, {4, 5, 6, 7}})
+        ASSERT_TRUE(state.history.appendTypedDraw(DrawDigits{0, d[0], d[1], d[2], d[3], 0, 0, 0}));
+    main.fillHistoryGrid();
+    main.updateHistoryCommands();
+    const auto offered = [](auto& window, const char* prefix) {
+        QString out;
+        for (int p = 1; p <= 7; ++p)
+            out += window.action(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(p))->isEnabled() ? QLatin1Char('1')
+                                                                                                           : QLatin1Char('0');
+        return out;
+    };
+    EXPECT_EQ(offered(main, "Gao"), "1111000");
+    EXPECT_EQ(offered(main, "Di"), "1111000");
+
+    // The draws to count over are chosen in a dialog: closed, it counts every draw.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+    closer.start(20);
+    sp.queueInput(QStringLiteral("3"));
+    main.action(QStringLiteral("Gaoge"))->trigger();
+    closer.stop();
+    for (int p = 1; p <= 7; ++p)
+        EXPECT_EQ(wiring.picks().pickCount(p), p <= 4 ? 3 : 0) << "position " << p;
+
+    main.button(QStringLiteral("CmdHtyals"))->click();
+    auto* window = main.findChild<Frmpic*>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(offered(*window, "Gao"), "1111000");
+    EXPECT_EQ(offered(*window, "Di"), "1111000");
+    window->close();
+
+    main.action(QStringLiteral("mnubit7"))->trigger();
+    EXPECT_EQ(offered(main, "Gao"), "1111111");
+    EXPECT_EQ(offered(main, "Di"), "1111111");
 }

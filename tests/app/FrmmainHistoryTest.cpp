@@ -485,3 +485,53 @@ TEST_F(HistoryCommandsTest, TheEditorGetsTheHistoryFileAsOneArgument)
     EXPECT_EQ(programs[0].extra, file); // one argument, unchanged
     EXPECT_TRUE(sp.callsOf(QStringLiteral("url")).empty());
 }
+
+// A typed draw is stored even when the history text file cannot be written, and
+// the person is told that the file keeps its older lines and why. Reading that
+// file back then asks before the newer stored draw goes; with the folder
+// writable again the next typed draw brings the file up to date.
+TEST_F(HistoryCommandsTest, AHistoryTextThatCannotBeWrittenIsToldAndNotReadBackSilently)
+{
+    openGame(3);
+    win->typeNewDraw();
+    type(QStringLiteral("417"));
+    ASSERT_EQ(textFile(), QByteArray("0000001 417\r\n"));
+    sp.clear();
+    {
+        TestEnv::ReadOnlyFolder readOnly(HistoryText::folder());
+        ASSERT_TRUE(readOnly.problem().isEmpty()) << readOnly.problem().toStdString();
+        type(QStringLiteral("000"));
+    }
+    ASSERT_EQ(state.history.drawCount(), 2);
+    EXPECT_EQ(textFile(), QByteArray("0000001 417\r\n"));
+    const QStringList told = sp.messages();
+    ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("没有写入权限"))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("张 先生 数字号码.TXT"))) << told[0].toStdString();
+
+    // Reading the file that fell behind: Cancel keeps the newer draw.
+    const QString file = HistoryText::filePath(user);
+    sp.clear();
+    sp.queueAnswer(Prompter::Answer::Ok);
+    sp.queueFile(file);
+    sp.queueAnswer(Prompter::Answer::Cancel);
+    win->action(QStringLiteral("mnuRed"))->trigger();
+    ASSERT_EQ(sp.messages().size(), 2);
+    EXPECT_TRUE(sp.messages()[1].contains(QStringLiteral("还有1期比它新"))) << sp.messages()[1].toStdString();
+    EXPECT_EQ(state.history.drawCount(), 2);
+    EXPECT_EQ(changed->count(), 2);
+    EXPECT_EQ(textFile(), QByteArray("0000001 417\r\n"));
+
+    // OK takes the file as it is: the person chose to.
+    sp.queueAnswer(Prompter::Answer::Ok);
+    sp.queueFile(file);
+    sp.queueAnswer(Prompter::Answer::Ok);
+    win->action(QStringLiteral("mnuRed"))->trigger();
+    EXPECT_EQ(state.history.drawCount(), 1);
+
+    // The next typed draw writes the whole file again.
+    sp.clear();
+    type(QStringLiteral("123"));
+    EXPECT_TRUE(sp.messages().isEmpty());
+    EXPECT_EQ(textFile(), QByteArray("0000001 417\r\n0000002 123\r\n"));
+}

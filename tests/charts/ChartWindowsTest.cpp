@@ -354,10 +354,13 @@ TEST_F(FrmpicTest, MenusOpenTheirWindowsRunThePickersAndCloseTellsTheMainWindow)
         QAction* a = window->action(item->name);
         ASSERT_NE(a, nullptr) << item->name.toStdString();
         EXPECT_EQ(a->text(), item->caption);
-        // The digit charts of positions 4 to 7 are off in this three-position game.
+        // The digit charts and the pickers of positions 4 to 7 are off in this
+        // three-position game.
         const bool beyondGame = QStringList{"fig4", "fig5", "fig6", "fig7"}.contains(item->column);
         if (item->kind == AnalysisMenus::Item::Kind::OpenWindow)
             EXPECT_EQ(a->isEnabled(), ChartCatalog::has(item->window) && !beyondGame) << item->name.toStdString();
+        else if (item->kind == AnalysisMenus::Item::Kind::Picker)
+            EXPECT_EQ(a->isEnabled(), item->index <= 3) << item->name.toStdString();
         else
             EXPECT_TRUE(a->isEnabled());
     }

@@ -195,9 +195,15 @@ TEST_F(DigitTablesTest, SampleStatistics)
     EXPECT_EQ(sampleStatisticCaptions().size(), 9);
     EXPECT_EQ(sampleStatisticCaptions()[8], QStringLiteral("理想三阶中心矩"));
 
-    // The ideal mean of position 7 is half the highest special digit.
+    // The ideal mean of the special number is half its highest digit; without a
+    // special number position 7 keeps 4.5.
+    EXPECT_EQ(statisticText(sampleStatistics(store, 4)[0][6]), QStringLiteral("4.5"));
+    rules.specialExists = true;
+    store.setRules(rules);
     EXPECT_EQ(statisticText(sampleStatistics(store, 4)[0][6]), QStringLiteral("2"));
     EXPECT_EQ(statisticText(sampleStatistics(store, 4)[0][5]), QStringLiteral("4.5"));
+    rules.specialExists = false;
+    store.setRules(rules);
 
     // Variance = second moment * N / (N - 1), about either mean.
     setHistory(kHistory);

@@ -241,6 +241,9 @@ TEST_F(DigitWindowsTest, FollowAndJumpOpenFromTheirMenuItems)
 
 TEST_F(DigitWindowsTest, SampleStatisticsLoadTheHistoryAndFillTheGrid)
 {
+    rules.specialExists = true;
+    rules.specialMax = 4;
+    setPositions(7);
     setDraws(std::vector<DrawDigits>(4, draw(25001, {7, 7, 7, 7, 7, 7, 7})));
     store.setLoaded(false);
     ChartContext context;

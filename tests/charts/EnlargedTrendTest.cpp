@@ -520,8 +520,10 @@ TEST(PositionTrend, OnePositionChart)
         EXPECT_EQ(blue.size(), size_t(std::min(n, 41) - 1)) << n;
     }
 
-    EXPECT_EQ(PositionTrend::positionCaption(1),
+    EXPECT_EQ(PositionTrend::positionCaption(1, false),
               QStringLiteral("历史号码第一位走势观察放大图(黄线为理想均值,红线为样本均值,绿线为加权平均K线走势)"));
-    EXPECT_EQ(PositionTrend::positionCaption(7),
+    EXPECT_EQ(PositionTrend::positionCaption(7, true),
               QStringLiteral("历史号码特别号走势观察放大图(黄线为理想均值,红线为样本均值,绿线为加权平均K线走势)"));
+    EXPECT_EQ(PositionTrend::positionCaption(7, false),
+              QStringLiteral("历史号码第七位走势观察放大图(黄线为理想均值,红线为样本均值,绿线为加权平均K线走势)"));
 }

@@ -86,7 +86,7 @@ TEST_F(EnlargedTrendWindowsTest, DigitTrendWindowOverviewPositionChartAndAnimati
     EXPECT_EQ(w.animationButton(7)->geometry(), ChartWindow::twips(10080, 7920, 1680, 480));
 
     w.chartButton(7)->click();
-    EXPECT_EQ(w.windowTitle(), PositionTrend::positionCaption(7));
+    EXPECT_EQ(w.windowTitle(), PositionTrend::positionCaption(7, false));
     EXPECT_EQ(w.Picture1()->drawing(), PositionTrend::positionChart(draws, 7, w.sampleMean(7)));
 
     // The right button opens the print menu over the picture, not over a value
@@ -104,7 +104,7 @@ TEST_F(EnlargedTrendWindowsTest, DigitTrendWindowOverviewPositionChartAndAnimati
     rightClick(w.Picture1(), clearOfLabels(w.Picture1()));
     w.chartButton(1)->click();
     EXPECT_EQ(popups, 1);
-    EXPECT_EQ(w.windowTitle(), PositionTrend::positionCaption(7)); // the animation keeps the caption
+    EXPECT_EQ(w.windowTitle(), PositionTrend::positionCaption(7, false)); // the animation keeps the caption
     QTRY_VERIFY_WITH_TIMEOUT(!w.animating(), 20000);
     EXPECT_EQ(w.Picture1()->drawing(), PositionTrend::animation(draws, 4).endState());
     EXPECT_NE(w.cursor().shape(), Qt::WaitCursor);

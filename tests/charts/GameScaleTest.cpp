@@ -88,7 +88,8 @@ TEST(GameScale, ScaleLabelsRunFromTheTopToZeroInRoundSteps)
 }
 
 // The special number's mean is half its highest digit; its digits below that
-// mean are small. Other positions keep 4.5.
+// mean are small. Other positions keep 4.5, and so does the last position of a
+// game without a special number, or of three or four positions.
 TEST(GameScale, TheSpecialNumbersIdealMeanAndSizeSplit)
 {
     struct Case {
@@ -99,13 +100,16 @@ TEST(GameScale, TheSpecialNumbersIdealMeanAndSizeSplit)
         int largestSmall; // the largest digit counted small
     } cases[] = {
         {5, 5, true, 4, 2.0, 1},  {4, 5, true, 4, 4.5, 4}, {5, 5, false, 4, 4.5, 4},
-        {3, 3, true, 6, 3.0, 2},  {7, 7, true, 9, 4.5, 4}, {7, 7, false, 9, 4.5, 4},
-        {6, 6, true, 1, 0.5, 0},
+        {3, 3, true, 6, 4.5, 4},  {7, 7, true, 9, 4.5, 4}, {7, 7, false, 9, 4.5, 4},
+        {7, 7, false, 4, 4.5, 4}, {7, 7, true, 4, 2.0, 1}, {6, 6, true, 1, 0.5, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Chart::idealMean(c.position, c.positions, c.special, c.specialMax), c.mean) << c.position;
+        GameRules rules;
+        rules.positionCount = c.positions;
+        rules.specialExists = c.special;
+        rules.specialMax = c.specialMax;
+        EXPECT_EQ(Chart::idealMean(c.position, rules), c.mean) << c.position;
         for (int d = 0; d <= 9; ++d)
-            EXPECT_EQ(Chart::isSmallDigit(d, c.position, c.positions, c.special, c.specialMax), d <= c.largestSmall)
-                << c.position << " digit " << d;
+            EXPECT_EQ(isSmallForSize(d, c.position, rules), d <= c.largestSmall) << c.position << " digit " << d;
     }
 }

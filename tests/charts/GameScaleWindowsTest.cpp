@@ -20,6 +20,11 @@
 #include "charts/frmBigt.h"
 #include "charts/frmGl.h"
 #include "charts/StatGrid.h"
+#include "charts/ChartSeries.h"
+#include "charts/PositionTrend.h"
+#include "candidates/CandidateTable.h"
+#include "filter/conditions/ConditionRegistry.h"
+#include "platform/Numbers.h"
 
 using Chart::Step;
 
@@ -243,4 +248,189 @@ TEST_F(GameScaleWindowsTest, TheSpecialNumberIsMeasuredAgainstHalfItsHighestDigi
         EXPECT_DOUBLE_EQ(special[size_t(i + 1)], specials[i] - 2.0) << i;
         EXPECT_DOUBLE_EQ(first[size_t(i + 1)], i % 10 - 4.5) << i;
     }
+}
+
+namespace {
+
+// Whether a digit is small as a person reads the game's rules: the special number
+// of a five- to seven-position game up to (SpecialMax - 1) / 2, position 1 of a
+// five-position game whose first position runs to 6 up to 3, the rest up to 4.
+bool smallAsTheRulesRead(int digit, int position, const GameRules& g)
+{
+    if (g.specialExists && g.positionCount >= 5 && position == g.positionCount)
+        return digit <= (g.specialMax - 1) / 2;
+    if (g.positionCount == 5 && g.firstPositionMax == 6 && position == 1)
+        return digit <= 3;
+    return digit <= 4;
+}
+
+// The values a condition gives the candidates of `table` with every position ticked.
+std::vector<NullableInt> conditionValues(ConditionId id, const GameRules& rules, CandidateTable& table)
+{
+    ConditionContext ctx;
+    ctx.rules = rules;
+    for (int p = 1; p <= 7; ++p)
+        ctx.ticked[size_t(p)] = true;
+    QString why;
+    const std::optional<BlockValues> values = ConditionRegistry::descriptor(id).makeValues(ctx, table, &why);
+    EXPECT_TRUE(values) << why.toStdString();
+    if (!values)
+        return {};
+    table.computeValueBlocks(*values);
+    std::vector<NullableInt> out;
+    for (size_t r = 0; r < table.rowCount(); ++r)
+        out.push_back(table.canshu(r));
+    return out;
+}
+
+} // namespace
+
+// One size rule in every game: the draw statistics (and 参数分布's 历史大数统计 on
+// them), the conditions on them, the big/small pulses, and the special number's
+// ideal mean and caption in the charts all split the last position alike.
+TEST_F(GameScaleWindowsTest, StatisticsConditionsAndChartsSplitTheSpecialNumberAlike)
+{
+    const struct Shape {
+        const char* name;
+        int positions;
+        bool special;
+        int specialMax;
+        int firstMax;
+    } shapes[] = {
+        {"five, special 0-4", 5, true, 4, 9},
+        {"five, special 0-6, first position 0-6", 5, true, 6, 6},
+        {"six, special 0-4", 6, true, 4, 9},
+        {"six, special 0-1", 6, true, 1, 9},
+        {"six, special 0-9", 6, true, 9, 9},
+        {"seven, special 0-4", 7, true, 4, 9},
+        {"seven, special 0-7", 7, true, 7, 9},
+        {"seven, switched from special 0-4 to none", 7, false, 4, 9},
+        {"five without special", 5, false, 4, 9},
+        {"three with the special item chosen", 3, true, 4, 9},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const int n = shape.positions;
+        rules = GameRules{};
+        rules.positionCount = n;
+        rules.specialExists = shape.special;
+        rules.specialMax = shape.specialMax;
+        rules.firstPositionMax = shape.firstMax;
+        setPositions(n);
+        const bool hasSpecial = shape.special && n >= 5;
+        const int lastHigh = hasSpecial ? shape.specialMax : 9;
+
+        // Ten draws whose last digit runs through its range.
+        std::vector<DrawDigits> draws;
+        CandidateTable candidates(7);
+        for (int i = 0; i < 10; ++i) {
+            DrawDigits d{};
+            d[0] = 26001 + i;
+            RowDigits row;
+            for (int p = 1; p <= n; ++p) {
+                d[size_t(p)] = p == n ? i % (lastHigh + 1) : (3 * i + 2 * p) % (p == 1 ? shape.firstMax + 1 : 10);
+                row.d[size_t(p - 1)] = uint8_t(d[size_t(p)]);
+            }
+            draws.push_back(d);
+            candidates.appendRow(row);
+        }
+        setDraws(draws);
+
+        const std::vector<NullableInt> bigCounts = conditionValues(ConditionId::BigCount, rules, candidates);
+        const std::vector<NullableInt> bigSums = conditionValues(ConditionId::BigSum, rules, candidates);
+        const std::vector<NullableInt> smallSums = conditionValues(ConditionId::SmallSum, rules, candidates);
+        ASSERT_EQ(bigCounts.size(), draws.size());
+        ASSERT_EQ(bigSums.size(), draws.size());
+        ASSERT_EQ(smallSums.size(), draws.size());
+        const std::vector<int> spread = Chart::columnSeries(store, QStringLiteral("Bignum")).value_or(std::vector<int>{});
+        ASSERT_EQ(spread.size(), draws.size() + 1);
+        std::vector<bool> lastSmall(draws.size() + 1);
+        for (int r = 1; r <= int(draws.size()); ++r) {
+            int big = 0, bigSum = 0, smallSum = 0;
+            for (int p = 1; p <= n; ++p) {
+                const int d = draws[size_t(r - 1)][size_t(p)];
+                const bool small = smallAsTheRulesRead(d, p, rules);
+                big += !small;
+                (small ? smallSum : bigSum) += d;
+            }
+            lastSmall[size_t(r)] = smallAsTheRulesRead(draws[size_t(r - 1)][size_t(n)], n, rules);
+            EXPECT_EQ(store.stat(r, Stat::Bignum), big) << "大数个数, draw " << r;
+            EXPECT_EQ(store.stat(r, Stat::Smlnum), n - big) << "小数个数, draw " << r;
+            EXPECT_EQ(store.stat(r, Stat::ZnumD), bigSum) << "大数和值, draw " << r;
+            EXPECT_EQ(store.stat(r, Stat::ZnumX), smallSum) << "小数和值, draw " << r;
+            EXPECT_EQ(spread[size_t(r)], big) << "历史大数统计, draw " << r;
+            EXPECT_EQ(bigCounts[size_t(r - 1)], NullableInt(big)) << "大数个数 condition, draw " << r;
+            EXPECT_EQ(bigSums[size_t(r - 1)], NullableInt(bigSum)) << "大数和 condition, draw " << r;
+            EXPECT_EQ(smallSums[size_t(r - 1)], NullableInt(smallSum)) << "小数和 condition, draw " << r;
+        }
+
+        // 大小脉冲 of the last position.
+        auto bm = open(QStringLiteral("Frmbm"));
+        ASSERT_NE(bm, nullptr);
+        auto* pulses = qobject_cast<TrendChartWindow*>(bm.get());
+        ASSERT_EQ(pulses->boxes().size(), size_t(n));
+        EXPECT_EQ(pulses->boxes()[size_t(n - 1)]->drawing(),
+                  TrendCharts::pulseRow(lastSmall, true, pulses->layout().edgeRule));
+
+        // The ideal mean: half the highest special digit for the special number,
+        // 4.5 otherwise; the small digits are exactly those below it.
+        const double ideal = hasSpecial ? shape.specialMax / 2.0 : 4.5;
+        for (int d = 0; d <= lastHigh; ++d)
+            EXPECT_EQ(d < ideal, smallAsTheRulesRead(d, n, rules)) << "digit " << d;
+        auto gl = open(QStringLiteral("frmGl"));
+        ASSERT_NE(gl, nullptr);
+        EXPECT_EQ(qobject_cast<frmGl*>(gl.get())->MSFlexGrid1()->text(1, n), Numbers::format(ideal));
+        auto bigb = open(QStringLiteral("FrmBigb"));
+        ASSERT_NE(bigb, nullptr);
+        auto* trend = qobject_cast<FrmBigb*>(bigb.get());
+        trend->chartButton(n)->click();
+        double idealLine = -1;
+        for (const Step& s : trend->Picture1()->drawing().stepsOf(Step::Kind::Line))
+            if (s.color == EnlargedTrend::kYellow)
+                idealLine = EnlargedTrend::kScaleHeight - s.y1;
+        EXPECT_DOUBLE_EQ(idealLine, ideal);
+        EXPECT_EQ(trend->windowTitle().contains(QStringLiteral("特别号")), hasSpecial)
+            << trend->windowTitle().toStdString();
+        auto bigg = open(QStringLiteral("FrmBigg"));
+        ASSERT_NE(bigg, nullptr);
+        const std::vector<double> deviations = qobject_cast<FrmBigg*>(bigg.get())->deviations(n);
+        if (hasSpecial) {
+            for (int r = 1; r <= int(draws.size()); ++r)
+                EXPECT_DOUBLE_EQ(deviations[size_t(r)], draws[size_t(r - 1)][size_t(n)] - ideal) << r;
+        }
+    }
+}
+
+// A seven-position game switched from 特别号0~4 to 无特别号: position 7 is an
+// ordinary position again, measured against 4.5 and called 第七位.
+TEST_F(GameScaleWindowsTest, ASeventhPositionWithoutSpecialNumberKeepsTheCommonMean)
+{
+    rules.specialExists = true;
+    rules.specialMax = 4;
+    setPositions(7);
+    setDraws(someDraws(20));
+    const auto trendOfSeventh = [this](double* idealLine) {
+        auto bigb = open(QStringLiteral("FrmBigb"));
+        auto* trend = qobject_cast<FrmBigb*>(bigb.get());
+        trend->chartButton(7)->click();
+        for (const Step& s : trend->Picture1()->drawing().stepsOf(Step::Kind::Line))
+            if (s.color == EnlargedTrend::kYellow)
+                *idealLine = EnlargedTrend::kScaleHeight - s.y1;
+        return trend->windowTitle();
+    };
+    const auto idealCell = [this] {
+        auto gl = open(QStringLiteral("frmGl"));
+        return qobject_cast<frmGl*>(gl.get())->MSFlexGrid1()->text(1, 7);
+    };
+    double ideal = -1;
+    EXPECT_EQ(trendOfSeventh(&ideal), PositionTrend::positionCaption(7, true));
+    EXPECT_DOUBLE_EQ(ideal, 2.0);
+    EXPECT_EQ(idealCell(), QStringLiteral("2"));
+
+    rules.specialExists = false;
+    store.setRules(rules);
+    EXPECT_EQ(trendOfSeventh(&ideal), PositionTrend::positionCaption(7, false));
+    EXPECT_TRUE(trendOfSeventh(&ideal).contains(QStringLiteral("第七位")));
+    EXPECT_DOUBLE_EQ(ideal, 4.5);
+    EXPECT_EQ(idealCell(), QStringLiteral("4.5"));
 }

@@ -5,9 +5,6 @@
 
 #include <algorithm>
 
-#include <sys/mount.h>
-#include <unistd.h>
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -27,6 +24,7 @@
 #include <QUuid>
 
 #include "FilterFixture.h"
+#include "SmallDisk.h"
 #include "filter/FilterWindow.h"
 #include "filter/PrintOutput.h"
 #include "filter/frmPrint.h"
@@ -38,51 +36,6 @@
 namespace {
 
 const QString kDiskFull = QStringLiteral("磁盘已满，此步没有执行。组号表仍是上一步的结果；请腾出磁盘空间后再做此步。");
-
-// A small filesystem of its own (a tmpfs, when the test may mount one) that can
-// be filled up to a few bytes. Without it (not the superuser, mounting refused,
-// or ORVANE_TEST_NO_MOUNT set) the store's writes are made to fail as a full
-// disk makes them fail.
-class SmallDisk {
-public:
-    explicit SmallDisk(const QString& folder, qint64 bytes)
-        : m_path(folder)
-    {
-        QDir().mkpath(m_path);
-        if (geteuid() != 0 || qEnvironmentVariableIsSet("ORVANE_TEST_NO_MOUNT"))
-            return;
-        const QByteArray options = "size=" + QByteArray::number(bytes);
-        m_mounted = ::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", 0, options.constData()) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    bool mounted() const { return m_mounted; }
-    QString path() const { return m_path; }
-
-    // Fills the disk, then frees `free` bytes of the filling again.
-    void fillLeaving(qint64 free)
-    {
-        QFile filler(m_path + QStringLiteral("/filler"));
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Append));
-        const QByteArray chunk(64 * 1024, 'f');
-        while (filler.write(chunk) == chunk.size() && filler.flush()) {
-        }
-        filler.close();
-        const qint64 size = QFileInfo(filler.fileName()).size();
-        ASSERT_TRUE(QFile::resize(filler.fileName(), std::max<qint64>(0, size - free)));
-    }
-    void empty() { QFile::remove(m_path + QStringLiteral("/filler")); }
-
-private:
-    QString m_path;
-    bool m_mounted = false;
-};
 
 // A person at the screen, working in the window `home`, who answers any other
 // window in front only after `paceMs`, by clicking it through the window system:

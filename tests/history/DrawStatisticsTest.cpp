@@ -162,8 +162,12 @@ TEST(DrawStatistics, GameRuleVariants)
         {"first position 0..6", rules(5, false, 9, 0, 6), {4, 4, 0, 0, 0},
          {{"Bignum", 1}, {"ZnumD", 4}, {"Smlnum", 4}, {"Bitsml1", -1}, {"Bitsml2", -1}}},
         {"first position 0..6 digit 3", rules(5, false, 9, 0, 6), {3, 0, 0, 0, 0}, {{"Bignum", 0}}},
-        // Special number in a five-position game: the plain rule holds.
-        {"five with special", rules(5, true, 4, 0, 9), {0, 0, 0, 0, 3}, {{"Bignum", 0}}},
+        // Special number in a five- or six-position game: split as in seven.
+        {"five with special", rules(5, true, 4, 0, 9), {0, 0, 0, 0, 3}, {{"Bignum", 1}, {"ZnumD", 3}}},
+        {"five with special digit 1 small", rules(5, true, 4, 0, 9), {0, 0, 0, 0, 1}, {{"Bignum", 0}}},
+        {"six with special max 6 digit 3", rules(6, true, 6, 0, 9), {0, 0, 0, 0, 0, 3}, {{"Bignum", 1}}},
+        // Three positions never have a special number.
+        {"three with special set", rules(3, true, 4, 0, 9), {0, 0, 3}, {{"Bignum", 0}, {"ZnumX", 3}}},
         {"five positions deviations", rules(5, false, 9, 0, 9), {0, 0, 0, 0, 7},
          {{"Lcz5", 2.5}, {"Lcz7", 2.5}}},
         {"digit base 1", rules(5, false, 9, 1, 9), {8, 1, 1, 1, 3}, {{"Lcz1", 3}, {"Lcz5", -2}, {"Lcz7", -1.5}}},

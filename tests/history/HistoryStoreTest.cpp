@@ -553,3 +553,90 @@ TEST_F(Store, StoredValuesThatDoNotFitAreReportedNotTruncated)
         EXPECT_EQ(s.drawCount(), 0) << c.value;
     }
 }
+
+// The size columns of a history stored while the five-position game had no
+// special number (split at 4.5 everywhere, as the special number of five and six
+// positions once was) follow the game's special number 0 to 4 once the history
+// is loaded: in memory and in `fig`. A draw stored while the game had four
+// positions, and every other column, stay as stored. Loaded again without the
+// special number, the columns split at 4.5 again.
+TEST_F(Store, SizeColumnsStoredUnderAnotherSplitAreRecomputedOnLoad)
+{
+    HistoryStore writer;
+    rules.positionCount = 4;
+    loadStore(writer);
+    ASSERT_EQ(writer.appendDraws({draw(1, {1, 2, 3, 6})}), HistoryStore::AppendResult::Appended);
+    rules.positionCount = 5;
+    writer.setRules(rules);
+    ASSERT_EQ(writer.appendDraws({draw(2, {5, 6, 7, 8, 3}), draw(3, {0, 9, 1, 8, 1}), draw(4, {2, 2, 2, 2, 4}),
+                                  draw(5, {7, 1, 0, 3, 2})}),
+              HistoryStore::AppendResult::Appended);
+
+    const QStringList sizeColumns{"Bignum", "Smlnum", "ZnumD", "ZnumX"};
+    const QStringList otherColumns{"Sumnum", "Bitsml5", "ZnumY", "Lcz7", "CnumDx"};
+    // The stored values of a draw, by column.
+    const auto stored = [this](int idx, const QStringList& columns) {
+        QSqlQuery q(hist());
+        q.prepare(QStringLiteral("SELECT %1 FROM fig WHERE idx=?").arg(columns.join(QLatin1Char(','))));
+        q.addBindValue(idx);
+        std::vector<double> out;
+        if (q.exec() && q.next())
+            for (int i = 0; i < columns.size(); ++i)
+                out.push_back(q.value(i).toDouble());
+        return out;
+    };
+    std::vector<std::vector<double>> split45, others;
+    for (int idx = 1; idx <= 5; ++idx) {
+        split45.push_back(stored(idx, sizeColumns));
+        others.push_back(stored(idx, otherColumns));
+    }
+    ASSERT_EQ(split45[1], (std::vector<double>{4, 1, 26, 3}));
+
+    // Bignum, Smlnum, ZnumD, ZnumX with the special number 0..4 (2 to 4 big).
+    const std::vector<std::vector<double>> special04 = {
+        split45[0],     // four positions: left as stored
+        {5, 0, 29, 0},  // 5 6 7 8 3
+        {2, 3, 17, 2},  // 0 9 1 8 1
+        {1, 4, 4, 8},   // 2 2 2 2 4
+        {2, 3, 9, 4},   // 7 1 0 3 2
+    };
+    rules.specialExists = true;
+    rules.specialMax = 4;
+    for (const auto& [special, expected] : {std::pair{true, special04}, std::pair{false, split45}}) {
+        rules.specialExists = special;
+        HistoryStore s;
+        loadStore(s);
+        ASSERT_EQ(s.drawCount(), 5);
+        for (int r = 1; r <= 5; ++r) {
+            std::vector<double> held;
+            for (const QString& c : sizeColumns)
+                held.push_back(s.stat(r, c));
+            EXPECT_EQ(held, expected[size_t(r - 1)]) << "special " << special << ", draw " << r;
+            EXPECT_EQ(stored(r, sizeColumns), expected[size_t(r - 1)]) << "special " << special << ", draw " << r;
+            EXPECT_EQ(stored(r, otherColumns), others[size_t(r - 1)]) << "special " << special << ", draw " << r;
+        }
+        expectAgreement(s);
+    }
+
+    // Draws older than the newest 4096, which are not held, are put right in
+    // `fig` too: the parameter list reads every stored draw.
+    {
+        QSqlQuery q(hist());
+        ASSERT_TRUE(hist().transaction());
+        q.prepare(QStringLiteral("INSERT INTO fig (idx, fig0, fig1, fig2, fig3, fig4, fig5, Bignum, Smlnum, ZnumD, "
+                                 "ZnumX) VALUES (?, ?, 0, 0, 0, 0, 0, 0, 5, 0, 0)"));
+        for (int idx = 6; idx < 6 + HistoryStore::kMaxDraws; ++idx) {
+            q.addBindValue(idx);
+            q.addBindValue(1000 + idx);
+            ASSERT_TRUE(q.exec());
+        }
+        ASSERT_TRUE(hist().commit());
+    }
+    rules.specialExists = true;
+    HistoryStore s;
+    loadStore(s);
+    EXPECT_EQ(s.period(1), 1006);
+    for (int idx = 1; idx <= 5; ++idx)
+        EXPECT_EQ(stored(idx, sizeColumns), special04[size_t(idx - 1)]) << "draw " << idx;
+    EXPECT_TRUE(prompter.messages().isEmpty());
+}

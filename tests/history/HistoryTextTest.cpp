@@ -238,6 +238,41 @@ TEST_F(HistoryFile, FilesWithoutAReadableDrawChangeNothing)
     expectAgreement(s);
 }
 
+// A file of another game (fewer digits a line than the game has positions) says
+// so, and where the game is chosen; nothing changes.
+TEST_F(HistoryFile, AFileOfAGameWithFewerDigitsSaysWhereTheGameIsChosen)
+{
+    const struct {
+        int positions;
+        QByteArray content;
+        QString digits, item;
+    } cases[] = {
+        {7, "2004001 1234\r\n2004002 5678\r\n2004003 9012\r\n", QStringLiteral("4位数字"), QStringLiteral("“选4[篮彩]”")},
+        {5, "123\r\n456\r\n7890\r\n321\r\n", QStringLiteral("3位数字"), QStringLiteral("“天天彩选3”")},
+        {4, "12\r\n34\r\n", QStringLiteral("2位数字"), QStringLiteral("“选号规则”菜单")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.positions);
+        rules.positionCount = c.positions;
+        HistoryStore s;
+        loadStore(s);
+        const QString chosen = HistoryText::folder() + QStringLiteral("/short.txt");
+        TestEnv::writeFile(chosen, c.content);
+        prompter.clear();
+        prompter.queueAnswer(Prompter::Answer::Ok);
+        prompter.queueFile(chosen);
+        EXPECT_EQ(HistoryText::readReplacing(s, kUser).status, HistoryText::ReadResult::NoReadableDraw);
+        EXPECT_EQ(s.drawCount(), 0);
+        ASSERT_EQ(prompter.messages().size(), 2);
+        const QString told = prompter.messages()[1];
+        EXPECT_TRUE(told.contains(c.digits)) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("%1位").arg(c.positions))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("选号规则"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(c.item)) << told.toStdString();
+        EXPECT_EQ(TestEnv::readFile(chosen), c.content);
+    }
+}
+
 TEST_F(HistoryFile, LongFilesKeepTheirNewestDrawsAndAppendingSaysWhatDidNotFit)
 {
     HistoryStore s;
@@ -330,7 +365,7 @@ TEST_F(HistoryFile, AppendingIntoADatabaseThatRefusesWritesBlamesTheDatabase)
     const auto r = HistoryText::readAppending(s, kUser);
     EXPECT_EQ(r.status, HistoryText::ReadResult::Refused);
     EXPECT_EQ(s.drawCount(), 2);
-    EXPECT_EQ(prompter.messages().last(), QStringLiteral("历史号码数据库写入失败，历史号码没有改变。"));
+    EXPECT_EQ(prompter.messages().last(), QStringLiteral("历史号码数据库写入失败：读写出错（no）。历史号码没有改变。"));
 }
 
 TEST_F(HistoryFile, AppendingReaderIntoAFullHistoryIsRefused)
@@ -395,6 +430,19 @@ TEST_F(HistoryFile, TakenHistoryNameIsMovedAsideAndNothingIsRead)
     r = HistoryText::readReplacing(s, kUser);
     EXPECT_EQ(r.status, HistoryText::ReadResult::Read);
     EXPECT_EQ(s.digit(1, 1), 7);
+
+    // A second history file moved aside on the same day keeps the first one's copy.
+    const QString second = HistoryText::folder() + QStringLiteral("/third.txt");
+    TestEnv::writeFile(second, "2004001 5555555\r\n");
+    prompter.clear();
+    prompter.queueAnswer(Prompter::Answer::Ok);
+    prompter.queueFile(second);
+    prompter.queueAnswer(Prompter::Answer::Ok);
+    EXPECT_EQ(HistoryText::readReplacing(s, kUser).status, HistoryText::ReadResult::RenameConflict);
+    const QString secondDated = QString(dated).replace(QStringLiteral(" .TXT"), QStringLiteral(" (2).TXT"));
+    EXPECT_EQ(TestEnv::readFile(dated), QByteArray("2004001 1234567\r\n"));
+    EXPECT_EQ(TestEnv::readFile(secondDated), QByteArray("2004001 7654321\r\n"));
+    EXPECT_TRUE(prompter.calls()[2].text.contains(QStringLiteral("改名为:") + QFileInfo(secondDated).fileName()));
 }
 
 TEST_F(HistoryFile, CancelledOrWrongChoicesChangeNothing)
@@ -421,7 +469,8 @@ TEST_F(HistoryFile, CancelledOrWrongChoicesChangeNothing)
 
 // A file chosen outside the history folder is the person's own: it is copied in
 // under the history name and stays where and as it was, with nothing written
-// beside it. An older history file there is kept under the dated name.
+// beside it. An older history file there is kept under the dated name, and a
+// second read on the same day keeps its older file too, under a numbered name.
 TEST_F(HistoryFile, AFileOutsideTheHistoryFolderIsCopiedInAndLeftAlone)
 {
     HistoryStore s;
@@ -447,7 +496,11 @@ TEST_F(HistoryFile, AFileOutsideTheHistoryFolderIsCopiedInAndLeftAlone)
         EXPECT_EQ(TestEnv::readFile(chosen), bytes);
         EXPECT_EQ(QDir(own).entryList(QDir::Files), QStringList{QStringLiteral("cash3.txt")});
         EXPECT_EQ(TestEnv::readFile(HistoryText::filePath(kUser)), bytes);
-        EXPECT_EQ(TestEnv::readFile(dated), appending ? QByteArray("older 2\r\n") : QByteArray("older 1\r\n"));
+        EXPECT_EQ(TestEnv::readFile(dated), QByteArray("older 1\r\n"));
+        if (appending) {
+            EXPECT_EQ(TestEnv::readFile(QString(dated).replace(QStringLiteral(" .TXT"), QStringLiteral(" (2).TXT"))),
+                      QByteArray("older 2\r\n"));
+        }
         // Only the first question and the file choice: nothing asks to read again.
         EXPECT_EQ(prompter.callsOf(QStringLiteral("message")).size(), 1u);
     }

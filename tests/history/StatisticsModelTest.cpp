@@ -34,9 +34,9 @@ std::pair<int, int> countAndLongest(const std::vector<bool>& hits)
 
 bool bigBySize(int digit, int pos, int n, const GameRules& r)
 {
-    if (r.specialExists && n == 7 && pos == 7)
+    if (r.specialExists && n >= 5 && pos == n)
         return !(digit <= (r.specialMax - 1) / 2.0);
-    if (!(r.specialExists && n == 7) && n == 5 && r.firstPositionMax == 6 && pos == 1)
+    if (n == 5 && r.firstPositionMax == 6 && pos == 1)
         return digit > 3;
     return digit > 4;
 }

@@ -208,12 +208,17 @@ TEST(HistoryView, PickersFollowAPlainCountOfRandomHistories)
                 const PeriodChoice c{PeriodChoice::LatestDraws, 0, 0, std::uniform_int_distribution<int>(0, size)(rng)};
                 PickModel m;
                 m.setRules(rules);
+                // No digit is picked where the game cannot draw one.
+                const auto drawable = [&](int p, int d) {
+                    return p <= s.n && !(s.special && s.n >= 5 && p == s.n && d > s.specialMax);
+                };
                 std::array<QVector<int>, 8> expected;
                 for (int p = 1; p <= 7; ++p)
                     for (int d = 0; d <= 9; ++d)
                         if (std::uniform_int_distribution<int>(0, 3)(rng) == 0) {
                             m.clisksel(p, d);
-                            expected[size_t(p)].append(d);
+                            if (drawable(p, d))
+                                expected[size_t(p)].append(d);
                         }
                 const int last = command == 0 ? s.n : command;
                 for (int p = command == 0 ? 1 : command; p <= last; ++p) {
@@ -224,7 +229,7 @@ TEST(HistoryView, PickersFollowAPlainCountOfRandomHistories)
                     for (int d : modelOrder(modelCounts(model, p, c), high)) {
                         if (added == want)
                             break;
-                        if ((skipHigh && d > s.specialMax) || expected[size_t(p)].contains(d))
+                        if ((skipHigh && d > s.specialMax) || !drawable(p, d) || expected[size_t(p)].contains(d))
                             continue;
                         expected[size_t(p)].append(d);
                         ++added;

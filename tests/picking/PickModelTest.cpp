@@ -66,6 +66,10 @@ TEST(PickModel, RandomOperationsKeepTheModelConsistentAndInPickOrder)
         std::vector<std::vector<int>> ref(8);
         const int lo = r.digitBase;
         const int f = r.firstPositionMax == 9 ? 9 : 6;
+        // No digit is added where the game cannot draw it.
+        const int n = r.positionCount;
+        const bool specialAt = r.specialExists && n >= 5;
+        const auto drawable = [&](int p, int d) { return p <= n && !(specialAt && p == n && d > r.specialMax); };
         for (int step = 0; step < 400; ++step) {
             const int p = 1 + pick(rng) % 7;
             const int d = pick(rng) % 10;
@@ -76,14 +80,14 @@ TEST(PickModel, RandomOperationsKeepTheModelConsistentAndInPickOrder)
             case 0:
             case 1:
                 m.clisksel(p, d);
-                if (it == list.end())
-                    list.push_back(d);
-                else
+                if (it != list.end())
                     list.erase(it);
+                else if (drawable(p, d))
+                    list.push_back(d);
                 break;
             case 2:
                 m.cliskselAdd(p, d);
-                if (it == list.end())
+                if (it == list.end() && drawable(p, d))
                     list.push_back(d);
                 break;
             case 3: {
@@ -91,10 +95,10 @@ TEST(PickModel, RandomOperationsKeepTheModelConsistentAndInPickOrder)
                 const int hi = p == 1 ? f : 9;
                 for (int x = lo; x <= hi; ++x) {
                     auto at = std::find(list.begin(), list.end(), x);
-                    if (at == list.end())
-                        list.push_back(x);
-                    else
+                    if (at != list.end())
                         list.erase(at);
+                    else if (drawable(p, x))
+                        list.push_back(x);
                 }
                 break;
             }
@@ -107,7 +111,8 @@ TEST(PickModel, RandomOperationsKeepTheModelConsistentAndInPickOrder)
                 const int hi = p == 1 ? f : (p == 7 ? r.specialMax : 9);
                 std::vector<int> next;
                 for (int x = lo; x <= hi; ++x)
-                    next.push_back(x);
+                    if (drawable(p, x))
+                        next.push_back(x);
                 for (int x : list)
                     if (x < lo || x > hi)
                         next.push_back(x);
@@ -211,15 +216,22 @@ TEST(PickModel, BulkCommandRangesFollowTheGameRules)
     const std::vector<Case> cases = {
         {"invert, first position 0~6", rules(7, 0, 6), 1, {PickModel::Invert}, {0, 1, 2, 3, 4, 5, 6}},
         {"invert, first position 0~6 under 1~9", rules(7, 1, 6), 1, {PickModel::Invert}, {1, 2, 3, 4, 5, 6}},
-        {"invert at 7 ignores the special range", rules(7, 0, 9, 4, true), 7, {PickModel::Invert},
+        {"invert at 7 keeps to the special range", rules(7, 0, 9, 4, true), 7, {PickModel::Invert},
+         {0, 1, 2, 3, 4}},
+        {"invert at 7 without a special number", rules(7, 0, 9, 4), 7, {PickModel::Invert},
          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {"select all at 7, special 0~4", rules(7, 0, 9, 4, true), 7, {PickModel::SelectAll}, {0, 1, 2, 3, 4}},
         {"select all at 7, special 1~4", rules(7, 1, 9, 4, true), 7, {PickModel::SelectAll}, {1, 2, 3, 4}},
         {"select all then invert at 7", rules(7, 0, 9, 4, true), 7,
-         {PickModel::SelectAll, PickModel::Invert}, {5, 6, 7, 8, 9}},
+         {PickModel::SelectAll, PickModel::Invert}, {}},
         {"select all at 1 under 1~9, 0~6", rules(7, 1, 6), 1, {PickModel::SelectAll}, {1, 2, 3, 4, 5, 6}},
         {"select all at 4 under 1~9", rules(7, 1, 6), 4, {PickModel::SelectAll}, {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {"select all at 7 in a 5-position game", rules(5, 0, 9, 4), 7, {PickModel::SelectAll}, {0, 1, 2, 3, 4}},
+        {"select all at 7 in a 5-position game", rules(5, 0, 9, 4), 7, {PickModel::SelectAll}, {}},
+        {"select all at 5, special 0~4", rules(5, 0, 9, 4, true), 5, {PickModel::SelectAll}, {0, 1, 2, 3, 4}},
+        {"select all at 6, special 0~2", rules(6, 0, 9, 2, true), 6, {PickModel::SelectAll}, {0, 1, 2}},
+        {"select all at 5 without a special number", rules(5, 0, 9, 4), 5, {PickModel::SelectAll},
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"select all at 5 in a 4-position game", rules(4), 5, {PickModel::SelectAll}, {}},
         {"clear", rules(7), 2, {PickModel::SelectAll, PickModel::Clear}, {}},
         {"unknown command", rules(7), 2, {13}, {}},
     };
@@ -248,4 +260,37 @@ TEST(PickModel, SelectAllKeepsPicksOutsideItsRangeAndRewritesTheOrder)
     EXPECT_FALSE(m.pickFlag(1, 0));
     EXPECT_EQ(m.pickCount(1), 0);
     EXPECT_EQ(m.pickText(1), QString());
+}
+
+// Whatever writes the picks, no digit lands where the game cannot draw one: above
+// the special maximum on the special position, or on a position past the game.
+TEST(PickModel, NoDigitIsPickedWhereTheGameCannotDrawOne)
+{
+    struct Case {
+        const char* what;
+        GameRules r;
+        int position;
+        int digit;
+        bool picked;
+    };
+    const std::vector<Case> cases = {
+        {"special 0~4 at 5, digit 4", rules(5, 0, 9, 4, true), 5, 4, true},
+        {"special 0~4 at 5, digit 5", rules(5, 0, 9, 4, true), 5, 5, false},
+        {"special 0~4 at 6, digit 9", rules(6, 0, 9, 4, true), 6, 9, false},
+        {"special 0~4 at 7, digit 7", rules(7, 0, 9, 4, true), 7, 7, false},
+        {"special 0~4, position 4 untouched", rules(5, 0, 9, 4, true), 4, 9, true},
+        {"four positions, position 5", rules(4), 5, 0, false},
+        {"four positions, position 7", rules(4), 7, 3, false},
+        {"three positions, position 3", rules(3), 3, 9, true},
+    };
+    for (const Case& c : cases) {
+        PickModel toggled, added;
+        toggled.setRules(c.r);
+        added.setRules(c.r);
+        toggled.clisksel(c.position, c.digit);
+        added.cliskselAdd(c.position, c.digit);
+        EXPECT_EQ(toggled.pickFlag(c.position, c.digit), c.picked) << c.what;
+        EXPECT_EQ(added.pickFlag(c.position, c.digit), c.picked) << c.what;
+        expectConsistent(toggled, c.what);
+    }
 }

@@ -71,7 +71,8 @@ TEST(PickPanel, ClickingTogglesSignalsTheLaunchExactlyWhenEveryPositionHasAPick)
     };
 
     click(QStringLiteral("Command1(3)"));
-    click(QStringLiteral("Command5(2)")); // a position above the game's size
+    click(QStringLiteral("Command5(2)")); // a position above the game's size takes no pick
+    EXPECT_FALSE(model.pickFlag(5, 2));
     click(QStringLiteral("Command2(5)"));
     EXPECT_FALSE(panel.launchReady());
     EXPECT_EQ(spy.count(), 0);
@@ -110,12 +111,12 @@ TEST(PickPanel, ClickingTogglesSignalsTheLaunchExactlyWhenEveryPositionHasAPick)
     EXPECT_EQ(spy.count(), 5);
 
     // A click from code goes through the model too; the box never toggles on its own.
-    auto* box = child<QPushButton>(panel, QStringLiteral("Command4(4)"));
+    auto* box = child<QPushButton>(panel, QStringLiteral("Command2(4)"));
     box->click();
-    EXPECT_TRUE(model.pickFlag(4, 4));
+    EXPECT_TRUE(model.pickFlag(2, 4));
     EXPECT_TRUE(box->isChecked());
     box->click();
-    EXPECT_FALSE(model.pickFlag(4, 4));
+    EXPECT_FALSE(model.pickFlag(2, 4));
     EXPECT_FALSE(box->isChecked());
 
     // A disabled toggle passes no click on.
@@ -284,7 +285,7 @@ TEST_F(TemplateWindowTest, MenuActionsConnectByName)
     prompter.queueInput(QStringLiteral("1"));
     actions[1]->trigger();
     EXPECT_EQ(model.picks(1), (QVector<int>{7, 8}));
-    EXPECT_EQ(model.picks(7), (QVector<int>{8}));
+    EXPECT_TRUE(model.picks(7).isEmpty()); // past the game's three positions
 }
 
 TEST_F(TemplateWindowTest, TemplateWindowOpensOnceAndRunsOnTheCurrentHistory)

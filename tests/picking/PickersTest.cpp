@@ -36,7 +36,8 @@ protected:
             asked = true;
             return choice;
         });
-        EXPECT_TRUE(asked) << "the period dialog is shown whatever the count";
+        // An answer that gives no count ends the command before the period dialog.
+        EXPECT_EQ(asked, Pickers::inputInt16(answer).has_value());
     }
 
     ScriptedPrompter prompter;
@@ -72,7 +73,7 @@ TEST_F(PickersTest, CountAnswersConvertLikeTheInputBoxes)
         int added;
     };
     const std::vector<Case> cases = {
-        {QStringLiteral(" 3 "), 3}, {std::nullopt, 0},        {QStringLiteral("abc"), 0},
+        {QStringLiteral(" 3 "), 3}, {std::nullopt, 0},        {QStringLiteral(""), 0}, {QStringLiteral("abc"), 0},
         {QStringLiteral("-1"), 0},  {QStringLiteral("2.5"), 2}, {QStringLiteral("3.5"), 4},
         {QStringLiteral("12"), 10}, {QStringLiteral("40000"), 0},
     };
@@ -93,11 +94,16 @@ TEST_F(PickersTest, SpecialNumberTestOfTheOnePositionCommands)
     runFrequency(m, 7, false, QStringLiteral("10"));
     EXPECT_EQ(picksOf(m, 7), (std::vector<int>{2, 4, 0, 3, 1}));
 
-    // Every position at once applies no such test: the digits that never came out come first.
+    // Every position at once passes over the digits the special number cannot be too.
     PickModel all;
     all.setRules(rules(7, 4, true));
     runFrequency(all, 0, false, QStringLiteral("5"));
-    EXPECT_EQ(picksOf(all, 7), (std::vector<int>{5, 6, 7, 8, 9}));
+    EXPECT_EQ(picksOf(all, 7), (std::vector<int>{2, 4, 0, 3, 1}));
+    PickModel five;
+    five.setRules(rules(5, 4, true));
+    runFrequency(five, 0, false, QStringLiteral("3"));
+    EXPECT_EQ(picksOf(five, 5), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(five.pickCount(6), 0);
 
     // Without a special number the maximum still limits positions 5 to 7.
     PickModel plain;
@@ -137,14 +143,19 @@ TEST_F(PickersTest, PeriodRangeAndLatestDrawsCountTheHeldDraws)
     EXPECT_EQ(Pickers::frequencyOrder(history, 1, true, huge).front(), 2);
 }
 
-TEST_F(PickersTest, EveryPositionCommandCoversSevenPositionsOverAllDrawsAndTheGameOverASpan)
+TEST_F(PickersTest, EveryPositionCommandCoversThePositionsOfTheGame)
 {
     history.add(1, {1, 2, 3});
     PickModel overAll;
     overAll.setRules(rules(3));
     runFrequency(overAll, 0, true, QStringLiteral("1"));
     for (int p = 1; p <= 7; ++p)
-        EXPECT_EQ(overAll.pickCount(p), 1) << p;
+        EXPECT_EQ(overAll.pickCount(p), p <= 3 ? 1 : 0) << p;
+    // One position past the game picks nothing.
+    PickModel past;
+    past.setRules(rules(4));
+    runFrequency(past, 6, true, QStringLiteral("3"));
+    EXPECT_EQ(past.pickCount(6), 0);
 
     PickModel overSpan;
     overSpan.setRules(rules(3));
@@ -208,8 +219,10 @@ TEST_F(PickersTest, OmissionCommandRoundsTheBoundAndPicksNothingWithoutHistory)
     const std::vector<Case> cases = {
         {QStringLiteral("6.5"), {0, 1, 2}},
         {QStringLiteral("7.5"), {2}},
-        {QStringLiteral("x"), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {std::nullopt, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        // No bound: nothing is picked.
+        {QStringLiteral("x"), {}},
+        {QStringLiteral(""), {}},
+        {std::nullopt, {}},
     };
     for (const Case& c : cases) {
         PickModel m;

@@ -77,13 +77,23 @@ TEST_F(SelectionTemplateTest, FrequencyStepsPassOverPickedDigitsAndContinueTheOr
     SelectionTemplate::run(m, history, {Step{2, 5, 2}}, saved);
     EXPECT_EQ(picksOf(m, 1), (std::vector<int>{5, 7, 3, 1, 9, 0}));
 
-    // Every position, also above the game's size; per-position kinds for 6 and 7 too.
+    // Every position of the game and none past it, whatever the step.
     PickModel all;
     all.setRules(rules(5));
-    SelectionTemplate::run(all, history, {Step{1, 1, 1}, Step{2, 17, 10}}, saved);
-    for (int p = 1; p <= 6; ++p)
-        EXPECT_EQ(picksOf(all, p), (std::vector<int>{8})) << p;
-    EXPECT_EQ(all.pickCount(7), 10);
+    SelectionTemplate::run(all, history, {Step{1, 1, 1}, Step{2, 17, 10}, Step{3, 15, 2}, Step{4, 2, 0}}, saved);
+    for (int p = 1; p <= 5; ++p)
+        EXPECT_EQ(picksOf(all, p).front(), 8) << p;
+    EXPECT_EQ(all.pickCount(6), 0);
+    EXPECT_EQ(all.pickCount(7), 0);
+
+    // A special number 0~4 at position 5 takes no higher digit from any step.
+    GameRules special = rules(5);
+    special.specialExists = true;
+    special.specialMax = 4;
+    PickModel five;
+    five.setRules(special);
+    SelectionTemplate::run(five, history, {Step{1, 13, 10}, Step{2, 0, 10}, Step{3, 2, 0}}, saved);
+    EXPECT_EQ(picksOf(five, 5), (std::vector<int>{3, 1, 0, 2, 4}));
 }
 
 TEST_F(SelectionTemplateTest, OmissionAndSavedPickStepsAndSkippedSteps)
@@ -123,22 +133,28 @@ TEST_F(SelectionTemplateTest, OmissionAndSavedPickStepsAndSkippedSteps)
         EXPECT_EQ(none.pickCount(p), 0);
 }
 
-TEST_F(SelectionTemplateTest, EditorAddsNumberedStepsAndKeepsTheLastParameterOnCancel)
+TEST_F(SelectionTemplateTest, EditorAddsNumberedStepsAndNothingWithoutAnAnswer)
 {
     using SelectionTemplate::Editor;
-    // Cancel on the first prompt since start: parameter 0.
+    // Cancel, an empty answer or no number adds no step.
     prompter.queueInput(std::nullopt);
-    ASSERT_TRUE(Editor::add(cand, 5, {}));
+    EXPECT_FALSE(Editor::add(cand, 5, {}));
     prompter.queueInput(QStringLiteral("4"));
     ASSERT_TRUE(Editor::add(cand, 0, {}));
+    prompter.queueInput(QString());
+    EXPECT_FALSE(Editor::add(cand, 2, {}));
     prompter.queueInput(QStringLiteral("abc"));
+    EXPECT_FALSE(Editor::add(cand, 2, {}));
+    prompter.queueInput(QStringLiteral("7"));
     ASSERT_TRUE(Editor::add(cand, 2, {}));
-    ASSERT_TRUE(Editor::add(cand, 4, [] { return 0; }));
+    // The finder closed without a choice adds no step either.
+    EXPECT_FALSE(Editor::add(cand, 4, [] { return 0; }));
+    ASSERT_TRUE(Editor::add(cand, 4, [] { return 3; }));
     EXPECT_FALSE(Editor::add(cand, -1, {}));
-    EXPECT_EQ(stored(), (QVector<std::pair<int, int>>{{5, 0}, {0, 4}, {2, 4}, {4, 0}}));
+    EXPECT_EQ(stored(), (QVector<std::pair<int, int>>{{0, 4}, {2, 7}, {4, 3}}));
 
     const auto inputs = prompter.callsOf(QStringLiteral("input"));
-    ASSERT_EQ(inputs.size(), 3u);
+    ASSERT_EQ(inputs.size(), 5u);
     EXPECT_EQ(inputs[0].text, QStringLiteral("请在下面填写1位需要选择的历史号码中高频（出现概率比较大）的号码的个数，软件将从高到底自动检索相应个数的号码并选号"));
     EXPECT_EQ(inputs[0].title, QStringLiteral("高频选号"));
     EXPECT_EQ(inputs[0].extra, QStringLiteral("10"));
@@ -150,18 +166,18 @@ TEST_F(SelectionTemplateTest, EditorAddsNumberedStepsAndKeepsTheLastParameterOnC
     QVector<int> ids;
     for (const Step& s : SelectionTemplate::steps(cand))
         ids << s.idx.value_or(-1);
-    EXPECT_EQ(ids, (QVector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(ids, (QVector<int>{1, 2, 3}));
 
     // Deleting the second step renumbers the rest in their order.
     ASSERT_TRUE(SelectionTemplate::deleteStep(cand, 2));
     ids.clear();
     for (const Step& s : SelectionTemplate::steps(cand))
         ids << s.idx.value_or(-1);
-    EXPECT_EQ(ids, (QVector<int>{1, 2, 3}));
-    EXPECT_EQ(stored(), (QVector<std::pair<int, int>>{{5, 0}, {2, 4}, {4, 0}}));
+    EXPECT_EQ(ids, (QVector<int>{1, 2}));
+    EXPECT_EQ(stored(), (QVector<std::pair<int, int>>{{0, 4}, {4, 3}}));
     // A row number that names no step deletes nothing.
     ASSERT_TRUE(SelectionTemplate::deleteStep(cand, 0));
-    EXPECT_EQ(stored().size(), 3);
+    EXPECT_EQ(stored().size(), 2);
 }
 
 TEST_F(SelectionTemplateTest, CaptionsOfTheKinds)

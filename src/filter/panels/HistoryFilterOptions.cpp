@@ -38,13 +38,19 @@ void HistoryFilterOptions::resetToDesign()
         b->setStyleSheet(QString());
 }
 
+void HistoryFilterOptions::applyPositionLimits(int positions)
+{
+    for (size_t i = 0; i < m_buttons.size(); ++i)
+        m_buttons[i]->setEnabled(HistoryFilters::usable(HistoryFilters::all()[i].kind, positions));
+}
+
 void HistoryFilterOptions::pressed(HistoryFilterKind kind, ConditionButton* button, Qt::MouseButton mouseButton)
 {
-    button->setStyleSheet(QStringLiteral("color: rgb(0,0,255);"));
     const HistoryStore* history = m_session.environment().history;
     const std::optional<QString> count = HistoryFilterSteps::askCount(kind, history ? history->drawCount() : 0);
     if (!count)
         return;
+    button->setStyleSheet(QStringLiteral("color: rgb(0,0,255);"));
     m_session.superFilters().paramNum = *count;
     if (mouseButton == Qt::RightButton) {
         if (TemplateRecording::menuChosen(m_session, HistoryFilters::info(kind).stepCode))

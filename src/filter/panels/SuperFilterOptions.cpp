@@ -52,9 +52,9 @@ SuperFilterOptions::SuperFilterOptions(FilterSession& session, SuperFilterFrame&
                                          conflict ? SuperFilters::kConflictGroupsCaption : SuperFilters::kKeepGroupsCaption);
         m_groups[conflict ? 0 : 1] = b;
         connect(b, &SuperOptionButton::pressedWith, this, [this, b, conflict](Qt::MouseButton button) {
-            markUsed(b);
             BusyCursor busy;
-            SuperFilterSteps::pressGroups(m_session, conflict, pressOf(button), m_modes.orderFree(), m_modes.orderYes());
+            if (SuperFilterSteps::pressGroups(m_session, conflict, pressOf(button), m_modes.orderFree(), m_modes.orderYes()))
+                markUsed(b);
         });
     }
     const SuperFilters::SetKind kinds[] = {SuperFilters::SetKind::Conflict, SuperFilters::SetKind::Generation,
@@ -64,9 +64,9 @@ SuperFilterOptions::SuperFilterOptions(FilterSession& session, SuperFilterFrame&
         SuperOptionButton* b = addOption(name.constData(), SuperFilters::setCaption(kinds[i]).toUtf8().constData());
         m_sets[size_t(i)] = b;
         connect(b, &SuperOptionButton::pressedWith, this, [this, b, kind = kinds[i]](Qt::MouseButton button) {
-            markUsed(b);
             BusyCursor busy;
-            SuperFilterSteps::pressSet(m_session, kind, pressOf(button), m_modes.orderFree(), m_modes.orderYes());
+            if (SuperFilterSteps::pressSet(m_session, kind, pressOf(button), m_modes.orderFree(), m_modes.orderYes()))
+                markUsed(b);
         });
     }
     // These three keep their caption's colour.

@@ -123,7 +123,8 @@ SameK::DrawTuple digitsOf(const DrawDigits& h)
     return t;
 }
 
-QString whyNot(const CandidateTable& table, int n, const QString& count, bool countIsNumber, bool anyDraw)
+QString whyNot(const CandidateTable& table, HistoryFilterKind kind, int n, const QString& count, bool countIsNumber,
+               bool anyDraw)
 {
     const QString tableProblem = SuperFilters::cannotFilter(table, n);
     if (!tableProblem.isEmpty())
@@ -132,6 +133,8 @@ QString whyNot(const CandidateTable& table, int n, const QString& count, bool co
         return QStringLiteral("检索期数“%1”不是数字，无法使用此过滤。").arg(count);
     if (!anyDraw)
         return QStringLiteral("还没有历史号码，无法进行历史过滤。");
+    if (!usable(kind, n))
+        return QStringLiteral("当前选号规则只有%1位号码，无法使用此过滤。").arg(n);
     return {};
 }
 
@@ -248,6 +251,12 @@ std::optional<HistoryFilterKind> ofStepCode(int stepCode)
     return std::nullopt;
 }
 
+bool usable(HistoryFilterKind kind, int positions)
+{
+    const int k = info(kind).sameK;
+    return k < 2 || k >= 7 || k <= positions;
+}
+
 std::optional<double> countValue(const QString& count)
 {
     if (count.isEmpty())
@@ -306,7 +315,7 @@ HistoryFilterOutcome apply(CandidateTable& table, HistoryFilterKind kind, const 
     const HistoryFilterInfo& f = info(kind);
     const int n = args.positionCount;
     const std::optional<double> count = countValue(args.count);
-    out.why = whyNot(table, n, args.count, count.has_value(), !draws.empty());
+    out.why = whyNot(table, kind, n, args.count, count.has_value(), !draws.empty());
     if (!out.why.isEmpty())
         return out;
 

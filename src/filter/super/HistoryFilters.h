@@ -68,6 +68,10 @@ const std::array<HistoryFilterInfo, 10>& all();
 const HistoryFilterInfo& info(HistoryFilterKind kind);
 std::optional<HistoryFilterKind> ofStepCode(int stepCode);
 
+// Whether the filter can work in a game of `positions` positions: a same-k filter
+// for 2 to 6 needs k positions; the whole number (same 7) compares all the game has.
+bool usable(HistoryFilterKind kind, int positions);
+
 // The count as a number: 0 when it holds nothing, empty when it is not a number.
 std::optional<double> countValue(const QString& count);
 
@@ -86,8 +90,9 @@ QString reason(HistoryFilterKind kind, const QString& count);
 // Runs one history filter on the table: takes the undo copy and removes the
 // matching rows with the reason. The patterns are worked out from the digits at
 // every run and are not kept in the table. A table that lacks one of the game's
-// digit columns, a game size outside 3 to 7, a count that is not a number or a
-// history without draws changes nothing.
+// digit columns, a game size outside 3 to 7, a same-k filter for more positions
+// than the game has, a count that is not a number or a history without draws
+// changes nothing.
 HistoryFilterOutcome apply(CandidateTable& table, HistoryFilterKind kind, const HeldDraws& draws,
                            const HistoryFilterArgs& args);
 

@@ -133,13 +133,16 @@ GroupTexts groupTexts(bool conflict)
 
 } // namespace
 
-bool askGroups(SuperFilterState& state, bool conflict)
+bool askGroups(SuperFilterState& held, bool conflict, int positions)
 {
     const GroupTexts t = groupTexts(conflict);
+    const QString most = QString::number(positions);
+    // Answers go into a copy: a question ended halfway leaves the held inputs.
+    SuperFilterState state = held;
     for (;;) { // an error at the 胆 count starts over from the first question
-        // The count of numbers: 1 to 10 (the prompt says 9; ten entries are kept).
+        // The count of numbers: 1 to 10.
         for (;;) {
-            const std::optional<QString> a = ask(QStringLiteral("请输入%1数字的总数目，大小必须在1~9之间。").arg(t.word),
+            const std::optional<QString> a = ask(QStringLiteral("请输入%1数字的总数目，大小必须在1~10之间。").arg(t.word),
                                                  t.countTitle, QStringLiteral("4"));
             state.paramNum = a.value_or(QString());
             if (!a)
@@ -177,18 +180,19 @@ bool askGroups(SuperFilterState& state, bool conflict)
         }
         if (!askEntries(state, count, QStringLiteral("请输入第%1个") + t.word + QStringLiteral("数"), t.numberTitle))
             return false;
-        // The 胆 count: 0 to 9 (the prompt says 6); its errors start over.
+        // The 胆 count: 0 to the game's positions (a candidate holds no more
+        // digits); its errors start over.
         const std::optional<QString> a = ask(
-            QStringLiteral("请输入%1数字的总胆数目（每一组生克号中都必须出现的数字个数），大小必须在0~6之间。"
+            QStringLiteral("请输入%1数字的总胆数目（每一组生克号中都必须出现的数字个数），大小必须在0~%2之间。"
                            "如果没有胆则此处填0。")
-                .arg(t.word),
+                .arg(t.word, most),
             t.countTitle, QStringLiteral("0"));
         state.danCount = a.value_or(QString());
         if (!a)
             return false;
         const std::optional<double> d = numberOf(*a);
-        if (!d || *d < 0 || *d > 9) {
-            if (!refuseOrCancel(d ? rangeText(QStringLiteral("1"), QStringLiteral("9")) : kNotANumber))
+        if (!d || *d < 0 || *d > positions) {
+            if (!refuseOrCancel(d ? rangeText(QStringLiteral("0"), most) : kNotANumber))
                 return false;
             continue;
         }
@@ -196,7 +200,8 @@ bool askGroups(SuperFilterState& state, bool conflict)
         const int danCount = wholeCount(*a);
         for (int j = 0; j < danCount; ++j) {
             for (;;) {
-                const std::optional<QString> b = ask(QStringLiteral("请输入第%1个%2胆").arg(j + 1).arg(t.word), t.danTitle);
+                const std::optional<QString> b =
+                    ask(QStringLiteral("请输入第%1个%2胆，大小必须在0~9之间。").arg(j + 1).arg(t.word), t.danTitle);
                 if (!b)
                     return false;
                 const std::optional<int> v = wholeNumber(*b);
@@ -210,17 +215,20 @@ bool askGroups(SuperFilterState& state, bool conflict)
                 break;
             }
         }
+        held = state;
         return true;
     }
 }
 
-bool askSet(SuperFilterState& state, int positions)
+bool askSet(SuperFilterState& held, int positions)
 {
+    SuperFilterState state = held;
     for (;;) {
         const std::optional<QString> a = ask(
             QStringLiteral("相生表示所选的若干个号码单独出现的时候全部过滤掉，只有全部出现或者全部不出现的时候才保留；"
                            "相克表示所选号码全部同时出现的时候将过滤掉；保留号表示所选的号码只有全部出现的时候才保留。"
-                           "请输入相生/相克数字的数目，大小必须在1~7之间。"),
+                           "请输入相生/相克数字的数目，大小必须在1~%1之间。")
+                .arg(positions),
             QStringLiteral("相生/相克/保留个数"), QStringLiteral("2"));
         state.paramNum = a.value_or(QString());
         if (!a)
@@ -233,8 +241,11 @@ bool askSet(SuperFilterState& state, int positions)
         else
             break;
     }
-    return askEntries(state, wholeCount(state.paramNum), QStringLiteral("请输入第%1个相生/相克/保留数"),
-                      QStringLiteral("相生/相克/保留数输入"));
+    if (!askEntries(state, wholeCount(state.paramNum), QStringLiteral("请输入第%1个相生/相克/保留数"),
+                    QStringLiteral("相生/相克/保留数输入")))
+        return false;
+    held = state;
+    return true;
 }
 
 bool prepareSortedKeys(FilterSession& session)
@@ -307,24 +318,26 @@ Outcome applyPoolExclusion(FilterSession& session)
     return out;
 }
 
-void pressGroups(FilterSession& session, bool conflict, Press press, bool orderFree, bool orderYes)
+bool pressGroups(FilterSession& session, bool conflict, Press press, bool orderFree, bool orderYes)
 {
-    if (!askGroups(session.superFilters(), conflict))
-        return;
+    if (!askGroups(session.superFilters(), conflict, session.positions()))
+        return false;
     if (press == Press::Record)
         recordStep(session, conflict ? ConflictGroups : KeepGroups, groupColumns(session.superFilters(), orderYes));
     else
         applyGroups(session, conflict, orderFree);
+    return true;
 }
 
-void pressSet(FilterSession& session, SetKind kind, Press press, bool orderFree, bool orderYes)
+bool pressSet(FilterSession& session, SetKind kind, Press press, bool orderFree, bool orderYes)
 {
     if (!askSet(session.superFilters(), session.positions()))
-        return;
+        return false;
     if (press == Press::Record)
         recordStep(session, SetConflict + int(kind), setColumns(session.superFilters(), orderYes));
     else
         applySet(session, kind, orderFree);
+    return true;
 }
 
 void pressPoolExclusion(FilterSession& session, Press press)

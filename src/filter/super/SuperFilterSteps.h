@@ -25,9 +25,10 @@ using SuperFilters::SetOutcome;
 // Step codes of the template.
 enum StepCode { SetConflict = 10, SetGeneration = 11, SetKeep = 12, ConflictGroups = 13, KeepGroups = 14, PoolA = 18 };
 
-// --- questions; each writes the session's inputs as far as the person answers
-// and returns true when every question was answered.
-bool askGroups(SuperFilterState& state, bool conflict);
+// --- questions; each writes the session's inputs once every question is
+// answered and returns true, and leaves them as they were otherwise. Each names
+// the range it takes; the counts the game bounds follow its `positions`.
+bool askGroups(SuperFilterState& state, bool conflict, int positions);
 bool askSet(SuperFilterState& state, int positions);
 
 // The sorted-digit keys of the order-free matching (the choice "否"): they are
@@ -45,9 +46,10 @@ Outcome applyPoolExclusion(FilterSession& session);
 // --- a press on an option button: the questions, then a run (left or middle
 // button) or the recording of a step (right button). `orderFree` is the order
 // choice "否", `orderYes` its "是" (a step records the latter).
+// False when a question was ended (nothing ran, nothing was offered to record).
 enum class Press { Apply, Record };
-void pressGroups(FilterSession& session, bool conflict, Press press, bool orderFree, bool orderYes);
-void pressSet(FilterSession& session, SetKind kind, Press press, bool orderFree, bool orderYes);
+bool pressGroups(FilterSession& session, bool conflict, Press press, bool orderFree, bool orderYes);
+bool pressSet(FilterSession& session, SetKind kind, Press press, bool orderFree, bool orderYes);
 void pressPoolExclusion(FilterSession& session, Press press);
 
 // --- the two filters that ask and run in one press and record nothing

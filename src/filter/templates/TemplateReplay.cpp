@@ -56,9 +56,11 @@ bool isSuperStep(int code)
 }
 
 // Why a digit-group step's 胆 cannot replay: a 胆 count or a 胆 digit that is
-// not a number would run the step without its 胆 or with a 胆 it never had. A
-// step recorded without a 胆 count has nothing to check. Empty when it can.
-QString unreadableDan(const QVariantMap& values)
+// not a number, or one the window never takes (a count above the game's
+// positions, a digit outside 0 to 9), would run the step without its 胆 or with
+// a 胆 no candidate can hold. A step recorded without a 胆 count has nothing to
+// check. Empty when it can.
+QString unreadableDan(const QVariantMap& values, int positions)
 {
     const QVariant danCount = values.value(QStringLiteral("dannum"));
     if (danCount.isNull())
@@ -66,19 +68,25 @@ QString unreadableDan(const QVariantMap& values)
     const QString count = danCount.toString();
     if (!Numbers::isNumber(count))
         return QStringLiteral("胆数“%1”不是数字，此步已跳过。").arg(count);
-    const double entries = std::clamp(std::floor(count.trimmed().toDouble()), 0.0, 10.0);
-    for (int j = 1; j <= int(entries); ++j) {
+    const double typed = count.trimmed().toDouble();
+    if (typed < 0 || typed > positions)
+        return QStringLiteral("胆数“%1”不在0~%2之间，此步已跳过。").arg(count).arg(positions);
+    for (int j = 1; j <= int(std::floor(typed)); ++j) {
         const QString column = QStringLiteral("dan%1").arg(j);
-        if (!wholeNumber(values, column))
+        const std::optional<int> digit = wholeNumber(values, column);
+        if (!digit)
             return QStringLiteral("第%1个胆“%2”不是数字，此步已跳过。").arg(j).arg(values.value(column).toString());
+        if (*digit < 0 || *digit > 9)
+            return QStringLiteral("第%1个胆“%2”不在0~9之间，此步已跳过。").arg(j).arg(values.value(column).toString());
     }
     return {};
 }
 
 // Why a digit-set or digit-group step cannot replay: its count, group size,
-// an entered number or a 胆 that is not a number would match nothing it recorded
-// and could remove every kept row. Empty when it can.
-QString unreadableInputs(const MobanTable::Step& step, bool groups)
+// an entered number or a 胆 that is not a number (or a 胆 the window never
+// takes) would match nothing it recorded and could remove every kept row. Empty
+// when it can.
+QString unreadableInputs(const MobanTable::Step& step, bool groups, int positions)
 {
     const QString count = step.values.value(QStringLiteral("sknum")).toString();
     if (!Numbers::isNumber(count))
@@ -91,7 +99,7 @@ QString unreadableInputs(const MobanTable::Step& step, bool groups)
         if (!wholeNumber(step.values, column))
             return QStringLiteral("第%1个数“%2”不是数字，此步已跳过。").arg(k).arg(step.values.value(column).toString());
     }
-    return groups ? unreadableDan(step.values) : QString();
+    return groups ? unreadableDan(step.values, positions) : QString();
 }
 
 } // namespace
@@ -115,7 +123,7 @@ bool replayStep(FilterSession& session, const MobanTable::Step& step, WindowInpu
     case SetConflict:
     case SetGeneration:
     case SetKeep:
-        if (const QString why = unreadableInputs(step, false); !why.isEmpty()) {
+        if (const QString why = unreadableInputs(step, false, session.positions()); !why.isEmpty()) {
             session.tell(StepCaption::controlCaption(step.code), why);
             return false;
         }
@@ -124,7 +132,7 @@ bool replayStep(FilterSession& session, const MobanTable::Step& step, WindowInpu
         return true;
     case ConflictGroups:
     case KeepGroups:
-        if (const QString why = unreadableInputs(step, true); !why.isEmpty()) {
+        if (const QString why = unreadableInputs(step, true, session.positions()); !why.isEmpty()) {
             session.tell(StepCaption::controlCaption(step.code), why);
             return false;
         }

@@ -56,7 +56,9 @@ TEST(ClassSums, WorkedExamples)
         {"no special number, a 4", withRules(contextFor(7), 9, false, 6), {0, 0, 0, 0, 0, 0, 4}, 0, 4, 0, 4},
         {"special position unticked", withRules(contextFor(7, {1, 2, 3, 4, 5, 6}), 9, true, 6),
          {1, 0, 0, 0, 0, 0, 6}, 1, 0, 0, 1},
-        {"special number in a six-position game", withRules(contextFor(6), 9, true, 4), {0, 0, 0, 0, 0, 3}, 3, 0, 0, 3},
+        {"special 0..4 in a six-position game, a 3", withRules(contextFor(6), 9, true, 4), {0, 0, 0, 0, 0, 3}, 3, 0, 3, 0},
+        {"special 0..4 in a five-position game, a 1", withRules(contextFor(5), 9, true, 4), {0, 0, 0, 0, 1}, 1, 0, 0, 1},
+        {"three positions have no special number", withRules(contextFor(3), 9, true, 4), {0, 0, 3}, 3, 0, 0, 3},
         // Digits beyond the game take no part.
         {"digits beyond the game", contextFor(3), {1, 2, 3, 9, 9, 9, 9}, 4, 2, 0, 6},
     };
@@ -130,11 +132,12 @@ TEST(ClassSums, MatchThePlainRuleOnRandomTables)
             return referenceSum(ctx, r, columns, [&](int d, int p) { return inClass(ctx, d, p); });
         };
     };
-    // The size rule written out: the special number splits at (max - 1) / 2, the
-    // first position of a five-position game with digits 0..6 at 3.
+    // The size rule written out: the special number of five to seven positions
+    // splits at (max - 1) / 2, the first position of a five-position game with
+    // digits 0..6 at 3.
     const auto small = [](const ConditionContext& ctx, int d, int p) {
         const GameRules& g = ctx.rules;
-        if (g.specialExists && g.positionCount == 7 && p == 7)
+        if (g.specialExists && g.positionCount >= 5 && p == g.positionCount)
             return 2 * d <= g.specialMax - 1;
         if (g.positionCount == 5 && g.firstPositionMax == 6 && p == 1)
             return d <= 3;

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "OptionWindowFixture.h"
+#include "filter/super/HistoryFilterSteps.h"
 #include "filter/super/HistoryFilters.h"
 #include "filter/templates/MobanTable.h"
 
@@ -82,13 +83,14 @@ TEST_F(HistoryFilterOptionsTest, CancelOrAnEmptyAnswerChangesNothing)
     press("Option27", Qt::RightButton);
     prompter.queueInput(QStringLiteral("abc"));
     prompter.queueAnswer(Prompter::Answer::Cancel);
-    press("Option26", Qt::LeftButton);
+    press("Option6", Qt::LeftButton);
     EXPECT_TRUE(t->sameContent(before));
     EXPECT_EQ(MobanTable::steps(Database::get(hub.store().connectionName())).size(), 0u);
-    // The last button pressed is the chosen one; every one pressed shows blue.
-    EXPECT_TRUE(option("Option26")->isChecked());
+    // The last button pressed is the chosen one; none whose question ended turns blue.
+    EXPECT_TRUE(option("Option6")->isChecked());
     EXPECT_FALSE(option("Option2")->isChecked());
-    EXPECT_TRUE(option("Option2")->styleSheet().contains(QStringLiteral("rgb(0,0,255)")));
+    for (const char* name : {"Option2", "Option27", "Option6"})
+        EXPECT_FALSE(option(name)->styleSheet().contains(QStringLiteral("rgb(0,0,255)"))) << name;
 }
 
 TEST_F(HistoryFilterOptionsTest, ARightPressRecordsTheStepWhenItsMenuItemIsChosen)
@@ -97,7 +99,7 @@ TEST_F(HistoryFilterOptionsTest, ARightPressRecordsTheStepWhenItsMenuItemIsChose
     const CandidateTable before = *t;
     prompter.queueInput(QStringLiteral("30"));
     prompter.queueMenuChoice(0);
-    press("Option5", Qt::RightButton);
+    press("Option6", Qt::RightButton);
     prompter.queueInput(QStringLiteral("2.5"));
     prompter.queueMenuChoice(std::nullopt); // dismissed
     press("Option9", Qt::RightButton);
@@ -107,7 +109,7 @@ TEST_F(HistoryFilterOptionsTest, ARightPressRecordsTheStepWhenItsMenuItemIsChose
 
     const auto steps = MobanTable::steps(Database::get(hub.store().connectionName()));
     ASSERT_EQ(steps.size(), 2u);
-    EXPECT_EQ(steps[0].code, 7);
+    EXPECT_EQ(steps[0].code, 8);
     EXPECT_EQ(steps[0].values.value(QStringLiteral("sknum")).toString(), QStringLiteral("30"));
     EXPECT_EQ(steps[1].code, 17);
     EXPECT_EQ(steps[1].values.value(QStringLiteral("sknum")).toString(), QStringLiteral("0"));
@@ -115,5 +117,35 @@ TEST_F(HistoryFilterOptionsTest, ARightPressRecordsTheStepWhenItsMenuItemIsChose
     EXPECT_TRUE(t->sameContent(before));
     // A right press leaves the window's choice as it was.
     EXPECT_FALSE(option("Option10")->isChecked());
-    EXPECT_FALSE(option("Option5")->isChecked());
+    EXPECT_FALSE(option("Option6")->isChecked());
+}
+
+// The same-k filters compare k positions: a game with fewer shows them greyed;
+// the whole number (same 7) compares every position any game has. A step that
+// reaches one anyway (a template of a larger game) removes nothing and says why.
+TEST_F(HistoryFilterOptionsTest, SameKFiltersPastTheGameAreGreyedAndSayWhy)
+{
+    const std::pair<const char*, int> sameK[] = {{"Option7", 2},  {"Option6", 3},  {"Option5", 4},
+                                                 {"Option26", 5}, {"Option28", 6}, {"Option27", 7}};
+    for (int n : {3, 4, 5, 7}) {
+        rules.positionCount = n;
+        picks = {};
+        for (int p = 0; p < n; ++p)
+            picks[size_t(p)] = {0, 1};
+        openWindow();
+        for (const auto& [name, k] : sameK)
+            EXPECT_EQ(option(name)->isEnabled(), k <= n || k == 7) << name << " in a game of " << n;
+        for (const char* name : {"Option2", "Option8", "Option9", "Option10"})
+            EXPECT_TRUE(option(name)->isEnabled()) << name;
+    }
+
+    rules.positionCount = 4;
+    FilterSession s(CandidateTableName::Zuhe, env);
+    s.build({std::vector<int>{0, 1, 2}, {0, 1, 2}, {0, 1, 2}, {0, 1, 2}}, 4);
+    const CandidateTable before = *s.table();
+    prompter.clear();
+    const HistoryFilterOutcome out = HistoryFilterSteps::run(s, HistoryFilterKind::Same5, QStringLiteral("0"), false);
+    EXPECT_FALSE(out.applied);
+    EXPECT_TRUE(s.table()->sameContent(before));
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("当前选号规则只有4位号码，无法使用此过滤。")});
 }

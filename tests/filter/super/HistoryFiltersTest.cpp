@@ -288,10 +288,15 @@ TEST(HistoryFilters, TableWithFewerDigitColumnsThanSeven)
     for (const HistoryFilterInfo& f : HistoryFilters::all()) {
         CandidateTable t = tableOf({QStringLiteral("12345"), QStringLiteral("86420")}, 5);
         const HistoryFilterOutcome out = run(t, f.kind, 5, draws, QStringLiteral("0"));
+        // Same 6 asks for more positions than the game has: refused, with why.
+        if (f.sameK == 6) {
+            EXPECT_FALSE(out.applied);
+            EXPECT_EQ(out.why, QStringLiteral("当前选号规则只有5位号码，无法使用此过滤。"));
+            EXPECT_TRUE(removedRows(t, 5).isEmpty());
+            continue;
+        }
         ASSERT_TRUE(out.applied) << f.caption;
-        // Same 6 asks for more positions than the game has.
-        const QStringList removed = f.sameK == 6 ? QStringList() : QStringList{QStringLiteral("12345")};
-        EXPECT_EQ(removedRows(t, 5), removed) << f.caption;
+        EXPECT_EQ(removedRows(t, 5), QStringList{QStringLiteral("12345")}) << f.caption;
     }
 }
 

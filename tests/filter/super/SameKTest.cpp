@@ -105,6 +105,14 @@ void compareWithDirect(std::mt19937& rng, K kind, int n, bool consecutive, size_
     }();
 
     const HistoryFilterOutcome out = run(t, kind, n, draws, count, consecutive);
+    // More positions than the game has: nothing is compared, and the filter says so.
+    if (HistoryFilters::info(kind).sameK > n && HistoryFilters::info(kind).sameK < 7) {
+        EXPECT_FALSE(out.applied);
+        EXPECT_EQ(out.why, QStringLiteral("当前选号规则只有%1位号码，无法使用此过滤。").arg(n));
+        for (size_t r = 0; r < t.rowCount(); ++r)
+            ASSERT_EQ(t.unslt(r), before[r]);
+        return;
+    }
     ASSERT_TRUE(out.applied) << out.why.toStdString();
     EXPECT_EQ(out.removed, e.removed);
     for (size_t r = 0; r < t.rowCount(); ++r) {
@@ -164,7 +172,7 @@ TEST(SameKFilters, WorkedExamples)
         {K::Same4, 7, false, {"1234567"}, {"1230567", "1234000"}, {"1230567", "1234000"}},
         // The four different digits of a draw in reverse order agree nowhere.
         {K::Same4, 4, false, {"1234"}, {"4321", "1234"}, {"1234"}},
-        // Fewer positions than k: nothing.
+        // Fewer positions than k: refused, nothing removed.
         {K::Same4, 3, false, {"123"}, {"123"}, {}},
         {K::Same6, 5, true, {"12345"}, {"12345"}, {}},
         // The whole number: every position of the game, with or without the tick.
@@ -181,7 +189,7 @@ TEST(SameKFilters, WorkedExamples)
                                         << c.consecutive << " " << c.candidates.join(',').toStdString());
         CandidateTable t = tableOf(c.candidates);
         const HistoryFilterOutcome out = run(t, c.kind, c.n, drawsOf(c.draws), QStringLiteral("0"), c.consecutive);
-        ASSERT_TRUE(out.applied);
+        EXPECT_EQ(out.applied, HistoryFilters::usable(c.kind, c.n));
         EXPECT_EQ(removedRows(t, c.n), c.removed);
     }
 }
@@ -205,7 +213,7 @@ TEST(SameKFilters, ReasonsAndSearchBounds)
     };
     const Case cases[] = {
         {K::Same2, "30", {"111", "222"}, 71, "历史同 2号过滤 检索 30 期"},
-        {K::Same4, "0", {}, 0, "历史同 4号过滤 检索 0 期"}, // three positions: no removal
+        {K::Same4, "0", {}, 0, "历史同 4号过滤 检索 0 期"}, // three positions: refused
         {K::Same3, "", {"111", "222"}, 0, "历史同 3号过滤 检索  期"},
         {K::Same3, "00", {"111", "222"}, 0, "历史同 3号过滤 检索 00 期"},
         // 2.5 searches the two latest: 0 0 0 and 2 2 2, not 1 1 1.
@@ -219,6 +227,11 @@ TEST(SameKFilters, ReasonsAndSearchBounds)
         SCOPED_TRACE(c.reason.toStdString());
         CandidateTable t = tableOf(candidates);
         const HistoryFilterOutcome out = run(t, c.kind, 3, draws, c.count);
+        if (!HistoryFilters::usable(c.kind, 3)) {
+            EXPECT_FALSE(out.applied);
+            EXPECT_TRUE(removedRows(t, 3).isEmpty());
+            continue;
+        }
         ASSERT_TRUE(out.applied);
         EXPECT_EQ(removedRows(t, 3), c.removed);
         EXPECT_EQ(out.startRow, c.startRow);

@@ -41,24 +41,25 @@ protected:
 TEST_F(SuperFilterStepsTest, GroupQuestionsAndTheirMessages)
 {
     SuperFilterState st;
-    // Count: 0 and 11 out of range, letters no number, 10 accepted (the prompt says 1~9).
+    // Count: 0 and 11 out of range, letters no number, 10 accepted.
     // Size with N = 4: 0 and 5 refused; numbers 3, 3 and -1 accepted, letters asked again;
-    // 胆 count 10 refused and OK starts over; then a full input with 胆 digits 0 and 7.
+    // 胆 count 10 refused (three positions) and OK starts over; then a full input with
+    // 胆 digits 0 and 7.
     answer({"0", "11", "abc", "4", "0", "5", "abc", "2", "3", "abc", "3", "-1", "2.5", "10"});
     prompter.queueAnswer(Prompter::Answer::Ok); // on the 胆 count's error: start over
     answer({"3", "2", "1", "5", "8", "2", "0", "12", "7"});
-    ASSERT_TRUE(askGroups(st, true));
+    ASSERT_TRUE(askGroups(st, true, 3));
     EXPECT_EQ(prompter.messages(),
               QStringList({"请输入1~10之间的数字", "请输入1~10之间的数字", "请输入数字", "请输入1~4之间的数字",
-                           "请输入1~4之间的数字", "请输入数字", "请输入数字", "请输入1~9之间的数字",
+                           "请输入1~4之间的数字", "请输入数字", "请输入数字", "请输入0~3之间的数字",
                            "请输入0~9之间的数字"}));
     const QStringList asked = prompts();
-    EXPECT_EQ(asked[0], "请输入相克数字的总数目，大小必须在1~9之间。");
+    EXPECT_EQ(asked[0], "请输入相克数字的总数目，大小必须在1~10之间。");
     EXPECT_EQ(asked[4], "请输入相克数字的分组每组数目，大小必须在1~4之间。");
     EXPECT_EQ(asked[8], "请输入第1个相克数");
     EXPECT_EQ(prompter.callsOf("input")[0].extra, "4");
     EXPECT_EQ(prompter.callsOf("input")[4].extra, "2");
-    EXPECT_EQ(asked.last(), "请输入第2个相克胆");
+    EXPECT_EQ(asked.last(), "请输入第2个相克胆，大小必须在0~9之间。");
     EXPECT_EQ(st.paramNum, "3");
     EXPECT_EQ(st.groupSize, 2);
     EXPECT_EQ((std::vector<int>(st.paramDigits.begin() + 1, st.paramDigits.begin() + 5)), (std::vector<int>{1, 5, 8, 0}));
@@ -70,17 +71,19 @@ TEST_F(SuperFilterStepsTest, GroupQuestionsAndTheirMessages)
     SuperFilterState keep;
     prompter.clear();
     answer({"2.5", "2", "3", "4", "0"});
-    ASSERT_TRUE(askGroups(keep, false));
+    ASSERT_TRUE(askGroups(keep, false, 3));
     EXPECT_EQ(prompts()[1], "请输入保留数字的分组每组数目，大小必须在1~2.5之间。");
     EXPECT_EQ(prompts().size(), 5);
     EXPECT_EQ(keep.paramNum, "2.5");
 
-    // Cancel on the 胆 count's error message ends the input.
-    SuperFilterState cancelled;
+    // Cancel on the 胆 count's error message ends the input and keeps what was held.
+    SuperFilterState cancelled = keep;
     answer({"2", "1", "3", "4", "abc"});
     prompter.queueAnswer(Prompter::Answer::Cancel);
-    EXPECT_FALSE(askGroups(cancelled, true));
-    EXPECT_EQ(cancelled.danCount, "abc");
+    EXPECT_FALSE(askGroups(cancelled, true, 3));
+    EXPECT_EQ(cancelled.danCount, keep.danCount);
+    EXPECT_EQ(cancelled.paramNum, keep.paramNum);
+    EXPECT_EQ(cancelled.paramDigits, keep.paramDigits);
 }
 
 TEST_F(SuperFilterStepsTest, SetQuestionsAndTheirMessages)
@@ -99,9 +102,57 @@ TEST_F(SuperFilterStepsTest, SetQuestionsAndTheirMessages)
     ASSERT_TRUE(askSet(rounded, 3));
     EXPECT_EQ(rounded.paramDigits[1], 2);
     EXPECT_EQ(rounded.paramDigits[2], 4);
-    answer({"4"}); // three positions: 4 is refused although the prompt says 1~7
+    answer({"4"}); // three positions: 4 is refused, as the prompt says
     EXPECT_FALSE(askSet(rounded, 3));
     EXPECT_EQ(prompter.messages().last(), "请输入1~3之间的数字");
+}
+
+// The counts a question takes are the ones it names, in games of three, four and
+// seven positions: what lies past them is refused with the same range.
+TEST_F(SuperFilterStepsTest, EveryQuestionNamesTheRangeItTakes)
+{
+    for (int n : {3, 4, 7}) {
+        SCOPED_TRACE(::testing::Message() << n << " positions");
+        rules.positionCount = n;
+        FilterSession s(CandidateTableName::Zuhe, env);
+        const QString most = QString::number(n);
+        const QString past = QString::number(n + 1);
+
+        // The digit set: n + 1 numbers refused, n taken.
+        prompter.clear();
+        prompter.queueInput(past);
+        prompter.queueInput(most);
+        for (int k = 1; k <= n; ++k)
+            prompter.queueInput(QString::number(k));
+        pressSet(s, SetKind::Keep, SuperFilterSteps::Press::Record, true, false); // menu dismissed
+        EXPECT_TRUE(prompts()[0].endsWith(QStringLiteral("请输入相生/相克数字的数目，大小必须在1~%1之间。").arg(n)));
+        EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("请输入1~%1之间的数字").arg(n)});
+        EXPECT_EQ(s.superFilters().paramNum, most);
+
+        // The digit groups: eleven numbers refused, ten taken; a 胆 count of n + 1
+        // refused (OK starts over), n taken; a 胆 digit of 10 refused, 9 taken.
+        prompter.clear();
+        answer({"11", "2", "2", "1", "2"});
+        prompter.queueInput(past);
+        prompter.queueAnswer(Prompter::Answer::Ok);
+        answer({"2", "2", "1", "2"});
+        prompter.queueInput(most);
+        answer({"10", "9"});
+        for (int k = 2; k <= n; ++k)
+            prompter.queueInput(QStringLiteral("0"));
+        pressGroups(s, false, SuperFilterSteps::Press::Record, true, false);
+        EXPECT_EQ(prompter.messages(),
+                  QStringList({"请输入1~10之间的数字", QStringLiteral("请输入0~%1之间的数字").arg(n), "请输入0~9之间的数字"}));
+        const QStringList asked = prompts();
+        EXPECT_EQ(asked[0], "请输入保留数字的总数目，大小必须在1~10之间。");
+        EXPECT_EQ(asked[5],
+                  QStringLiteral("请输入保留数字的总胆数目（每一组生克号中都必须出现的数字个数），大小必须在0~%1之间。"
+                                 "如果没有胆则此处填0。")
+                      .arg(n));
+        EXPECT_EQ(asked.last(), QStringLiteral("请输入第%1个保留胆，大小必须在0~9之间。").arg(n));
+        EXPECT_EQ(s.superFilters().danCount, most);
+        EXPECT_EQ(s.superFilters().danDigits[0], 9);
+    }
 }
 
 TEST_F(SuperFilterStepsTest, CancelOrAnEmptyAnswerAtAnyQuestionChangesNothing)

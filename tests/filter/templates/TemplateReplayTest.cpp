@@ -159,7 +159,15 @@ TEST_F(TemplateReplayTest, AReplayedTemplateGivesWhatTheDirectPressesGave)
     EXPECT_EQ(listings, presses);
     EXPECT_EQ(rowsOf(*fresh.table()), direct);
     EXPECT_EQ(rowsOf(*storedTable(CandidateTableName::Zuhe)), direct);
-    EXPECT_EQ(prompter.messages(), directMessages); // no question, only what the filters say
+    // No question; only the same 4 to 6, which a game of three positions cannot
+    // use, say why: once each when pressed, in one notice at the end of the replay.
+    const QString why = QStringLiteral("当前选号规则只有3位号码，无法使用此过滤。");
+    EXPECT_EQ(directMessages, QStringList({why, why, why}));
+    ASSERT_EQ(prompter.messages().size(), 1);
+    const QStringList told = prompter.messages()[0].split(QLatin1Char('\n'));
+    ASSERT_EQ(told.size(), 3);
+    for (const QString& line : told)
+        EXPECT_TRUE(line.endsWith(why)) << line.toStdString();
     EXPECT_TRUE(prompter.callsOf("input").empty());
 
     // The replay's steps are steps of their own: an undo takes back the last.
@@ -301,12 +309,12 @@ TEST_F(TemplateReplayTest, ADigitGroupStepReplaysWithTheDanDigitsItRecorded)
         FilterSession s(CandidateTableName::Zuhe, env);
         built(s);
         groupAnswers("0", {});
-        ASSERT_TRUE(askGroups(s.superFilters(), false));
+        ASSERT_TRUE(askGroups(s.superFilters(), false, s.positions()));
         applyGroups(s, false, true);
         withoutDan = rowsOf(*s.table());
         s.resetAll();
         groupAnswers("1", {"5"});
-        ASSERT_TRUE(askGroups(s.superFilters(), false));
+        ASSERT_TRUE(askGroups(s.superFilters(), false, s.positions()));
         ASSERT_TRUE(TemplateRecording::record(s, KeepGroups, groupColumns(s.superFilters(), false)));
         applyGroups(s, false, true);
         byHand = rowsOf(*s.table());
@@ -382,11 +390,22 @@ TEST_F(TemplateReplayTest, StepsThatCannotRunAreSkippedAndToldOnceAtTheEnd)
         // No draw held: each history step says why, naming itself.
         {9, {{"sknum", "3"}}, "模板第8步（历史同 2号过滤）："},
         {3, {{"sknum", "3"}}, "模板第9步（历史奇偶检索滤）："},
+        // A 胆 digit or 胆 count the window never takes (three positions here).
+        {KeepGroups, {{"sknum", "2"}, {"skzu", 2}, {"sk1", 1}, {"sk2", 2}, {"dannum", "1"}, {"dan1", 12}},
+         "模板第10步（保留号分组过滤）：第1个胆“12”不在0~9之间，此步已跳过。"},
+        {ConflictGroups, {{"sknum", "2"}, {"skzu", 2}, {"sk1", 1}, {"sk2", 2}, {"dannum", "2"}, {"dan1", 3}, {"dan2", -1}},
+         "模板第11步（相克号分组过滤）：第2个胆“-1”不在0~9之间，此步已跳过。"},
+        {KeepGroups, {{"sknum", "2"}, {"skzu", 2}, {"sk1", 1}, {"sk2", 2}, {"dannum", "11"}, {"dan1", 3}},
+         "模板第12步（保留号分组过滤）：胆数“11”不在0~3之间，此步已跳过。"},
+        {ConflictGroups, {{"sknum", "2"}, {"skzu", 2}, {"sk1", 1}, {"sk2", 2}, {"dannum", "-2"}},
+         "模板第13步（相克号分组过滤）：胆数“-2”不在0~3之间，此步已跳过。"},
+        {KeepGroups, {{"sknum", "2"}, {"skzu", 2}, {"sk1", 1}, {"sk2", 2}, {"dannum", "4"}, {"dan1", 3}},
+         "模板第14步（保留号分组过滤）：胆数“4”不在0~3之间，此步已跳过。"},
     };
     for (const auto& c : cases)
         ASSERT_TRUE(MobanTable::append(db, c.code, c.values));
     const TemplateReplay::Outcome out = TemplateReplay::replay(s, {});
-    EXPECT_EQ(out.skipped, 7);
+    EXPECT_EQ(out.skipped, int(std::size(cases)) - 2);
     EXPECT_EQ(rowsOf(*s.table()).kept, before.kept);
     // One message, a line for each step that could not run.
     ASSERT_EQ(prompter.messages().size(), 1);
