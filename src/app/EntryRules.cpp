@@ -47,7 +47,7 @@ int printSetupValue(const std::optional<QString>& answer, int current)
         return current;
     const double v = answer->trimmed().toDouble();
     const std::optional<int> n = Numbers::roundToInt16(v);
-    return n && *n >= 1 ? *n : current;
+    return n && *n >= 1 && *n <= GameRules::kMaxPicksPerLine ? *n : current;
 }
 
 } // namespace EntryRules

@@ -25,7 +25,7 @@ bool gridValueAccepted(const GameRules& rules, int column, int value, int row, i
 
 // Candidates per printed line after the print-setup question: a number rounded
 // half to even, kept as `current` for Cancel, text that is no number, or a result
-// outside 1 to 32767.
+// outside 1 to GameRules::kMaxPicksPerLine.
 int printSetupValue(const std::optional<QString>& answer, int current);
 
 } // namespace EntryRules

@@ -1,5 +1,7 @@
 #include "GameRulesMenu.h"
 
+#include <algorithm>
+
 #include <QAction>
 
 #include "AppState.h"
@@ -128,10 +130,17 @@ void GameRulesMenu::askPicksPerLine()
     // A stored value that is no usable number leaves the one in use.
     const int stored = SettingsStore::getInt(app, QStringLiteral("setup"), QStringLiteral("dayin"), current);
     if (stored >= 1 && stored <= 32767)
-        current = stored;
-    const std::optional<QString> answer = Prompter::instance().input(
-        QStringLiteral("请输入打印的时候每一行的注数"), QStringLiteral("打印设置"), QString::number(current));
+        current = std::min(stored, GameRules::kMaxPicksPerLine);
+    const QString range = QStringLiteral("1~%1").arg(GameRules::kMaxPicksPerLine);
+    const std::optional<QString> answer =
+        Prompter::instance().input(QStringLiteral("请输入打印的时候每一行的注数（%1）").arg(range),
+                                   QStringLiteral("打印设置"), QString::number(current));
     m_state.rules.picksPerLine = EntryRules::printSetupValue(answer, current);
+    // Cancel and an empty answer change nothing without a word; anything else not taken is told.
+    if (answer && !answer->trimmed().isEmpty() && EntryRules::printSetupValue(answer, 0) == 0)
+        Prompter::instance().message(
+            QStringLiteral("每一行的注数必须是%1之间的整数，打印设置没有改变。").arg(range), QStringLiteral("打印设置"),
+            Prompter::Buttons::Ok, Prompter::Icon::Warning);
     SettingsStore::save(app, QStringLiteral("setup"), QStringLiteral("dayin"),
                         QString::number(m_state.rules.picksPerLine));
     rulesUpdated();

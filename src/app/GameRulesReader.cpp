@@ -1,5 +1,7 @@
 #include "GameRulesReader.h"
 
+#include <algorithm>
+
 #include "UserFiles.h"
 #include "platform/SettingsStore.h"
 
@@ -11,7 +13,8 @@ GameRules readGameRules(const QString& userName)
         const int v = SettingsStore::getInt(app, QString::fromLatin1(section), QString::fromLatin1(key), def);
         return v >= lo && v <= hi ? v : def;
     };
-    r.picksPerLine = read("setup", "dayin", 6, 1, 32767);
+    // A longer line stored before the bound prints as the longest one allowed.
+    r.picksPerLine = std::min(read("setup", "dayin", 6, 1, 32767), GameRules::kMaxPicksPerLine);
     r.positionCount = read("Base", "Rulebit", 7, 3, 7);
     r.specialExists = SettingsStore::getBool(app, QStringLiteral("EspeSL"), QStringLiteral("Exist"), false);
     r.specialMax = read("Special", "Rule", 9, 1, 9);

@@ -210,11 +210,15 @@ void FilterWindow::buildTable()
     std::array<std::vector<int>, 7> picks;
     if (m_session->environment().picks)
         picks = m_session->environment().picks();
-    BuildProgress progress(this);
-    progress.show();
-    int k = 0;
-    auto t = m_session->build(picks, m_session->positions(), [&](int64_t, int64_t) { progress.step(++k); });
-    progress.hide();
+    std::shared_ptr<CandidateTable> t;
+    {
+        // A build that cannot be stored is told after the progress window has gone.
+        FilterSession::NoticeGathering notices(*m_session);
+        BuildProgress progress(this);
+        progress.show();
+        int k = 0;
+        t = m_session->build(picks, m_session->positions(), [&](int64_t, int64_t) { progress.step(++k); });
+    }
     m_candidates->listBuildPage(t);
 }
 

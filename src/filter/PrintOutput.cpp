@@ -1,8 +1,8 @@
 #include "PrintOutput.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
-#include <QSaveFile>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -12,21 +12,13 @@
 
 #include "PrintText.h"
 #include "frmPrint.h"
+#include "PrinterOutput.h"
 #include "platform/Prompter.h"
 
 namespace {
 
-bool writeAtomically(const QString& path, const QByteArray& content)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(content) != content.size())
-        return false;
-    return f.commit();
-}
-
-bool writeDocument(const QString& path, const PrintText& t)
+// The OpenDocument form, made in memory so that only a whole file is ever written.
+QByteArray documentContent(const PrintText& t)
 {
     QTextDocument doc;
     QTextCursor c(&doc);
@@ -39,8 +31,10 @@ bool writeDocument(const QString& path, const PrintText& t)
     c.insertText(t.heading + QStringLiteral("\n\n"), normal);
     for (const QString& line : t.lines)
         c.insertText(line + QLatin1Char('\n'), normal);
-    QTextDocumentWriter writer(path, "odf");
-    return writer.write(&doc);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QTextDocumentWriter writer(&buffer, "odf");
+    return writer.write(&doc) ? buffer.data() : QByteArray();
 }
 
 } // namespace
@@ -61,8 +55,23 @@ QString printCandidateList(const std::vector<std::array<signed char, 7>>& rows, 
     QDir().mkpath(userFolder);
     const QString txtPath = QDir(userFolder).filePath(QStringLiteral("Print.txt"));
     const QString odtPath = QDir(userFolder).filePath(QStringLiteral("Print.odt"));
-    const bool txtWritten = writeAtomically(txtPath, content);
-    if (writeDocument(odtPath, t) && prompter.openUrl(QUrl::fromLocalFile(odtPath)))
+    const QString txtCause = PrinterOutput::writeWhole(txtPath, content);
+    const bool txtWritten = txtCause.isEmpty();
+    const QByteArray document = documentContent(t);
+    const QString odtCause = document.isEmpty() ? QStringLiteral("读写出错") : PrinterOutput::writeWhole(odtPath, document);
+    const bool odtWritten = odtCause.isEmpty();
+    if (!txtWritten || !odtWritten) {
+        // The list still shows, in whatever can show it; the person knows the files are not new.
+        QStringList failed;
+        if (!txtWritten)
+            failed << QStringLiteral("Print.txt（%1）").arg(txtCause);
+        if (!odtWritten)
+            failed << QStringLiteral("Print.odt（%1）").arg(odtCause);
+        prompter.message(QStringLiteral("打印文件无法写入用户文件夹%1：%2。原有的打印文件没有改变。")
+                             .arg(QDir::toNativeSeparators(userFolder), failed.join(QStringLiteral("、"))),
+                         QStringLiteral("打印"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+    }
+    if (odtWritten && prompter.openUrl(QUrl::fromLocalFile(odtPath)))
         return text;
     if (txtWritten && prompter.openUrl(QUrl::fromLocalFile(txtPath)))
         return text;

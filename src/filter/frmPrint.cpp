@@ -1,6 +1,7 @@
 #include "frmPrint.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QApplication>
 #include <QClipboard>
@@ -8,12 +9,17 @@
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include "PrinterOutput.h"
+#include "platform/Prompter.h"
 
 frmPrint::frmPrint(const QString& text, QWidget* parent)
     : QDialog(parent)
@@ -25,11 +31,13 @@ frmPrint::frmPrint(const QString& text, QWidget* parent)
     m_edit = new QTextEdit(this);
     m_edit->setObjectName(QStringLiteral("RichTextBox1"));
     m_edit->setAcceptRichText(false);
-    m_edit->setPlainText(text);
+    m_edit->setLineWrapMode(QTextEdit::NoWrap);
     m_edit->setToolTip(QStringLiteral("可以用鼠标反键复制并粘贴到Word等文字处理软件中排版"));
     QFont f(QStringLiteral("Noto Serif CJK SC"));
     f.setPointSize(9);
     m_edit->setFont(f);
+    m_sourceText = text;
+    showPageLines(text);
     m_edit->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_edit, &QTextEdit::customContextMenuRequested, this, [this](const QPoint& pos) {
         QMenu menu(QStringLiteral("操作"), this);
@@ -63,86 +71,183 @@ QString frmPrint::text() const
     return m_edit->toPlainText();
 }
 
-void frmPrint::printTo(QPrinter* printer) const
+void frmPrint::showPageLines(const QString& text)
+{
+    QPrinter page(QPrinter::HighResolution);
+    m_edit->setPlainText(pageLines(text.split(QLatin1Char('\n')), m_edit->font(), &page).join(QLatin1Char('\n')));
+}
+
+bool frmPrint::printTo(QPrinter* printer) const
 {
     // The selected text alone only when the print dialog's range is the selection.
     const QString selected = printer->printRange() == QPrinter::Selection
         ? m_edit->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
         : QString();
-    printLines((selected.isEmpty() ? m_edit->toPlainText() : selected).split(QLatin1Char('\n')), m_edit->font(),
-               m_edit->palette().color(QPalette::Text), printer);
+    const QStringList lines = (selected.isEmpty() ? m_edit->toPlainText() : selected).split(QLatin1Char('\n'));
+    const QFont font = m_edit->font();
+    const QColor color = m_edit->palette().color(QPalette::Text);
+    const QString failure = PrinterOutput::print(
+        *printer, [&](QPagedPaintDevice& device) { return printLines(lines, font, color, &device); });
+    if (failure.isEmpty())
+        return true;
+    Prompter::instance().message(failure, QStringLiteral("打印"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+    return false;
 }
 
-void frmPrint::printLines(const QStringList& lines, const QFont& font, const QColor& color, QPrinter* printer)
+namespace {
+
+// Where the text stands: 2 cm from the paper's edges, or within the device's own
+// margins where they are wider. Painter coordinates start at the printable area.
+struct TextArea {
+    QRectF rect;
+    qreal margin = 0;
+};
+
+TextArea textArea(const QPagedPaintDevice& device)
+{
+    const int dpi = device.logicalDpiY();
+    const QPageLayout layout = device.pageLayout();
+    const QRectF paper = layout.fullRectPixels(dpi);
+    const QRectF printable = layout.paintRectPixels(dpi);
+    const qreal margin = dpi * 2.0 / 2.54;
+    return {paper.adjusted(margin, margin, -margin, -margin).intersected(printable).translated(-printable.topLeft()),
+            margin};
+}
+
+// `normal` at the smallest size a line may shrink to (its own size when that is smaller).
+QFont smallest(const QFont& normal, const QPaintDevice& device)
+{
+    QFont f = normal;
+    if (normal.pointSizeF() > 0)
+        f.setPointSizeF(std::min(normal.pointSizeF(), frmPrint::kMinimumPointSize));
+    else
+        f.setPixelSize(std::min(normal.pixelSize(), std::max(1, int(frmPrint::kMinimumPointSize * device.logicalDpiY() / 72))));
+    return f;
+}
+
+QString withoutTrailingSpace(QString line)
+{
+    while (!line.isEmpty() && line.back().isSpace())
+        line.chop(1);
+    return line;
+}
+
+// The candidates of a line, each with the blanks behind it: a candidate starts
+// at a "<" after a blank.
+QStringList candidatesOf(const QString& line)
+{
+    QStringList out;
+    qsizetype start = 0;
+    for (qsizetype i = 1; i < line.size(); ++i) {
+        if (line[i] == QLatin1Char('<') && line[i - 1].isSpace()) {
+            out << line.mid(start, i - start);
+            start = i;
+        }
+    }
+    out << line.mid(start);
+    return out;
+}
+
+} // namespace
+
+QStringList frmPrint::pageLines(const QStringList& lines, const QFont& font, QPagedPaintDevice* device)
+{
+    const qreal width = textArea(*device).rect.width();
+    const QFontMetricsF metrics(smallest(QFont(font, device), *device), device);
+    const auto fits = [&](const QString& line) { return metrics.horizontalAdvance(withoutTrailingSpace(line)) <= width; };
+    QStringList out;
+    for (const QString& line : lines) {
+        const QStringList candidates = candidatesOf(line);
+        const qsizetype count = candidates.size();
+        if (width <= 0 || count < 2 || fits(line)) {
+            out << line;
+            continue;
+        }
+        // The fewest lines whose shares of the candidates all fit.
+        const qsizetype atLeast = qsizetype(std::ceil(metrics.horizontalAdvance(line) / width));
+        for (qsizetype parts = std::max<qsizetype>(2, atLeast);; ++parts) {
+            const qsizetype share = (count + parts - 1) / parts;
+            QStringList broken;
+            bool allFit = true;
+            for (qsizetype first = 0; first < count && allFit; first += share) {
+                broken << candidates.mid(first, share).join(QString());
+                allFit = share == 1 || fits(broken.back());
+            }
+            if (allFit) {
+                out << broken;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+bool frmPrint::printLines(const QStringList& lines, const QFont& font, const QColor& color, QPagedPaintDevice* device)
 {
     QPainter painter;
-    if (!painter.begin(printer))
-        return;
-    // The text stands 2 cm from the paper's edges, or within the printer's own
-    // margins where they are wider. Painter coordinates start at the printable area.
-    const QRectF paper = printer->paperRect(QPrinter::DevicePixel);
-    const QRectF printable = printer->pageRect(QPrinter::DevicePixel);
-    const qreal margin = printer->resolution() * 2.0 / 2.54;
-    const QRectF area = paper.adjusted(margin, margin, -margin, -margin)
-                            .intersected(printable)
-                            .translated(-printable.topLeft());
+    if (!painter.begin(device))
+        return false;
+    const TextArea page = textArea(*device);
+    const QRectF area = page.rect;
     if (area.width() <= 0 || area.height() <= 0)
-        return;
+        return painter.end();
 
-    const QFont normal(font, printer);
-    const QFontMetricsF normalMetrics(normal, printer);
+    const QFont normal(font, device);
+    const QFontMetricsF normalMetrics(normal, device);
+    const QFont least = smallest(normal, *device);
+    const qreal leastSize = least.pointSizeF() > 0 ? least.pointSizeF() : qreal(least.pixelSize());
     const qreal step = normalMetrics.lineSpacing();
-    // A line is never wrapped: one that is wider than the page is printed in a
-    // smaller size of the font, so that a candidate is never split across lines.
+    // A line wider than the page at the normal size is printed smaller, down to
+    // the smallest size where it fits there (pageLines broke the longer ones).
     const auto fitted = [&](const QString& line) {
         QFont f = normal;
         qreal width = normalMetrics.horizontalAdvance(line);
         if (width <= area.width())
             return f;
         const bool points = normal.pointSizeF() > 0;
+        const bool fitsSmallest = QFontMetricsF(least, device).horizontalAdvance(line) <= area.width();
         qreal size = points ? normal.pointSizeF() : qreal(normal.pixelSize());
         size *= area.width() / width;
         for (int tries = 0; tries < 40; ++tries) {
+            if (fitsSmallest)
+                size = std::max(size, leastSize);
             if (points)
                 f.setPointSizeF(size);
             else
                 f.setPixelSize(std::max(1, int(size)));
-            width = QFontMetricsF(f, printer).horizontalAdvance(line);
-            if (width <= area.width())
+            width = QFontMetricsF(f, device).horizontalAdvance(line);
+            if (width <= area.width() || (fitsSmallest && size <= leastSize))
                 break;
             size *= 0.97;
         }
-        return f;
+        return fitsSmallest && width > area.width() ? least : f;
     };
 
     painter.setPen(color);
-    int page = 1;
-    const auto pageNumber = [&] {
+    int pageNumber = 1;
+    const auto drawPageNumber = [&] {
         painter.setFont(normal);
-        const QRectF below(area.left(), area.bottom(), area.width(), std::max(step, margin / 2));
-        painter.drawText(below, Qt::AlignRight | Qt::AlignVCenter, QString::number(page));
+        const QRectF below(area.left(), area.bottom(), area.width(), std::max(step, page.margin / 2));
+        painter.drawText(below, Qt::AlignRight | Qt::AlignVCenter, QString::number(pageNumber));
     };
     qreal y = area.top();
-    for (const QString& raw : lines) {
-        QString line = raw;
-        while (!line.isEmpty() && line.back().isSpace())
-            line.chop(1);
+    for (const QString& raw : pageLines(lines, font, device)) {
+        const QString line = withoutTrailingSpace(raw);
         if (y + step > area.bottom() + 0.5 && y > area.top()) {
-            pageNumber();
-            printer->newPage();
-            ++page;
+            drawPageNumber();
+            device->newPage();
+            ++pageNumber;
             y = area.top();
         }
         if (!line.isEmpty()) {
-            const QFont f = fitted(line);
-            painter.setFont(f);
+            painter.setFont(fitted(line));
             // Every line stands on the baseline of the normal size.
             painter.drawText(QPointF(area.left(), y + normalMetrics.ascent()), line);
         }
         y += step;
     }
-    pageNumber();
-    painter.end();
+    drawPageNumber();
+    return painter.end();
 }
 
 void frmPrint::printCommand()
@@ -163,6 +268,8 @@ void frmPrint::printCommand()
 void frmPrint::applyFont(const QFont& font, const QColor& color)
 {
     m_edit->setFont(font);
+    // The lines of the page in the new size; text the person changed is kept as changed.
+    showPageLines(m_edit->document()->isModified() ? m_edit->toPlainText() : m_sourceText);
     QPalette p = m_edit->palette();
     p.setColor(QPalette::Text, color);
     m_edit->setPalette(p);

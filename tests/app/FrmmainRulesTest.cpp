@@ -227,36 +227,46 @@ TEST_F(RulesMenuTest, DigitBaseAndFirstPositionItems)
     EXPECT_EQ(state.history.rules().digitBase, 0);
 }
 
-TEST_F(RulesMenuTest, PrintSetupRoundsHalfToEvenAndKeepsTheOldValueOtherwise)
+TEST_F(RulesMenuTest, PrintSetupTakesOneToThirtyRoundedHalfToEvenAndKeepsTheOldValueOtherwise)
 {
     Frmmain& m = open();
     // With nothing stored the question offers 6, and Cancel stores it.
     m.gameRulesMenu().askPicksPerLine();
     ASSERT_EQ(sp.callsOf(QStringLiteral("input")).size(), 1u);
     EXPECT_EQ(sp.callsOf(QStringLiteral("input"))[0].title, QStringLiteral("打印设置"));
-    EXPECT_EQ(sp.callsOf(QStringLiteral("input"))[0].text, QStringLiteral("请输入打印的时候每一行的注数"));
+    EXPECT_EQ(sp.callsOf(QStringLiteral("input"))[0].text, QStringLiteral("请输入打印的时候每一行的注数（1~30）"));
     EXPECT_EQ(sp.callsOf(QStringLiteral("input"))[0].extra, QStringLiteral("6"));
     EXPECT_EQ(setting("setup", "dayin"), QStringLiteral("6"));
 
     struct Case {
         std::optional<QString> answer;
         int expected;
+        bool refused; // told that the answer is not taken
     };
     const Case cases[] = {
-        {QStringLiteral("8"), 8},     {QStringLiteral("7.5"), 8},  {QStringLiteral("6.5"), 6},
-        {std::nullopt, 6},            {QStringLiteral(""), 6},     {QStringLiteral("abc"), 6},
-        {QStringLiteral("0"), 6},     {QStringLiteral("-3"), 6},   {QStringLiteral("40000"), 6},
-        {QStringLiteral(" 12 "), 12},
+        {QStringLiteral("8"), 8, false},    {QStringLiteral("7.5"), 8, false},  {QStringLiteral("6.5"), 6, false},
+        {std::nullopt, 6, false},           {QStringLiteral(""), 6, false},     {QStringLiteral("abc"), 6, true},
+        {QStringLiteral("0"), 6, true},     {QStringLiteral("-3"), 6, true},    {QStringLiteral("40000"), 6, true},
+        {QStringLiteral(" 12 "), 12, false}, {QStringLiteral("30"), 30, false}, {QStringLiteral("31"), 6, true},
+        {QStringLiteral("40"), 6, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer.value_or(QStringLiteral("<cancel>")).toStdString());
         sp.queueInput(QStringLiteral("6"));
         m.gameRulesMenu().askPicksPerLine();
+        sp.clear();
         sp.queueInput(c.answer);
         m.gameRulesMenu().askPicksPerLine();
         EXPECT_EQ(state.rules.picksPerLine, c.expected);
         EXPECT_EQ(setting("setup", "dayin"), QString::number(c.expected));
+        EXPECT_EQ(sp.messages(), c.refused ? QStringList{QStringLiteral("每一行的注数必须是1~30之间的整数，打印设置没有改变。")}
+                                           : QStringList{});
     }
+    // A longer line stored before the bound is offered as the longest allowed.
+    sp.clear();
+    setting("setup", "dayin", QStringLiteral("40"));
+    m.gameRulesMenu().askPicksPerLine();
+    EXPECT_EQ(sp.callsOf(QStringLiteral("input"))[0].extra, QStringLiteral("30"));
     // A stored value that is no number leaves the one in use as the question's default.
     sp.clear();
     setting("setup", "dayin", QStringLiteral("x"));

@@ -454,6 +454,7 @@ TEST(GameRulesReader, ValuesThatAreNoNumbersOrOutOfRangeReadAsDefaults)
         {"setup", "dayin", "x", &GameRules::picksPerLine, 6},
         {"setup", "dayin", "0", &GameRules::picksPerLine, 6},
         {"setup", "dayin", "4", &GameRules::picksPerLine, 4},
+        {"setup", "dayin", "40", &GameRules::picksPerLine, GameRules::kMaxPicksPerLine},
         {"Base", "Rulebit", "abc", &GameRules::positionCount, 7},
         {"Base", "Rulebit", "12", &GameRules::positionCount, 7},
         {"Base", "Rulebit", "5", &GameRules::positionCount, 5},

@@ -3,22 +3,110 @@
 // and a database that cannot even be opened is not told as damaged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSqlQuery>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QUuid>
 
 #include "FilterFixture.h"
 #include "SmallDisk.h"
 #include "filter/FilterWindow.h"
+#include "filter/PrintOutput.h"
+#include "filter/frmPrint.h"
 #include "filter/templates/MobanTable.h"
 #include "filter/templates/TemplateRecording.h"
 #include "filter/templates/TemplateReplay.h"
+#include "platform/QtPrompter.h"
 
 namespace {
 
 const QString kDiskFull = QStringLiteral("磁盘已满，此步没有执行。组号表仍是上一步的结果；请腾出磁盘空间后再做此步。");
+
+// A person at the screen, working in the window `home`, who answers any other
+// window in front only after `paceMs`, by clicking it through the window system:
+// a click on a window that another modal window blocks does nothing. Message
+// boxes get 确定; a progress window still up beside one is noted. A progress
+// window in front after that long stands in the way: it is noted and cancelled,
+// and a window that stays in front whatever is clicked is noted and closed, so
+// the test goes on.
+class ClickingPerson : public QObject {
+public:
+    ClickingPerson(QWidget* home, int paceMs) : m_home(home), m_paceMs(paceMs)
+    {
+        connect(&m_tick, &QTimer::timeout, this, [this] { look(); });
+        m_tick.start(20);
+        m_since.start();
+        m_stuck.start();
+    }
+
+    QStringList told;     // texts of the message boxes answered, in order
+    QStringList problems; // what kept the person from going on
+
+private:
+    static void click(QWidget* target)
+    {
+        QWidget* top = target->window();
+        QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, target->mapTo(top, target->rect().center()));
+    }
+
+    void look()
+    {
+        QWidget* front = QApplication::activeModalWidget();
+        if (front != m_facing) {
+            m_facing = front;
+            m_since.restart();
+            m_stuck.restart();
+        }
+        if (!front || front == m_home || m_since.elapsed() < m_paceMs)
+            return;
+        m_since.restart();
+        if (auto* progress = qobject_cast<QProgressDialog*>(front)) {
+            problems << QStringLiteral("a progress window stood in front: ") + progress->labelText();
+            if (auto* cancel = progress->findChild<QPushButton*>())
+                click(cancel);
+        } else if (auto* box = qobject_cast<QMessageBox*>(front)) {
+            if (m_answered != box) {
+                m_answered = box;
+                told << box->text();
+                // A progress window still up stands over the message or blocks it.
+                for (QWidget* window : QApplication::topLevelWidgets())
+                    if (auto* progress = qobject_cast<QProgressDialog*>(window); progress && progress->isVisible())
+                        problems << QStringLiteral("a progress window stayed up with the message: ")
+                                        + progress->labelText();
+            }
+            QAbstractButton* ok = box->button(QMessageBox::Ok);
+            click(ok ? ok : box->buttons().value(0));
+        }
+        if (m_stuck.elapsed() > 3 * m_paceMs && QApplication::activeModalWidget() == front) {
+            problems << QStringLiteral("could not answer ") + QString::fromLatin1(front->metaObject()->className());
+            if (auto* dialog = qobject_cast<QDialog*>(front))
+                dialog->reject();
+        }
+    }
+
+    QWidget* m_home;
+    int m_paceMs;
+    QTimer m_tick;
+    QElapsedTimer m_since;
+    QElapsedTimer m_stuck;
+    QPointer<QWidget> m_facing;
+    QPointer<QWidget> m_answered;
+};
 
 class FullDiskTest : public FilterFixture {
 protected:
@@ -165,6 +253,168 @@ TEST_F(FullDiskTest, AReplayStopsAtTheFirstStepThatCannotBeStored)
     // Each inversion done stays done: an odd number keeps the one row removed by hand.
     EXPECT_EQ(t->keptCount(), out.replayed % 2 == 1 ? 1u : 9999u);
     EXPECT_TRUE(stored(CandidateTableName::Zuhe)->sameContent(*t));
+}
+
+// In the window, a replay long enough to show its progress window, stopped by a
+// full disk: its message comes in front and is answered by a click through the
+// window system, as a person answers it; no progress window stays over it.
+TEST_F(FullDiskTest, AReplayStoppedByAFullDiskEndsWithAMessageThePersonCanClick)
+{
+    rules.positionCount = 4;
+    for (int p = 0; p < 4; ++p)
+        picks[size_t(p)] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    FilterWindow w(FilterWindowConfig::forInstance(QStringLiteral("GAgan")), env);
+    w.load();
+    w.show();
+    w.activateWindow();
+    QCoreApplication::processEvents();
+    constexpr int kSteps = 80;
+    QSqlDatabase db = candidates();
+    for (int i = 0; i < kSteps; ++i)
+        ASSERT_TRUE(MobanTable::append(db, TemplateRecording::kInvertAllStep, {}));
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")); // room for the replay's own writes
+    // The disk fills while the replay runs: each write takes a while, and the
+    // first one after the progress window has shown itself finds the disk full.
+    const auto progressShown = [] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(),
+                           [](QWidget* window) { return qobject_cast<QProgressDialog*>(window) && window->isVisible(); });
+    };
+    bool filled = false;
+    CandidateStore::setWriteFailureHook([&](const QString&, qsizetype) {
+        if (!filled && !progressShown())
+            QThread::msleep(20);
+        filled = filled || progressShown();
+        return filled;
+    });
+    auto* replay = w.findChild<QPushButton*>(QStringLiteral("Command9"));
+    ASSERT_NE(replay, nullptr);
+
+    QtPrompter screen;
+    Prompter::install(&screen);
+    ClickingPerson person(&w, 1000);
+    replay->click();
+    Prompter::install(&prompter);
+    CandidateStore::setWriteFailureHook({});
+
+    EXPECT_TRUE(person.problems.isEmpty()) << person.problems.join(QStringLiteral("; ")).toStdString();
+    ASSERT_EQ(person.told.size(), 1) << person.told.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(filled) << "the replay never showed its progress window";
+    EXPECT_TRUE(person.told[0].contains(kDiskFull)) << person.told[0].toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), &w);
+    for (QProgressDialog* progress : w.findChildren<QProgressDialog*>())
+        EXPECT_FALSE(progress->isVisible());
+    EXPECT_TRUE(stored(CandidateTableName::Zuhe)->sameContent(*w.table()));
+}
+
+// Printing to a PDF on a full disk, or where no file can be made: told once with
+// its cause, no file left, an older print at that path unchanged; with room
+// again the same print is written.
+TEST_F(FullDiskTest, APrintToAFileThatCannotBeWrittenIsToldAndLeavesNoFile)
+{
+    frmPrint preview(QStringLiteral("<01>1 2 3   <02>4 5 6\n<03>7 8 9"));
+    const QString folder = disk->path();
+    const QString older = folder + QStringLiteral("/older.pdf");
+    const QByteArray olderContent("an older print");
+    TestEnv::writeFile(older, olderContent);
+    const QString notAFolder = folder + QStringLiteral("/not-a-folder");
+    TestEnv::writeFile(notAFolder, "x");
+    struct Case {
+        const char* name;
+        QString path;
+        bool fullDisk; // needs a disk of its own, filled
+        QString cause;
+    };
+    const Case cases[] = {
+        {"a new file on a full disk", folder + QStringLiteral("/new.pdf"), true, QStringLiteral("磁盘已满")},
+        {"an older file on a full disk", older, true, QStringLiteral("磁盘已满")},
+        {"a folder that is a file", notAFolder + QStringLiteral("/p.pdf"), false, QStringLiteral("读写出错")},
+    };
+    const auto print = [&](const QString& path) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        preview.printTo(&printer);
+    };
+    if (disk->mounted())
+        disk->fillLeaving(4096);
+    const QStringList filesBefore = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    for (const Case& c : cases) {
+        if (c.fullDisk && !disk->mounted())
+            continue; // no disk of its own to fill: the case without one still runs
+        SCOPED_TRACE(c.name);
+        prompter.clear();
+        print(c.path);
+        ASSERT_EQ(prompter.messages().size(), 1);
+        EXPECT_TRUE(prompter.messages()[0].contains(c.cause)) << prompter.messages()[0].toStdString();
+        EXPECT_TRUE(prompter.messages()[0].contains(QFileInfo(c.path).fileName()));
+        if (c.path == older) {
+            EXPECT_EQ(TestEnv::readFile(older), olderContent);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(c.path));
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), filesBefore);
+    }
+    if (!disk->mounted())
+        return;
+    disk->empty();
+    for (const Case& c : cases) {
+        if (!c.fullDisk)
+            continue;
+        SCOPED_TRACE(c.name);
+        prompter.clear();
+        print(c.path);
+        EXPECT_TRUE(prompter.messages().isEmpty());
+        EXPECT_TRUE(TestEnv::readFile(c.path).startsWith("%PDF"));
+        EXPECT_GT(QFileInfo(c.path).size(), 1000);
+    }
+}
+
+// The filter window's "打印预览" on a full disk: the older print files stay as
+// they were and no empty one is left, the person is told why, and the list shows
+// in the program's own preview; with room again both files are written.
+TEST_F(FullDiskTest, PrintingTheListOnAFullDiskKeepsTheOlderFilesAndSaysWhy)
+{
+    // Without a disk of its own, a file in place of the user's folder stops the writes.
+    const QString folder = disk->mounted() ? disk->path() + QStringLiteral("/user")
+                                           : disk->path() + QStringLiteral("/not-a-folder/user");
+    if (disk->mounted()) {
+        QDir().mkpath(folder);
+        TestEnv::writeFile(folder + QStringLiteral("/Print.txt"), "an older print");
+        disk->fillLeaving(0);
+    } else {
+        TestEnv::writeFile(disk->path() + QStringLiteral("/not-a-folder"), "x");
+    }
+    const QStringList filesBefore = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    const std::vector<std::array<signed char, 7>> rows{{1, 2, 3, -1, -1, -1, -1}, {4, 5, 6, -1, -1, -1, -1}};
+    printCandidateList(rows, 3, 6, 2026001, folder, nullptr);
+
+    ASSERT_EQ(prompter.messages().size(), 1);
+    const QString told = prompter.messages()[0];
+    const QString cause = disk->mounted() ? QStringLiteral("磁盘已满") : QStringLiteral("读写出错");
+    EXPECT_TRUE(told.contains(QStringLiteral("Print.txt（") + cause)) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Print.odt（") + cause)) << told.toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), filesBefore);
+    if (disk->mounted()) {
+        EXPECT_EQ(TestEnv::readFile(folder + QStringLiteral("/Print.txt")), QByteArray("an older print"));
+    }
+    EXPECT_TRUE(prompter.callsOf(QStringLiteral("url")).empty()) << "an older file was opened as the new print";
+    frmPrint* shown = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* preview = qobject_cast<frmPrint*>(window); preview && preview->isVisible())
+            shown = preview;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->text().contains(QStringLiteral("<2>4 5 6")));
+    delete shown;
+    if (!disk->mounted())
+        return;
+
+    disk->empty();
+    prompter.clear();
+    printCandidateList(rows, 3, 6, 2026001, folder, nullptr);
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
+    EXPECT_TRUE(TestEnv::readFile(folder + QStringLiteral("/Print.txt")).startsWith("购买期数:2026002"));
+    EXPECT_GT(QFileInfo(folder + QStringLiteral("/Print.odt")).size(), 0);
 }
 
 // A disk too full for the candidate database's own tables: the window says the

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QLabel>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -17,6 +16,7 @@
 #include "filter/templates/StepCaption.h"
 #include "platform/BusyCursor.h"
 #include "platform/Database.h"
+#include "platform/StepProgress.h"
 
 namespace {
 
@@ -125,18 +125,17 @@ void TemplatePanel::deleteLastStep()
 void TemplatePanel::replayTemplate()
 {
     BusyCursor busy;
-    // Cancel stops between two steps; every step done stays done.
-    QProgressDialog progress(QStringLiteral("过滤模板调用过滤"), QStringLiteral("取消"), 0, 1, window());
-    progress.setObjectName(QStringLiteral("replayProgress"));
-    progress.setWindowTitle(QStringLiteral("过滤模板调用过滤"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    const TemplateReplay::Outcome out = TemplateReplay::replay(
-        m_session, m_windowInputs ? m_windowInputs() : TemplateReplay::WindowInputs{}, [&progress](int done, int total) {
-            progress.setMaximum(total);
-            progress.setValue(done);
-            return !progress.wasCanceled();
-        });
+    TemplateReplay::Outcome out;
+    {
+        // What the replay tells at its end is told after its progress window has
+        // gone, however the replay ended: the window-modal progress window would
+        // block the message.
+        FilterSession::NoticeGathering notices(m_session);
+        // Cancel stops between two steps; every step done stays done.
+        StepProgress progress(window(), QStringLiteral("replayProgress"), QStringLiteral("过滤模板调用过滤"), 500);
+        out = TemplateReplay::replay(m_session, m_windowInputs ? m_windowInputs() : TemplateReplay::WindowInputs{},
+                                     [&progress](int done, int total) { return progress.step(done, total); });
+    }
     emit replayed(out);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QPageSize>
 #include <QPrinter>
@@ -7,7 +8,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTextEdit>
 
 #include "filter/PrintText.h"
@@ -22,6 +26,44 @@ QString pdfText(const QString& pdf)
     extract.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {QStringLiteral("-layout"), pdf, "-"});
     extract.waitForFinished(30000);
     return QString::fromUtf8(extract.readAllStandardOutput());
+}
+
+struct PrintedWord {
+    QString text;
+    QRectF box; // in points
+};
+
+// The words of a PDF with their boxes, as the PDF text tool finds them.
+std::vector<PrintedWord> pdfWords(const QString& pdf)
+{
+    QProcess extract;
+    extract.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {QStringLiteral("-bbox"), pdf, "-"});
+    extract.waitForFinished(30000);
+    const QString html = QString::fromUtf8(extract.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    std::vector<PrintedWord> out;
+    for (auto m = word.globalMatch(html); m.hasNext();) {
+        const QRegularExpressionMatch w = m.next();
+        out.push_back({w.captured(5), QRectF(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
+                                             QPointF(w.captured(3).toDouble(), w.captured(4).toDouble()))});
+    }
+    return out;
+}
+
+// The candidate numbers of each line that holds candidates, in order.
+std::vector<std::vector<int>> candidateNumbersByLine(const QStringList& lines)
+{
+    static const QRegularExpression tag(QStringLiteral("<(\\d+)>"));
+    std::vector<std::vector<int>> out;
+    for (const QString& line : lines) {
+        std::vector<int> numbers;
+        for (auto m = tag.globalMatch(line); m.hasNext();)
+            numbers.push_back(m.next().captured(1).toInt());
+        if (!numbers.empty())
+            out.push_back(numbers);
+    }
+    return out;
 }
 
 } // namespace
@@ -121,7 +163,72 @@ TEST(PrintPreview, ACandidateIsNeverSplitAcrossPrintedLines)
             }
             for (int k = 1; k <= count; ++k)
                 EXPECT_EQ(seen[size_t(k)], 1) << "<" << k << ">";
-            EXPECT_EQ(candidateLines, (count + perLine - 1) / perLine);
+            // A line that would print below the smallest size is broken, between candidates.
+            EXPECT_GE(candidateLines, (count + perLine - 1) / perLine);
+            EXPECT_EQ(size_t(candidateLines), candidateNumbersByLine(preview.text().split(QLatin1Char('\n'))).size());
+        }
+    }
+}
+
+
+// Up to 40 candidates a line: the page never holds text below 7 points; a line
+// that would need less is broken between candidates, and the preview shows the
+// very lines the page holds, none of them wrapped on the screen.
+TEST(PrintPreview, LinesShrinkToSevenPointsAtMostAndThePreviewShowsThePrintedLines)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        << "poppler-utils is installed by the project's install script";
+    QTemporaryDir dir;
+    const int count = 120;
+    for (const int positions : {3, 7}) {
+        std::vector<std::array<signed char, 7>> candidates(count);
+        for (int i = 0; i < count; ++i)
+            for (int p = 0; p < 7; ++p)
+                candidates[size_t(i)][size_t(p)] = static_cast<signed char>(p < positions ? (i + p) % 10 : -1);
+        for (const int perLine : {6, 12, 40}) {
+            SCOPED_TRACE(QStringLiteral("%1 digits, %2 a line").arg(positions).arg(perLine).toStdString());
+            const PrintText text = buildPrintText(candidates, positions, perLine, 2026001,
+                                                  QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+            frmPrint preview(QString::fromUtf8(printFileContent(text)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            preview.show();
+            QCoreApplication::processEvents();
+            auto* edit = preview.findChild<QTextEdit*>(QStringLiteral("RichTextBox1"));
+            ASSERT_NE(edit, nullptr);
+            // On the screen every line of the box is one line: nothing wraps inside a candidate.
+            for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next()) {
+                ASSERT_NE(b.layout(), nullptr);
+                EXPECT_LE(b.layout()->lineCount(), 1) << b.text().toStdString();
+            }
+            const std::vector<std::vector<int>> shown = candidateNumbersByLine(preview.text().split(QLatin1Char('\n')));
+
+            const QString pdf = dir.filePath(QStringLiteral("p%1-%2.pdf").arg(positions).arg(perLine));
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            ASSERT_TRUE(preview.printTo(&printer));
+            const std::vector<std::vector<int>> printed = candidateNumbersByLine(pdfText(pdf).split(QLatin1Char('\n')));
+            EXPECT_EQ(shown, printed);
+            size_t total = 0;
+            for (const auto& line : printed) {
+                EXPECT_LE(line.size(), size_t(perLine));
+                total += line.size();
+            }
+            EXPECT_EQ(total, size_t(count));
+            // Lines are broken only as far as needed: a line of the list makes at
+            // most as many printed lines as its candidates need at 7 points.
+            if (perLine == 6)
+                EXPECT_EQ(printed.size(), size_t((count + perLine - 1) / perLine));
+            else
+                EXPECT_GE(printed.size(), size_t((count + perLine - 1) / perLine));
+
+            const std::vector<PrintedWord> words = pdfWords(pdf);
+            ASSERT_FALSE(words.empty());
+            qreal lowest = 1e9;
+            for (const PrintedWord& w : words)
+                if (w.text.startsWith(QStringLiteral("&lt;")))
+                    lowest = std::min(lowest, w.box.height());
+            // A word's box is about as high as its font's size.
+            EXPECT_GE(lowest, 0.9 * frmPrint::kMinimumPointSize);
         }
     }
 }
