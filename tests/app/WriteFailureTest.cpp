@@ -35,15 +35,6 @@ namespace {
 
 const QString kSetting = QStringLiteral("过滤设置一");
 
-// Rows of a command whose fix for these conditions has not come in yet: they are
-// skipped, saying why.
-std::function<QString(Condition)> awaiting(const char* why, std::vector<Condition> conditions)
-{
-    return [why, conditions](Condition c) {
-        return std::find(conditions.begin(), conditions.end(), c) != conditions.end() ? QString::fromUtf8(why) : QString();
-    };
-}
-
 void buildTable(Bench& b)
 {
     FilterSession s(CandidateTableName::Zuhe, b.env);
@@ -416,8 +407,14 @@ std::vector<Command> downloadAndPrintCommands()
              }
          },
          true, {}, Bench::Mode::Filter, historyDb,
-         awaiting("a download that cannot be stored is still told as a network failure",
-                  {Condition::NoSpace, Condition::FewKB, Condition::ReadOnlyFolder, Condition::Locked})},
+         [](Condition c) {
+             if (c == Condition::ReadOnlyFolder)
+                 return QStringLiteral("a swap refused by a read-only user folder still stores the server choice "
+                                       "in the user's settings");
+             if (c == Condition::Locked)
+                 return QStringLiteral("the swap still replaces a history database another program holds locked");
+             return QString();
+         }},
         {"printing to a PDF file", {}, [](Bench&) { return Paths::dataRoot(); },
          [](Bench&) {
              frmPrint preview(QStringLiteral("<01>1 2 3\n<02>4 5 6\n<03>7 8 9"));
@@ -431,9 +428,7 @@ std::vector<Command> downloadAndPrintCommands()
          [](Bench&, bool completed) {
              EXPECT_EQ(QFileInfo::exists(printedFile()), completed) << "an empty or cut file left behind";
          },
-         false, {Condition::FewHundredKB, Condition::Locked}, Bench::Mode::Filter, {},
-         awaiting("printing to a file that cannot be written still says nothing and leaves the file",
-                  {Condition::NoSpace, Condition::FewKB, Condition::ReadOnlyFolder})},
+         false, {Condition::FewHundredKB, Condition::Locked}},
     };
 }
 
