@@ -359,6 +359,7 @@ DatabaseResult downloadHistoryDatabase(const DatabaseContext& ctx)
 
     QString base;
     int index = 0;
+    bool chosenFromList = false;
     // A stored name is offered only when it is one of the list: the settings file
     // can be edited by hand, and the name becomes an address and a file name.
     if (listIndex(stored) >= 0 && ask(QStringLiteral("您将更新的历史号码文件：") + stored)) {
@@ -370,8 +371,7 @@ DatabaseResult downloadHistoryDatabase(const DatabaseContext& ctx)
             return result;
         base = choice.name;
         index = choice.index;
-        SettingsStore::save(ctx.settingsApp, section, QStringLiteral("SelectHst"), base);
-        SettingsStore::save(ctx.settingsApp, section, QStringLiteral("Selectint"), QString::number(index));
+        chosenFromList = true;
     }
     result.base = base;
     result.index = index;
@@ -444,8 +444,13 @@ DatabaseResult downloadHistoryDatabase(const DatabaseContext& ctx)
         ctx.closeDatabases();
 
     // Keep the replaced database, then put the download in its place in one step.
+    // A database another program holds is not pulled away from under it.
     const QString backup = backupPath(ctx.mainDbPath);
-    QString swapCause = QFileInfo::exists(ctx.mainDbPath) ? copyWhole(ctx.mainDbPath, backup) : QString();
+    QString swapCause;
+    if (Database::lockedByAnother(ctx.mainDbPath))
+        swapCause = Database::causeText(Database::WriteFailure::Locked);
+    else if (QFileInfo::exists(ctx.mainDbPath))
+        swapCause = copyWhole(ctx.mainDbPath, backup);
     if (swapCause.isEmpty()) {
         // Journal files left beside the old database would be played into the new one.
         for (const char* suffix : {"-journal", "-wal", "-shm"})
@@ -481,6 +486,14 @@ DatabaseResult downloadHistoryDatabase(const DatabaseContext& ctx)
                            .arg(why, QDir::toNativeSeparators(backup)),
             appTitle(), Prompter::Buttons::Ok, Prompter::Icon::Critical);
         return result;
+    }
+
+    // The list's answer is remembered only with the history it brought in: a
+    // failed download leaves the person's settings as they were. Like the short
+    // copy below, a choice that cannot be remembered is passed over.
+    if (chosenFromList) {
+        SettingsStore::save(ctx.settingsApp, section, QStringLiteral("SelectHst"), base);
+        SettingsStore::save(ctx.settingsApp, section, QStringLiteral("Selectint"), QString::number(index));
     }
 
     // A short copy that cannot be rebuilt is passed over, as the other steps

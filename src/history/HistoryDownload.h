@@ -76,7 +76,8 @@ struct DatabaseContext {
     QString userFolder;       // where the download is saved (base + ".mdb")
     QString mainDbPath;       // the user's main database, replaced on success
     QString candidateDbPath;  // its short copy of `fig` is rebuilt from the download
-    QString settingsApp;      // "OV" + user: "Initial"/"SelectHst" and "Initial"/"Selectint"
+    QString settingsApp;      // "OV" + user: "Initial"/"SelectHst" and "Initial"/"Selectint",
+                              // a new choice from the list written only once Replaced
     HistoryStore* store = nullptr; // marked not loaded and its analysis stale after a swap
     // Closes every connection to the user's databases before the swap (the main
     // window closes HistoryDb, CandDb and dbSave and drops the store's handles).
@@ -95,7 +96,8 @@ struct DatabaseResult {
                        // tried); message shown, a saving failure with its cause
         Declined,      // the person did not confirm; the download stays in the user folder
         ReplaceFailed, // the databases were closed but the file could not be swapped in (it is
-                       // removed), or did not pass the checks in its place and the previous
+                       // removed; another program holding the main database refuses the swap
+                       // too), or did not pass the checks in its place and the previous
                        // one was put back: the previous main database is in place; message
                        // shown with the cause
         Replaced       // the download is the user's main database now

@@ -400,6 +400,11 @@ WriteFailure failureOfWrite(const QSqlDatabase& db)
     return WriteFailure::Other;
 }
 
+bool lockedByAnother(const QString& path)
+{
+    return QFileInfo(path).isFile() && probeWrite(path, true) == WriteFailure::Locked;
+}
+
 QString causeOfWrite(const QSqlDatabase& db)
 {
     const WriteFailure failure = failureOfWrite(db);

@@ -73,6 +73,10 @@ QString causeOf(WriteFailure failure);
 // program holding the file). The driver's words follow "读写出错" otherwise.
 WriteFailure failureOfWrite(const QSqlDatabase& db);
 QString causeOfWrite(const QSqlDatabase& db);
+// True when another connection holds the database file against writing right
+// now, as a connection of its own finds at once (no wait). Only meaningful with
+// this program's own connections to the file closed.
+bool lockedByAnother(const QString& path);
 
 // A transaction that rolls back unless committed. A failed commit leaves its own
 // error as the connection's last error: SQLite may have rolled back already (a

@@ -406,15 +406,7 @@ std::vector<Command> downloadAndPrintCommands()
                  EXPECT_EQ(storedDraws(b), 40);
              }
          },
-         true, {}, Bench::Mode::Filter, historyDb,
-         [](Condition c) {
-             if (c == Condition::ReadOnlyFolder)
-                 return QStringLiteral("a swap refused by a read-only user folder still stores the server choice "
-                                       "in the user's settings");
-             if (c == Condition::Locked)
-                 return QStringLiteral("the swap still replaces a history database another program holds locked");
-             return QString();
-         }},
+         true, {}, Bench::Mode::Filter, historyDb},
         {"printing to a PDF file", {}, [](Bench&) { return Paths::dataRoot(); },
          [](Bench&) {
              frmPrint preview(QStringLiteral("<01>1 2 3\n<02>4 5 6\n<03>7 8 9"));

@@ -655,9 +655,10 @@ TEST_F(HistoryDownloadTest, StoredNameOutsideTheListIsNeverUsed)
         EXPECT_FALSE(p.contains(QStringLiteral(".."))) << p.toStdString();
     EXPECT_EQ(server.requests().value(0), HistoryDownload::databasePath(base));
     EXPECT_EQ(r.status, HistoryDownload::DatabaseResult::Failed); // the service has nothing for it
-    // The list's answer was stored before the transfer and stays.
-    EXPECT_EQ(SettingsStore::get(kApp, QStringLiteral("Initial"), QStringLiteral("SelectHst")), base);
-    EXPECT_EQ(SettingsStore::get(kApp, QStringLiteral("Initial"), QStringLiteral("Selectint")), QStringLiteral("4"));
+    // A download that failed leaves the settings as they were: the list's answer
+    // is remembered only with a history it brought in.
+    EXPECT_EQ(SettingsStore::get(kApp, QStringLiteral("Initial"), QStringLiteral("SelectHst")), QStringLiteral("../../新用户1"));
+    EXPECT_EQ(SettingsStore::get(kApp, QStringLiteral("Initial"), QStringLiteral("Selectint")), QStringLiteral("3"));
 
     // A list closed without any choice in the run gives no name: nothing is fetched or stored.
     SettingsStore::save(kApp, QStringLiteral("Initial"), QStringLiteral("SelectHst"), QString());
