@@ -3,9 +3,9 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "history/HistoryText.h"
+#include "platform/Database.h"
 #include "platform/Paths.h"
 
 namespace Instructions {
@@ -64,11 +64,7 @@ bool ensureFile()
     QString text;
     for (const char* tip : kTips)
         text += QString::fromUtf8(tip) + QStringLiteral("\r\n");
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(text.toUtf8());
-    return f.commit();
+    return Database::writeWhole(path, text.toUtf8()).isEmpty();
 }
 
 bool readFile(const QString& path, QStringList* tips)

@@ -13,6 +13,7 @@
 #include "PrintText.h"
 #include "frmPrint.h"
 #include "PrinterOutput.h"
+#include "platform/Database.h"
 #include "platform/Prompter.h"
 
 namespace {
@@ -55,10 +56,10 @@ QString printCandidateList(const std::vector<std::array<signed char, 7>>& rows, 
     QDir().mkpath(userFolder);
     const QString txtPath = QDir(userFolder).filePath(QStringLiteral("Print.txt"));
     const QString odtPath = QDir(userFolder).filePath(QStringLiteral("Print.odt"));
-    const QString txtCause = PrinterOutput::writeWhole(txtPath, content);
+    const QString txtCause = Database::writeWhole(txtPath, content);
     const bool txtWritten = txtCause.isEmpty();
     const QByteArray document = documentContent(t);
-    const QString odtCause = document.isEmpty() ? QStringLiteral("读写出错") : PrinterOutput::writeWhole(odtPath, document);
+    const QString odtCause = document.isEmpty() ? QStringLiteral("读写出错") : Database::writeWhole(odtPath, document);
     const bool odtWritten = odtCause.isEmpty();
     if (!txtWritten || !odtWritten) {
         // The list still shows, in whatever can show it; the person knows the files are not new.

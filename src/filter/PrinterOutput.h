@@ -14,14 +14,9 @@ namespace PrinterOutput {
 // Prints on `printer` through `paint`, which paints every page on the device it
 // is given and returns false when it cannot start painting. A printer that prints
 // to a file (a PDF) is painted in memory, and the file is written whole or not at
-// all (writeWhole): a print that fails leaves no file, or the old one exactly as
+// all (Database::writeWhole): a print that fails leaves no file, or the old one exactly as
 // it was. Returns empty when printed, else what failed, in the person's words
 // with its cause.
 QString print(QPrinter& printer, const std::function<bool(QPagedPaintDevice& device)>& paint);
-
-// Writes `content` to `path` through a new file that replaces the old one only
-// once it is written whole. Returns empty when written, else the cause in the
-// person's words ("磁盘已满", ...).
-QString writeWhole(const QString& path, const QByteArray& content);
 
 } // namespace PrinterOutput

@@ -53,24 +53,6 @@ std::function<bool(const QString&, qint64)>& writeFailureHook()
     return hook;
 }
 
-// The cause of a failed file write in the person's words: the device's error,
-// else the system's (a failed fsync leaves the device without one), else what
-// stops a write in its folder now (a write cut short by a full disk may leave
-// the device an error without words).
-QString causeOfWrite(const QFileDevice& file, int systemError)
-{
-    using Database::WriteFailure;
-    const auto known = [](WriteFailure f) { return f != WriteFailure::None && f != WriteFailure::Other; };
-    WriteFailure kind = Database::failureOf(file);
-    if (!known(kind))
-        kind = Database::failureOfErrno(systemError);
-    if (!known(kind))
-        kind = Database::folderFailure(QFileInfo(file.fileName()).absolutePath());
-    if (known(kind))
-        return Database::causeText(kind);
-    return file.error() != QFileDevice::NoError ? Database::causeOf(file) : QStringLiteral("读写出错");
-}
-
 // `bytes` written whole under a temporary name beside `path`, on the disk; the
 // copy takes the name `path` only when committed and is dropped when not. Empty,
 // with the cause, when it could not be written.
@@ -84,7 +66,7 @@ std::unique_ptr<QSaveFile> writtenCopy(const QString& path, const QByteArray& by
     errno = 0;
     if (!out->open(QIODevice::WriteOnly) || out->write(bytes) != bytes.size() || !out->flush()
         || ::fsync(out->handle()) != 0) {
-        *cause = causeOfWrite(*out, errno);
+        *cause = Database::causeOfWrite(*out, errno);
         out->cancelWriting();
         return nullptr;
     }
@@ -324,7 +306,7 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
     for (const std::unique_ptr<QSaveFile>& c : copies) {
         if (!c->commit()) {
             tell(QStringLiteral("历史号码已读入，但文件“%1”没能写入（%2）。")
-                     .arg(nativePath(c->fileName()), causeOfWrite(*c, errno)));
+                     .arg(nativePath(c->fileName()), Database::causeOfWrite(*c, errno)));
             copiesTaken = false;
             break;
         }
@@ -405,7 +387,7 @@ bool write(const HistoryStore& store, const QString& userName, QString* cause)
     if (written && written->commit())
         return true;
     if (cause)
-        *cause = written ? causeOfWrite(*written, errno) : why;
+        *cause = written ? Database::causeOfWrite(*written, errno) : why;
     return false;
 }
 

@@ -4,9 +4,12 @@
 #include <climits>
 #include <cstring>
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStorageInfo>
@@ -409,6 +412,39 @@ QString causeOfWrite(const QSqlDatabase& db)
 {
     const WriteFailure failure = failureOfWrite(db);
     return failure == WriteFailure::Other ? causeOf(db.lastError()) : causeText(failure);
+}
+
+WriteFailure failureOfWrite(const QFileDevice& file, int systemError)
+{
+    const auto named = [](WriteFailure f) { return f != WriteFailure::None && f != WriteFailure::Other; };
+    WriteFailure failure = failureOf(file);
+    if (!named(failure))
+        failure = failureOfErrno(systemError);
+    if (!named(failure) && !file.fileName().isEmpty())
+        failure = failedWriteIn(QFileInfo(file.fileName()).absolutePath());
+    return named(failure) ? failure : WriteFailure::Other;
+}
+
+QString causeOfWrite(const QFileDevice& file, int systemError)
+{
+    const WriteFailure failure = failureOfWrite(file, systemError);
+    if (failure != WriteFailure::Other)
+        return causeText(failure);
+    return file.error() != QFileDevice::NoError ? causeOf(file) : causeOf(WriteFailure::Other);
+}
+
+QString writeWhole(const QString& path, const QByteArray& content)
+{
+    QSaveFile file(path);
+    // Flushed and synced before the commit: a commit whose own flush fails still
+    // puts the cut file in place.
+    errno = 0;
+    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size()
+        && file.error() == QFileDevice::NoError && file.flush() && ::fsync(file.handle()) == 0 && file.commit())
+        return QString();
+    const QString cause = causeOfWrite(file, errno);
+    file.cancelWriting();
+    return cause;
 }
 
 namespace {

@@ -73,6 +73,18 @@ QString causeOf(WriteFailure failure);
 // program holding the file). The driver's words follow "读写出错" otherwise.
 WriteFailure failureOfWrite(const QSqlDatabase& db);
 QString causeOfWrite(const QSqlDatabase& db);
+// What stopped a write of `file` that just failed, given the errno the failing
+// call left: the device's own error when it names a cause, else the system's,
+// else what stops a write into the file's folder now (failedWriteIn). Qt keeps
+// the system's words of a failed write only now and then ("Unknown error" after
+// a failed flush).
+WriteFailure failureOfWrite(const QFileDevice& file, int systemError = 0);
+QString causeOfWrite(const QFileDevice& file, int systemError = 0);
+// Writes `content` to `path` through a new file that replaces the old one only
+// once it is written whole and on the disk: a failure leaves no part of it, and
+// the old file exactly as it was. Returns empty when written, else the cause in
+// the person's words ("磁盘已满", ...).
+QString writeWhole(const QString& path, const QByteArray& content);
 // True when another connection holds the database file against writing right
 // now, as a connection of its own finds at once (no wait). Only meaningful with
 // this program's own connections to the file closed.

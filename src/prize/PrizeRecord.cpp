@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include "platform/Database.h"
@@ -104,17 +103,13 @@ QString write(const QString& folder, const QDateTime& when, const QStringList& r
         return fail(why.isEmpty() ? QStringLiteral("文件夹%1无法建立").arg(QDir::toNativeSeparators(folder)) : why);
     }
     const QString path = folder + QLatin1Char('/') + fileName(when);
-    // Written beside and renamed over: a record that cannot be written whole
-    // leaves no part of itself behind. The flush is checked on its own: a commit
-    // whose last buffered bytes hit a full disk is reported done, leaving a cut file.
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return fail(Database::causeOf(f));
     QByteArray bytes;
     for (const QString& l : recordLines)
         bytes += l.toUtf8() + "\r\n";
-    if (f.write(bytes) != bytes.size() || !f.flush() || !f.commit())
-        return fail(Database::causeOf(f));
+    // Written beside and renamed over: a record that cannot be written whole
+    // leaves no part of itself behind.
+    if (const QString why = Database::writeWhole(path, bytes); !why.isEmpty())
+        return fail(why);
     return path;
 }
 
