@@ -409,8 +409,6 @@ struct Command {
     // when empty).
     Bench::Mode mode = Bench::Mode::Filter;
     std::function<QString(Bench&)> lockedDatabase = {};
-    // Why a row is not run yet (empty: it runs).
-    std::function<QString(Condition)> pending = {};
 };
 
 // What a row expects: the command completes or fails.
@@ -444,9 +442,6 @@ inline void runRow(const Command& c, Condition cond)
     SCOPED_TRACE(std::string(c.name) + ", " + nameOf(cond));
     if (needsSmallDisk(cond) && !Bench::canMount())
         GTEST_SKIP() << "needs a small filesystem of its own (mounting one is for the superuser)";
-    // ORVANE_TEST_RUN_PENDING runs them anyway, to see whether a fix has come in.
-    if (c.pending && !c.pending(cond).isEmpty() && !qEnvironmentVariableIsSet("ORVANE_TEST_RUN_PENDING"))
-        GTEST_SKIP() << c.pending(cond).toStdString();
     Bench bench(c.mode);
     if (needsSmallDisk(cond) && !bench.mounted())
         GTEST_SKIP() << "mounting a small filesystem was refused";
