@@ -19,9 +19,25 @@ phase_started=${phase_started:-0}
 phase_start() {
   phase_started=$(date +%s)
 }
-# phase_end NAME: prints how long the phase took.
+# phase_end NAME [STATUS]: prints how long the phase took, and that it failed
+# when STATUS (an exit code) is not 0.
 phase_end() {
-  echo "== $1: $(( $(date +%s) - phase_started )) s"
+  local took=$(( $(date +%s) - phase_started ))
+  if [ "${2:-0}" -eq 0 ]; then
+    echo "== $1: $took s"
+  else
+    echo "== $1: FAILED (exit $2) after $took s"
+  fi
+}
+# run_phase NAME CMD...: runs CMD as one timed phase; its time line is printed
+# whether it passes or fails, and its exit code is returned.
+run_phase() {
+  local name=$1 status=0
+  shift
+  phase_start
+  "$@" || status=$?
+  phase_end "$name" "$status"
+  return "$status"
 }
 
 cache_zero() {

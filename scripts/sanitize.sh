@@ -5,16 +5,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 source scripts/build-common.sh
-phase_start
 cache_zero
 flags="-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined"
-cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug \
-  "-DCMAKE_CXX_FLAGS_DEBUG=$flags" \
-  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
-  "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined" \
-  -DORVANE_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
-cmake --build build/sanitize -j "$jobs"
-phase_end "sanitizer build"
+build() {
+  cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug \
+    "-DCMAKE_CXX_FLAGS_DEBUG=$flags" \
+    "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
+    "-DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=address,undefined" \
+    -DORVANE_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null &&
+    cmake --build build/sanitize -j "$jobs"
+}
+run_phase "sanitizer build" build
 cache_report "sanitizer build"
 export QT_QPA_PLATFORM=offscreen
 # A test that hangs fails after a quarter of an hour instead of holding up the run.
@@ -22,6 +23,7 @@ export QT_QPA_PLATFORM=offscreen
 # until the process ends, which the leak checker reports as lost.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-phase_start
-(cd build/sanitize && ctest --output-on-failure --timeout 900 -j "$jobs" "$@")
-phase_end "sanitizer suite"
+suite() {
+  (cd build/sanitize && ctest --output-on-failure --timeout 900 -j "$jobs" "$@")
+}
+run_phase "sanitizer suite" suite "$@"

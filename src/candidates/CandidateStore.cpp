@@ -394,6 +394,12 @@ public:
         }
         m_wake.notify_all();
     }
+    // Returns once no checkpoint is asked for or under way.
+    void waitUntilIdle()
+    {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [&] { return m_stopping || (!m_pending && !m_running); });
+    }
 
 private:
     void loop()
@@ -407,6 +413,7 @@ private:
             if (m_stopping)
                 break;
             m_pending = false;
+            m_running = true;
             lock.unlock();
             if (!opened)
                 opened = Database::open(m_path, connection) == Database::OpenStatus::Ok;
@@ -417,6 +424,8 @@ private:
                 q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
             }
             lock.lock();
+            m_running = false;
+            m_idle.notify_all();
         }
         lock.unlock();
         if (opened)
@@ -426,7 +435,9 @@ private:
     const QString m_path;
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    std::condition_variable m_idle;
     bool m_pending = false;
+    bool m_running = false;
     bool m_stopping = false;
     std::thread m_thread;
 };
@@ -554,6 +565,12 @@ bool CandidateStore::checkpointIdle()
     // the next checkpoint.
     return q.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)")) && q.next() && q.value(0).toInt() == 0
            && q.value(1).toInt() == q.value(2).toInt();
+}
+
+void CandidateStore::waitForIdleCheckpoint()
+{
+    if (m_checkpoints)
+        m_checkpoints->waitUntilIdle();
 }
 
 void CandidateStore::scheduleCheckpoint()

@@ -51,6 +51,9 @@ public:
     // call does it here and now; true when the whole log was copied.
     bool checkpointIdle();
     static constexpr int kIdleCheckpointMs = 400;
+    // Returns once the worker's idle checkpoint, if one is asked for or under way,
+    // has ended (a timer not yet fired asks for none).
+    void waitForIdleCheckpoint();
     // For tests: called on the thread of each idle checkpoint, before it runs.
     static void setIdleCheckpointHook(std::function<void()> hook);
 

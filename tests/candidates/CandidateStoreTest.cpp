@@ -379,6 +379,9 @@ TEST_F(CandidateStoreTest, StepsLeaveTheLogToTheIdleCheckpointAndCloseCopiesItBa
         QThread::msleep(20);
     }
     EXPECT_TRUE(fromFileAlone(m_path)->sameContent(t));
+    // The file can hold the step before the worker's checkpoint has ended; a
+    // checkpoint of our own meanwhile would find it busy.
+    m_store.waitForIdleCheckpoint();
 
     // Checkpointed after every step, the log is written from its start again
     // instead of growing.

@@ -7,12 +7,6 @@
 
 #include "filter/super/HistoryFilters.h"
 
-// Texts in failure messages as they read.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 // Small tables and histories written as digit texts: "527" is a row 5 2 7, and
 // "_" stands for an empty digit.
 namespace HistoryFilterTest {
