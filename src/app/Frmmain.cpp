@@ -95,8 +95,10 @@ Frmmain::Frmmain(AppState& state, UserRegistry* registry, QWidget* parent)
 
 Frmmain::~Frmmain()
 {
-    if (!m_ended)
+    if (!m_ended) {
+        emit databasesClosing();
         UserSession::close(m_state);
+    }
 }
 
 QAction* Frmmain::addCommand(QMenu* menu, const QString& name, const QString& caption)
@@ -407,6 +409,7 @@ void Frmmain::closeEvent(QCloseEvent* event)
 {
     if (!m_ended) {
         m_ended = true;
+        emit databasesClosing();
         UserSession::close(m_state);
         emit programEnd();
     }

@@ -113,6 +113,9 @@ signals:
     void historyCleared();
     // The program is to end (the main window closed, or the databases failed).
     void programEnd();
+    // The user's databases are about to be closed: whoever holds a handle to
+    // them lets it go, so that each connection closes unused.
+    void databasesClosing();
     // The load step has run (the pick panel redraws its bars then).
     void loaded();
 

@@ -135,6 +135,12 @@ MainWiring::MainWiring(Frmmain& window, AppState& state)
     connect(&window, &Frmmain::historyChanged, this, &MainWiring::onHistoryChanged);
     connect(&window, &Frmmain::historyCleared, this, [this] { m_panel->showNoProbabilities(); });
     connect(&window, &Frmmain::rulesChanged, this, &MainWiring::applyRules);
+    connect(&window, &Frmmain::databasesClosing, this, &MainWiring::releaseDatabases);
+}
+
+void MainWiring::releaseDatabases()
+{
+    m_commands->setDatabases(QSqlDatabase(), QSqlDatabase());
 }
 
 MainWiring::~MainWiring() = default;
@@ -187,6 +193,8 @@ bool MainWiring::ensureHub()
     // A candidate database gone since entering is made again from its template, as
     // entering does, and the program's own connection follows the new file.
     if (!QFileInfo::exists(path) && UserFiles::copyMissingTemplates(m_state.UserName, UserFiles::TemplateSet::Three).isEmpty()) {
+        releaseDatabases();
+        m_state.history.setCandidateDatabase(QSqlDatabase());
         Database::close(AppState::candidateConnection());
         if (Database::open(path, AppState::candidateConnection()) == Database::OpenStatus::Ok) {
             m_state.history.setCandidateDatabase(Database::get(AppState::candidateConnection()));
@@ -321,7 +329,10 @@ void MainWiring::downloadHistoryDatabase()
     ctx.candidateDbPath = Paths::beside(m_state.UserName + QStringLiteral("/filnum.mdb"));
     ctx.settingsApp = QStringLiteral("OV") + m_state.UserName;
     ctx.store = &m_state.history;
-    ctx.closeDatabases = [this] { UserSession::close(m_state); };
+    ctx.closeDatabases = [this] {
+        releaseDatabases();
+        UserSession::close(m_state);
+    };
     DownloadProgress progress(&m_window, QStringLiteral("正在下载历史号码数据库……"));
     ctx.options.progress = progress.callback();
     std::optional<BusyCursor> busy;

@@ -48,6 +48,8 @@ private:
     void downloadHistoryDatabase();
     void onHistoryChanged();
     void applyRules();
+    // Lets go of every handle to the user's databases before they are closed.
+    void releaseDatabases();
     void onLoaded();
     bool ensureHub();
 

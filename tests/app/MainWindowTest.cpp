@@ -592,17 +592,41 @@ TEST_F(MainWindowTest, MenusAndButtonsCarryTheirNamesAndOnlyWiredCommandsAreEnab
     EXPECT_EQ(analyses, 0);
 }
 
+// What Qt writes to the error output while it lives.
+class QtWarnings {
+public:
+    QtWarnings()
+    {
+        s_caught.clear();
+        m_previous = qInstallMessageHandler(&QtWarnings::catchOne);
+    }
+    ~QtWarnings() { qInstallMessageHandler(m_previous); }
+    QStringList stillInUse() const { return s_caught.filter(QStringLiteral("still in use")); }
+
+private:
+    static void catchOne(QtMsgType, const QMessageLogContext&, const QString& text) { s_caught << text; }
+    static inline QStringList s_caught;
+    QtMessageHandler m_previous;
+};
+
 TEST_F(MainWindowTest, ClosingTheWindowEndsTheProgramAndReleasesTheDatabases)
 {
-    Frmmain m(state, &reg);
-    ASSERT_TRUE(m.start());
-    EXPECT_TRUE(Database::get(AppState::candidateConnection()).isOpen());
-    QSignalSpy ended(&m, &Frmmain::programEnd);
-    m.show();
-    m.close();
-    EXPECT_EQ(ended.count(), 1);
-    EXPECT_FALSE(Database::get(AppState::historyConnection()).isValid());
-    EXPECT_FALSE(Database::get(AppState::savedPicksConnection()).isValid());
+    QtWarnings warnings;
+    {
+        Frmmain m(state, &reg);
+        MainWiring wiring(m, state);
+        ASSERT_TRUE(m.start());
+        EXPECT_TRUE(Database::get(AppState::candidateConnection()).isOpen());
+        QSignalSpy ended(&m, &Frmmain::programEnd);
+        m.show();
+        m.close();
+        EXPECT_EQ(ended.count(), 1);
+        EXPECT_FALSE(Database::get(AppState::historyConnection()).isValid());
+        EXPECT_FALSE(Database::get(AppState::candidateConnection()).isValid());
+        EXPECT_FALSE(Database::get(AppState::savedPicksConnection()).isValid());
+    }
+    // No connection is closed while something still holds it.
+    EXPECT_EQ(warnings.stillInUse(), QStringList());
 }
 
 TEST_F(MainWindowTest, RenamingTheUserWritesOnlyItsSlot)
@@ -643,6 +667,7 @@ TEST_F(MainWindowTest, RenamingTheUserWritesOnlyItsSlot)
 
 TEST_F(MainWindowTest, ACandidateDatabaseGoneSinceEnteringIsMadeAgainWhenAFilterWindowFirstShows)
 {
+    QtWarnings warnings;
     Frmmain m(state, &reg);
     MainWiring wiring(m, state);
     ASSERT_TRUE(m.start());
@@ -651,6 +676,7 @@ TEST_F(MainWindowTest, ACandidateDatabaseGoneSinceEnteringIsMadeAgainWhenAFilter
     EXPECT_NE(wiring.filterWindow(QStringLiteral("GAganMb")), nullptr);
     EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("filnum.mdb"))));
     EXPECT_TRUE(sp.messages().isEmpty());
+    EXPECT_EQ(warnings.stillInUse(), QStringList());
 }
 
 TEST_F(MainWindowTest, AnUnreadableCandidateDatabaseKeepsTheFilterWindowClosedAndTheProgramRunning)
