@@ -87,7 +87,7 @@ struct ReadResult {
         Cancelled,      // the question or the file dialog was cancelled, or the name is not a .txt
         RenameConflict, // a file of the history name was in the way; nothing was read
         CannotOpen,     // the file could not be read or renamed; nothing changed
-        CannotWrite,    // a copy the read keeps could not be written; nothing changed
+        CannotWrite,    // a copy the read keeps, or the appended history text, could not be written; nothing changed
         NoReadableDraw, // not one line gave a draw; nothing changed, nothing renamed
         NothingNewer,   // the appending reader found no draw newer than the held ones; nothing changed
         Refused,        // the store refused the draws (a database failure)
