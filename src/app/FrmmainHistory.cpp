@@ -52,8 +52,8 @@ void Frmmain::afterHistoryChange(HistoryChange change)
     else
         m_drawEntry->showNextPeriodPrompt();
     updateHistoryCommands();
-    // Reading a file or clearing leaves the text file alone: it is already the
-    // history file, or keeps the cleared draws on purpose.
+    // Reading a file or clearing leaves the text file alone: the readers place it
+    // themselves, and clearing keeps the cleared draws there on purpose.
     if (change == HistoryChange::Typed || change == HistoryChange::Deleted || change == HistoryChange::Edited)
         HistoryText::writeOrTell(h, m_state.UserName);
     emit historyChanged();

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -106,6 +107,17 @@ void HistoryGridEditor::dropRowsBeyondHistory()
         fill();
     else
         m_grid->setRowCount(m_state.history.drawCount());
+}
+
+void HistoryGridEditor::markCell(int row, int column)
+{
+    QScrollBar* rows = m_grid->verticalScrollBar();
+    QScrollBar* columns = m_grid->horizontalScrollBar();
+    const int top = rows->value();
+    const int left = columns->value();
+    m_grid->setCurrentCell(row, column);
+    rows->setValue(top);
+    columns->setValue(left);
 }
 
 int HistoryGridEditor::lastColumn() const

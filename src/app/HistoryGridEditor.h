@@ -33,6 +33,10 @@ public:
     // is refilled when an older stored draw is held again.
     void dropRowsBeyondHistory();
 
+    // Makes a cell current (row and column from 0) for another window, leaving the
+    // rows in view as they are: the newest draws stay in view.
+    void markCell(int row, int column);
+
     // Lays the editor over the current cell, shows it and gives it the focus.
     void openEditor();
     // Gives the grid the focus with the current cell alone selected.

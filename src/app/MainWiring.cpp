@@ -2,11 +2,11 @@
 
 #include <QAction>
 #include <QFileInfo>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "AppState.h"
 #include "Frmmain.h"
+#include "HistoryGridEditor.h"
 #include "UserFiles.h"
 #include "UserSession.h"
 #include "charts/Frmpic.h"
@@ -235,10 +235,7 @@ FilterWindow* MainWiring::filterWindow(const QString& name)
                 out[size_t(p - 1)].push_back(d);
         return out;
     };
-    env.showHistoryCell = [this](int row, int column) {
-        if (QTableWidget* grid = m_window.historyGrid())
-            grid->setCurrentCell(row - 1, column);
-    };
+    env.showHistoryCell = [this](int row, int column) { m_window.historyEditor().markCell(row - 1, column); };
     auto* w = new FilterWindow(FilterWindowConfig::forInstance(name), env, &m_window);
     m_filters[name] = w;
     return w;

@@ -95,6 +95,48 @@ QString nativePath(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+void tellUnreadable(int lines)
+{
+    if (lines > 0)
+        tell(QStringLiteral("历史号码文本中有%1行号码无法识别，这些行已跳过。").arg(lines), Prompter::Icon::Information);
+}
+
+// The history is stored; its text file keeps its older lines.
+void tellTextNotWritten(const QString& path, const QString& cause)
+{
+    Prompter::instance().message(
+        QStringLiteral("历史号码已保存，但历史号码文本文件“%1”没能写入（%2），文件中仍是以前的历史号码。"
+                       "下次修改历史号码时将再次写入该文件。")
+            .arg(nativePath(path), cause),
+        QStringLiteral("历史号码文本"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+}
+
+QString lineOf(const DrawDigits& draw, int positionCount)
+{
+    QString digits;
+    for (int p = 1; p <= positionCount; ++p)
+        digits += QString::number(draw[p]);
+    const int period = draw[0];
+    return period > 0 ? QStringLiteral("%1 ").arg(period, 7, 10, QLatin1Char('0')) + digits : digits;
+}
+
+// The lines of every stored draw, the held ones and the older ones, oldest first.
+bool storedText(const HistoryStore& store, QByteArray* bytes, QString* cause)
+{
+    std::vector<DrawDigits> older;
+    if (!store.olderDraws(&older)) {
+        *cause = QStringLiteral("无法读出历史号码数据库中较早的历史号码");
+        return false;
+    }
+    const int n = std::clamp(store.rules().positionCount, 1, 7);
+    bytes->clear();
+    for (const DrawDigits& d : older)
+        *bytes += lineOf(d, n).toUtf8() + "\r\n";
+    for (const QString& l : lines(store))
+        *bytes += l.toUtf8() + "\r\n";
+    return true;
+}
+
 // The menu item of "选号规则" that chooses a game of `positions` digits.
 QString gameItem(int positions)
 {
@@ -220,7 +262,24 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
     if (isTarget && mode == Mode::Replace && !newerStoredDrawsMayGo(store, whole, chosen))
         return result;
 
-    if (inHistoryFolder && !isTarget && QFileInfo::exists(target)) {
+    // The appending reader adds the file's newer draws to the stored history, and
+    // the history text is then written from the stored history: the chosen file
+    // never becomes the history text, so its name is never in the way.
+    FileDraws newer;
+    if (mode == Mode::Append) {
+        const int newestHeld = store.drawCount() > 0 ? store.period(store.drawCount()) : 0;
+        newer = newerDrawsOfFile(fileLines, newestHeld, n);
+        result.unreadable = newer.unreadable;
+        if (newer.found == 0) {
+            tell(QStringLiteral("文件中没有比%1期更新的历史号码，历史号码没有改变。").arg(newestHeld),
+                 Prompter::Icon::Information);
+            tellUnreadable(result.unreadable);
+            result.status = ReadResult::NothingNewer;
+            return result;
+        }
+    }
+
+    if (mode == Mode::Replace && inHistoryFolder && !isTarget && QFileInfo::exists(target)) {
         const QString dated = datedCopyPath(dir, userName);
         const QString name = historyName(userName);
         const QString text = QStringLiteral("读取的历史号码将保存为名为: ") + userName
@@ -254,7 +313,29 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
         copies.push_back(std::move(written));
         return true;
     };
-    if (!isTarget) {
+    std::unique_ptr<QSaveFile> text;
+    if (mode == Mode::Append) {
+        // The history text after the append: the stored history and the newer
+        // draws, written beside the file before anything is stored.
+        QByteArray bytes;
+        QString cause;
+        if (storedText(store, &bytes, &cause)) {
+            const int positions = std::clamp(n, 1, 7);
+            for (const DrawDigits& d : newer.draws)
+                bytes += lineOf(d, positions).toUtf8() + "\r\n";
+            text = writtenCopy(target, bytes, &cause);
+        }
+        if (!text) {
+            tell(QStringLiteral("历史号码文本文件“%1”无法写入（%2），历史号码没有改变。").arg(nativePath(target), cause));
+            result.status = ReadResult::CannotWrite;
+            return result;
+        }
+        if (inHistoryFolder && !isTarget
+            && !copy(chosen, chosen + QStringLiteral(" By ") + userName + QStringLiteral(".TXT"), chosenBytes)) {
+            result.status = ReadResult::CannotWrite;
+            return result;
+        }
+    } else if (!isTarget) {
         bool copied = true;
         if (inHistoryFolder) {
             copied = copy(chosen, chosen + QStringLiteral(" By ") + userName + QStringLiteral(".TXT"), chosenBytes);
@@ -288,8 +369,6 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
             afterwards = HistoryStore::limitNotice(whole.found);
     } else {
         // Every newer draw is stored; the store tells when older ones leave the windows.
-        const FileDraws newer = newerDrawsOfFile(fileLines, store.period(store.drawCount()), n);
-        result.unreadable = newer.unreadable;
         stored = store.appendDraws(newer.draws, &result.drawsStored) == HistoryStore::AppendResult::Appended;
     }
     if (!stored) {
@@ -311,20 +390,26 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
             break;
         }
     }
+    if (text && !text->commit())
+        tellTextNotWritten(target, Database::causeOfWrite(*text, errno));
     if (inHistoryFolder && !isTarget && copiesTaken) {
+        // The chosen file is kept as its copy; the history name is the history text's.
         QFile chosenFile(chosen);
-        if (!chosenFile.rename(target))
+        if (text) {
+            if (!chosenFile.remove())
+                tell(QStringLiteral("历史号码已读入，但文件“%1”没能删除（%2）。")
+                         .arg(nativePath(chosen), Database::causeOf(chosenFile)));
+        } else if (!chosenFile.rename(target)) {
             tell(QStringLiteral("历史号码已读入，但文件“%1”没能改名为“%2”（%3）。")
                      .arg(nativePath(chosen), nativePath(target), Database::causeOf(chosenFile)));
+        }
     }
     result.file = target;
     store.setAnalysisValid(false);
     result.status = ReadResult::Read;
     if (!afterwards.isEmpty())
         tell(afterwards, Prompter::Icon::Information);
-    if (result.unreadable > 0)
-        tell(QStringLiteral("历史号码文本中有%1行号码无法识别，这些行已跳过。").arg(result.unreadable),
-             Prompter::Icon::Information);
+    tellUnreadable(result.unreadable);
     return result;
 }
 
@@ -344,17 +429,6 @@ QString filePath(const QString& userName)
     return folder() + QLatin1Char('/') + historyName(userName);
 }
 
-namespace {
-QString lineOf(const DrawDigits& draw, int positionCount)
-{
-    QString digits;
-    for (int p = 1; p <= positionCount; ++p)
-        digits += QString::number(draw[p]);
-    const int period = draw[0];
-    return period > 0 ? QStringLiteral("%1 ").arg(period, 7, 10, QLatin1Char('0')) + digits : digits;
-}
-} // namespace
-
 QStringList lines(const HistoryStore& store)
 {
     QStringList out;
@@ -370,19 +444,13 @@ bool write(const HistoryStore& store, const QString& userName, QString* cause)
     if (path.isEmpty())
         return false;
     // The file keeps every stored draw, also those older than the held ones.
-    std::vector<DrawDigits> older;
-    if (!store.olderDraws(&older)) {
+    QByteArray bytes;
+    QString why;
+    if (!storedText(store, &bytes, &why)) {
         if (cause)
-            *cause = QStringLiteral("无法读出历史号码数据库中较早的历史号码");
+            *cause = why;
         return false;
     }
-    const int n = std::clamp(store.rules().positionCount, 1, 7);
-    QByteArray bytes;
-    for (const DrawDigits& d : older)
-        bytes += lineOf(d, n).toUtf8() + "\r\n";
-    for (const QString& l : lines(store))
-        bytes += l.toUtf8() + "\r\n";
-    QString why;
     const std::unique_ptr<QSaveFile> written = writtenCopy(path, bytes, &why);
     if (written && written->commit())
         return true;
@@ -396,11 +464,7 @@ bool writeOrTell(const HistoryStore& store, const QString& userName)
     QString cause;
     if (write(store, userName, &cause) || filePath(userName).isEmpty())
         return true;
-    Prompter::instance().message(
-        QStringLiteral("历史号码已保存，但历史号码文本文件“%1”没能写入（%2），文件中仍是以前的历史号码。"
-                       "下次修改历史号码时将再次写入该文件。")
-            .arg(nativePath(filePath(userName)), cause),
-        QStringLiteral("历史号码文本"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+    tellTextNotWritten(filePath(userName), cause);
     return false;
 }
 

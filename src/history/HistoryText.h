@@ -19,7 +19,8 @@ class HistoryStore;
 //                               edited grid cell and the online update;
 //   readReplacing(store, user)  for "整体读取历史号码文本(&R)", the read button and the
 //                               text download;
-//   readAppending(store, user)  for "追加读取历史号码文本(&D)";
+//   readAppending(store, user)  for "追加读取历史号码文本(&D)", which writes the
+//                               history text itself;
 // and refreshes its grid, labels, bars and prompt afterwards when the result says
 // the history changed. The readers take no cursor of their own: the window shows
 // the busy cursor around them.
@@ -86,8 +87,9 @@ struct ReadResult {
         Cancelled,      // the question or the file dialog was cancelled, or the name is not a .txt
         RenameConflict, // a file of the history name was in the way; nothing was read
         CannotOpen,     // the file could not be read or renamed; nothing changed
-        CannotWrite,    // a copy the read keeps could not be written; nothing changed
+        CannotWrite,    // a copy the read keeps, or the appended history text, could not be written; nothing changed
         NoReadableDraw, // not one line gave a draw; nothing changed, nothing renamed
+        NothingNewer,   // the appending reader found no draw newer than the held ones; nothing changed
         Refused,        // the store refused the draws (a database failure)
         Read            // the draws were read and stored
     };
@@ -110,8 +112,14 @@ struct ReadResult {
 // asks first when the history holds newer draws than the file. Marks the
 // analysis stale.
 ReadResult readReplacing(HistoryStore& store, const QString& userName);
-// The appending reader: the same steps, then appends the file's draws newer than
-// the newest held period. Marks the analysis stale.
+// The appending reader: asks and reads the chosen file as the replacing reader
+// does, and appends its draws newer than the newest held period; a file without
+// one says so and changes nothing. The history text file is then written from the
+// stored history, as after a typed draw: it is written beside before the draws
+// are stored and takes its name after, so that a text that cannot be written
+// stops the append with nothing changed. A file of the history folder is kept as
+// its " By " copy (its own name goes, as the replacing reader's does); a file
+// elsewhere is left alone. Marks the analysis stale.
 ReadResult readAppending(HistoryStore& store, const QString& userName);
 
 // For tests on a disk that cannot be filled: while set, a file of the history

@@ -51,9 +51,11 @@ QStringList lines(const PrizeCheckResult& result, const PrizeCandidates& rows,
     out << QStringLiteral("组号方式:超级组合");
     if (draw) {
         out << QStringLiteral("开奖期数:") + QString::number(draw->period);
+        // The game's own positions only: the draw keeps room for seven.
         QStringList values;
-        for (int d : draw->digits)
-            values << QString::number(d);
+        const int positions = std::clamp(result.positionCount, 0, int(draw->digits.size()));
+        for (int p = 0; p < positions; ++p)
+            values << QString::number(draw->digits[size_t(p)]);
         out << QStringLiteral("开奖结果") + values.join(QLatin1Char(' '));
     }
     // Every listed level, the tenth included, so that the levels add up to the income.

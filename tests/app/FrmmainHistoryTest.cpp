@@ -218,6 +218,8 @@ TEST_F(HistoryCommandsTest, ReadingDeletingAndClearingFromTheMenu)
     EXPECT_EQ(state.history.period(5), 2024005);
     EXPECT_EQ(win->historyGrid()->rowCount(), 5);
     EXPECT_EQ(prompt(), QStringLiteral("在右输入2024006 期历史号码:"));
+    EXPECT_EQ(textFile(), digitLines({"123", "456", "789", "012", "345"}, 2024001).join(QStringLiteral("\r\n")).toUtf8()
+                              + "\r\n");
 
     // Cancel at the question reads nothing.
     sp.queueAnswer(Prompter::Answer::Cancel);

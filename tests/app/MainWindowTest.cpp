@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
@@ -29,6 +30,7 @@
 #include "app/UserRegistry.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
+#include "platform/SettingsStore.h"
 #include "platform/WindowPlacement.h"
 #include "filter/FilterWindow.h"
 
@@ -701,4 +703,52 @@ TEST_F(MainWindowTest, AnUnreadableCandidateDatabaseKeepsTheFilterWindowClosedAn
     sp.clear();
     EXPECT_EQ(wiring.filterWindow(QStringLiteral("GAganMb")), nullptr);
     EXPECT_EQ(sp.messages().size(), 1);
+}
+
+// The history grid keeps the newest draws in view while a candidate window searches
+// the history and after it closes: the search marks where it starts in the grid
+// without scrolling the grid there.
+TEST_F(MainWindowTest, TheNewestDrawStaysInViewAfterACandidateWindowSearchedTheHistory)
+{
+    SettingsStore::save(UserFiles::settingsApp(kUser), QStringLiteral("Base"), QStringLiteral("Rulebit"),
+                        QStringLiteral("3"));
+    Frmmain m(state, &reg);
+    MainWiring wiring(m, state);
+    ASSERT_TRUE(m.start());
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(state.history.appendTypedDraw(DrawDigits{0, i % 10, (i / 10) % 10, 3, 0, 0, 0, 0}));
+    m.fillHistoryGrid();
+    m.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+    QTableWidget* grid = m.historyGrid();
+    // The ordinals (序数) of the top and the bottom row in view.
+    const auto inView = [grid] {
+        QCoreApplication::processEvents();
+        const int top = grid->rowAt(0);
+        const int bottom = grid->rowAt(grid->viewport()->height() - 1);
+        return std::pair{top < 0 ? 0 : grid->item(top, 0)->text().toInt(),
+                         bottom < 0 ? grid->rowCount() : grid->item(bottom, 0)->text().toInt()};
+    };
+    const std::pair<int, int> before = inView();
+    ASSERT_EQ(before.second, 60);
+    ASSERT_GT(before.first, 1);
+
+    const QString listFile = TestEnv::dataDir() + QStringLiteral("/list.txt");
+    TestEnv::writeFile(listFile, "1 2 3\n4 5 6\n7 8 9\n");
+    for (const char* count : {"60", "2"}) {
+        SCOPED_TRACE(count);
+        sp.queueFile(listFile);
+        sp.queueInput(QStringLiteral("1"));
+        m.action(QStringLiteral("mnuRdtxt"))->trigger();
+        FilterWindow* w = wiring.filterWindow(QStringLiteral("GAganRead"));
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        // The same-2 filter over the newest draws, or all of them.
+        sp.queueInput(QString::fromLatin1(count));
+        QTest::mousePress(w->findChild<QRadioButton*>(QStringLiteral("Option7")), Qt::LeftButton);
+        EXPECT_EQ(grid->currentRow(), 60 - QByteArray(count).toInt());
+        EXPECT_EQ(inView(), before);
+        w->close();
+        EXPECT_EQ(inView(), before);
+    }
 }

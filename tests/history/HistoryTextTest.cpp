@@ -318,6 +318,8 @@ TEST_F(HistoryFile, LongFilesAreStoredWholeAndMemoryHoldsTheirNewestDraws)
     EXPECT_EQ(s.period(1), 1000915);
     EXPECT_EQ(count(hist(), QStringLiteral("fig")), 5010);
     EXPECT_EQ(prompter.messages().size(), 1);
+    // The history text holds every stored draw, not the lines of the file read.
+    EXPECT_EQ(TestEnv::readFile(HistoryText::filePath(kUser)).count('\n'), 5010);
     expectAgreement(s);
 }
 
@@ -345,11 +347,11 @@ TEST_F(HistoryFile, AppendingReaderTakesOnlyNewerDrawsOnce)
     EXPECT_TRUE(prompter.calls()[0].text.startsWith(QStringLiteral("确实要读入追加历史号码吗？")));
     expectAgreement(s);
 
-    // The second run reads the same file, now the history file itself: nothing new.
+    // The second run reads the history file itself: nothing new.
     prompter.queueAnswer(Prompter::Answer::Ok);
     prompter.queueFile(HistoryText::filePath(kUser));
     r = HistoryText::readAppending(s, kUser);
-    ASSERT_EQ(r.status, HistoryText::ReadResult::Read);
+    ASSERT_EQ(r.status, HistoryText::ReadResult::NothingNewer);
     EXPECT_EQ(r.drawsStored, 0);
     EXPECT_EQ(s.drawCount(), 7);
     expectAgreement(s);
@@ -480,8 +482,8 @@ TEST_F(HistoryFile, CancelledOrWrongChoicesChangeNothing)
 
 // A file chosen outside the history folder is the person's own: it is copied in
 // under the history name and stays where and as it was, with nothing written
-// beside it. An older history file there is kept under the dated name, and a
-// second read on the same day keeps its older file too, under a numbered name.
+// beside it. An older history file there is kept under the dated name. Appending
+// the same file again finds nothing newer and changes no file.
 TEST_F(HistoryFile, AFileOutsideTheHistoryFolderIsCopiedInAndLeftAlone)
 {
     HistoryStore s;
@@ -501,18 +503,124 @@ TEST_F(HistoryFile, AFileOutsideTheHistoryFolderIsCopiedInAndLeftAlone)
         prompter.queueAnswer(Prompter::Answer::Ok);
         prompter.queueFile(chosen);
         const auto r = appending ? HistoryText::readAppending(s, kUser) : HistoryText::readReplacing(s, kUser);
-        EXPECT_EQ(r.status, HistoryText::ReadResult::Read);
+        EXPECT_EQ(r.status, appending ? HistoryText::ReadResult::NothingNewer : HistoryText::ReadResult::Read);
         EXPECT_EQ(s.drawCount(), 2);
-        EXPECT_EQ(r.file, HistoryText::filePath(kUser));
         EXPECT_EQ(TestEnv::readFile(chosen), bytes);
         EXPECT_EQ(QDir(own).entryList(QDir::Files), QStringList{QStringLiteral("cash3.txt")});
-        EXPECT_EQ(TestEnv::readFile(HistoryText::filePath(kUser)), bytes);
+        EXPECT_EQ(TestEnv::readFile(HistoryText::filePath(kUser)), appending ? QByteArray("older 2\r\n") : bytes);
         EXPECT_EQ(TestEnv::readFile(dated), QByteArray("older 1\r\n"));
-        if (appending) {
-            EXPECT_EQ(TestEnv::readFile(QString(dated).replace(QStringLiteral(" .TXT"), QStringLiteral(" (2).TXT"))),
-                      QByteArray("older 2\r\n"));
+        EXPECT_FALSE(QFileInfo::exists(QString(dated).replace(QStringLiteral(" .TXT"), QStringLiteral(" (2).TXT"))));
+        if (!appending) {
+            EXPECT_EQ(r.file, HistoryText::filePath(kUser));
         }
         // Only the first question and the file choice: nothing asks to read again.
-        EXPECT_EQ(prompter.callsOf(QStringLiteral("message")).size(), 1u);
+        EXPECT_EQ(prompter.callsOf(QStringLiteral("message")).size(), appending ? 2u : 1u);
+    }
+}
+
+namespace {
+// Every stored draw as the history text writes it, read from the database.
+QByteArray storedHistoryText(QSqlDatabase db, int positions)
+{
+    QSqlQuery q(db);
+    EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM fig ORDER BY idx")));
+    QByteArray out;
+    while (q.next()) {
+        QByteArray line = QByteArray::number(q.value(QStringLiteral("fig0")).toInt()).rightJustified(7, '0') + ' ';
+        for (int p = 1; p <= positions; ++p)
+            line += QByteArray::number(q.value(QStringLiteral("fig%1").arg(p)).toInt());
+        out += line + "\r\n";
+    }
+    return out;
+}
+} // namespace
+
+// After an append the history text holds every stored draw, however few lines the
+// chosen file had; a file without a newer draw says so and changes no file. The
+// chosen file is kept as a copy inside the history folder and left alone outside it.
+TEST_F(HistoryFile, AppendingLeavesTheHistoryTextHoldingEveryStoredDraw)
+{
+    rules.positionCount = 5;
+    const struct {
+        const char* name;
+        int held;        // stored draws before the append
+        bool inside;     // chosen in the history folder
+        bool newer;      // the file holds one draw newer than the held ones
+        const char* bad; // an unreadable newer line, if any
+    } cases[] = {
+        {"inside, one newer", 12, true, true, nullptr},
+        {"inside, none newer", 12, true, false, nullptr},
+        {"outside, one newer", 12, false, true, nullptr},
+        {"outside, none newer", 12, false, false, nullptr},
+        {"outside, none newer, one unreadable", 12, false, false, "2025199 270"},
+        {"inside, one newer, one unreadable", 12, true, true, "2025199 2x037"},
+        {"more than memory holds, one newer", HistoryStore::kMaxDraws + 4, false, true, nullptr},
+    };
+    const QString own = TestEnv::dataDir() + QStringLiteral("/own files");
+    const QString text = HistoryText::filePath(kUser);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryStore s;
+        loadStore(s);
+        const int newest = 2025194;
+        ASSERT_TRUE(s.replaceAll(someDraws(c.held, newest - c.held + 1)));
+        QDir(HistoryText::folder()).removeRecursively();
+        QDir(own).removeRecursively();
+        ASSERT_TRUE(HistoryText::write(s, kUser));
+        const QByteArray textBefore = TestEnv::readFile(text);
+        ASSERT_EQ(textBefore.count('\n'), c.held);
+
+        QByteArray chosenBytes = "2025193 11111\r\n2025194 27037\r\n";
+        if (c.newer)
+            chosenBytes += "2025195 27038\r\n";
+        if (c.bad)
+            chosenBytes += QByteArray(c.bad) + "\r\n";
+        const QString chosen = (c.inside ? HistoryText::folder() : own) + QStringLiteral("/next.txt");
+        const QString byCopy = chosen + QStringLiteral(" By 新用户1.TXT");
+        TestEnv::writeFile(chosen, chosenBytes);
+        prompter.clear();
+        prompter.queueAnswer(Prompter::Answer::Ok);
+        prompter.queueFile(chosen);
+        const HistoryText::ReadResult r = HistoryText::readAppending(s, kUser);
+
+        const int stored = c.held + (c.newer ? 1 : 0);
+        EXPECT_EQ(count(hist(), QStringLiteral("fig")), stored);
+        EXPECT_EQ(s.period(s.drawCount()), c.newer ? 2025195 : newest);
+        const QByteArray textAfter = TestEnv::readFile(text);
+        EXPECT_EQ(textAfter.count('\n'), stored);
+        EXPECT_EQ(textAfter, storedHistoryText(hist(), 5));
+        QStringList told = prompter.messages().mid(1);
+        told.removeAll(HistoryStore::windowNotice());
+        const QString unreadable = QStringLiteral("历史号码文本中有1行号码无法识别，这些行已跳过。");
+        if (c.newer) {
+            EXPECT_EQ(r.status, HistoryText::ReadResult::Read);
+            EXPECT_EQ(r.drawsStored, 1);
+            EXPECT_TRUE(textAfter.startsWith(textBefore));
+            EXPECT_TRUE(textAfter.endsWith("2025195 27038\r\n"));
+            EXPECT_EQ(told, c.bad ? QStringList{unreadable} : QStringList{});
+            // Inside the history folder the chosen file is kept as its copy.
+            EXPECT_EQ(QFileInfo::exists(chosen), !c.inside);
+            EXPECT_EQ(TestEnv::readFile(c.inside ? byCopy : chosen), chosenBytes);
+        } else {
+            EXPECT_EQ(r.status, HistoryText::ReadResult::NothingNewer);
+            EXPECT_FALSE(r.historyChanged());
+            EXPECT_EQ(textAfter, textBefore);
+            QStringList want{QStringLiteral("文件中没有比2025194期更新的历史号码，历史号码没有改变。")};
+            if (c.bad)
+                want << unreadable;
+            EXPECT_EQ(told, want);
+            EXPECT_EQ(TestEnv::readFile(chosen), chosenBytes);
+            EXPECT_FALSE(QFileInfo::exists(byCopy));
+        }
+        // Nothing else is left in either folder: no dated copy of the older text.
+        QStringList expected{QFileInfo(text).fileName()};
+        if (c.inside)
+            expected << QFileInfo(c.newer ? byCopy : chosen).fileName();
+        expected.sort();
+        EXPECT_EQ(QDir(HistoryText::folder()).entryList(QDir::Files, QDir::Name), expected);
+        if (!c.inside) {
+            EXPECT_EQ(QDir(own).entryList(QDir::Files), QStringList{QStringLiteral("next.txt")});
+        }
+        expectAgreement(s);
     }
 }

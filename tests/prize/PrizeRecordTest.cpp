@@ -48,7 +48,7 @@ TEST_F(PrizeRecordTest, RecordOfACheckHasEveryLineIncludingTheTenthLevel)
     const QStringList want = {
         QStringLiteral("组号方式:超级组合"),
         QStringLiteral("开奖期数:2024050"),
-        QStringLiteral("开奖结果1 2 3 4 5 0 0"),
+        QStringLiteral("开奖结果1 2 3 4 5"),
         QStringLiteral("特等中出0注"),
         QStringLiteral("1等中出0注"),
         QStringLiteral("2等中出0注"),
@@ -90,7 +90,7 @@ TEST_F(PrizeRecordTest, PlainGameListsSixLevelsAndItsOwnDigits)
     const auto draw = std::optional<LatestDraw>(drawOf("123", 7));
     const PrizeCheckResult r = PrizeCheck::check(rows, draw, game(3, false), readRules(false));
     const QStringList lines = PrizeRecord::lines(r, rows, r.keptRows, draw, kWhen);
-    EXPECT_TRUE(lines.contains(QStringLiteral("开奖结果1 2 3 0 0 0 0"))); // always seven values
+    EXPECT_TRUE(lines.contains(QStringLiteral("开奖结果1 2 3")));
     EXPECT_TRUE(lines.contains(QStringLiteral("4等奖中出1注")));
     EXPECT_TRUE(lines.contains(QStringLiteral("5等奖中出8注")));
     EXPECT_EQ(lines.filter(QStringLiteral("中出")).size(), 6);
@@ -102,6 +102,28 @@ TEST_F(PrizeRecordTest, PlainGameListsSixLevelsAndItsOwnDigits)
     std::vector<std::uint32_t> eight(r.keptRows.begin(), r.keptRows.begin() + 8);
     const QStringList l8 = PrizeRecord::lines(r, rows, eight, draw, kWhen);
     EXPECT_EQ(l8.size() - (l8.indexOf(QStringLiteral("个人购买情况如下:")) + 1), 2);
+}
+
+// The draw line holds the game's own digits, one a position, whatever the size
+// of the game and whether it has a special number.
+TEST_F(PrizeRecordTest, TheDrawLineHoldsOnlyTheGamesPositions)
+{
+    CandidateRows rows;
+    rows.add("1234567");
+    // A draw holding digits past the game's positions too: none of them may show.
+    const auto draw = std::optional<LatestDraw>(drawOf("2703798", 2025194));
+    const QString want[] = {{}, {}, {}, QStringLiteral("开奖结果2 7 0"), QStringLiteral("开奖结果2 7 0 3"),
+                            QStringLiteral("开奖结果2 7 0 3 7"), QStringLiteral("开奖结果2 7 0 3 7 9"),
+                            QStringLiteral("开奖结果2 7 0 3 7 9 8")};
+    for (int n = 3; n <= 7; ++n) {
+        for (const bool special : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << n << " positions" << (special ? ", special number" : ""));
+            const PrizeCheckResult r = PrizeCheck::check(rows, draw, game(n, special), readRules(special));
+            const QStringList lines = PrizeRecord::lines(r, rows, r.keptRows, draw, kWhen);
+            EXPECT_EQ(lines.filter(QStringLiteral("开奖结果")), QStringList{want[n]});
+            EXPECT_TRUE(lines.contains(QStringLiteral("开奖期数:2025194")));
+        }
+    }
 }
 
 TEST_F(PrizeRecordTest, NoKeptRowsAndNoDraw)
