@@ -519,7 +519,10 @@ QString writeWhole(const QString& path, const QByteArray& content)
     // Written under a name of its own beside the file and renamed over it once on
     // the disk: a failure leaves no part of it and the old file as it was. Every
     // step is a system call of its own, so that its error number gives the cause.
-    const QFileInfo info(path);
+    // A link is followed: the file it leads to is the one replaced.
+    const QFileInfo link(path);
+    const QFileInfo info(link.isSymLink() ? link.symLinkTarget() : path);
+    const QString target = info.absoluteFilePath();
     const QString folder = info.absolutePath();
     if (info.exists() && !info.isWritable())
         return causeText(WriteFailure::NoPermission);
@@ -531,14 +534,14 @@ QString writeWhole(const QString& path, const QByteArray& content)
     struct stat old{};
     bool ok = writeAll(fd, content.constData(), size_t(content.size()));
     // The new file keeps the permissions of the one it replaces.
-    ok = ok && (::stat(QFile::encodeName(path).constData(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0);
+    ok = ok && (::stat(QFile::encodeName(target).constData(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0);
     ok = ok && ::fsync(fd) == 0;
     int error = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
         error = errno;
     }
-    if (ok && ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
+    if (ok && ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
         ok = false;
         error = errno;
     }

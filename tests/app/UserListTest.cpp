@@ -273,8 +273,9 @@ TEST_F(UserListTest, AUserThatCannotBeCreatedWholeLeavesEverythingAsItWas)
         const bool chinese = run >= std::size(cases);
         SCOPED_TRACE(std::string(c.what) + (chinese ? ", under Qt's Chinese texts" : ""));
         std::optional<TestEnv::ChineseQtTexts> texts;
-        if (chinese)
+        if (chinese) {
             ASSERT_TRUE(texts.emplace().installed());
+        }
         std::optional<TestEnv::ReadOnlyFolder> readOnly;
         std::optional<TestEnv::DeniedFolder> denied;
         if (c.free >= 0) {

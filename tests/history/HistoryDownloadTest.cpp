@@ -389,8 +389,9 @@ TEST_F(HistoryDownloadTest, ADownloadThatCannotBeStoredIsToldAsAFullDisk)
         const bool chinese = run >= std::size(cases);
         SCOPED_TRACE(std::string(c.name) + (chinese ? ", under Qt's Chinese texts" : ""));
         std::optional<TestEnv::ChineseQtTexts> texts;
-        if (chinese)
+        if (chinese) {
             ASSERT_TRUE(texts.emplace().installed());
+        }
         TestEnv::writeFile(main, before);
         QFile::remove(HistoryDownload::backupPath(main));
         leave(c.free);

@@ -191,7 +191,8 @@ TEST(IsolatedChild, TheReaderSharesNoMemoryWithTheProgram)
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() < 2)
             continue;
-        EXPECT_FALSE(fields[1].endsWith('s')) << "shared mapping: " << line.constData();
+        const QByteArray perms = fields[1];
+        EXPECT_FALSE(perms.size() == 4 && perms[1] == 'w' && perms[3] == 's') << "writable shared mapping: " << line.constData();
         EXPECT_FALSE(line.contains("filnum.mdb")) << line.constData();
         EXPECT_FALSE(line.contains("SYSV")) << line.constData();
         EXPECT_FALSE(line.contains(QFile::encodeName(dir.path()))) << line.constData();

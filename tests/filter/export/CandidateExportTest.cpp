@@ -185,8 +185,9 @@ TEST(CandidateExport, AFolderThatCannotBeWrittenSaysSo)
             SCOPED_TRACE(std::string(mounted ? "read-only folder" : "no write permission")
                          + (chinese ? ", under Qt's Chinese texts" : ""));
             std::optional<TestEnv::ChineseQtTexts> texts;
-            if (chinese)
+            if (chinese) {
                 ASSERT_TRUE(texts.emplace().installed());
+            }
             std::optional<TestEnv::ReadOnlyFolder> readOnly;
             std::optional<TestEnv::DeniedFolder> denied;
             const QString problem = mounted ? readOnly.emplace(locked).problem() : denied.emplace(locked).problem();
