@@ -507,11 +507,13 @@ QString renameFile(const QString& from, const QString& to)
             result = ::rename(source.constData(), target.constData());
         }
     }
+    const int error = errno;
+    const QString folder = QFileInfo(to).absolutePath();
     if (result == 0) {
-        syncFolder(QFileInfo(to).absolutePath());
+        syncFolder(folder);
         return QString();
     }
-    return causeOfFailedWrite(errno, QFileInfo(to).absolutePath());
+    return causeOfFailedWrite(error, folder);
 }
 
 QString writeWhole(const QString& path, const QByteArray& content)

@@ -23,8 +23,8 @@
 
 #include "platform/Database.h"
 #include "platform/Isolated.h"
-#include "platform/XlsAnswer.h"
 #include "platform/Numbers.h"
+#include "platform/XlsAnswer.h"
 #include "platform/XlsScan.h"
 
 namespace {
