@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -90,21 +89,7 @@ QString saveBytes(const QString& path, const QByteArray& data)
 {
     if (writeFailureHook() && writeFailureHook()(path, data.size()))
         return Database::causeText(Database::WriteFailure::DiskFull);
-    QSaveFile f(path);
-    // Unbuffered, a write that fails keeps the system's reason (a full disk); a
-    // short write is followed by another, which gives that reason.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Database::causeOf(f);
-    for (qint64 done = 0; done < data.size();) {
-        const qint64 n = f.write(data.constData() + done, data.size() - done);
-        if (n <= 0) {
-            const QString cause = Database::causeOf(f);
-            f.cancelWriting();
-            return cause;
-        }
-        done += n;
-    }
-    return f.commit() ? QString() : Database::causeOf(f);
+    return Database::writeWhole(path, data);
 }
 
 // Copies a file whole into `to` (see saveBytes); the cause of a failure, empty on success.
@@ -112,10 +97,10 @@ QString copyWhole(const QString& from, const QString& to)
 {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
-        return Database::causeOf(in);
+        return Database::causeOfRead(in);
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
-        return Database::causeOf(in);
+        return Database::causeOfRead(in);
     return saveBytes(to, bytes);
 }
 

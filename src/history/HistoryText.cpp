@@ -288,10 +288,9 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
             + QStringLiteral("再选择文本作为历史号码的文本,然后再次读如历史数据.确实要改名吗?") + name
             + QStringLiteral("的历史号码文本吗?");
         if (p.message(text, appTitle(), Prompter::Buttons::OkCancel, Prompter::Icon::None) == Prompter::Answer::Ok) {
-            QFile old(target);
-            if (!old.rename(dated))
-                tell(QStringLiteral("无法把文件“%1”改名为“%2”（%3）。")
-                         .arg(nativePath(target), nativePath(dated), Database::causeOf(old)));
+            const QString cause = Database::renameFile(target, dated);
+            if (!cause.isEmpty())
+                tell(QStringLiteral("无法把文件“%1”改名为“%2”（%3）。").arg(nativePath(target), nativePath(dated), cause));
         }
         result.status = ReadResult::RenameConflict;
         return result;
@@ -345,7 +344,7 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
                 QFile old(target);
                 if (!old.open(QIODevice::ReadOnly)) {
                     tell(QStringLiteral("无法读取文件“%1”（%2），历史号码没有改变。")
-                             .arg(nativePath(target), Database::causeOf(old)));
+                             .arg(nativePath(target), Database::causeOfRead(old)));
                     result.status = ReadResult::CannotOpen;
                     return result;
                 }
@@ -394,15 +393,12 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
         tellTextNotWritten(target, Database::causeOfWrite(*text, errno));
     if (inHistoryFolder && !isTarget && copiesTaken) {
         // The chosen file is kept as its copy; the history name is the history text's.
-        QFile chosenFile(chosen);
-        if (text) {
-            if (!chosenFile.remove())
-                tell(QStringLiteral("历史号码已读入，但文件“%1”没能删除（%2）。")
-                         .arg(nativePath(chosen), Database::causeOf(chosenFile)));
-        } else if (!chosenFile.rename(target)) {
+        const QString cause = text ? Database::removeFile(chosen) : Database::renameFile(chosen, target);
+        if (!cause.isEmpty() && text)
+            tell(QStringLiteral("历史号码已读入，但文件“%1”没能删除（%2）。").arg(nativePath(chosen), cause));
+        else if (!cause.isEmpty())
             tell(QStringLiteral("历史号码已读入，但文件“%1”没能改名为“%2”（%3）。")
-                     .arg(nativePath(chosen), nativePath(target), Database::causeOf(chosenFile)));
-        }
+                     .arg(nativePath(chosen), nativePath(target), cause));
     }
     result.file = target;
     store.setAnalysisValid(false);

@@ -4,12 +4,14 @@
 #include <climits>
 #include <cstring>
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStorageInfo>
@@ -244,37 +246,68 @@ WriteFailure failureOfErrno(int error)
     }
 }
 
-WriteFailure failureOf(const QFileDevice& file)
+namespace {
+// A named cause, or Other for a failure the person cannot act on.
+WriteFailure failedWith(int error)
 {
-    if (file.error() == QFileDevice::NoError)
-        return WriteFailure::None;
-    // Qt keeps only the system's text of the error: match it against the texts
-    // of the errors the person can act on.
-    const QString text = file.errorString();
-    for (const int error : {ENOSPC, EDQUOT, EFBIG, EIO, EACCES, EPERM, EROFS, EBUSY, ETXTBSY}) {
-        const QString words = QString::fromLocal8Bit(std::strerror(error));
-        if (!words.isEmpty() && text.contains(words, Qt::CaseInsensitive))
-            return failureOfErrno(error);
-    }
-    if (file.error() == QFileDevice::PermissionsError)
-        return WriteFailure::NoPermission;
-    return WriteFailure::Other;
+    const WriteFailure failure = failureOfErrno(error);
+    return failure == WriteFailure::None ? WriteFailure::Other : failure;
 }
+
+// write(2) until all of `size` is written; false with errno set (ENOSPC for a
+// write that stops short).
+bool writeAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+int openFile(const QString& path, int flags, mode_t mode = 0)
+{
+    int fd;
+    do
+        fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Makes a rename or a removal in `folder` reach the disk.
+void syncFolder(const QString& folder)
+{
+    const int fd = openFile(folder, O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+} // namespace
 
 WriteFailure folderFailure(const QString& folder)
 {
     const QFileInfo info(folder);
     if (info.exists() && !info.isDir())
         return WriteFailure::Other;
-    QFile probe(QDir(folder).filePath(QStringLiteral(".write-probe-") + QUuid::createUuid().toString(QUuid::Id128)));
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return failureOf(probe) == WriteFailure::None ? WriteFailure::Other : failureOf(probe);
-    const QByteArray bytes(4096, '\0');
-    const bool written = probe.write(bytes) == bytes.size() && probe.flush();
-    const WriteFailure failure = written ? WriteFailure::None : failureOf(probe);
-    probe.close();
-    probe.remove();
-    return written ? WriteFailure::None : (failure == WriteFailure::None ? WriteFailure::Other : failure);
+    // Written through the system's own calls: their error numbers are the cause.
+    const QString probe = QDir(folder).filePath(QStringLiteral(".write-probe-") + QUuid::createUuid().toString(QUuid::Id128));
+    const int fd = openFile(probe, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0)
+        return failedWith(errno);
+    static const char bytes[4096] = {};
+    const int error = writeAll(fd, bytes, sizeof bytes) ? 0 : errno;
+    ::close(fd);
+    ::unlink(QFile::encodeName(probe).constData());
+    return error == 0 ? WriteFailure::None : failedWith(error);
 }
 
 QString causeText(WriteFailure failure)
@@ -311,11 +344,6 @@ QString causeOrWords(WriteFailure failure, const QString& words)
 QString causeOf(const QSqlError& error)
 {
     return causeOrWords(failureOf(error), error.databaseText().isEmpty() ? error.driverText() : error.databaseText());
-}
-
-QString causeOf(const QFileDevice& file)
-{
-    return causeOrWords(failureOf(file), file.errorString());
 }
 
 QString causeOf(WriteFailure failure)
@@ -417,9 +445,7 @@ QString causeOfWrite(const QSqlDatabase& db)
 WriteFailure failureOfWrite(const QFileDevice& file, int systemError)
 {
     const auto named = [](WriteFailure f) { return f != WriteFailure::None && f != WriteFailure::Other; };
-    WriteFailure failure = failureOf(file);
-    if (!named(failure))
-        failure = failureOfErrno(systemError);
+    WriteFailure failure = failureOfErrno(systemError);
     if (!named(failure) && !file.fileName().isEmpty())
         failure = failedWriteIn(QFileInfo(file.fileName()).absolutePath());
     return named(failure) ? failure : WriteFailure::Other;
@@ -427,24 +453,116 @@ WriteFailure failureOfWrite(const QFileDevice& file, int systemError)
 
 QString causeOfWrite(const QFileDevice& file, int systemError)
 {
-    const WriteFailure failure = failureOfWrite(file, systemError);
-    if (failure != WriteFailure::Other)
-        return causeText(failure);
-    return file.error() != QFileDevice::NoError ? causeOf(file) : causeOf(WriteFailure::Other);
+    return causeOrWords(failureOfWrite(file, systemError), file.errorString());
+}
+
+WriteFailure failureOfRead(const QFileDevice& file)
+{
+    if (file.fileName().isEmpty())
+        return WriteFailure::Other;
+    const int fd = openFile(file.fileName(), O_RDONLY);
+    if (fd < 0)
+        return failedWith(errno);
+    char byte;
+    ssize_t n;
+    do
+        n = ::read(fd, &byte, 1);
+    while (n < 0 && errno == EINTR);
+    const int error = n < 0 ? errno : 0;
+    ::close(fd);
+    return error == 0 ? WriteFailure::Other : failedWith(error);
+}
+
+QString causeOfRead(const QFileDevice& file)
+{
+    return causeOrWords(failureOfRead(file), file.errorString());
+}
+
+namespace {
+QString systemWords(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The cause of a write that failed with `error` in `folder`.
+QString causeOfFailedWrite(int error, const QString& folder)
+{
+    WriteFailure failure = failureOfErrno(error);
+    if (failure == WriteFailure::None || failure == WriteFailure::Other)
+        failure = failedWriteIn(folder);
+    return causeOrWords(failure == WriteFailure::None ? WriteFailure::Other : failure, systemWords(error));
+}
+} // namespace
+
+QString removeFile(const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (::unlink(QFile::encodeName(path).constData()) == 0) {
+        syncFolder(folder);
+        return QString();
+    }
+    return causeOfFailedWrite(errno, folder);
+}
+
+QString renameFile(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    int result = ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
+    if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // A filesystem that cannot refuse an existing name by itself.
+        if (QFileInfo::exists(to) || QFileInfo(to).isSymLink()) {
+            errno = EEXIST;
+        } else {
+            result = ::rename(source.constData(), target.constData());
+        }
+    }
+    const int error = errno;
+    const QString folder = QFileInfo(to).absolutePath();
+    if (result == 0) {
+        syncFolder(folder);
+        return QString();
+    }
+    return causeOfFailedWrite(error, folder);
 }
 
 QString writeWhole(const QString& path, const QByteArray& content)
 {
-    QSaveFile file(path);
-    // Flushed and synced before the commit: a commit whose own flush fails still
-    // puts the cut file in place.
-    errno = 0;
-    if (file.open(QIODevice::WriteOnly) && file.write(content) == content.size()
-        && file.error() == QFileDevice::NoError && file.flush() && ::fsync(file.handle()) == 0 && file.commit())
-        return QString();
-    const QString cause = causeOfWrite(file, errno);
-    file.cancelWriting();
-    return cause;
+    // Written under a name of its own beside the file and renamed over it once on
+    // the disk: a failure leaves no part of it and the old file as it was. Every
+    // step is a system call of its own, so that its error number gives the cause.
+    // A link is followed: the file it leads to is the one replaced.
+    const QFileInfo link(path);
+    const QFileInfo info(link.isSymLink() ? link.symLinkTarget() : path);
+    const QString target = info.absoluteFilePath();
+    const QString folder = info.absolutePath();
+    if (info.exists() && !info.isWritable())
+        return causeText(WriteFailure::NoPermission);
+    const QString temp = QDir(folder).filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".part-")
+                                               + QUuid::createUuid().toString(QUuid::Id128));
+    const int fd = openFile(temp, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0)
+        return causeOfFailedWrite(errno, folder);
+    struct stat old{};
+    bool ok = writeAll(fd, content.constData(), size_t(content.size()));
+    // The new file keeps the permissions of the one it replaces.
+    ok = ok && (::stat(QFile::encodeName(target).constData(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0);
+    ok = ok && ::fsync(fd) == 0;
+    int error = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(QFile::encodeName(temp).constData());
+        return causeOfFailedWrite(error, folder);
+    }
+    syncFolder(folder);
+    return QString();
 }
 
 namespace {

@@ -48,8 +48,6 @@ bool execAll(QSqlDatabase& db, const QStringList& statements, QString* error = n
 
 // The kind of a failed statement's, commit's or open's error (None for no error).
 WriteFailure failureOf(const QSqlError& error);
-// The kind of a failed file operation, from the device's error (None when it has none).
-WriteFailure failureOf(const QFileDevice& file);
 // The kind of a failed system call's errno (ENOSPC, EIO, EACCES, ...).
 WriteFailure failureOfErrno(int error);
 // The kind of what stops a new file from being written into `folder` right now:
@@ -64,7 +62,6 @@ QString causeText(WriteFailure failure);
 // The cause of a failed store for a message, always in Chinese: the named cause,
 // or for anything else "读写出错" with the driver's or system's own words after it.
 QString causeOf(const QSqlError& error);
-QString causeOf(const QFileDevice& file);
 // The named cause, or "读写出错" for anything else.
 QString causeOf(WriteFailure failure);
 // What stopped a write through `db` when the failing statement's own error is not
@@ -74,12 +71,20 @@ QString causeOf(WriteFailure failure);
 WriteFailure failureOfWrite(const QSqlDatabase& db);
 QString causeOfWrite(const QSqlDatabase& db);
 // What stopped a write of `file` that just failed, given the errno the failing
-// call left: the device's own error when it names a cause, else the system's,
-// else what stops a write into the file's folder now (failedWriteIn). Qt keeps
-// the system's words of a failed write only now and then ("Unknown error" after
-// a failed flush).
+// call left when it is at hand: the system's error when it names a cause, else
+// what stops a write into the file's folder now (failedWriteIn). The device keeps
+// only words, which the program's translations change: they are shown, never read.
 WriteFailure failureOfWrite(const QFileDevice& file, int systemError = 0);
 QString causeOfWrite(const QFileDevice& file, int systemError = 0);
+// What stopped opening or reading `file` that just failed: the system's error
+// met by opening and reading the file again.
+WriteFailure failureOfRead(const QFileDevice& file);
+QString causeOfRead(const QFileDevice& file);
+// Gives `from` the name `to`, which must not exist yet, in one step (no copy).
+// Empty when removed, else the cause in the person's words.
+QString removeFile(const QString& path);
+// Empty when renamed, else the cause in the person's words.
+QString renameFile(const QString& from, const QString& to);
 // Writes `content` to `path` through a new file that replaces the old one only
 // once it is written whole and on the disk: a failure leaves no part of it, and
 // the old file exactly as it was. Returns empty when written, else the cause in

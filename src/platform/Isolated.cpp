@@ -1,17 +1,17 @@
 #include "platform/Isolated.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
-
-#include <algorithm>
-#include <cstdlib>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -19,14 +19,22 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <QFile>
+
 namespace Isolated {
 
 namespace {
 
 std::atomic<Fault> g_fault{Fault::None};
+bool g_garbage = false;
 
 // The answer's frame: a mark, the length, the bytes. Anything else is garbage.
 constexpr char kMark[8] = {'O', 'R', 'V', 'C', 'H', 'L', 'D', '1'};
+
+// The first argument of a child started by run(), and how many come before the
+// child program's own.
+constexpr char kChildMark[] = "--isolated-child";
+constexpr int kOwnArguments = 6; // program, mark, parent, memory, seconds, fault
 
 bool writeAll(int fd, const char* data, size_t size)
 {
@@ -42,31 +50,15 @@ bool writeAll(int fd, const char* data, size_t size)
     return true;
 }
 
-// Leaves the child with its pipe and nothing else of the parent: not its
+// Leaves the child with its standard descriptors only: not the parent's
 // databases, not the single-instance lock (a lock held through an inherited
-// descriptor outlives a killed parent), not its display connection. The standard
-// descriptors read and write nothing. Returns the pipe's descriptor, which may move.
-int dropInheritedDescriptors(int pipe)
+// descriptor outlives a killed parent), not its display connection. The parent
+// starts it so already; this holds where the system could not close them then.
+void dropInheritedDescriptors()
 {
-    const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (pipe <= 2) {
-        const int moved = ::fcntl(pipe, F_DUPFD_CLOEXEC, 3);
-        if (moved < 0)
-            _exit(1);
-        pipe = moved;
-    }
-    for (int standard = 0; standard <= 2; ++standard) {
-        if (nothing < 0)
-            ::close(standard);
-        else if (nothing != standard)
-            ::dup2(nothing, standard);
-    }
 #ifdef SYS_close_range
-    const auto closeRange = [](unsigned first, unsigned last) {
-        return first > last || ::syscall(SYS_close_range, first, last, 0U) == 0;
-    };
-    if (closeRange(3, unsigned(pipe) - 1) && closeRange(unsigned(pipe) + 1, ~0U))
-        return pipe;
+    if (::syscall(SYS_close_range, 3U, ~0U, 0U) == 0)
+        return;
 #endif
     // Without close_range (older kernels): the open descriptors as listed by the system.
     std::vector<int> inherited;
@@ -75,43 +67,100 @@ int dropInheritedDescriptors(int pipe)
         while (const dirent* entry = ::readdir(dir)) {
             char* end = nullptr;
             const long n = std::strtol(entry->d_name, &end, 10);
-            if (end != entry->d_name && *end == '\0' && n > 2 && n != pipe && n != listing)
+            if (end != entry->d_name && *end == '\0' && n > 2 && n != listing)
                 inherited.push_back(int(n));
         }
         ::closedir(dir);
-    } else {
-        rlimit files{};
-        const int highest = ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
-                                ? int(std::min<rlim_t>(files.rlim_cur, 1 << 20)) : 65536;
-        for (int n = 3; n < highest; ++n)
-            if (n != pipe)
-                ::close(n);
     }
     for (const int n : inherited)
         ::close(n);
-    return pipe;
 }
 
-[[noreturn]] void childMain(int fd, pid_t parent, const std::function<QByteArray()>& work, const Limits& limits)
+qint64 millisecondsNow()
 {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Starts `argv` with a pipe as its standard output, whose reading end goes to
+// `*out`; its standard input and error lead nowhere, and it gets no other
+// descriptor. The program is executed afresh: nothing of this process's memory
+// goes with it.
+pid_t spawn(const std::vector<char*>& argv, int* out)
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return -1;
+    // The child's end must not be one of the standard descriptors it replaces.
+    if (fds[1] <= STDERR_FILENO) {
+        const int moved = ::fcntl(fds[1], F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        ::close(fds[1]);
+        fds[1] = moved;
+    }
+    pid_t child = -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+#endif
+    // A clean signal state: this program's threads may block or catch signals.
+    sigset_t none;
+    sigset_t all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const bool started
+        = fds[1] >= 0 && ::posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (fds[1] >= 0)
+        ::close(fds[1]);
+    if (!started) {
+        ::close(fds[0]);
+        return -1;
+    }
+    *out = fds[0];
+    return child;
+}
+
+} // namespace
+
+void setFaultForTests(Fault fault)
+{
+    g_fault = fault;
+}
+
+QStringList childArguments(int argc, char** argv)
+{
+    if (argc < kOwnArguments || std::strcmp(argv[1], kChildMark) != 0)
+        _exit(2);
     // The child ends with its parent: killed while a file is read, the program
     // leaves nothing behind. The parent may have ended before this was asked.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent)
+    if (::getppid() != pid_t(std::strtoll(argv[2], nullptr, 10)))
         _exit(1);
-    fd = dropInheritedDescriptors(fd);
+    dropInheritedDescriptors();
 #if !defined(__SANITIZE_ADDRESS__)
     // The address sanitizer reserves far more address space than any limit allows.
-    const rlimit memory{rlim_t(limits.memoryBytes), rlim_t(limits.memoryBytes)};
+    const auto memoryBytes = rlim_t(std::strtoull(argv[3], nullptr, 10));
+    const rlimit memory{memoryBytes, memoryBytes};
     setrlimit(RLIMIT_AS, &memory);
 #endif
-    const rlimit cpu{rlim_t(limits.seconds), rlim_t(limits.seconds) + 1};
+    const auto seconds = rlim_t(std::strtoull(argv[4], nullptr, 10));
+    const rlimit cpu{seconds, seconds + 1};
     setrlimit(RLIMIT_CPU, &cpu);
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
 
-    QByteArray out;
-    switch (g_fault.load()) {
+    switch (Fault(std::atoi(argv[5]))) {
     case Fault::Crash: std::raise(SIGSEGV); break;
     case Fault::Hang:
         for (;;)
@@ -126,51 +175,47 @@ int dropInheritedDescriptors(int pipe)
             held.push_back(p);
         }
     }
-    case Fault::Garbage: out = QByteArray("not an answer"); break;
-    case Fault::None: out = work(); break;
+    case Fault::Garbage: g_garbage = true; break;
+    case Fault::None: break;
     }
-    if (g_fault.load() == Fault::Garbage) {
-        writeAll(fd, out.constData(), size_t(out.size()));
-        _exit(0);
-    }
-    const quint64 size = quint64(out.size());
-    const bool ok = writeAll(fd, kMark, sizeof kMark)
-        && writeAll(fd, reinterpret_cast<const char*>(&size), sizeof size)
-        && writeAll(fd, out.constData(), size_t(out.size()));
-    _exit(ok ? 0 : 1);
+    QStringList arguments;
+    for (int i = kOwnArguments; i < argc; ++i)
+        arguments << QFile::decodeName(argv[i]);
+    return arguments;
 }
 
-qint64 millisecondsNow()
+bool answer(const QByteArray& bytes)
 {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    if (g_garbage)
+        return writeAll(STDOUT_FILENO, "not an answer", 13);
+    const quint64 size = quint64(bytes.size());
+    return writeAll(STDOUT_FILENO, kMark, sizeof kMark)
+        && writeAll(STDOUT_FILENO, reinterpret_cast<const char*>(&size), sizeof size)
+        && writeAll(STDOUT_FILENO, bytes.constData(), size_t(bytes.size()));
 }
 
-} // namespace
-
-void setFaultForTests(Fault fault)
+std::optional<QByteArray> run(const QString& program, const QStringList& arguments, const Limits& limits, bool* started)
 {
-    g_fault = fault;
-}
-
-std::optional<QByteArray> run(const std::function<QByteArray()>& work, const Limits& limits)
-{
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
+    if (started)
+        *started = false;
+    std::vector<QByteArray> words{QFile::encodeName(program),
+                                  kChildMark,
+                                  QByteArray::number(qint64(::getpid())),
+                                  QByteArray::number(limits.memoryBytes),
+                                  QByteArray::number(limits.seconds),
+                                  QByteArray::number(int(g_fault.load()))};
+    for (const QString& a : arguments)
+        words.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int fd = -1;
+    const pid_t child = spawn(argv, &fd);
+    if (child < 0)
         return std::nullopt;
-    const pid_t parent = ::getpid();
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
-        return std::nullopt;
-    }
-    if (child == 0) {
-        ::close(fds[0]);
-        childMain(fds[1], parent, work, limits);
-    }
-    ::close(fds[1]);
+    if (started)
+        *started = true;
 
     // Read until the child closes its end, the output grows beyond its cap or
     // the time is up; then the child is ended for certain and reaped.
@@ -182,7 +227,7 @@ std::optional<QByteArray> run(const std::function<QByteArray()>& work, const Lim
         const qint64 left = deadline - millisecondsNow();
         if (left <= 0)
             break;
-        pollfd p{fds[0], POLLIN, 0};
+        pollfd p{fd, POLLIN, 0};
         const int ready = ::poll(&p, 1, int(std::min<qint64>(left, 1000)));
         if (ready < 0 && errno == EINTR)
             continue;
@@ -190,7 +235,7 @@ std::optional<QByteArray> run(const std::function<QByteArray()>& work, const Lim
             break;
         if (ready == 0)
             continue;
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -201,11 +246,17 @@ std::optional<QByteArray> run(const std::function<QByteArray()>& work, const Lim
             break;
         got.append(buffer, n);
     }
-    ::close(fds[0]);
-    if (!whole)
-        ::kill(child, SIGKILL);
+    ::close(fd);
+    // A child that closed its output goes on being timed.
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    pid_t ended = 0;
+    while (whole && (ended = ::waitpid(child, &status, WNOHANG)) == 0 && millisecondsNow() < deadline)
+        ::poll(nullptr, 0, 10);
+    if (ended != child) {
+        whole = false;
+        ::kill(child, SIGKILL);
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
     }
     if (!whole || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;

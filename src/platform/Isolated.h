@@ -1,14 +1,18 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 
 #include <QByteArray>
+#include <QString>
+#include <QStringList>
 
 // Runs work that parses untrusted files with a library we cannot vouch for in a
-// child process of its own, under memory and time limits. A crash, a limit
-// reached or output that is not whole reads as "no answer", and this process
-// goes on untouched.
+// small program of its own, under memory and time limits. The program starts
+// afresh from its file: it shares no memory with this process (not the
+// databases' shared indexes, not the display's shared segments) and holds none
+// of its descriptors but the pipe it answers through. A crash, a limit reached
+// or output that is not whole reads as "no answer", and this process goes on
+// untouched.
 namespace Isolated {
 
 struct Limits {
@@ -17,9 +21,19 @@ struct Limits {
     qint64 outputBytes = 256LL * 1024 * 1024;  // the most the child may hand back
 };
 
-// What the child hands back when it ended normally within the limits. `work`
-// runs in the child only: it must not touch the parent's windows or databases.
-std::optional<QByteArray> run(const std::function<QByteArray()>& work, const Limits& limits = {});
+// What `program` hands back through its standard output when it ended normally
+// within the limits; it gets `arguments` (through childArguments). `started`,
+// when given, tells whether the program could be started at all.
+std::optional<QByteArray> run(const QString& program, const QStringList& arguments, const Limits& limits = {},
+                              bool* started = nullptr);
+
+// The child program's side, first thing in its main(): ends it with the parent
+// that started it (and at once when that parent is gone already), applies the
+// limits the parent passed, and gives the program's own arguments. A program
+// started otherwise ends here.
+QStringList childArguments(int argc, char** argv);
+// Hands the answer back to the parent; true when it was written whole.
+bool answer(const QByteArray& bytes);
 
 // Makes the next children misbehave, for tests of the parent's side.
 enum class Fault { None, Crash, Hang, Garbage, Exhaust };

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,6 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
-#include <freexl.h>
 #include <quazip.h>
 #include <quazipfile.h>
 #include <xlsxwriter.h>
@@ -24,6 +24,7 @@
 #include "platform/Database.h"
 #include "platform/Isolated.h"
 #include "platform/Numbers.h"
+#include "platform/XlsAnswer.h"
 #include "platform/XlsScan.h"
 
 namespace {
@@ -465,112 +466,10 @@ std::optional<Workbook::Column> Workbook::readXlsxColumn(int sheet, int column, 
 
 namespace {
 
-// Closes a FreeXL handle on every way out.
-struct XlsHandle {
-    const void* h = nullptr;
-    ~XlsHandle()
-    {
-        if (h)
-            freexl_close(h);
-    }
-};
+using XlsOutcome = XlsAnswer::Outcome;
 
-// FreeXL has been seen to read past its buffers on damaged files, also in its
-// metadata pass, so it only ever runs in a child process (Isolated): what the
-// child finds comes back as a small stream whose first value says how it went.
-enum class XlsOutcome : qint32 { Ok, Unsupported, Damaged };
-
-QByteArray xlsAnswer(XlsOutcome outcome, const QString& why = QString())
-{
-    QByteArray out;
-    QDataStream s(&out, QIODevice::WriteOnly);
-    s << qint32(outcome) << why;
-    return out;
-}
-
-// In the child: FreeXL's first pass, checked against the limits. Gives the sheet names.
-QByteArray xlsInfoInChild(const QByteArray& path, const Workbook::Limits& limits)
-{
-    XlsHandle handle;
-    if (freexl_open_info(path.constData(), &handle.h) != FREEXL_OK)
-        return xlsAnswer(XlsOutcome::Unsupported);
-    unsigned int count = 0;
-    unsigned int strings = 0;
-    if (freexl_get_info(handle.h, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK
-        || freexl_get_info(handle.h, FREEXL_BIFF_STRING_COUNT, &strings) != FREEXL_OK)
-        return xlsAnswer(XlsOutcome::Damaged, QStringLiteral("无法读取工作表"));
-    if (count > unsigned(limits.sheets))
-        return xlsAnswer(XlsOutcome::Damaged, QStringLiteral("工作表超过%1个").arg(limits.sheets));
-    if (strings > quint64(limits.cells))
-        return xlsAnswer(XlsOutcome::Damaged, QStringLiteral("文字超过%1个").arg(limits.cells));
-    quint64 cells = 0;
-    QStringList names;
-    for (unsigned int s = 0; s < count; ++s) {
-        const auto idx = static_cast<unsigned short>(s);
-        const char* sheetName = nullptr;
-        unsigned int rows = 0;
-        unsigned short cols = 0;
-        if (freexl_get_worksheet_name(handle.h, idx, &sheetName) != FREEXL_OK
-            || freexl_select_active_worksheet(handle.h, idx) != FREEXL_OK
-            || freexl_worksheet_dimensions(handle.h, &rows, &cols) != FREEXL_OK)
-            return xlsAnswer(XlsOutcome::Damaged, QStringLiteral("无法读取工作表"));
-        cells += quint64(rows) * cols;
-        if (rows > unsigned(Workbook::kMaxRow) || cols > Workbook::kMaxColumn || cells > quint64(limits.cells))
-            return xlsAnswer(XlsOutcome::Damaged, QStringLiteral("单元格超过%1个").arg(limits.cells));
-        names << QString::fromUtf8(sheetName ? sheetName : "");
-    }
-    QByteArray out = xlsAnswer(XlsOutcome::Ok);
-    QDataStream st(&out, QIODevice::WriteOnly | QIODevice::Append);
-    st << names;
-    return out;
-}
-
-// In the child: one column of one sheet, as (row, type, number, text) records.
-QByteArray xlsColumnInChild(const QByteArray& path, int sheet, int column)
-{
-    XlsHandle handle;
-    if (freexl_open(path.constData(), &handle.h) != FREEXL_OK)
-        return xlsAnswer(XlsOutcome::Unsupported);
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    if (freexl_select_active_worksheet(handle.h, static_cast<unsigned short>(sheet)) != FREEXL_OK
-        || freexl_worksheet_dimensions(handle.h, &rows, &cols) != FREEXL_OK)
-        return xlsAnswer(XlsOutcome::Damaged, QStringLiteral("无法读取工作表"));
-    QByteArray out = xlsAnswer(XlsOutcome::Ok);
-    QDataStream st(&out, QIODevice::WriteOnly | QIODevice::Append);
-    if (column > cols) {
-        st << qint32(0);
-        return out;
-    }
-    const auto c = static_cast<unsigned short>(column - 1);
-    std::vector<std::pair<int, Workbook::Cell>> found;
-    for (unsigned int r = 0; r < rows && r < unsigned(Workbook::kMaxRow); ++r) {
-        FreeXL_CellValue v;
-        if (freexl_get_cell_value(handle.h, r, c, &v) != FREEXL_OK)
-            continue;
-        Workbook::Cell cell;
-        switch (v.type) {
-        case FREEXL_CELL_INT: cell = numberCell(v.value.int_value); break;
-        case FREEXL_CELL_DOUBLE: cell = numberCell(v.value.double_value); break;
-        case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT:
-        case FREEXL_CELL_DATE:
-        case FREEXL_CELL_DATETIME:
-        case FREEXL_CELL_TIME:
-            cell = textCell(QString::fromUtf8(v.value.text_value ? v.value.text_value : ""));
-            break;
-        default: continue;
-        }
-        found.emplace_back(int(r) + 1, cell);
-    }
-    st << qint32(found.size());
-    for (const auto& [row, cell] : found)
-        st << qint32(row) << qint32(cell.type) << cell.number << cell.text;
-    return out;
-}
-
-// The child's answer read back; a stream that is not whole or says something
-// impossible is a damaged file, as a crash of the child is.
+// The reader's answer read back; a stream that is not whole or says something
+// impossible is a damaged file, as a crash of the reader is.
 std::optional<XlsOutcome> readXlsAnswer(QDataStream& s, QString* why)
 {
     qint32 outcome = -1;
@@ -580,12 +479,34 @@ std::optional<XlsOutcome> readXlsAnswer(QDataStream& s, QString* why)
     return XlsOutcome(outcome);
 }
 
-Isolated::Limits childLimits(const Workbook::Limits& limits)
+QString& readerForTests()
+{
+    static QString path;
+    return path;
+}
+
+QString xlsReader()
+{
+    return readerForTests().isEmpty()
+        ? QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(XlsAnswer::kProgram))
+        : readerForTests();
+}
+
+// The reader's answer to `arguments`; empty, with the reason, when the reader
+// could not be started or did not answer.
+std::optional<QByteArray> askXlsReader(const QStringList& arguments, const Workbook::Limits& limits, QString* error)
 {
     Isolated::Limits l;
     l.memoryBytes = limits.xlsParseMemoryBytes;
     l.seconds = limits.xlsParseSeconds;
-    return l;
+    bool started = false;
+    const QString reader = xlsReader();
+    auto answer = Isolated::run(reader, arguments, l, &started);
+    if (!started)
+        setError(error, QStringLiteral("找不到读取.xls工作簿的程序“%1”，请重新安装本程序").arg(QDir::toNativeSeparators(reader)));
+    else if (!answer)
+        damagedWorkbook(error, QStringLiteral("读取时出错"));
+    return answer;
 }
 
 const QString kXlsUnreadable = QStringLiteral("工作簿文件已损坏或格式不受支持");
@@ -639,11 +560,13 @@ bool xlsWithinLimits(const QString& path, const Workbook::Limits& limits, QStrin
     if (claims.strings > quint64(limits.cells))
         return damaged(QStringLiteral("文字超过%1个").arg(limits.cells));
 
-    const QByteArray name = QFile::encodeName(path);
-    const auto answer = Isolated::run([&] { return xlsInfoInChild(name, limits); }, childLimits(limits));
-    QByteArray bytes = answer.value_or(QByteArray());
+    const auto answer = askXlsReader(
+        {QStringLiteral("sheets"), QString::number(limits.sheets), QString::number(limits.cells), path}, limits, error);
+    if (!answer)
+        return false;
+    QByteArray bytes = *answer;
     QDataStream s(&bytes, QIODevice::ReadOnly);
-    const auto outcome = answer ? readXlsAnswer(s, &why) : std::nullopt;
+    const auto outcome = readXlsAnswer(s, &why);
     if (refuseXls(outcome, why, error))
         return false;
     QStringList found;
@@ -676,12 +599,14 @@ std::optional<Workbook::Column> Workbook::readXlsColumn(int sheet, int column, Q
     // The file is checked again: it may have changed since it was opened.
     if (!xlsWithinLimits(m_path, m_limits, nullptr, error))
         return std::nullopt;
-    const QByteArray name = QFile::encodeName(m_path);
-    const auto answer = Isolated::run([&] { return xlsColumnInChild(name, sheet, column); }, childLimits(m_limits));
-    QByteArray bytes = answer.value_or(QByteArray());
+    const auto answer = askXlsReader(
+        {QStringLiteral("column"), QString::number(sheet), QString::number(column), m_path}, m_limits, error);
+    if (!answer)
+        return std::nullopt;
+    QByteArray bytes = *answer;
     QDataStream s(&bytes, QIODevice::ReadOnly);
     QString why;
-    const auto outcome = answer ? readXlsAnswer(s, &why) : std::nullopt;
+    const auto outcome = readXlsAnswer(s, &why);
     if (refuseXls(outcome, why, error))
         return std::nullopt;
     const auto garbage = [&] { return damagedWorkbook(error, QStringLiteral("读取时出错")); };
@@ -698,8 +623,9 @@ std::optional<Workbook::Column> Workbook::readXlsColumn(int sheet, int column, Q
         if (s.status() != QDataStream::Ok || row <= out.lastRow || row > kMaxRow || type < Cell::Empty
             || type > Cell::Error)
             return garbage();
-        cell.type = Cell::Type(type);
-        out.cells[row] = cell;
+        // The reader leaves a number's text to be written here, as every number's is.
+        out.cells[row] = type == Cell::Number ? numberCell(cell.number) : cell;
+        out.cells[row].type = Cell::Type(type);
         out.lastRow = row;
     }
     if (!s.atEnd())
@@ -844,6 +770,11 @@ QString Workbook::writeFailureText(int libraryError, qint64 bytesAvailable)
                     : QStringLiteral("无法写入工作簿文件（磁盘已满，或文件夹不可写）");
     default: return QStringLiteral("工作簿文件写入失败（错误代码%1）").arg(libraryError);
     }
+}
+
+void Workbook::setXlsReaderForTests(const QString& program)
+{
+    readerForTests() = program;
 }
 
 void Workbook::removeUnfinished(const QString& folder)

@@ -13,7 +13,8 @@
 
 // Reading and writing spreadsheet workbooks without a spreadsheet program:
 // .xlsx files are read from their zip package (QuaZip and QXmlStreamReader),
-// .xls files through FreeXL, and .xlsx files are written with libxlsxwriter.
+// .xls files through FreeXL in a reader program of their own (found beside the
+// program), and .xlsx files are written with libxlsxwriter.
 // Opening reads the list of sheets; the cells are read one column of one sheet
 // at a time, so that a large workbook costs only what is asked of it. Rows and
 // columns count from 1.
@@ -110,6 +111,8 @@ public:
     // Removes the unfinished new files ("*.xlsx.part") that an interrupted write
     // left in `folder`; the finished workbooks there stay as they are.
     static void removeUnfinished(const QString& folder);
+    // Tests run from another folder than the program's: they name its .xls reader.
+    static void setXlsReaderForTests(const QString& program);
 
 private:
     struct SheetRef {

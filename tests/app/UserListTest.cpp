@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include <QFileInfo>
 #include <QListWidget>
@@ -244,8 +245,9 @@ TEST_F(UserListTest, AHandEditedNameThatIsNoFolderNameIsNotEntered)
 }
 
 // A user that cannot be made whole is not made: on a full disk or a folder that
-// cannot be written nothing is created or listed, the message names the cause,
-// and the same user is created once there is room.
+// cannot be written nothing is created or listed, the message names the cause
+// (also under Qt's Chinese texts, which change the system's words), and the
+// same user is created once there is room.
 TEST_F(UserListTest, AUserThatCannotBeCreatedWholeLeavesEverythingAsItWas)
 {
     SmallDisk disk(TestEnv::dataDir(), 4 << 20);
@@ -254,24 +256,34 @@ TEST_F(UserListTest, AUserThatCannotBeCreatedWholeLeavesEverythingAsItWas)
     ASSERT_TRUE(Templates::ensureTemplates());
     Frmpre f(reg, state);
     const QString name = QStringLiteral("新用户2");
+    constexpr qint64 kReadOnly = -1, kNoPermission = -2;
     const struct {
         const char* what;
-        qint64 free; // -1: the data folder cannot be written
+        qint64 free; // or what keeps the data folder from being written
         const char* says;
     } cases[] = {
         {"no room", 0, "磁盘已满"},
         {"a few KB", 8 * 1024, "磁盘已满"},
         {"room for some of the files", 40 * 1024, "磁盘已满"},
-        {"read-only folder", -1, "没有写入权限"},
+        {"read-only folder", kReadOnly, "没有写入权限"},
+        {"no write permission", kNoPermission, "没有写入权限"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::unique_ptr<TestEnv::ReadOnlyFolder> readOnly;
+    for (size_t run = 0; run < 2 * std::size(cases); ++run) {
+        const auto& c = cases[run % std::size(cases)];
+        const bool chinese = run >= std::size(cases);
+        SCOPED_TRACE(std::string(c.what) + (chinese ? ", under Qt's Chinese texts" : ""));
+        std::optional<TestEnv::ChineseQtTexts> texts;
+        if (chinese) {
+            ASSERT_TRUE(texts.emplace().installed());
+        }
+        std::optional<TestEnv::ReadOnlyFolder> readOnly;
+        std::optional<TestEnv::DeniedFolder> denied;
         if (c.free >= 0) {
             ASSERT_NO_FATAL_FAILURE(disk.fillLeaving(c.free));
         } else {
-            readOnly = std::make_unique<TestEnv::ReadOnlyFolder>(TestEnv::dataDir());
-            ASSERT_TRUE(readOnly->problem().isEmpty()) << readOnly->problem().toStdString();
+            const QString problem = c.free == kReadOnly ? readOnly.emplace(TestEnv::dataDir()).problem()
+                                                        : denied.emplace(TestEnv::dataDir()).problem();
+            ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
         }
         const QStringList before = AppTest::dataFiles();
         sp.clear();
@@ -282,6 +294,7 @@ TEST_F(UserListTest, AUserThatCannotBeCreatedWholeLeavesEverythingAsItWas)
         EXPECT_EQ(AppTest::dataFiles(), before);
         EXPECT_TRUE(AppTest::settingKeys(kApp).isEmpty());
         readOnly.reset();
+        denied.reset();
         disk.empty();
     }
     sp.clear();

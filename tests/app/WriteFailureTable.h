@@ -440,6 +440,10 @@ inline bool hasEnglishWords(const QString& text)
 inline void runRow(const Command& c, Condition cond)
 {
     SCOPED_TRACE(std::string(c.name) + ", " + nameOf(cond));
+    // As the program runs: Qt's Chinese texts change the system's words for a
+    // failure, never its cause.
+    TestEnv::ChineseQtTexts chinese;
+    ASSERT_TRUE(chinese.installed());
     if (needsSmallDisk(cond) && !Bench::canMount())
         GTEST_SKIP() << "needs a small filesystem of its own (mounting one is for the superuser)";
     Bench bench(c.mode);

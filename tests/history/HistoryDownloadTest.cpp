@@ -1,6 +1,7 @@
 #include "HistoryFixture.h"
 
 #include <array>
+#include <optional>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -382,8 +383,15 @@ TEST_F(HistoryDownloadTest, ADownloadThatCannotBeStoredIsToldAsAFullDisk)
         {"no room for the kept copy", download.size() + mainSize / 2, "换入",
          HistoryDownload::DatabaseResult::ReplaceFailed, 1},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    // Qt's translations change the system's words for a full disk, not the cause.
+    for (size_t run = 0; run < 2 * std::size(cases); ++run) {
+        const auto& c = cases[run % std::size(cases)];
+        const bool chinese = run >= std::size(cases);
+        SCOPED_TRACE(std::string(c.name) + (chinese ? ", under Qt's Chinese texts" : ""));
+        std::optional<TestEnv::ChineseQtTexts> texts;
+        if (chinese) {
+            ASSERT_TRUE(texts.emplace().installed());
+        }
         TestEnv::writeFile(main, before);
         QFile::remove(HistoryDownload::backupPath(main));
         leave(c.free);

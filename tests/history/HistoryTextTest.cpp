@@ -1,6 +1,7 @@
 #include "HistoryFixture.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 
 #include "history/HistoryText.h"
@@ -456,6 +457,38 @@ TEST_F(HistoryFile, TakenHistoryNameIsMovedAsideAndNothingIsRead)
     EXPECT_EQ(TestEnv::readFile(dated), QByteArray("2004001 1234567\r\n"));
     EXPECT_EQ(TestEnv::readFile(secondDated), QByteArray("2004001 7654321\r\n"));
     EXPECT_TRUE(prompter.calls()[2].text.contains(QStringLiteral("改名为:") + QFileInfo(secondDated).fileName()));
+}
+
+// A history name that cannot be moved aside says why in the person's words, also
+// under Qt's Chinese texts (which change the system's words for the refusal),
+// and every file stays where it was.
+TEST_F(HistoryFile, AHistoryNameThatCannotBeMovedAsideSaysWhy)
+{
+    TestEnv::ChineseQtTexts chinese;
+    ASSERT_TRUE(chinese.installed());
+    HistoryStore s;
+    loadStore(s);
+    const QString target = HistoryText::filePath(kUser);
+    TestEnv::writeFile(target, "2004001 1234567\r\n");
+    const QString chosen = HistoryText::folder() + QStringLiteral("/other.txt");
+    TestEnv::writeFile(chosen, "2004001 7654321\r\n");
+    const QStringList before = QDir(HistoryText::folder()).entryList(QDir::Files | QDir::Hidden);
+    {
+        TestEnv::DeniedFolder denied(HistoryText::folder());
+        ASSERT_EQ(denied.problem(), QString());
+        prompter.queueAnswer(Prompter::Answer::Ok);
+        prompter.queueFile(chosen);
+        prompter.queueAnswer(Prompter::Answer::Ok);
+        EXPECT_EQ(HistoryText::readReplacing(s, kUser).status, HistoryText::ReadResult::RenameConflict);
+    }
+    const QStringList shown = prompter.messages();
+    ASSERT_EQ(shown.size(), 3); // the two questions, then why nothing moved
+    EXPECT_TRUE(shown[2].startsWith(QStringLiteral("无法把文件“%1”改名为“").arg(QDir::toNativeSeparators(target))))
+        << shown[2].toStdString();
+    EXPECT_TRUE(shown[2].endsWith(QStringLiteral("（没有写入权限）。"))) << shown[2].toStdString();
+    EXPECT_EQ(QDir(HistoryText::folder()).entryList(QDir::Files | QDir::Hidden), before);
+    EXPECT_EQ(TestEnv::readFile(target), QByteArray("2004001 1234567\r\n"));
+    EXPECT_EQ(s.drawCount(), 0);
 }
 
 TEST_F(HistoryFile, CancelledOrWrongChoicesChangeNothing)

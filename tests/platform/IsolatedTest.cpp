@@ -2,42 +2,34 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
+#include <thread>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDataStream>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include "TestEnv.h"
+#include "platform/Database.h"
 #include "platform/Isolated.h"
+#include "platform/XlsAnswer.h"
 
 namespace {
-
-// What each of this process's descriptors refers to, one a line.
-QByteArray descriptorTargets()
-{
-    QByteArray lines;
-    DIR* dir = ::opendir("/proc/self/fd");
-    if (!dir)
-        return "no listing\n";
-    const int listing = ::dirfd(dir);
-    while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.' || std::atoi(entry->d_name) == listing)
-            continue;
-        char target[PATH_MAX];
-        const QByteArray link = QByteArray("/proc/self/fd/") + entry->d_name;
-        const ssize_t n = ::readlink(link.constData(), target, sizeof target);
-        lines += QByteArray(entry->d_name) + ' ' + (n > 0 ? QByteArray(target, int(n)) : QByteArray("?")) + '\n';
-    }
-    ::closedir(dir);
-    return lines;
-}
 
 // True once the process has ended (gone, or a zombie nobody has reaped yet).
 bool ended(qint64 pid)
@@ -61,10 +53,161 @@ bool waitFor(const std::function<bool()>& done, int milliseconds)
     return true;
 }
 
+// The child of `parent` that runs the .xls reader (0 while there is none: the
+// child runs the parent's own program until the reader takes its place).
+qint64 readerChildOf(qint64 parent)
+{
+    const QString reader = QFileInfo(TestEnv::xlsReader()).canonicalFilePath();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toLongLong() == parent
+            && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() == reader)
+            return pid;
+    }
+    return 0;
+}
+
+QByteArray lines(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What each descriptor of `pid` refers to, one a line.
+QByteArray descriptorTargets(qint64 pid)
+{
+    QByteArray out;
+    const QString folder = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString& fd : QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)) {
+        char target[PATH_MAX];
+        const QByteArray link = QFile::encodeName(folder + QLatin1Char('/') + fd);
+        const ssize_t n = ::readlink(link.constData(), target, sizeof target);
+        out += fd.toUtf8() + ' ' + (n > 0 ? QByteArray(target, int(n)) : QByteArray("?")) + '\n';
+    }
+    return out;
+}
+
+// The .xls reader started as the program starts it, on a named pipe: it waits
+// in the middle of its read, its libraries loaded and the "file" open, until
+// finish() writes the file.
+class WaitingReader {
+public:
+    explicit WaitingReader(const QString& folder)
+        : m_pipe(folder + QStringLiteral("/waits.xls"))
+    {
+        EXPECT_EQ(::mkfifo(QFile::encodeName(m_pipe).constData(), 0600), 0);
+        m_thread = std::thread([this] {
+            m_answer = Isolated::run(TestEnv::xlsReader(),
+                                     {QStringLiteral("sheets"), QStringLiteral("1024"), QStringLiteral("1000"), m_pipe});
+        });
+        waitFor([this] { return (m_pid = readerChildOf(::getpid())) != 0; }, 20000);
+        // Opening the writing end succeeds once the reader opens the reading end;
+        // the reader then waits for the file's first bytes.
+        waitFor([this] {
+            m_writer = ::open(QFile::encodeName(m_pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            return m_writer >= 0;
+        }, 20000);
+        waitFor([this] { return lines(QStringLiteral("/proc/%1/stat").arg(m_pid)).contains(") S "); }, 20000);
+    }
+    ~WaitingReader() { finish(); }
+    qint64 pid() const { return m_pid; }
+    // Hands the reader bytes that are no workbook; its answer.
+    std::optional<QByteArray> finish()
+    {
+        if (m_writer >= 0) {
+            EXPECT_EQ(::write(m_writer, "no workbook", 11), 11);
+            ::close(m_writer);
+            m_writer = -1;
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_answer;
+    }
+
+private:
+    QString m_pipe;
+    std::thread m_thread;
+    qint64 m_pid = 0;
+    int m_writer = -1;
+    std::optional<QByteArray> m_answer;
+};
+
+// The candidate database open with its write-ahead log, as a filter window
+// holds it, and a shared memory segment, as the display connection maps them.
+class SharedMemoryOfTheProgram {
+public:
+    explicit SharedMemoryOfTheProgram(const QString& folder)
+    {
+        const QString database = folder + QStringLiteral("/filnum.mdb");
+        EXPECT_TRUE(Database::create(database, {QStringLiteral("CREATE TABLE t (a INTEGER)")}));
+        EXPECT_EQ(Database::open(database, kConnection), Database::OpenStatus::Ok);
+        QSqlQuery q(Database::get(kConnection));
+        EXPECT_TRUE(q.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+        EXPECT_TRUE(q.exec(QStringLiteral("INSERT INTO t VALUES (1)")));
+        const int segment = ::shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
+        if (segment >= 0) {
+            m_segment = ::shmat(segment, nullptr, 0);
+            ::shmctl(segment, IPC_RMID, nullptr);
+        }
+    }
+    ~SharedMemoryOfTheProgram()
+    {
+        if (m_segment != reinterpret_cast<void*>(-1))
+            ::shmdt(m_segment);
+        Database::close(kConnection);
+    }
+
+private:
+    static inline const QString kConnection = QStringLiteral("held");
+    void* m_segment = reinterpret_cast<void*>(-1);
+};
+
 } // namespace
 
-// The reader's child holds none of the program's files, databases or locks: only
-// the pipe it answers through (its standard descriptors lead nowhere).
+// While it reads, the .xls reader shares no memory with the program: not the
+// candidate database's write-ahead index, not a shared segment. A fault of the
+// parser cannot write into them. What it reads goes on to answer as usual.
+TEST(IsolatedChild, TheReaderSharesNoMemoryWithTheProgram)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SharedMemoryOfTheProgram held(dir.path());
+    const QByteArray ownMaps = lines(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(ownMaps.contains("filnum.mdb-shm")) << "the test holds no write-ahead index to share";
+
+    WaitingReader reader(dir.path());
+    ASSERT_NE(reader.pid(), 0) << "the reader did not start";
+    const QByteArray maps = lines(QStringLiteral("/proc/%1/maps").arg(reader.pid()));
+    ASSERT_FALSE(maps.isEmpty());
+    for (const QByteArray& line : maps.split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 2)
+            continue;
+        const QByteArray perms = fields[1];
+        EXPECT_FALSE(perms.size() == 4 && perms[1] == 'w' && perms[3] == 's') << "writable shared mapping: " << line.constData();
+        EXPECT_FALSE(line.contains("filnum.mdb")) << line.constData();
+        EXPECT_FALSE(line.contains("SYSV")) << line.constData();
+        EXPECT_FALSE(line.contains(QFile::encodeName(dir.path()))) << line.constData();
+    }
+
+    const auto answer = reader.finish();
+    ASSERT_TRUE(answer);
+    QDataStream s(*answer);
+    qint32 outcome = -1;
+    s >> outcome;
+    EXPECT_EQ(outcome, qint32(XlsAnswer::Outcome::Unsupported));
+}
+
+// The reader holds none of the program's files, databases or locks: only the
+// pipe it answers through (its standard input and error lead nowhere).
 TEST(IsolatedChild, HoldsNothingOfTheParentButItsPipe)
 {
     QTemporaryDir dir;
@@ -74,39 +217,41 @@ TEST(IsolatedChild, HoldsNothingOfTheParentButItsPipe)
     QLockFile lock(dir.filePath(QStringLiteral("instance.lock")));
     ASSERT_TRUE(lock.tryLock(0));
 
-    const auto answer = Isolated::run(descriptorTargets);
-    ASSERT_TRUE(answer);
+    WaitingReader reader(dir.path());
+    ASSERT_NE(reader.pid(), 0) << "the reader did not start";
+    const QByteArray fds = descriptorTargets(reader.pid());
     int pipes = 0;
-    for (const QByteArray& line : answer->split('\n')) {
+    for (const QByteArray& line : fds.split('\n')) {
         if (line.isEmpty())
             continue;
         const QByteArray target = line.mid(line.indexOf(' ') + 1);
         if (target.startsWith("pipe:"))
             ++pipes;
         else
-            EXPECT_EQ(target.toStdString(), "/dev/null") << line.constData();
+            EXPECT_TRUE(target == "/dev/null" || target == QFile::encodeName(dir.filePath(QStringLiteral("waits.xls"))))
+                << line.constData();
     }
-    EXPECT_EQ(pipes, 1) << answer->constData();
+    EXPECT_EQ(pipes, 1) << fds.constData();
+    EXPECT_TRUE(reader.finish());
 }
 
-// Killed while a file is read, the program leaves no child behind, and its lock
-// is free for the next start.
+// Killed while a file is read, the program leaves no reader behind, and its
+// lock is free for the next start.
 TEST(IsolatedChild, EndsWithItsParentAndHoldsNoLock)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString lockPath = dir.filePath(QStringLiteral("instance.lock"));
-    const QString pidPath = dir.filePath(QStringLiteral("child.pid"));
+    const QString pipe = dir.filePath(QStringLiteral("waits.xls"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     QProcess parent;
     parent.setStandardOutputFile(QProcess::nullDevice());
     parent.setStandardErrorFile(QProcess::nullDevice());
-    parent.start(TestEnv::besideProgram(QStringLiteral("isolated_helper")), {lockPath, pidPath});
+    parent.start(TestEnv::besideProgram(QStringLiteral("isolated_helper")), {lockPath, TestEnv::xlsReader(), pipe});
     ASSERT_TRUE(parent.waitForStarted());
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(pidPath) || parent.state() == QProcess::NotRunning; }, 60000));
-    QFile pidFile(pidPath);
-    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly)) << "the helper ended with " << parent.exitCode();
-    const qint64 child = pidFile.readAll().toLongLong();
-    ASSERT_GT(child, 0);
+    qint64 child = 0;
+    ASSERT_TRUE(waitFor([&] { return (child = readerChildOf(parent.processId())) != 0 || parent.state() == QProcess::NotRunning; }, 60000));
+    ASSERT_GT(child, 0) << "the helper ended with " << parent.exitCode();
 
     ::kill(pid_t(parent.processId()), SIGKILL);
     ASSERT_TRUE(parent.waitForFinished());
@@ -118,4 +263,12 @@ TEST(IsolatedChild, EndsWithItsParentAndHoldsNoLock)
     QLockFile again(lockPath);
     again.setStaleLockTime(0);
     EXPECT_TRUE(again.tryLock(0));
+}
+
+// A reader that is not there is told as such, not as a damaged workbook.
+TEST(IsolatedChild, AMissingProgramIsToldApartFromAFailedOne)
+{
+    bool started = true;
+    EXPECT_FALSE(Isolated::run(QStringLiteral("/no/such/reader"), {}, {}, &started));
+    EXPECT_FALSE(started);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
+#include <memory>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -181,9 +183,10 @@ TEST_F(PlatformTest, TransactionRollsBackUnlessCommitted)
     Database::close("tx");
 }
 
+namespace {
 // Every failed store or file operation is told by one cause in Chinese; the
 // driver's or system's English never stands alone.
-TEST_F(PlatformTest, FailuresAreToldByTheirCauseInChinese)
+void checkCauses()
 {
     using Database::WriteFailure;
     const struct {
@@ -223,14 +226,76 @@ TEST_F(PlatformTest, FailuresAreToldByTheirCauseInChinese)
     // A device that is always full fails a write as a full disk does.
     QFile full(QStringLiteral("/dev/full"));
     if (full.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        errno = 0;
         EXPECT_EQ(full.write(QByteArray(4096, 'x')), -1);
-        EXPECT_EQ(Database::failureOf(full), WriteFailure::DiskFull);
-        EXPECT_EQ(Database::causeOf(full), QStringLiteral("磁盘已满"));
+        const int error = errno;
+        EXPECT_EQ(Database::failureOfWrite(full, error), WriteFailure::DiskFull);
+        EXPECT_EQ(Database::causeOfWrite(full, error), QStringLiteral("磁盘已满"));
     }
     QFile missing(Paths::beside(QStringLiteral("no-such-folder/x.txt")));
     EXPECT_FALSE(missing.open(QIODevice::WriteOnly));
-    EXPECT_TRUE(Database::causeOf(missing).startsWith(QStringLiteral("读写出错（")));
+    EXPECT_TRUE(Database::causeOfWrite(missing, errno).startsWith(QStringLiteral("读写出错（")));
+    EXPECT_TRUE(Database::causeOfRead(missing).startsWith(QStringLiteral("读写出错（")));
     EXPECT_EQ(Database::folderFailure(Paths::dataRoot()), WriteFailure::None);
+
+    // Whole-file writes, renames and the probe of a folder, on a disk with no
+    // room left and in a folder the person may not write.
+    const QString folder = Paths::beside(QStringLiteral("causes"));
+    const QString older = folder + QStringLiteral("/older.txt");
+    const QString free = folder + QStringLiteral("/free.txt");
+    const QString diskFull = QStringLiteral("磁盘已满");
+    const struct {
+        const char* what;
+        std::function<QString()> run;
+        QString onFullDisk; // a rename needs no room
+    } operations[] = {
+        {"whole-file write", [&] { return Database::writeWhole(older, QByteArray(64 * 1024, 'n')); }, diskFull},
+        {"rename", [&] { return Database::renameFile(older, free); }, QString()},
+        {"folder probe", [&] { return Database::causeOf(Database::folderFailure(folder)); }, diskFull},
+        {"failed write in the folder", [&] { return Database::causeOf(Database::failedWriteIn(folder)); }, diskFull},
+    };
+    for (const bool noRoom : {true, false}) {
+        SmallDisk disk(folder, 1 << 20);
+        if (noRoom && !disk.mounted())
+            continue;
+        TestEnv::writeFile(older, "older");
+        ASSERT_EQ(TestEnv::readFile(older), QByteArray("older"));
+        std::unique_ptr<TestEnv::DeniedFolder> denied;
+        if (noRoom) {
+            disk.fillLeaving(0);
+        } else {
+            denied = std::make_unique<TestEnv::DeniedFolder>(folder);
+            ASSERT_EQ(denied->problem(), QString());
+        }
+        for (const auto& o : operations) {
+            SCOPED_TRACE(std::string(o.what) + (noRoom ? " on a full disk" : " in a folder without write permission"));
+            EXPECT_EQ(o.run(), noRoom ? o.onFullDisk : QStringLiteral("没有写入权限"));
+            if (QFileInfo::exists(free)) {
+                ASSERT_TRUE(QFile::rename(free, older));
+            }
+            EXPECT_EQ(TestEnv::readFile(older), QByteArray("older"));
+        }
+        denied.reset();
+        disk.empty();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("older.txt")});
+        QFile::remove(older);
+    }
+}
+} // namespace
+
+TEST_F(PlatformTest, FailuresAreToldByTheirCauseInChinese)
+{
+    checkCauses();
+}
+
+// Qt's translations change the words of a system error ("No space left on
+// device" reads "设备中已没有剩余空间"): the causes stay the same under them.
+TEST_F(PlatformTest, FailuresAreToldByTheirCauseUnderTheProgramsTranslations)
+{
+    TestEnv::ChineseQtTexts chinese;
+    ASSERT_TRUE(chinese.installed());
+    ASSERT_EQ(QCoreApplication::translate("QIODevice", "No space left on device"), QStringLiteral("设备中已没有剩余空间"));
+    checkCauses();
 }
 
 // A failed commit says why, in Chinese, as a failed statement does.

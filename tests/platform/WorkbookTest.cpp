@@ -527,3 +527,25 @@ TEST(Workbook, AnOlderFormatParserThatMisbehavesReadsAsADamagedWorkbook)
         EXPECT_EQ(again->readColumn(0, 1)->at(1).text, QStringLiteral("号码"));
     }
 }
+
+// Without its reader program beside the program (a partial install), an .xls
+// workbook is not read and the person is told so in Chinese; the next read with
+// the reader in place goes as usual.
+TEST(Workbook, AnOlderFormatWithoutItsReaderSaysSo)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("旧格式.xls"));
+    TestEnv::writeFile(path, XlsFixture::build({{QStringLiteral("Sheet1"), {{0, 0, QStringLiteral("号码")}}}}));
+    const auto good = Workbook::open(path);
+    ASSERT_TRUE(good);
+
+    Workbook::setXlsReaderForTests(dir.filePath(QStringLiteral("no-reader")));
+    QString error;
+    EXPECT_FALSE(Workbook::open(path, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("找不到读取.xls工作簿的程序"))) << error.toStdString();
+    error.clear();
+    EXPECT_FALSE(good->readColumn(0, 1, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("找不到读取.xls工作簿的程序"))) << error.toStdString();
+    Workbook::setXlsReaderForTests(TestEnv::xlsReader());
+    EXPECT_EQ(good->readColumn(0, 1)->at(1).text, QStringLiteral("号码"));
+}

@@ -3,15 +3,20 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/mount.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTranslator>
 
 #include "platform/Paths.h"
+#include "platform/QtTranslations.h"
 
 namespace {
 QString g_root;
@@ -61,6 +66,11 @@ QString besideProgram(const QString& relative)
     return QDir(QCoreApplication::applicationDirPath()).filePath(relative);
 }
 
+QString xlsReader()
+{
+    return QStringLiteral(ORVANE_TEST_XLS_READER);
+}
+
 ReadOnlyFolder::ReadOnlyFolder(const QString& folder) : m_folder(QFileInfo(folder).absoluteFilePath())
 {
     const QByteArray path = QFile::encodeName(m_folder);
@@ -98,6 +108,73 @@ void ReadOnlyFolder::release()
         QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     m_mounted = false;
     m_permissionsTaken = false;
+}
+
+namespace {
+// Gives the calling thread's power to write past file permissions up or back.
+bool overridePermissions(bool allowed)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    const unsigned bit = 1U << CAP_DAC_OVERRIDE;
+    data[0].effective = allowed ? (data[0].effective | bit) : (data[0].effective & ~bit);
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+} // namespace
+
+DeniedFolder::DeniedFolder(const QString& folder)
+    : m_folder(QFileInfo(folder).absoluteFilePath())
+    , m_permissions(QFile::permissions(m_folder))
+{
+    m_taken = QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (!m_taken) {
+        m_problem = QStringLiteral("cannot change the permissions of ") + m_folder;
+        return;
+    }
+    if (geteuid() == 0) {
+        m_overrideDropped = overridePermissions(false);
+        if (!m_overrideDropped)
+            m_problem = QStringLiteral("the superuser keeps writing past permissions: ") + QString::fromLocal8Bit(std::strerror(errno));
+    }
+    const QByteArray probe = QFile::encodeName(m_folder + QStringLiteral("/.write-probe"));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(probe.constData());
+        m_problem = QStringLiteral("the folder can still be written");
+    } else if (errno != EACCES && m_problem.isEmpty()) {
+        m_problem = QStringLiteral("a write is refused otherwise: ") + QString::fromLocal8Bit(std::strerror(errno));
+    }
+}
+
+DeniedFolder::~DeniedFolder()
+{
+    release();
+}
+
+void DeniedFolder::release()
+{
+    if (m_overrideDropped)
+        overridePermissions(true);
+    if (m_taken)
+        QFile::setPermissions(m_folder, m_permissions);
+    m_overrideDropped = false;
+    m_taken = false;
+}
+
+ChineseQtTexts::ChineseQtTexts()
+{
+    m_installed = installQtTranslations(*QCoreApplication::instance());
+}
+
+ChineseQtTexts::~ChineseQtTexts()
+{
+    for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly)) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
 }
 
 } // namespace TestEnv

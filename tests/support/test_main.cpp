@@ -5,6 +5,7 @@
 
 #include "TestEnv.h"
 #include "platform/WheelGuard.h"
+#include "platform/Workbook.h"
 
 int main(int argc, char** argv)
 {
@@ -22,5 +23,6 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("orvane"));
     // As the program does at start-up.
     WheelGuard::install();
+    Workbook::setXlsReaderForTests(TestEnv::xlsReader());
     return RUN_ALL_TESTS();
 }

@@ -659,7 +659,7 @@ std::optional<PositionPatterns> readPatternFile(const QString& path, int positio
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = Database::causeOf(file);
+            *error = Database::causeOfRead(file);
         return std::nullopt;
     }
     PositionPatterns patterns(positions, ticked);
@@ -683,7 +683,7 @@ std::optional<PositionPatterns> readPatternFile(const QString& path, int positio
         const qint64 got = file.read(buf, sizeof buf);
         if (got < 0) {
             if (error)
-                *error = Database::causeOf(file);
+                *error = Database::causeOfRead(file);
             return std::nullopt;
         }
         if (got == 0)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -167,6 +169,8 @@ TEST(CandidateExport, AFailedWriteKeepsTheOlderFile)
     EXPECT_EQ(TestEnv::readFile(path), QByteArray("older"));
 }
 
+// A folder that cannot be written, read-only or without the person's write
+// permission, is named as the cause, also under Qt's Chinese texts.
 TEST(CandidateExport, AFolderThatCannotBeWrittenSaysSo)
 {
     SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
@@ -176,16 +180,29 @@ TEST(CandidateExport, AFolderThatCannotBeWrittenSaysSo)
     ASSERT_TRUE(QDir().mkpath(locked));
     const QString inLocked = locked + QStringLiteral("/Zuhe.xlsx");
     TestEnv::writeFile(inLocked, "older");
-    TestEnv::ReadOnlyFolder readOnly(locked);
-    ASSERT_TRUE(readOnly.problem().isEmpty()) << readOnly.problem().toStdString();
-    const auto out = CandidateExport::write(*t, 3, 6, inLocked);
-    readOnly.release();
-    EXPECT_EQ(QDir(locked).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Zuhe.xlsx")});
-    EXPECT_FALSE(out.written);
-    // The cause itself, not a guess between a full disk and a folder.
-    EXPECT_TRUE(out.message.contains(QStringLiteral("没有写入权限"))) << out.message.toStdString();
-    EXPECT_FALSE(out.message.contains(QStringLiteral("磁盘已满"))) << out.message.toStdString();
-    EXPECT_EQ(TestEnv::readFile(inLocked), QByteArray("older"));
+    for (const bool chinese : {false, true}) {
+        for (const bool mounted : {true, false}) {
+            SCOPED_TRACE(std::string(mounted ? "read-only folder" : "no write permission")
+                         + (chinese ? ", under Qt's Chinese texts" : ""));
+            std::optional<TestEnv::ChineseQtTexts> texts;
+            if (chinese) {
+                ASSERT_TRUE(texts.emplace().installed());
+            }
+            std::optional<TestEnv::ReadOnlyFolder> readOnly;
+            std::optional<TestEnv::DeniedFolder> denied;
+            const QString problem = mounted ? readOnly.emplace(locked).problem() : denied.emplace(locked).problem();
+            ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+            const auto out = CandidateExport::write(*t, 3, 6, inLocked);
+            readOnly.reset();
+            denied.reset();
+            EXPECT_EQ(QDir(locked).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Zuhe.xlsx")});
+            EXPECT_FALSE(out.written);
+            // The cause itself, not a guess between a full disk and a folder.
+            EXPECT_TRUE(out.message.contains(QStringLiteral("没有写入权限"))) << out.message.toStdString();
+            EXPECT_FALSE(out.message.contains(QStringLiteral("磁盘已满"))) << out.message.toStdString();
+            EXPECT_EQ(TestEnv::readFile(inLocked), QByteArray("older"));
+        }
+    }
 }
 
 class CandidateExportWindowTest : public FilterFixture {
