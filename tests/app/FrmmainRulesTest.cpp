@@ -557,14 +557,11 @@ TEST_F(RulesMenuTest, ARulesChangeDropsThePicksTheGameCanNoLongerDraw)
         for (const char* item : c.items)
             win->action(QString::fromLatin1(item))->trigger();
 
-        const QStringList told = sp.messages();
-        if (*c.told == '\0') {
-            EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('|')).toStdString();
-        } else {
-            ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('|')).toStdString();
-            EXPECT_EQ(told[0], QStringLiteral("选号规则已改变，新的规则不会开出下列已选的号码，已从选号中去掉：%1。")
-                                   .arg(QString::fromUtf8(c.told)));
-        }
+        QStringList expected;
+        if (*c.told != '\0')
+            expected << QStringLiteral("选号规则已改变，新的规则不会开出下列已选的号码，已从选号中去掉：%1。")
+                            .arg(QString::fromUtf8(c.told));
+        EXPECT_EQ(sp.messages(), expected) << sp.messages().join(QLatin1Char('|')).toStdString();
         for (int p = 1; p <= 7; ++p) {
             const std::vector<int> kept = size_t(p) <= c.kept.size() ? c.kept[size_t(p - 1)] : std::vector<int>{};
             const QVector<int> now = picks.picks(p);
@@ -580,12 +577,15 @@ TEST_F(RulesMenuTest, ARulesChangeDropsThePicksTheGameCanNoLongerDraw)
         if (c.built >= 0) {
             arrange->trigger();
             ASSERT_EQ(int(candidates.size()), c.built);
+            // The special number, when the game has one, is its last position.
+            const GameRules& r = state.rules;
+            const int special = r.specialExists && r.positionCount >= 5 ? r.positionCount : 0;
             for (const RowDigits& row : candidates)
                 for (int p = 1; p <= 7; ++p) {
-                    if (p > state.rules.positionCount)
+                    if (p > r.positionCount)
                         EXPECT_FALSE(row.has(p)) << "position " << p;
                     else
-                        EXPECT_TRUE(state.rules.drawable(p, row.d[size_t(p - 1)])) << "position " << p;
+                        EXPECT_LE(int(row.d[size_t(p - 1)]), p == special ? r.specialMax : 9) << "position " << p;
                 }
         }
         MainWiring::setModalRunner(nullptr);
