@@ -260,7 +260,7 @@ bool storeRuleColumns(QSqlDatabase db, const GameRules& rules, QSqlError* error)
                 digits[size_t(p)] = readable ? *d : 0;
             }
             // The four size columns must hold numbers; an empty CnumDx, flag or
-            // deviation reads 0.
+            // deviation reads 0, and so does a deviation that is no number.
             StatRow stats{};
             for (size_t i = 0; i < columns.size() && readable; ++i) {
                 const int c = columns[i];
@@ -271,8 +271,8 @@ bool storeRuleColumns(QSqlDatabase db, const GameRules& rules, QSqlError* error)
                 }
                 if (c >= Stat::Lcz1 && c <= Stat::Lcz7) {
                     bool ok = false;
-                    stats[size_t(c)] = v.toDouble(&ok);
-                    readable = ok;
+                    const double x = v.toDouble(&ok);
+                    stats[size_t(c)] = ok ? x : 0;
                     continue;
                 }
                 const std::optional<int> n = Database::intOf(v);
