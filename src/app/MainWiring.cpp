@@ -161,7 +161,8 @@ void MainWiring::onHistoryChanged()
 
 void MainWiring::applyRules()
 {
-    m_picks->setRules(m_state.rules);
+    // Picks the game can no longer draw would build candidates it never draws.
+    const QString dropped = PickModel::droppedNotice(m_picks->setRules(m_state.rules));
     const auto toggles = PanelRules::enabledDigits(m_state.rules);
     const auto labels = PanelRules::enabledLabels(m_state.rules);
     const auto bars = PanelRules::enabledBars(m_state.rules);
@@ -180,6 +181,10 @@ void MainWiring::applyRules()
     m_panel->setUsedPositions(m_state.rules.positionCount);
     m_panel->refreshProbabilities();
     m_panel->FormPL();
+    // Told over the panel as the new rules show it.
+    if (!dropped.isEmpty())
+        Prompter::instance().message(dropped, QStringLiteral("选号规则"), Prompter::Buttons::Ok,
+                                     Prompter::Icon::Information);
 }
 
 bool MainWiring::ensureHub()

@@ -63,7 +63,12 @@ std::shared_ptr<CandidateTable> FilterSession::build(const std::array<std::vecto
 {
     if (m_env.hub)
         m_env.hub->forget(m_tableName);
-    std::optional<CandidateTable> built = CandidateTable::build(picks, positions, progress);
+    // Only digits the game can draw are combined, whatever the picks hold.
+    std::array<std::vector<int>, 7> drawn = picks;
+    if (m_env.rules)
+        for (int p = 1; p <= 7; ++p)
+            std::erase_if(drawn[size_t(p - 1)], [&](int d) { return !m_env.rules->drawable(p, d); });
+    std::optional<CandidateTable> built = CandidateTable::build(drawn, positions, progress);
     auto t = std::make_shared<CandidateTable>(built ? std::move(*built) : CandidateTable(7));
     if (m_env.hub) {
         QString error;

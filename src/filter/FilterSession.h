@@ -53,8 +53,8 @@ public:
     // What the conditions need besides the digits, with the given position boxes ticked.
     ConditionContext conditionContext(const PositionTicks& ticked) const;
 
-    // Builds the table from the picks and stores it whole; a failed store is
-    // reported. Lists nothing: the window shows the build's first page.
+    // Builds the table from the picks the game can draw and stores it whole; a
+    // failed store is reported. Lists nothing: the window shows the build's first page.
     std::shared_ptr<CandidateTable> build(const std::array<std::vector<int>, 7>& picks, int positions,
                                           const CandidateTable::ProgressFn& progress = {});
 

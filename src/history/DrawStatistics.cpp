@@ -1,6 +1,7 @@
 #include "DrawStatistics.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QHash>
 
@@ -30,8 +31,7 @@ QString nameOf(int column)
 
 int specialNumberPosition(const GameRules& rules)
 {
-    const int n = rules.positionCount;
-    return rules.specialExists && n >= 5 && n <= 7 ? n : 0;
+    return rules.specialPosition();
 }
 
 int largestSmallDigit(int position, const GameRules& rules)
@@ -90,7 +90,26 @@ int sameSizeAsPrevious(const DrawDigits& draw, const DrawDigits& previous, const
 
 } // namespace
 
-bool resplitSizeColumns(StatRow& stats, const DrawDigits& draw, const GameRules& rules, const DrawDigits* previous)
+double ordinaryDeviation(int digit, const GameRules& rules)
+{
+    return digit - 4.5 - rules.digitBase / 2.0;
+}
+
+namespace {
+
+// Lcz1..n, then Lcz7: the last position's deviation from the middle of the
+// special range, whatever the game (for seven positions it replaces position 7's own).
+void putDeviations(const DrawDigits& draw, const GameRules& rules, const std::function<void(int, double)>& put)
+{
+    const int n = std::clamp(rules.positionCount, 1, 7);
+    for (int j = 1; j <= n; ++j)
+        put(Stat::Lcz1 + j - 1, ordinaryDeviation(draw[size_t(j)], rules));
+    put(Stat::Lcz7, draw[size_t(n)] - rules.specialMax / 2.0);
+}
+
+} // namespace
+
+bool followRules(StatRow& stats, const DrawDigits& draw, const GameRules& rules, const DrawDigits* previous)
 {
     using namespace Stat;
     const int n = std::clamp(rules.positionCount, 1, 7);
@@ -112,6 +131,7 @@ bool resplitSizeColumns(StatRow& stats, const DrawDigits& draw, const GameRules&
         put(Bitsml1 + j - 1, smallFlag(draw[size_t(j)], j, rules));
     if (previous)
         put(CnumDx, sameSizeAsPrevious(draw, *previous, rules));
+    putDeviations(draw, rules, put);
     return changed;
 }
 
@@ -210,7 +230,6 @@ StatRow computeDrawStatistics(const DrawDigits& draw, const DrawDigits* previous
             s[Jnum] += 1;
             s[ZnumJ] += v;
         }
-        s[Lcz1 + j - 1] = v - 4.5 - rules.digitBase / 2.0;
         if (p) {
             if (v == p[j]) {
                 ++run;
@@ -237,7 +256,7 @@ StatRow computeDrawStatistics(const DrawDigits& draw, const DrawDigits* previous
     s[Equlnum] = equ;
     s[HiEqulnum] = hiEqu;
     s[intZfnum] = maxD - minD;
-    s[Lcz7] = d[n] - rules.specialMax / 2.0;
+    putDeviations(draw, rules, [&s](int column, double value) { s[column] = value; });
     s[Sumjonum] = (sum % 2 == 0) ? -1 : 0;
     s[Sumgwnum] = sum % 10;
 

@@ -76,12 +76,16 @@ inline bool isSmallDigit(int digit, int position, const GameRules& rules)
 // five-position game whose first position runs to 6 is small up to 3.
 bool isSmallForSize(int digit, int position, const GameRules& rules);
 
-// Bignum, Smlnum, ZnumD, ZnumX, the flags Bitsml1..n and (given the previous
-// draw) CnumDx of a stored draw whose size columns were computed under another
-// split of its digits (another special range, or none): when `stats` counted the
-// game's positions (Bignum + Smlnum equals the position count) and those columns
-// differ from the game's rule, they are recomputed from `draw` and true is
-// returned. A row counted over another number of positions is left as it is, and
-// so is CnumDx without a previous draw.
-bool resplitSizeColumns(StatRow& stats, const DrawDigits& draw, const GameRules& rules,
-                        const DrawDigits* previous = nullptr);
+// The deviation of a digit at an ordinary position (not the one `Lcz7` keeps)
+// from its ideal mean: 4.5 for digits 0..9, 5 for digits 1..9.
+double ordinaryDeviation(int digit, const GameRules& rules);
+
+// The statistics of a stored draw that the rules decide beyond its digits: the
+// size columns Bignum, Smlnum, ZnumD, ZnumX, the flags Bitsml1..n, (given the
+// previous draw) CnumDx, and the deviations Lcz1..n and Lcz7. When `stats`
+// counted the game's positions (Bignum + Smlnum equals the position count) and
+// those columns differ from the rules, they are recomputed from `draw` and true
+// is returned. A row counted over another number of positions is left as it is,
+// and so is CnumDx without a previous draw.
+bool followRules(StatRow& stats, const DrawDigits& draw, const GameRules& rules,
+                 const DrawDigits* previous = nullptr);

@@ -12,4 +12,19 @@ struct GameRules {
     // More than a line of the widest usual paper (A3 across) holds at the
     // smallest printed size; a longer line is broken on the page anyway.
     static constexpr int kMaxPicksPerLine = 30;
+
+    // The position that holds the special number: the last one of a game of five
+    // to seven positions with a special number, else 0.
+    int specialPosition() const
+    {
+        return specialExists && positionCount >= 5 && positionCount <= 7 ? positionCount : 0;
+    }
+    // Whether the game can draw the digit at the position: positions past the
+    // game draw nothing, the special number nothing above its maximum.
+    bool drawable(int position, int digit) const
+    {
+        if (position < 1 || position > positionCount || digit < 0 || digit > 9)
+            return false;
+        return position != specialPosition() || digit <= specialMax;
+    }
 };

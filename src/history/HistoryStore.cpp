@@ -218,15 +218,18 @@ std::optional<DrawDigits> readDigits(const QSqlQuery& q, uint8_t* mask = nullptr
     return d;
 }
 
-// Size columns stored under another split of the special number (another
-// range, none, or an earlier rule) follow the game's rule again, in every `fig`
-// row, held or older: the parameter list reads them all from the table. All
-// rows or none are written; a row whose digits cannot be read is left to the
-// load to report, and the next row's CnumDx with it.
-void resplitStoredSizeColumns(QSqlDatabase db, const GameRules& rules)
+// Statistics stored under other rules (another special range or none, another
+// digit base, an earlier size rule) follow the game's rules again, in every
+// `fig` row, held or older: the parameter list reads them all from the table.
+// All rows or none are written; a row whose digits cannot be read is left to the
+// load to report, and the next row's CnumDx with it. False, with the failing
+// statement's error, when the rows cannot be read or written.
+bool storeRuleColumns(QSqlDatabase db, const GameRules& rules, QSqlError* error)
 {
     std::vector<int> columns{Stat::Bignum, Stat::Smlnum, Stat::ZnumD, Stat::ZnumX, Stat::CnumDx};
     for (int c = Stat::Bitsml1; c <= Stat::Bitsml7; ++c)
+        columns.push_back(c);
+    for (int c = Stat::Lcz1; c <= Stat::Lcz7; ++c)
         columns.push_back(c);
     QStringList names;
     for (const int c : columns)
@@ -236,12 +239,16 @@ void resplitStoredSizeColumns(QSqlDatabase db, const GameRules& rules)
         StatRow stats;
     };
     std::vector<Change> changes;
+    const auto failed = [error](const QSqlQuery& q) {
+        *error = q.lastError();
+        return false;
+    };
     {
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("SELECT rowid,fig1,fig2,fig3,fig4,fig5,fig6,fig7,%1 FROM fig ORDER BY idx, rowid")
                         .arg(names.join(QLatin1Char(',')))))
-            return;
+            return failed(q);
         std::optional<DrawDigits> previous;
         while (q.next()) {
             DrawDigits digits{};
@@ -252,40 +259,65 @@ void resplitStoredSizeColumns(QSqlDatabase db, const GameRules& rules)
                 readable = d && *d >= 0 && *d <= 9;
                 digits[size_t(p)] = readable ? *d : 0;
             }
-            // The four size columns must hold numbers; an empty CnumDx or flag reads 0.
+            // The four size columns must hold numbers; an empty CnumDx, flag or
+            // deviation reads 0, and so does a deviation that is no number.
             StatRow stats{};
             for (size_t i = 0; i < columns.size() && readable; ++i) {
+                const int c = columns[i];
                 const QVariant v = q.value(8 + int(i));
-                const std::optional<int> n = !v.isNull() ? Database::intOf(v)
-                                             : i < 4     ? std::nullopt
-                                                         : std::optional<int>(0);
+                if (v.isNull()) {
+                    readable = i >= 4;
+                    continue;
+                }
+                if (c >= Stat::Lcz1 && c <= Stat::Lcz7) {
+                    bool ok = false;
+                    const double x = v.toDouble(&ok);
+                    stats[size_t(c)] = ok ? x : 0;
+                    continue;
+                }
+                const std::optional<int> n = Database::intOf(v);
                 readable = n.has_value();
-                const bool flag = columns[i] >= Stat::Bitsml1 && columns[i] <= Stat::Bitsml7;
+                const bool flag = c >= Stat::Bitsml1 && c <= Stat::Bitsml7;
                 if (readable)
-                    stats[size_t(columns[i])] = flag ? (*n != 0 ? -1 : 0) : *n;
+                    stats[size_t(c)] = flag ? (*n != 0 ? -1 : 0) : *n;
             }
-            if (readable && resplitSizeColumns(stats, digits, rules, previous ? &*previous : nullptr))
+            if (readable && followRules(stats, digits, rules, previous ? &*previous : nullptr))
                 changes.push_back({q.value(0).toLongLong(), stats});
             previous = readable ? std::optional<DrawDigits>(digits) : std::nullopt;
         }
     }
     if (changes.empty())
-        return;
+        return true;
     QStringList sets;
     for (const QString& name : names)
         sets << name + QStringLiteral("=?");
     Database::Transaction tx(db);
+    if (!tx.ok()) {
+        *error = db.lastError();
+        return false;
+    }
     QSqlQuery up(db);
-    if (!tx.ok() || !up.prepare(QStringLiteral("UPDATE fig SET %1 WHERE rowid=?").arg(sets.join(QLatin1Char(',')))))
-        return;
+    if (!up.prepare(QStringLiteral("UPDATE fig SET %1 WHERE rowid=?").arg(sets.join(QLatin1Char(',')))))
+        return failed(up);
     for (const Change& c : changes) {
         for (size_t i = 0; i < columns.size(); ++i)
-            up.bindValue(int(i), int(c.stats[size_t(columns[i])]));
+            up.bindValue(int(i), statValue(c.stats, columns[i]));
         up.bindValue(int(columns.size()), c.rowId);
         if (!up.exec())
-            return;
+            return failed(up);
     }
-    tx.commit();
+    if (!tx.commit()) {
+        *error = db.lastError();
+        return false;
+    }
+    return true;
+}
+
+// Whether statistics computed under one set of rules may differ under the other.
+bool statisticsRulesDiffer(const GameRules& a, const GameRules& b)
+{
+    return a.positionCount != b.positionCount || a.specialExists != b.specialExists || a.specialMax != b.specialMax
+        || a.digitBase != b.digitBase || a.firstPositionMax != b.firstPositionMax;
 }
 
 } // namespace
@@ -343,10 +375,27 @@ bool HistoryStore::hasDigit(int row, int pos) const
     return row >= 1 && row <= m_d.drawCount && pos >= 1 && pos <= 7 && (m_d.digitMask[row] & (1u << pos));
 }
 
-void HistoryStore::setRules(const GameRules& rules)
+bool HistoryStore::setRules(const GameRules& rules)
 {
+    const bool restate = m_loaded && (m_ruleColumnsUnstored || statisticsRulesDiffer(m_rules, rules));
     m_rules = rules;
     recount(m_d);
+    if (!restate)
+        return true;
+    for (int r = 1; r <= m_d.drawCount; ++r)
+        followRules(m_d.stats[r], m_d.digits[r], m_rules, previousDraw(m_d, r));
+    if (!usable(m_historyDb))
+        return true;
+    m_writeError = QSqlError();
+    m_ruleColumnsUnstored = !storeRuleColumns(m_historyDb, m_rules, &m_writeError);
+    if (!m_ruleColumnsUnstored)
+        return true;
+    Prompter::instance().message(
+        QStringLiteral("历史号码数据库写入失败：%1。按新的选号规则算出的历史号码统计值没有保存，"
+                       "再次选择选号规则或下次启动程序时将再次保存。")
+            .arg(m_writeError.isValid() ? Database::causeOf(m_writeError) : Database::causeOfWrite(m_historyDb)),
+        QStringLiteral("数据库错误"), Prompter::Buttons::Ok, Prompter::Icon::Critical);
+    return false;
 }
 
 int HistoryStore::frequency(int pos, int digit) const
@@ -432,7 +481,8 @@ bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString*
             last = id;
         }
     }
-    resplitStoredSizeColumns(historyDb, rules);
+    QSqlError unstored; // the held rows follow the rules anyway; the next change tries again
+    const bool stored = storeRuleColumns(historyDb, rules, &unstored);
     QSqlQuery q(historyDb);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT %1 FROM fig ORDER BY %2")
@@ -480,10 +530,10 @@ bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString*
     }
     next.drawCount = std::min(row, int(kMaxDraws));
 
-    // Held draws follow the game's size rule even when `fig` refused the new
+    // Held draws follow the game's rules even when `fig` refused the new
     // values (the next load tries again).
     for (int r = 1; r <= next.drawCount; ++r)
-        resplitSizeColumns(next.stats[r], next.digits[r], rules, r > 1 ? &next.digits[r - 1] : nullptr);
+        followRules(next.stats[r], next.digits[r], rules, previousDraw(next, r));
 
     QSqlQuery y(historyDb);
     if (y.exec(QStringLiteral("SELECT * FROM Ylqs ORDER BY rowid DESC LIMIT 1")) && y.next())
@@ -496,6 +546,7 @@ bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString*
     m_d = std::move(next);
     m_historyDb = historyDb;
     m_loaded = true;
+    m_ruleColumnsUnstored = !stored;
     m_windowTold = total > kMaxDraws; // the caller shows the notice
     if (notice)
         *notice = total > kMaxDraws ? limitNotice(total) : QString();
@@ -590,7 +641,7 @@ bool HistoryStore::holdNewestOlderDraw(Data& d)
     d.figRowId[1] = q.value(0).toLongLong();
     d.stats[1] = StatRow{};
     readStats(q, d.stats[1]);
-    resplitSizeColumns(d.stats[1], d.digits[1], m_rules); // as the load holds it
+    followRules(d.stats[1], d.digits[1], m_rules, before ? &*before : nullptr); // as the load holds it
     d.diffs[1] = DigitDiffRow{};
     d.drawCount += 1;
     d.idxOffset -= 1;

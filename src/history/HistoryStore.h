@@ -50,8 +50,13 @@ public:
     // The candidate database whose short `fig` copy follows the history; an
     // invalid or closed handle leaves the copy alone.
     void setCandidateDatabase(QSqlDatabase db) { m_candidateDb = db; }
-    // New rules recount the frequencies and percentages at once, as a load would.
-    void setRules(const GameRules& rules);
+    // New rules recount the frequencies and percentages at once, and the
+    // statistics the rules decide (followRules()) of a loaded history, held and
+    // stored, older draws included: everything then reads as after a load under
+    // the new rules. When the database refuses the new values the person is told
+    // and false returned: memory follows the new rules, the database keeps its
+    // rows as they were (the next setRules() or load tries again).
+    bool setRules(const GameRules& rules);
     const GameRules& rules() const { return m_rules; }
 
     // ---- the held history ----
@@ -184,6 +189,8 @@ private:
     bool m_loaded = false;
     bool m_analysisValid = false;
     bool m_windowTold = false; // the person knows that older draws are not held
+    // The stored statistics do not follow the rules yet: the database refused them.
+    bool m_ruleColumnsUnstored = false;
     // What made the last write of the history database fail, for its message.
     QSqlError m_writeError;
     // Keeps a failed statement's error as the cause to tell; always false.

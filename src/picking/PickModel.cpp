@@ -1,5 +1,7 @@
 #include "PickModel.h"
 
+#include <QStringList>
+
 PickModel::PickModel(QObject* parent)
     : QObject(parent)
 {
@@ -57,13 +59,9 @@ QString PickModel::buildPickText(const QVector<int>& digits)
 
 bool PickModel::drawable(int position, int digit) const
 {
-    if (!valid(position, digit))
-        return false;
-    const int n = qBound(3, m_rules.positionCount, 7);
-    if (position > n)
-        return false;
-    const bool special = m_rules.specialExists && n >= 5 && position == n;
-    return !special || digit <= m_rules.specialMax;
+    GameRules r = m_rules;
+    r.positionCount = qBound(3, r.positionCount, 7);
+    return valid(position, digit) && r.drawable(position, digit);
 }
 
 void PickModel::addDigit(int p, int d)
@@ -174,14 +172,43 @@ void PickModel::selagan(int position, int command)
     finish(p);
 }
 
-void PickModel::setRules(const GameRules& rules)
+std::array<QVector<int>, 8> PickModel::setRules(const GameRules& rules)
 {
     m_rules = rules;
+    std::array<QVector<int>, 8> dropped;
+    for (int p = 1; p <= 7; ++p) {
+        for (int d : picks(p))
+            if (!drawable(p, d))
+                dropped[size_t(p)].append(d);
+        if (dropped[size_t(p)].isEmpty())
+            continue;
+        for (int d : dropped[size_t(p)])
+            removeDigit(p, d);
+        finish(p);
+    }
     const bool ready = launchReady();
     if (ready != m_launchReady) {
         m_launchReady = ready;
         emit launchReadyChanged(ready);
     }
+    return dropped;
+}
+
+QString PickModel::droppedNotice(const std::array<QVector<int>, 8>& dropped)
+{
+    QStringList parts;
+    for (int p = 1; p <= 7; ++p) {
+        if (dropped[size_t(p)].isEmpty())
+            continue;
+        QStringList digits;
+        for (int d : dropped[size_t(p)])
+            digits << QString::number(d);
+        parts << QStringLiteral("第%1位的%2").arg(p).arg(digits.join(QStringLiteral("、")));
+    }
+    if (parts.isEmpty())
+        return {};
+    return QStringLiteral("选号规则已改变，新的规则不会开出下列已选的号码，已从选号中去掉：%1。")
+        .arg(parts.join(QStringLiteral("；")));
 }
 
 bool PickModel::launchReady() const

@@ -40,12 +40,16 @@ public:
     void selagan(int position, int command);
 
     const GameRules& rules() const { return m_rules; }
-    void setRules(const GameRules& rules);
+    // The picks the new rules cannot draw are dropped; returns them, by position
+    // 1..7, in pick order (empty lists when nothing was dropped).
+    std::array<QVector<int>, 8> setRules(const GameRules& rules);
+    // The message naming the dropped picks; empty when none was dropped.
+    static QString droppedNotice(const std::array<QVector<int>, 8>& dropped);
 
     // Whether the game can draw the digit at the position: positions past the
     // game draw nothing, the special number nothing above its maximum. No
-    // operation picks a digit the game cannot draw; one picked before the rules
-    // changed can still be taken off.
+    // operation picks a digit the game cannot draw, and a change of the rules
+    // drops the picks it can no longer draw.
     bool drawable(int position, int digit) const;
 
     // Every position 1..positionCount holds at least one pick: the super

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 
@@ -9,6 +10,9 @@
 #include "app/EntryRules.h"
 #include "app/MainWiring.h"
 #include "app/PanelRules.h"
+#include "candidates/CandidateTable.h"
+#include "filter/FilterWindow.h"
+#include "picking/PickModel.h"
 #include "picking/PickPanel.h"
 #include "platform/Paths.h"
 
@@ -493,4 +497,99 @@ TEST_F(RulesMenuTest, PositionsComingBackIntoUseCountOnlyDrawsThatHaveThem)
     EXPECT_TRUE(reloaded.hasDigit(1, 7));
     EXPECT_EQ(reloaded.probability(4, 4), 20.0);
     EXPECT_TRUE(reloaded.paracount(2));
+}
+
+// Picks the game can no longer draw leave with the change of the rules, told
+// once; the super arrangement then builds only candidates the game can draw.
+TEST_F(RulesMenuTest, ARulesChangeDropsThePicksTheGameCanNoLongerDraw)
+{
+    struct Case {
+        const char* what;
+        const char* positions; // the stored game
+        const char* specialMax; // "" for no special number
+        std::vector<std::vector<int>> picks; // positions 1..7
+        std::vector<const char*> items; // chosen in the menu, in order
+        const char* told; // the dropped picks named, "" when nothing is dropped
+        std::vector<std::vector<int>> kept; // positions 1..7 afterwards
+        int built; // candidates of the super arrangement, -1: it is not offered
+    };
+    const std::vector<Case> cases = {
+        {"special 0~9 to 0~4", "5", "9", {{1}, {1}, {1}, {1}, {8}}, {"meu04"}, "第5位的8",
+         {{1}, {1}, {1}, {1}, {}}, -1},
+        {"special 0~9 to 0~4 keeps the drawable picks", "5", "9", {{1}, {1}, {1}, {1}, {8, 3, 9, 4}}, {"meu04"},
+         "第5位的8、9", {{1}, {1}, {1}, {1}, {3, 4}}, 2},
+        {"a special number comes to the seventh", "7", "", {{2}, {2}, {2}, {2}, {2}, {2}, {6, 0, 7}}, {"meu05"},
+         "第7位的6、7", {{2}, {2}, {2}, {2}, {2}, {2}, {0}}, 1},
+        {"seven to five positions", "7", "", {{1, 2}, {3}, {4}, {5}, {6}, {7}, {8, 9}}, {"mnubit5"},
+         "第6位的7；第7位的8、9", {{1, 2}, {3}, {4}, {5}, {6}, {}, {}}, 2},
+        {"five and back to seven brings nothing back", "7", "", {{1}, {3}, {4}, {5}, {6}, {7}, {8}},
+         {"mnubit5", "mnubit7"}, "第6位的7；第7位的8", {{1}, {3}, {4}, {5}, {6}, {}, {}}, -1},
+        {"six positions with special 0~2 to four", "6", "2", {{0}, {1}, {2}, {3}, {4, 5}, {2, 1}}, {"mnubit4"},
+         "第5位的4、5；第6位的2、1", {{0}, {1}, {2}, {3}, {}, {}}, 1},
+        {"dropping the special number drops nothing", "5", "3", {{1}, {2}, {3}, {4}, {3, 0}}, {"meuFls"}, "",
+         {{1}, {2}, {3}, {4}, {3, 0}}, 2},
+        {"a wider special range drops nothing", "6", "2", {{1}, {2}, {3}, {4}, {5}, {2}}, {"meu09"}, "",
+         {{1}, {2}, {3}, {4}, {5}, {2}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        setting("Base", "Rulebit", QString::fromLatin1(c.positions));
+        const bool special = *c.specialMax != '\0';
+        setting("EspeSL", "Exist", special ? QStringLiteral("True") : QStringLiteral("False"));
+        if (special)
+            setting("Special", "Rule", QString::fromLatin1(c.specialMax));
+        win = std::make_unique<Frmmain>(state, &reg);
+        auto wiring = std::make_unique<MainWiring>(*win, state);
+        std::vector<RowDigits> candidates;
+        MainWiring::setModalRunner([&](QWidget* w) {
+            auto* fw = qobject_cast<FilterWindow*>(w);
+            ASSERT_NE(fw, nullptr);
+            for (size_t r = 0; r < fw->table()->rowCount(); ++r)
+                candidates.push_back(fw->table()->rowDigits(r));
+        });
+        ASSERT_TRUE(win->start());
+        PickModel& picks = wiring->picks();
+        for (size_t p = 0; p < c.picks.size(); ++p)
+            for (int d : c.picks[p])
+                picks.clisksel(int(p) + 1, d);
+        sp.clear();
+        for (const char* item : c.items)
+            win->action(QString::fromLatin1(item))->trigger();
+
+        QStringList expected;
+        if (*c.told != '\0')
+            expected << QStringLiteral("选号规则已改变，新的规则不会开出下列已选的号码，已从选号中去掉：%1。")
+                            .arg(QString::fromUtf8(c.told));
+        EXPECT_EQ(sp.messages(), expected) << sp.messages().join(QLatin1Char('|')).toStdString();
+        for (int p = 1; p <= 7; ++p) {
+            const std::vector<int> kept = size_t(p) <= c.kept.size() ? c.kept[size_t(p - 1)] : std::vector<int>{};
+            const QVector<int> now = picks.picks(p);
+            EXPECT_EQ(std::vector<int>(now.begin(), now.end()), kept) << "position " << p;
+            for (int d = 0; d <= 9; ++d)
+                EXPECT_EQ(win->findChild<QPushButton*>(QStringLiteral("Command%1(%2)").arg(p).arg(d))->isChecked(),
+                          std::find(kept.begin(), kept.end(), d) != kept.end())
+                    << "toggle " << p << " " << d;
+        }
+
+        QAction* arrange = win->action(QStringLiteral("mnuSuplst"));
+        EXPECT_EQ(arrange->isEnabled(), c.built >= 0);
+        if (c.built >= 0) {
+            arrange->trigger();
+            ASSERT_EQ(int(candidates.size()), c.built);
+            // The special number, when the game has one, is its last position.
+            const GameRules& r = state.rules;
+            const int special = r.specialExists && r.positionCount >= 5 ? r.positionCount : 0;
+            for (const RowDigits& row : candidates)
+                for (int p = 1; p <= 7; ++p) {
+                    if (p > r.positionCount)
+                        EXPECT_FALSE(row.has(p)) << "position " << p;
+                    else
+                        EXPECT_LE(int(row.d[size_t(p - 1)]), p == special ? r.specialMax : 9) << "position " << p;
+                }
+        }
+        MainWiring::setModalRunner(nullptr);
+        wiring.reset();
+        win.reset();
+    }
 }

@@ -494,4 +494,54 @@ TEST_F(GameScaleWindowsTest, ASeventhPositionWithoutSpecialNumberKeepsTheCommonM
     EXPECT_TRUE(trendOfSeventh(&ideal).contains(QStringLiteral("第七位")));
     EXPECT_DOUBLE_EQ(ideal, 4.5);
     EXPECT_EQ(idealCell(), QStringLiteral("4.5"));
+    // The deviation trend measures it from the same mean.
+    auto bigg = open(QStringLiteral("FrmBigg"));
+    const std::vector<double> deviations = qobject_cast<FrmBigg*>(bigg.get())->deviations(7);
+    for (int r = 1; r <= store.drawCount(); ++r)
+        EXPECT_DOUBLE_EQ(deviations[size_t(r)], store.digit(r, 7) - 4.5) << "draw " << r;
+}
+
+// After a change of the special number the charts of the statistics it decides
+// show what they show after a fresh load of the same history under the new rules.
+TEST_F(GameScaleWindowsTest, ARulesChangeShowsTheChartsAFreshLoadShows)
+{
+    rules.specialExists = true;
+    rules.specialMax = 4;
+    setPositions(7);
+    setDraws(someDraws(40));
+    // The pictures of the windows showing the size statistics, and the deviations.
+    const auto shown = [this](HistoryStore& history) {
+        std::vector<QImage> pictures;
+        ChartContext context;
+        context.history = &history;
+        context.rules = history.rules();
+        const std::pair<const char*, const char*> windows[] = {
+            {"Frmbm", ""},           {"frm3Dtec", "Bignum"}, {"frm3Dtec", "Smlnum"}, {"frm3Dtec", "ZnumD"},
+            {"frm3Dtec", "ZnumX"},   {"frm3Dtec", "CnumDx"}, {"frm3Dtj", "Smlnum"},  {"frm3Dtj", "CnumDx"},
+        };
+        for (const auto& [name, column] : windows) {
+            context.column = QString::fromLatin1(column);
+            std::unique_ptr<QDialog> w(ChartCatalog::make(QString::fromLatin1(name), context, nullptr));
+            w->show();
+            pictures.push_back(w->grab().toImage());
+        }
+        std::unique_ptr<QDialog> bigg(ChartCatalog::make(QStringLiteral("FrmBigg"), context, nullptr));
+        std::vector<std::vector<double>> deviations;
+        for (int p = 1; p <= 7; ++p)
+            deviations.push_back(qobject_cast<FrmBigg*>(bigg.get())->deviations(p));
+        return std::pair{pictures, deviations};
+    };
+    for (const auto& [special, specialMax] : {std::pair{false, 4}, std::pair{true, 4}, std::pair{true, 9}}) {
+        SCOPED_TRACE(specialMax);
+        rules.specialExists = special;
+        rules.specialMax = specialMax;
+        store.setRules(rules);
+        HistoryStore fresh;
+        ASSERT_TRUE(fresh.load(db(), rules));
+        const auto now = shown(store);
+        const auto loaded = shown(fresh);
+        for (size_t i = 0; i < now.first.size(); ++i)
+            EXPECT_TRUE(now.first[i] == loaded.first[i]) << "window " << i;
+        EXPECT_EQ(now.second, loaded.second);
+    }
 }

@@ -414,3 +414,41 @@ TEST_F(FilterSessionTest, RandomStepsAgreeWithAPlainModelAndAreStored)
         }
     }
 }
+
+// Whatever picks reach it, the build combines only the digits the game can draw:
+// none above the special maximum, none on a position past the game.
+TEST_F(FilterSessionTest, TheBuildCombinesOnlyDigitsTheGameCanDraw)
+{
+    struct Case {
+        const char* what;
+        int positions;
+        int specialMax; // -1: no special number
+        std::array<std::vector<int>, 7> picks;
+        std::vector<const char*> rows; // the candidates, as digit strings
+    };
+    const Case cases[] = {
+        {"special 0~4 at the fifth", 5, 4, {{{1}, {1}, {1}, {1}, {8, 3}}}, {"11113"}},
+        {"only undrawable special digits", 5, 4, {{{1}, {1}, {1}, {1}, {8}}}, {}},
+        {"special 0~2 at the seventh", 7, 2, {{{0}, {0}, {0}, {0}, {0}, {9}, {3, 2}}}, {"0000092"}},
+        {"no special number", 5, -1, {{{1}, {1}, {1}, {1}, {8, 3}}}, {"11118", "11113"}},
+        {"positions past the game", 3, -1, {{{1}, {2}, {3}, {4}, {5}, {6}, {7}}}, {"123"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rules.positionCount = c.positions;
+        rules.specialExists = c.specialMax >= 0;
+        rules.specialMax = c.specialMax >= 0 ? c.specialMax : 9;
+        FilterSession s(CandidateTableName::Zuhe, env);
+        const auto t = s.build(c.picks, c.positions);
+        ASSERT_NE(t, nullptr);
+        std::vector<std::string> rows;
+        for (size_t r = 0; r < t->rowCount(); ++r) {
+            std::string row;
+            for (int p = 1; p <= 7; ++p)
+                if (t->rowDigits(r).has(p))
+                    row += char('0' + t->digit(r, p));
+            rows.push_back(row);
+        }
+        EXPECT_EQ(rows, std::vector<std::string>(c.rows.begin(), c.rows.end()));
+    }
+}

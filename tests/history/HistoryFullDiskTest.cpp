@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include "SmallDisk.h"
 #include "history/HistoryText.h"
@@ -211,4 +212,56 @@ TEST_F(HistoryFullDisk, AHistoryTextThatCannotBeWrittenIsToldAsAFullDisk)
     EXPECT_TRUE(HistoryText::writeOrTell(s, kReader));
     EXPECT_TRUE(prompter.messages().isEmpty());
     EXPECT_EQ(TestEnv::readFile(HistoryText::filePath(kReader)).count('\n'), 403);
+}
+
+// A change of the rules whose statistics cannot be stored on a full disk is told
+// with its cause; the stored rows stay whole as they were while the held ones
+// follow the new rules, and choosing the rules again with room stores them.
+TEST_F(HistoryFullDisk, RestatedStatisticsThatCannotBeStoredAreToldAndStoredWithRoomAgain)
+{
+    rules.specialExists = true;
+    rules.specialMax = 4;
+    HistoryStore s;
+    loadStore(s);
+    ASSERT_EQ(s.appendDraws(someDraws(300, 1)), HistoryStore::AppendResult::Appended);
+    const auto table = [this] {
+        std::vector<QVariantList> rows;
+        QSqlQuery q(hist());
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM fig ORDER BY rowid")));
+        const int columns = q.record().count();
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < columns; ++i)
+                row << q.value(i);
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    const auto before = table();
+    // Without a special number the seventh digits 2 to 4 are small.
+    const auto heldFollowTheRules = [&s] {
+        for (int r = 1; r <= s.drawCount(); ++r)
+            ASSERT_EQ(s.stat(r, Stat::Bitsml7), s.digit(r, 7) <= 4 ? -1 : 0) << "draw " << r;
+    };
+
+    prompter.clear();
+    fillDisk(0);
+    rules.specialExists = false;
+    s.setRules(rules);
+    freeDisk();
+    EXPECT_TRUE(table() == before) << "stored rows changed";
+    heldFollowTheRules();
+    const QStringList shown = prompter.messages();
+    ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(shown[0], QStringLiteral("历史号码数据库写入失败：磁盘已满。按新的选号规则算出的历史号码统计值没有保存，"
+                                       "再次选择选号规则或下次启动程序时将再次保存。"));
+
+    prompter.clear();
+    s.setRules(rules);
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(table() == before);
+    heldFollowTheRules();
+    const auto stored = table();
+    expectAgreement(s);
+    EXPECT_TRUE(table() == stored) << "the load found stored values to put right";
 }

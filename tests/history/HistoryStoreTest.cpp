@@ -1,6 +1,7 @@
 #include "HistoryFixture.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 using Store = HistoryFixture;
 
@@ -632,7 +633,7 @@ TEST_F(Store, SizeColumnsStoredUnderAnotherSplitAreRecomputedOnLoad)
               HistoryStore::AppendResult::Appended);
 
     const QStringList sizeColumns{"Bignum", "Smlnum", "ZnumD", "ZnumX", "Bitsml5", "CnumDx"};
-    const QStringList otherColumns{"Sumnum", "Bitsml4", "ZnumY", "Lcz7", "CnumJo"};
+    const QStringList otherColumns{"Sumnum", "Bitsml4", "ZnumY", "Lcz6", "CnumJo"};
     // The stored values of a draw, by column.
     const auto stored = [this](int idx, const QStringList& columns) {
         QSqlQuery q(hist());
@@ -674,6 +675,11 @@ TEST_F(Store, SizeColumnsStoredUnderAnotherSplitAreRecomputedOnLoad)
             EXPECT_EQ(held, expected[size_t(r - 1)]) << "special " << special << ", draw " << r;
             EXPECT_EQ(stored(r, sizeColumns), expected[size_t(r - 1)]) << "special " << special << ", draw " << r;
             EXPECT_EQ(stored(r, otherColumns), others[size_t(r - 1)]) << "special " << special << ", draw " << r;
+            // The last digit measured from the middle of the range 0~4 (the
+            // four-position draw left as stored, its fourth digit from 4.5).
+            const double lastFromMiddle = std::vector<double>{6 - 4.5, 3 - 2, 1 - 2, 4 - 2, 2 - 2}[size_t(r - 1)];
+            EXPECT_EQ(stored(r, {"Lcz7"}), std::vector<double>{lastFromMiddle}) << "special " << special << ", draw " << r;
+            EXPECT_EQ(s.stat(r, Stat::Lcz7), lastFromMiddle) << "special " << special << ", draw " << r;
         }
         expectAgreement(s);
     }
@@ -699,4 +705,81 @@ TEST_F(Store, SizeColumnsStoredUnderAnotherSplitAreRecomputedOnLoad)
     for (int idx = 1; idx <= 5; ++idx)
         EXPECT_EQ(stored(idx, sizeColumns), special04[size_t(idx - 1)]) << "draw " << idx;
     EXPECT_TRUE(prompter.messages().isEmpty());
+}
+
+// A change of the rules restates at once every statistic they decide, held and
+// stored, the draws older than the held ones included: the history then reads
+// as a fresh load under the new rules reads it, and that load finds nothing
+// left to put right.
+TEST_F(Store, ARulesChangeLeavesTheHistoryAsAFreshLoadUnderTheNewRulesFindsIt)
+{
+    rules.specialExists = true;
+    rules.specialMax = 4;
+    HistoryStore s;
+    loadStore(s);
+    const std::vector<DrawDigits> draws = someDraws(HistoryStore::kMaxDraws + 3, 1001);
+    ASSERT_EQ(s.appendDraws(draws), HistoryStore::AppendResult::Appended);
+    ASSERT_EQ(s.olderDrawCount(), 3);
+    prompter.clear();
+
+    // Every stored row, every column, in stored order.
+    const auto table = [this] {
+        std::vector<QVariantList> rows;
+        QSqlQuery q(hist());
+        q.setForwardOnly(true);
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM fig ORDER BY rowid")));
+        const int columns = q.record().count();
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < columns; ++i)
+                row << q.value(i);
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    // The columns a draw appended under the rules would be given.
+    std::vector<int> ruled{Stat::Bignum, Stat::Smlnum, Stat::ZnumD, Stat::ZnumX, Stat::CnumDx};
+    for (int c = Stat::Bitsml1; c <= Stat::Bitsml7; ++c)
+        ruled.push_back(c);
+    for (int c = Stat::Lcz1; c <= Stat::Lcz7; ++c)
+        ruled.push_back(c);
+
+    struct Change {
+        const char* what;
+        bool special;
+        int specialMax;
+        int base;
+    };
+    const Change changes[] = {
+        {"special 0~4 to none", false, 4, 0},
+        {"none to special 0~4", true, 4, 0},
+        {"special 0~4 to 0~9", true, 9, 0},
+        {"special 0~9 to 0~2", true, 2, 0},
+        {"digits from 1", true, 2, 1},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        const std::vector<QVariantList> before = table();
+        rules.specialExists = c.special;
+        rules.specialMax = c.specialMax;
+        rules.digitBase = c.base;
+        s.setRules(rules);
+        const std::vector<QVariantList> after = table();
+        EXPECT_NE(after, before);
+
+        QSqlQuery q(hist());
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT * FROM fig ORDER BY rowid")));
+        const QSqlRecord rec = q.record();
+        for (size_t i = 0; i < draws.size() && q.next(); ++i) {
+            const StatRow expected = computeDrawStatistics(draws[i], i > 0 ? &draws[i - 1] : nullptr, OmissionTable{},
+                                                           rules, StatRow{});
+            for (int col : ruled)
+                ASSERT_DOUBLE_EQ(q.value(rec.indexOf(Stat::nameOf(col))).toDouble(), expected[size_t(col)])
+                    << "stored draw " << i + 1 << " " << Stat::nameOf(col).toStdString();
+        }
+
+        expectAgreement(s); // memory against a fresh load
+        EXPECT_EQ(table(), after) << "the load found stored values to put right";
+    }
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(QLatin1Char('|')).toStdString();
 }
