@@ -12,7 +12,7 @@
 
 #include "PrintText.h"
 #include "frmPrint.h"
-#include "PrinterOutput.h"
+#include "platform/PrinterOutput.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
 

@@ -18,7 +18,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "PrinterOutput.h"
+#include "platform/PrinterOutput.h"
 #include "platform/Prompter.h"
 
 frmPrint::frmPrint(const QString& text, QWidget* parent)
