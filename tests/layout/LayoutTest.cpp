@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QLocale>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -110,6 +111,8 @@ struct LayoutContext {
         , user(QStringLiteral("王先生[%1位]").arg(game.positions))
     {
         QApplication::setFont(QFont(QString::fromLatin1(game.font), 10));
+        // A person's desktop in China: numbers are written with group separators.
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
         TestEnv::useFreshFolders();
         Prompter::install(&prompter);
         Templates::ensureTemplates();
@@ -149,7 +152,8 @@ struct LayoutContext {
             QString row = latest;
             for (int p = 0; p < i % game.positions; ++p)
                 row[p] = QChar(u'0' + (row[p].digitValue() + 1 + i) % (game.special && p + 1 == game.positions ? game.specialMax + 1 : 10));
-            prizeRows.add(row, i % 3 == 0, i % 3 == 0 ? QStringLiteral("和值 范围过滤") : QString());
+            // The last rows of a check of ten million candidates: indexes of eight digits.
+            prizeRows.add(row, i % 3 == 0, i % 3 == 0 ? QStringLiteral("和值 范围过滤") : QString()).idx = 9999961 + i;
         }
     }
     ~LayoutContext()
@@ -405,7 +409,7 @@ TEST(LayoutCheckOfHeaders, ANarrowSectionIsFound)
 }
 
 // The other findings of the check: a grid column under the grid's scroll bar,
-// a chart text shortened to "...", a caption drawn as a picture with a
+// a cell text its column cuts, a chart text shortened to "...", a caption drawn as a picture with a
 // character cut at the label's edge; and none of them once mended.
 TEST(LayoutCheckOfGridsChartsAndCaptions, CutColumnsTextsAndCaptionsAreFound)
 {
@@ -418,6 +422,11 @@ TEST(LayoutCheckOfGridsChartsAndCaptions, CutColumnsTextsAndCaptionsAreFound)
     grid->setColumnWidth(0, 70);
     grid->setColumnWidth(1, 70);
     grid->setGeometry(0, 0, 145, 200); // room for the columns, but not beside the scroll bar
+    auto* indexes = new QTableWidget(1, 1, &window);
+    indexes->setObjectName(QStringLiteral("indexes"));
+    indexes->setItem(0, 0, new QTableWidgetItem(QStringLiteral("10000000")));
+    indexes->setColumnWidth(0, QFontMetrics(indexes->font()).horizontalAdvance(QStringLiteral("10000000")));
+    indexes->setGeometry(0, 210, 145, 80);
     auto* chart = new QGraphicsView(&window);
     chart->setObjectName(QStringLiteral("chart"));
     chart->setGeometry(180, 0, 200, 100);
@@ -446,7 +455,9 @@ TEST(LayoutCheckOfGridsChartsAndCaptions, CutColumnsTextsAndCaptionsAreFound)
     EXPECT_TRUE(found.join(QString()).contains(QStringLiteral("under its scroll bar")));
     EXPECT_EQ(foundOf("chart"), 1);
     EXPECT_EQ(foundOf("caption"), 1);
+    EXPECT_EQ(foundOf("indexes"), 1) << "a cell text without its margins";
 
+    indexes->setColumnWidth(0, indexes->columnWidth(0) + 12);
     grid->resize(145 + grid->verticalScrollBar()->width(), 200);
     axisLabel->setText(QStringLiteral("100"));
     picture.fill(Qt::transparent);
