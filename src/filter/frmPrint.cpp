@@ -14,6 +14,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -37,7 +39,6 @@ frmPrint::frmPrint(const QString& text, QWidget* parent)
     f.setPointSize(9);
     m_edit->setFont(f);
     m_sourceText = text;
-    showPageLines(text);
     m_edit->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_edit, &QTextEdit::customContextMenuRequested, this, [this](const QPoint& pos) {
         QMenu menu(QStringLiteral("操作"), this);
@@ -64,6 +65,7 @@ frmPrint::frmPrint(const QString& text, QWidget* parent)
     connect(print, &QPushButton::clicked, this, &frmPrint::printCommand);
     connect(back, &QPushButton::clicked, this, &QDialog::close);
     resize(792, 573);
+    showPageLines(text);
 }
 
 QString frmPrint::text() const
@@ -74,7 +76,26 @@ QString frmPrint::text() const
 void frmPrint::showPageLines(const QString& text)
 {
     QPrinter page(QPrinter::HighResolution);
-    m_edit->setPlainText(pageLines(text.split(QLatin1Char('\n')), m_edit->font(), &page).join(QLatin1Char('\n')));
+    const QStringList lines = pageLines(text.split(QLatin1Char('\n')), m_edit->font(), &page);
+    m_edit->setPlainText(lines.join(QLatin1Char('\n')));
+    widenToShow(lines);
+}
+
+void frmPrint::widenToShow(const QStringList& lines)
+{
+    // Every line of the page shows whole, with no sideways scrolling: the box is
+    // made as wide as the widest line (the window placement keeps it on the screen).
+    const QFontMetricsF metrics(m_edit->font(), m_edit->viewport());
+    qreal widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const QMargins margins = layout()->contentsMargins();
+    const int chrome = margins.left() + margins.right() + 2 * m_edit->frameWidth()
+        + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_edit->verticalScrollBar())
+        + int(std::ceil(2 * m_edit->document()->documentMargin())) + m_edit->cursorWidth() + 2;
+    const int wanted = int(std::ceil(widest)) + chrome;
+    if (wanted > width())
+        resize(wanted, height());
 }
 
 bool frmPrint::printTo(QPrinter* printer) const
@@ -150,6 +171,15 @@ QStringList candidatesOf(const QString& line)
 
 } // namespace
 
+QList<qsizetype> frmPrint::lineShares(qsizetype count, qsizetype parts)
+{
+    parts = std::clamp<qsizetype>(parts, 1, std::max<qsizetype>(1, count));
+    QList<qsizetype> shares;
+    for (qsizetype i = 0; i < parts; ++i)
+        shares << count / parts + (i < count % parts ? 1 : 0);
+    return shares;
+}
+
 QStringList frmPrint::pageLines(const QStringList& lines, const QFont& font, QPagedPaintDevice* device)
 {
     const qreal width = textArea(*device).rect.width();
@@ -166,12 +196,15 @@ QStringList frmPrint::pageLines(const QStringList& lines, const QFont& font, QPa
         // The fewest lines whose shares of the candidates all fit.
         const qsizetype atLeast = qsizetype(std::ceil(metrics.horizontalAdvance(line) / width));
         for (qsizetype parts = std::max<qsizetype>(2, atLeast);; ++parts) {
-            const qsizetype share = (count + parts - 1) / parts;
             QStringList broken;
             bool allFit = true;
-            for (qsizetype first = 0; first < count && allFit; first += share) {
+            qsizetype first = 0;
+            for (const qsizetype share : lineShares(count, parts)) {
                 broken << candidates.mid(first, share).join(QString());
+                first += share;
                 allFit = share == 1 || fits(broken.back());
+                if (!allFit)
+                    break;
             }
             if (allFit) {
                 out << broken;
