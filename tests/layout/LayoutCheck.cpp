@@ -27,7 +27,9 @@
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
 
 namespace LayoutCheck {
 
@@ -346,6 +348,37 @@ void checkCellTexts(const QTableView* view, QStringList& out)
     }
 }
 
+// A box that does not wrap its lines shows each of them whole when the screen
+// has room for it: a wider line is cut at the box's edge until scrolled to.
+void checkUnwrappedLines(const QTextEdit* edit, const QWidget* window, QStringList& out)
+{
+    if (edit->lineWrapMode() != QTextEdit::NoWrap)
+        return;
+    const QFontMetricsF metrics(edit->font());
+    qreal widest = 0;
+    QString widestLine;
+    for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next()) {
+        QString line = b.text();
+        while (!line.isEmpty() && line.back().isSpace())
+            line.chop(1);
+        const qreal width = metrics.horizontalAdvance(line);
+        if (width > widest) {
+            widest = width;
+            widestLine = line;
+        }
+    }
+    const qreal room = edit->viewport()->width() - 2 * edit->document()->documentMargin();
+    if (widest <= room)
+        return;
+    const QScreen* screen = window->screen();
+    if (screen && framedGeometry(window).width() + (widest - room) > screen->availableGeometry().width())
+        return;
+    out << QStringLiteral("%1: line \"%2\" needs %3 px, has %4")
+               .arg(describe(edit), widestLine.left(40) + QStringLiteral("…"))
+               .arg(widest, 0, 'f', 1)
+               .arg(room, 0, 'f', 1);
+}
+
 // A chart's texts (axis labels, titles) are shown whole: the chart shortens a
 // text that has no room to "...".
 void checkChartTexts(const QGraphicsView* view, QStringList& out)
@@ -443,6 +476,10 @@ QStringList problems(QWidget* window)
     for (const QTableView* view : grids) {
         checkColumnsShown(view, window, lacking, out);
         checkCellTexts(view, out);
+    }
+    for (const QTextEdit* edit : window->findChildren<QTextEdit*>()) {
+        if (edit->window() == window && edit->isVisible())
+            checkUnwrappedLines(edit, window, out);
     }
     for (const QGraphicsView* view : window->findChildren<QGraphicsView*>()) {
         if (view->window() == window && view->isVisible())

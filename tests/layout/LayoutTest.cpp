@@ -67,6 +67,7 @@
 #include "filter/FilterWindow.h"
 #include "filter/FilterWindowConfig.h"
 #include "filter/frmFind.h"
+#include "filter/PrintText.h"
 #include "filter/frmPrint.h"
 #include "filter/templates/CanshuTable.h"
 #include "picking/PickHistory.h"
@@ -249,6 +250,15 @@ const std::vector<Window>& windows()
         {"GAganZhMb", [](LayoutContext& c) { return c.filterWindow("GAganZhMb"); }},
         {"GAganZhMbB", [](LayoutContext& c) { return c.filterWindow("GAganZhMbB"); }},
         {"frmPrint", [](LayoutContext& c) { return c.keep(new frmPrint(QStringLiteral("1234567 7654321\n"))); }},
+        {"frmPrintLongLines", [](LayoutContext& c) {
+             // 5,000 candidates, 30 a line: lines the page breaks.
+             std::vector<std::array<signed char, 7>> candidates(5000);
+             for (size_t i = 0; i < candidates.size(); ++i)
+                 for (size_t p = 0; p < 7; ++p)
+                     candidates[i][p] = static_cast<signed char>(int(p) < c.game.positions ? (i + p) % 10 : -1);
+             const PrintText text = buildPrintText(candidates, c.game.positions, 30, 2025300, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+             return c.keep(new frmPrint(QString::fromUtf8(printFileContent(text)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
+         }},
         {"GAganDj", [](LayoutContext& c) {
              return c.keep(new GAganDj(c.user, c.state.rules, c.prizeRows, c.latestDraw()));
          }},
