@@ -215,6 +215,37 @@ QStringList frmPrint::pageLines(const QStringList& lines, const QFont& font, QPa
     return out;
 }
 
+QFont frmPrint::printedFont(const QString& line, const QFont& font, QPagedPaintDevice* device)
+{
+    // A line wider than the page at the normal size is printed smaller, down to
+    // the smallest size where it fits there (pageLines broke the longer ones).
+    const qreal room = textArea(*device).rect.width();
+    const QFont normal(font, device);
+    QFont f = normal;
+    qreal width = QFontMetricsF(normal, device).horizontalAdvance(line);
+    if (width <= room)
+        return f;
+    const QFont least = smallest(normal, *device);
+    const qreal leastSize = least.pointSizeF() > 0 ? least.pointSizeF() : qreal(least.pixelSize());
+    const bool points = normal.pointSizeF() > 0;
+    const bool fitsSmallest = QFontMetricsF(least, device).horizontalAdvance(line) <= room;
+    qreal size = points ? normal.pointSizeF() : qreal(normal.pixelSize());
+    size *= room / width;
+    for (int tries = 0; tries < 40; ++tries) {
+        if (fitsSmallest)
+            size = std::max(size, leastSize);
+        if (points)
+            f.setPointSizeF(size);
+        else
+            f.setPixelSize(std::max(1, int(size)));
+        width = QFontMetricsF(f, device).horizontalAdvance(line);
+        if (width <= room || (fitsSmallest && size <= leastSize))
+            break;
+        size *= 0.97;
+    }
+    return fitsSmallest && width > room ? least : f;
+}
+
 bool frmPrint::printLines(const QStringList& lines, const QFont& font, const QColor& color, QPagedPaintDevice* device)
 {
     QPainter painter;
@@ -227,35 +258,7 @@ bool frmPrint::printLines(const QStringList& lines, const QFont& font, const QCo
 
     const QFont normal(font, device);
     const QFontMetricsF normalMetrics(normal, device);
-    const QFont least = smallest(normal, *device);
-    const qreal leastSize = least.pointSizeF() > 0 ? least.pointSizeF() : qreal(least.pixelSize());
     const qreal step = normalMetrics.lineSpacing();
-    // A line wider than the page at the normal size is printed smaller, down to
-    // the smallest size where it fits there (pageLines broke the longer ones).
-    const auto fitted = [&](const QString& line) {
-        QFont f = normal;
-        qreal width = normalMetrics.horizontalAdvance(line);
-        if (width <= area.width())
-            return f;
-        const bool points = normal.pointSizeF() > 0;
-        const bool fitsSmallest = QFontMetricsF(least, device).horizontalAdvance(line) <= area.width();
-        qreal size = points ? normal.pointSizeF() : qreal(normal.pixelSize());
-        size *= area.width() / width;
-        for (int tries = 0; tries < 40; ++tries) {
-            if (fitsSmallest)
-                size = std::max(size, leastSize);
-            if (points)
-                f.setPointSizeF(size);
-            else
-                f.setPixelSize(std::max(1, int(size)));
-            width = QFontMetricsF(f, device).horizontalAdvance(line);
-            if (width <= area.width() || (fitsSmallest && size <= leastSize))
-                break;
-            size *= 0.97;
-        }
-        return fitsSmallest && width > area.width() ? least : f;
-    };
-
     painter.setPen(color);
     int pageNumber = 1;
     const auto drawPageNumber = [&] {
@@ -273,7 +276,7 @@ bool frmPrint::printLines(const QStringList& lines, const QFont& font, const QCo
             y = area.top();
         }
         if (!line.isEmpty()) {
-            painter.setFont(fitted(line));
+            painter.setFont(printedFont(line, font, device));
             // Every line stands on the baseline of the normal size.
             painter.drawText(QPointF(area.left(), y + normalMetrics.ascent()), line);
         }
