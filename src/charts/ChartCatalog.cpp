@@ -65,6 +65,14 @@ bool has(const QString& name)
     return factories().count(name) > 0;
 }
 
+QStringList names()
+{
+    QStringList out;
+    for (const auto& entry : factories())
+        out << entry.first;
+    return out;
+}
+
 QDialog* make(const QString& name, const ChartContext& context, QWidget* parent)
 {
     const auto it = factories().find(name);

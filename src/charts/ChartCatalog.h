@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <QString>
+#include <QStringList>
 
 #include "history/GameRules.h"
 
@@ -24,6 +25,8 @@ namespace ChartCatalog {
 
 // Whether the program has a window of that name.
 bool has(const QString& name);
+// The names of every window, in order.
+QStringList names();
 // The window, made for one opening; nullptr for an unknown name.
 QDialog* make(const QString& name, const ChartContext& context, QWidget* parent);
 // Makes the window, shows it modally and returns when it is closed. False for

@@ -9,9 +9,12 @@
 #include <QPrinter>
 
 #include "PictureBox.h"
+#include "platform/PrinterOutput.h"
 #include "platform/Prompter.h"
 
 namespace {
+
+const QString kCannotPrint = QStringLiteral("抱歉！发生错误，图形不能打印！");
 
 bool showPrintDialog(QPrinter& printer, QWidget* parent)
 {
@@ -134,21 +137,32 @@ QImage ChartWindow::windowImage()
     return grab().toImage();
 }
 
-bool ChartWindow::printTo(QPrinter& printer)
+QString ChartWindow::printTo(QPrinter& printer)
 {
-    if (width() <= 0 || height() <= 0 || !printer.isValid())
+    const QString failure =
+        PrinterOutput::print(printer, [this](QPagedPaintDevice& device) { return paintPage(device); });
+    if (failure.isEmpty() || !PrinterOutput::printsToFile(printer))
+        return failure;
+    // The file and its cause under the window's own words.
+    return kCannotPrint + QLatin1Char('\n') + failure;
+}
+
+bool ChartWindow::paintPage(QPagedPaintDevice& device)
+{
+    if (width() <= 0 || height() <= 0)
         return false;
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&device))
         return false;
     // The window is painted onto the page scaled to fit it: the boxes paint their
     // drawing steps and the labels their text at the printer's resolution.
-    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const int dpi = device.logicalDpiX();
+    const QRectF page = device.pageLayout().paintRectPixels(dpi);
     const QSizeF fitted = QSizeF(size()).scaled(page.size() - QSizeF(1, 1), Qt::KeepAspectRatio);
     painter.scale(fitted.width() / width(), fitted.height() / height());
     // A line one pixel wide on the screen prints half as wide as a screen pixel
     // is: thin, yet dark enough on paper.
-    const double thinWidth = printer.resolution() / 192.0;
+    const double thinWidth = dpi / 192.0;
     const QList<PictureBox*> boxes = findChildren<PictureBox*>();
     for (PictureBox* box : boxes)
         box->setPaintingSteps(true, thinWidth);
@@ -164,7 +178,7 @@ bool ChartWindow::printToPdf(const QString& path)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setPageOrientation(QPageLayout::Landscape);
-    return printTo(printer);
+    return printTo(printer).isEmpty();
 }
 
 void ChartWindow::printWindowImage()
@@ -173,9 +187,11 @@ void ChartWindow::printWindowImage()
     printer.setPageOrientation(QPageLayout::Landscape);
     if (!printDialogFn()(printer, this))
         return;
-    if (!printTo(printer))
-        Prompter::instance().message(QStringLiteral("抱歉！发生错误，图形不能打印！"), appTitle(),
-                                     Prompter::Buttons::Ok, Prompter::Icon::None);
+    const QString failure = printTo(printer);
+    if (failure.isEmpty())
+        return;
+    Prompter::instance().message(PrinterOutput::printsToFile(printer) ? failure : kCannotPrint, appTitle(),
+                                 Prompter::Buttons::Ok, Prompter::Icon::None);
 }
 
 void ChartWindow::setPrintDialog(PrintDialogFn fn)

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QMenu;
+class QPagedPaintDevice;
 class QPrinter;
 class PictureBox;
 
@@ -51,13 +52,16 @@ public:
     // the right button pops up the print menu at the pointer.
     virtual void mouseReleasedOverWindow(Qt::MouseButton button, const QPoint& globalPos);
     // Asks for the printer in the system's print dialog and prints the window; a
-    // failure says "抱歉！发生错误，图形不能打印！" once.
+    // failure says "抱歉！发生错误，图形不能打印！" once, and for a file that
+    // could not be written also the file and the cause.
     void printWindowImage();
     // Prints the window's client area scaled to fit the page, drawn at the
     // printer's resolution: the boxes from their drawing steps, the labels as
-    // text. False when the printer cannot be started or the page not drawn.
-    bool printTo(QPrinter& printer);
-    // Prints the window into a PDF file.
+    // text. A file (a PDF) is written whole or not at all, an older one left as
+    // it was when it cannot be. Empty when printed, else what failed, with its
+    // cause when a file could not be written.
+    QString printTo(QPrinter& printer);
+    // Prints the window into a PDF file; false when it could not be written.
     bool printToPdf(const QString& path);
     // The client area with its boxes and labels as the screen shows it.
     QImage windowImage();
@@ -83,6 +87,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    bool paintPage(QPagedPaintDevice& device);
+
     QMenu* m_menu = nullptr;
     bool m_popupEnabled = true;
     QHash<QString, PictureBox*> m_pictures;

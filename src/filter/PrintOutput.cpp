@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -12,14 +14,22 @@
 
 #include "PrintText.h"
 #include "frmPrint.h"
-#include "PrinterOutput.h"
+#include "platform/PrinterOutput.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
 
 namespace {
 
-// The OpenDocument form, made in memory so that only a whole file is ever written.
-QByteArray documentContent(const PrintText& t)
+// A candidate's digits held together: the blank between two digits does not break.
+QString unbreakable(QString line)
+{
+    static const QRegularExpression betweenDigits(QStringLiteral("(?<=\\d) (?=\\d)"));
+    return line.replace(betweenDigits, QString(QChar::Nbsp));
+}
+
+} // namespace
+
+QByteArray printDocumentContent(const PrintText& t)
 {
     QTextDocument doc;
     QTextCursor c(&doc);
@@ -30,15 +40,22 @@ QByteArray documentContent(const PrintText& t)
     QTextCharFormat normal;
     normal.setFontPointSize(10);
     c.insertText(t.heading + QStringLiteral("\n\n"), normal);
-    for (const QString& line : t.lines)
-        c.insertText(line + QLatin1Char('\n'), normal);
+    // The lines of the printed page, each in the size it prints in: the word
+    // processor, left to break a long line itself, would split a candidate or
+    // leave a short last line.
+    QFont font = doc.defaultFont();
+    font.setPointSize(10);
+    QPrinter page(QPrinter::HighResolution);
+    for (const QString& line : frmPrint::pageLines(t.lines, font, &page)) {
+        QTextCharFormat format = normal;
+        format.setFontPointSize(frmPrint::printedFont(line, font, &page).pointSizeF());
+        c.insertText(unbreakable(line) + QLatin1Char('\n'), format);
+    }
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QTextDocumentWriter writer(&buffer, "odf");
     return writer.write(&doc) ? buffer.data() : QByteArray();
 }
-
-} // namespace
 
 QString printCandidateList(const std::vector<std::array<signed char, 7>>& rows, int positions, int perLine,
                            long long lastPeriod, const QString& userFolder, QWidget* parent)
@@ -58,7 +75,7 @@ QString printCandidateList(const std::vector<std::array<signed char, 7>>& rows, 
     const QString odtPath = QDir(userFolder).filePath(QStringLiteral("Print.odt"));
     const QString txtCause = Database::writeWhole(txtPath, content);
     const bool txtWritten = txtCause.isEmpty();
-    const QByteArray document = documentContent(t);
+    const QByteArray document = printDocumentContent(t);
     const QString odtCause = document.isEmpty() ? QStringLiteral("读写出错") : Database::writeWhole(odtPath, document);
     const bool odtWritten = odtCause.isEmpty();
     if (!txtWritten || !odtWritten) {

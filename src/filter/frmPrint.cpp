@@ -14,11 +14,13 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "PrinterOutput.h"
+#include "platform/PrinterOutput.h"
 #include "platform/Prompter.h"
 
 frmPrint::frmPrint(const QString& text, QWidget* parent)
@@ -37,7 +39,6 @@ frmPrint::frmPrint(const QString& text, QWidget* parent)
     f.setPointSize(9);
     m_edit->setFont(f);
     m_sourceText = text;
-    showPageLines(text);
     m_edit->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_edit, &QTextEdit::customContextMenuRequested, this, [this](const QPoint& pos) {
         QMenu menu(QStringLiteral("操作"), this);
@@ -64,6 +65,7 @@ frmPrint::frmPrint(const QString& text, QWidget* parent)
     connect(print, &QPushButton::clicked, this, &frmPrint::printCommand);
     connect(back, &QPushButton::clicked, this, &QDialog::close);
     resize(792, 573);
+    showPageLines(text);
 }
 
 QString frmPrint::text() const
@@ -74,7 +76,26 @@ QString frmPrint::text() const
 void frmPrint::showPageLines(const QString& text)
 {
     QPrinter page(QPrinter::HighResolution);
-    m_edit->setPlainText(pageLines(text.split(QLatin1Char('\n')), m_edit->font(), &page).join(QLatin1Char('\n')));
+    const QStringList lines = pageLines(text.split(QLatin1Char('\n')), m_edit->font(), &page);
+    m_edit->setPlainText(lines.join(QLatin1Char('\n')));
+    widenToShow(lines);
+}
+
+void frmPrint::widenToShow(const QStringList& lines)
+{
+    // Every line of the page shows whole, with no sideways scrolling: the box is
+    // made as wide as the widest line (the window placement keeps it on the screen).
+    const QFontMetricsF metrics(m_edit->font(), m_edit->viewport());
+    qreal widest = 0;
+    for (const QString& line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const QMargins margins = layout()->contentsMargins();
+    const int chrome = margins.left() + margins.right() + 2 * m_edit->frameWidth()
+        + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_edit->verticalScrollBar())
+        + int(std::ceil(2 * m_edit->document()->documentMargin())) + m_edit->cursorWidth() + 2;
+    const int wanted = int(std::ceil(widest)) + chrome;
+    if (wanted > width())
+        resize(wanted, height());
 }
 
 bool frmPrint::printTo(QPrinter* printer) const
@@ -150,6 +171,15 @@ QStringList candidatesOf(const QString& line)
 
 } // namespace
 
+QList<qsizetype> frmPrint::lineShares(qsizetype count, qsizetype parts)
+{
+    parts = std::clamp<qsizetype>(parts, 1, std::max<qsizetype>(1, count));
+    QList<qsizetype> shares;
+    for (qsizetype i = 0; i < parts; ++i)
+        shares << count / parts + (i < count % parts ? 1 : 0);
+    return shares;
+}
+
 QStringList frmPrint::pageLines(const QStringList& lines, const QFont& font, QPagedPaintDevice* device)
 {
     const qreal width = textArea(*device).rect.width();
@@ -166,12 +196,15 @@ QStringList frmPrint::pageLines(const QStringList& lines, const QFont& font, QPa
         // The fewest lines whose shares of the candidates all fit.
         const qsizetype atLeast = qsizetype(std::ceil(metrics.horizontalAdvance(line) / width));
         for (qsizetype parts = std::max<qsizetype>(2, atLeast);; ++parts) {
-            const qsizetype share = (count + parts - 1) / parts;
             QStringList broken;
             bool allFit = true;
-            for (qsizetype first = 0; first < count && allFit; first += share) {
+            qsizetype first = 0;
+            for (const qsizetype share : lineShares(count, parts)) {
                 broken << candidates.mid(first, share).join(QString());
+                first += share;
                 allFit = share == 1 || fits(broken.back());
+                if (!allFit)
+                    break;
             }
             if (allFit) {
                 out << broken;
@@ -180,6 +213,37 @@ QStringList frmPrint::pageLines(const QStringList& lines, const QFont& font, QPa
         }
     }
     return out;
+}
+
+QFont frmPrint::printedFont(const QString& line, const QFont& font, QPagedPaintDevice* device)
+{
+    // A line wider than the page at the normal size is printed smaller, down to
+    // the smallest size where it fits there (pageLines broke the longer ones).
+    const qreal room = textArea(*device).rect.width();
+    const QFont normal(font, device);
+    QFont f = normal;
+    qreal width = QFontMetricsF(normal, device).horizontalAdvance(line);
+    if (width <= room)
+        return f;
+    const QFont least = smallest(normal, *device);
+    const qreal leastSize = least.pointSizeF() > 0 ? least.pointSizeF() : qreal(least.pixelSize());
+    const bool points = normal.pointSizeF() > 0;
+    const bool fitsSmallest = QFontMetricsF(least, device).horizontalAdvance(line) <= room;
+    qreal size = points ? normal.pointSizeF() : qreal(normal.pixelSize());
+    size *= room / width;
+    for (int tries = 0; tries < 40; ++tries) {
+        if (fitsSmallest)
+            size = std::max(size, leastSize);
+        if (points)
+            f.setPointSizeF(size);
+        else
+            f.setPixelSize(std::max(1, int(size)));
+        width = QFontMetricsF(f, device).horizontalAdvance(line);
+        if (width <= room || (fitsSmallest && size <= leastSize))
+            break;
+        size *= 0.97;
+    }
+    return fitsSmallest && width > room ? least : f;
 }
 
 bool frmPrint::printLines(const QStringList& lines, const QFont& font, const QColor& color, QPagedPaintDevice* device)
@@ -194,35 +258,7 @@ bool frmPrint::printLines(const QStringList& lines, const QFont& font, const QCo
 
     const QFont normal(font, device);
     const QFontMetricsF normalMetrics(normal, device);
-    const QFont least = smallest(normal, *device);
-    const qreal leastSize = least.pointSizeF() > 0 ? least.pointSizeF() : qreal(least.pixelSize());
     const qreal step = normalMetrics.lineSpacing();
-    // A line wider than the page at the normal size is printed smaller, down to
-    // the smallest size where it fits there (pageLines broke the longer ones).
-    const auto fitted = [&](const QString& line) {
-        QFont f = normal;
-        qreal width = normalMetrics.horizontalAdvance(line);
-        if (width <= area.width())
-            return f;
-        const bool points = normal.pointSizeF() > 0;
-        const bool fitsSmallest = QFontMetricsF(least, device).horizontalAdvance(line) <= area.width();
-        qreal size = points ? normal.pointSizeF() : qreal(normal.pixelSize());
-        size *= area.width() / width;
-        for (int tries = 0; tries < 40; ++tries) {
-            if (fitsSmallest)
-                size = std::max(size, leastSize);
-            if (points)
-                f.setPointSizeF(size);
-            else
-                f.setPixelSize(std::max(1, int(size)));
-            width = QFontMetricsF(f, device).horizontalAdvance(line);
-            if (width <= area.width() || (fitsSmallest && size <= leastSize))
-                break;
-            size *= 0.97;
-        }
-        return fitsSmallest && width > area.width() ? least : f;
-    };
-
     painter.setPen(color);
     int pageNumber = 1;
     const auto drawPageNumber = [&] {
@@ -240,7 +276,7 @@ bool frmPrint::printLines(const QStringList& lines, const QFont& font, const QCo
             y = area.top();
         }
         if (!line.isEmpty()) {
-            painter.setFont(fitted(line));
+            painter.setFont(printedFont(line, font, device));
             // Every line stands on the baseline of the normal size.
             painter.drawText(QPointF(area.left(), y + normalMetrics.ascent()), line);
         }

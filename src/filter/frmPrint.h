@@ -31,6 +31,12 @@ public:
     // fewest lines that fit at that size, its candidates shared evenly among them.
     // A candidate is never split.
     static QStringList pageLines(const QStringList& lines, const QFont& font, QPagedPaintDevice* device);
+    // How many of `count` candidates each of `parts` lines takes: as even as can
+    // be, the sizes differing by one at most, the larger first.
+    static QList<qsizetype> lineShares(qsizetype count, qsizetype parts);
+    // The font a line of the page is printed in on `device`: `font`, or smaller
+    // (down to kMinimumPointSize) for a line wider than the page at its size.
+    static QFont printedFont(const QString& line, const QFont& font, QPagedPaintDevice* device);
     // Prints `lines` as pageLines lays them out, in `font` and `color`, page after
     // page; a line wider than the page at the font's size is printed smaller.
     // False when nothing could be painted on `device`.
@@ -42,6 +48,7 @@ private:
     void printCommand();
     void fontCommand();
     void showPageLines(const QString& text);
+    void widenToShow(const QStringList& lines);
     QString m_sourceText; // as it was given, before it was laid out in the page's lines
     QTextEdit* m_edit;
     QFont m_lastFont;

@@ -1,6 +1,7 @@
 #include "GAganDj.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -57,8 +58,11 @@ void setFittingWidth(QTableView* view, int column, int designedPixels, const QSt
     // A cell keeps a margin on each side of its text, and the grid line.
     const int cellMargin =
         std::max(headerMargin, view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    // Measured to the fraction of a pixel (the style cuts a text wider than its room by
+    // any fraction), with the grid line and a pixel to spare.
+    const QFontMetricsF metrics(view->font());
     for (const QString& value : widestValues)
-        width = std::max(width, view->fontMetrics().horizontalAdvance(value) + 2 * cellMargin + 1);
+        width = std::max(width, int(std::ceil(metrics.horizontalAdvance(value))) + 2 * cellMargin + 2);
     if (fitValues)
         width = std::max(width, static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column));
     view->setColumnWidth(column, width);

@@ -29,7 +29,12 @@ QVariant PrizeListModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
-    return PrizeLists::cell(m_source, m_result, m_rows[size_t(index.row())], m_columns[size_t(index.column())]);
+    // Numbers are shown as the record writes them: the view would write them in
+    // the person's locale, with group separators ("38,312") that the columns,
+    // measured for the plain digits, cut.
+    const QVariant value =
+        PrizeLists::cell(m_source, m_result, m_rows[size_t(index.row())], m_columns[size_t(index.column())]);
+    return value.isValid() ? QVariant(value.toString()) : value;
 }
 
 QVariant PrizeListModel::headerData(int section, Qt::Orientation orientation, int role) const

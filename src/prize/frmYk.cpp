@@ -12,6 +12,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "platform/PrinterOutput.h"
 #include "platform/Prompter.h"
 
 namespace {
@@ -191,17 +192,23 @@ void frmYk::printRecord()
     printRecord(printer);
 }
 
-void frmYk::printRecord(QPrinter& printer) const
+bool frmYk::printRecord(QPrinter& printer) const
 {
     const QTextCursor cursor = m_text->textCursor();
+    QTextDocument selected;
     if (cursor.hasSelection()) {
-        QTextDocument selected;
         selected.setDefaultFont(m_text->document()->defaultFont());
         QTextCursor(&selected).insertFragment(cursor.selection());
-        selected.print(&printer);
-    } else {
-        m_text->document()->print(&printer);
     }
+    const QTextDocument* printed = cursor.hasSelection() ? &selected : m_text->document();
+    const QString failure = PrinterOutput::print(printer, [printed](QPagedPaintDevice& device) {
+        printed->print(&device);
+        return true;
+    });
+    if (failure.isEmpty())
+        return true;
+    Prompter::instance().message(failure, windowTitle(), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+    return false;
 }
 
 void frmYk::closeRecords()

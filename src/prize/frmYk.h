@@ -34,8 +34,10 @@ public:
     void deleteChosenRecord(); // "指定删除(&D)"
     void List1_ItemCheck(int index);
 
-    // Prints the selected text, or the whole record when nothing is selected.
-    void printRecord(QPrinter& printer) const;
+    // Prints the selected text, or the whole record when nothing is selected. A
+    // file (a PDF) is written whole or not at all; a print that fails is told
+    // with its cause, and false returned.
+    bool printRecord(QPrinter& printer) const;
 
     const std::vector<PrizeRecord::Entry>& entries() const { return m_entries; }
     // The entry shown (the one the stepping buttons move from); -1 when none.

@@ -16,6 +16,7 @@
 #include "platform/Download.h"
 #include "../prize/PrizeTestData.h"
 #include "charts/FrmJcsarr.h"
+#include "charts/TrendWindows.h"
 #include "dialogs/frmYunshi.h"
 #include "filter/export/CandidateExport.h"
 #include "filter/frmFind.h"
@@ -28,6 +29,7 @@
 #include "platform/SettingsStore.h"
 #include "prize/GAganDj.h"
 #include "prize/PrizeRecord.h"
+#include "prize/frmYk.h"
 
 using namespace WriteTable;
 
@@ -373,6 +375,12 @@ QString printedFile()
     return Paths::dataRoot() + QStringLiteral("/打印.pdf");
 }
 
+// A whole PDF ends with its end marker; a cut one does not.
+bool wholePdf(const QString& path)
+{
+    return TestEnv::readFile(path).trimmed().endsWith("%%EOF");
+}
+
 // The download's swap of the history database, and printing to a file.
 std::vector<Command> downloadAndPrintCommands()
 {
@@ -414,8 +422,40 @@ std::vector<Command> downloadAndPrintCommands()
              printer.setOutputFormat(QPrinter::PdfFormat);
              printer.setOutputFileName(printedFile());
              preview.printTo(&printer);
-             // A whole PDF ends with its end marker; a cut one does not.
-             return TestEnv::readFile(printedFile()).trimmed().endsWith("%%EOF");
+             return wholePdf(printedFile());
+         },
+         [](Bench&, bool completed) {
+             EXPECT_EQ(QFileInfo::exists(printedFile()), completed) << "an empty or cut file left behind";
+         },
+         false, {Condition::FewHundredKB, Condition::Locked}},
+        {"printing a chart to a PDF file", {}, [](Bench&) { return Paths::dataRoot(); },
+         [](Bench& b) {
+             FrmDiv3 chart(*b.history);
+             chart.show();
+             ChartWindow::setPrintDialog([](QPrinter& printer, QWidget*) {
+                 printer.setOutputFormat(QPrinter::PdfFormat);
+                 printer.setOutputFileName(printedFile());
+                 return true;
+             });
+             chart.printWindowImage();
+             ChartWindow::setPrintDialog(nullptr);
+             return wholePdf(printedFile());
+         },
+         [](Bench&, bool completed) {
+             EXPECT_EQ(QFileInfo::exists(printedFile()), completed) << "an empty or cut file left behind";
+         },
+         false, {Condition::FewHundredKB, Condition::Locked}},
+        {"printing the prize record to a PDF file", {}, [](Bench&) { return Paths::dataRoot(); },
+         [](Bench&) {
+             frmYk records(QStringLiteral("甲"));
+             frmYk::setPrintDialog([](QPrinter& printer, bool, QWidget*) {
+                 printer.setOutputFormat(QPrinter::PdfFormat);
+                 printer.setOutputFileName(printedFile());
+                 return true;
+             });
+             records.printRecord();
+             frmYk::setPrintDialog(nullptr);
+             return wholePdf(printedFile());
          },
          [](Bench&, bool completed) {
              EXPECT_EQ(QFileInfo::exists(printedFile()), completed) << "an empty or cut file left behind";

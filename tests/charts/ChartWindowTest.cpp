@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -219,7 +220,12 @@ TEST_F(ChartWindowTest, PrintMenuItemPrintsThroughTheDialogAndReportsAFailureOnc
     target = dir.filePath(QStringLiteral("no/such/folder/chart.pdf"));
     const QImage before = w.passing->image();
     QTest::mouseRelease(&w, Qt::RightButton, {}, QPoint(5, 5));
-    ASSERT_EQ(prompter.messages(), QStringList{QStringLiteral("抱歉！发生错误，图形不能打印！")});
+    // A file that cannot be made is named, under the window's own words.
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(prompter.messages()[0].startsWith(QStringLiteral("抱歉！发生错误，图形不能打印！\n无法打印到文件")))
+        << prompter.messages()[0].toStdString();
+    EXPECT_TRUE(prompter.messages()[0].contains(QStringLiteral("chart.pdf")));
+    EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_EQ(prompter.calls().back().title, ChartWindow::appTitle());
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.passing->image(), before);

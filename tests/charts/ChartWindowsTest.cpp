@@ -1,19 +1,24 @@
 #include <cmath>
 #include <algorithm>
+#include <memory>
+
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QTableView>
 #include <QSqlQuery>
 #include <QTest>
 #include <QValueAxis>
 
 #include "ChartWindowFixture.h"
+#include "SmallDisk.h"
 #include "charts/AnalysisGrid.h"
 #include "charts/AnalysisMenus.h"
 #include "charts/ChartRenderer.h"
@@ -208,6 +213,62 @@ TEST_F(ChartWindowsTest, CatalogOpensTheWindowsWithTheirColumn)
     EXPECT_TRUE(ChartCatalog::open(QStringLiteral("frmBigt"), context, nullptr));
     EXPECT_FALSE(ChartCatalog::open(QStringLiteral("NoSuchWindow"), context, nullptr));
     EXPECT_EQ(opened, (QStringList{QStringLiteral("frm3Dtec"), QStringLiteral("frmBigt")}));
+}
+
+// Every chart window that prints, printed to a PDF on a full disk: told once with
+// the window's words, the file's name and the cause; no file left, an older one
+// at that path unchanged. With room again the same print writes a whole PDF.
+TEST_F(ChartWindowsTest, EveryChartPrintedToAFullDiskIsToldAndLeavesNoFile)
+{
+    SmallDisk disk(TestEnv::dataDir() + QStringLiteral("/small"), 4 << 20);
+    if (!disk.mounted())
+        GTEST_SKIP() << "needs a small filesystem of its own (mounting one is for the superuser)";
+    setDraws(someDraws(80));
+    const QString older = disk.path() + QStringLiteral("/older.pdf");
+    TestEnv::writeFile(older, "an older print");
+    QString target;
+    ChartWindow::setPrintDialog([&](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(target);
+        return true;
+    });
+    ChartContext context;
+    context.history = &store;
+    context.rules = rules;
+    context.column = QStringLiteral("ZnumJ");
+    int printing = 0;
+    for (const QString& name : ChartCatalog::names()) {
+        SCOPED_TRACE(name.toStdString());
+        std::unique_ptr<QDialog> made(ChartCatalog::make(name, context, nullptr));
+        auto* w = qobject_cast<ChartWindow*>(made.get());
+        if (!w || name == QStringLiteral("frm3Dtec")) // no print popup there
+            continue;
+        ++printing;
+        w->show();
+        disk.fillLeaving(2048);
+        const QStringList filesBefore = QDir(disk.path()).entryList(QDir::Files);
+        for (const QString& path : {disk.path() + QStringLiteral("/") + name + QStringLiteral(".pdf"), older}) {
+            prompter.clear();
+            target = path;
+            w->printWindowImage();
+            ASSERT_EQ(prompter.messages().size(), 1);
+            const QString told = prompter.messages()[0];
+            EXPECT_TRUE(told.startsWith(QStringLiteral("抱歉！发生错误，图形不能打印！"))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QStringLiteral("磁盘已满"))) << told.toStdString();
+            EXPECT_TRUE(told.contains(QFileInfo(path).fileName())) << told.toStdString();
+            EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), filesBefore);
+        }
+        EXPECT_EQ(TestEnv::readFile(older), QByteArray("an older print"));
+        disk.empty();
+        prompter.clear();
+        target = disk.path() + QStringLiteral("/") + name + QStringLiteral(".pdf");
+        w->printWindowImage();
+        EXPECT_TRUE(prompter.messages().isEmpty());
+        EXPECT_TRUE(TestEnv::readFile(target).trimmed().endsWith("%%EOF"));
+        QFile::remove(target);
+    }
+    EXPECT_GE(printing, 10);
+    ChartWindow::setPrintDialog(nullptr);
 }
 
 TEST(Frmpic, FitToWorkArea)

@@ -24,9 +24,12 @@
 #include <QSizeGrip>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
 
 namespace LayoutCheck {
 
@@ -300,6 +303,82 @@ void checkColumnsShown(const QTableView* view, const QWidget* window, int lackin
                .arg(room);
 }
 
+// The texts of a grid's cells on screen show whole: the style cuts a text wider,
+// by any fraction of a pixel, than its cell inside the grid line and the margins
+// it keeps on both sides, and writes "…" instead. A text is measured as the view
+// writes it (numbers in the locale's form). A column the grid's view cannot
+// show whole anyway (wider than the view) scrolls, and is left out.
+void checkCellTexts(const QTableView* view, QStringList& out)
+{
+    const QAbstractItemModel* model = view->model();
+    if (!model || view->viewport()->width() <= 0)
+        return;
+    const auto* delegate = qobject_cast<const QStyledItemDelegate*>(view->itemDelegate());
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const int grid = view->showGrid() ? 1 : 0;
+    const bool wraps = view->wordWrap();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const int width = view->columnWidth(c);
+        if (view->isColumnHidden(c) || width <= 0 || width > view->viewport()->width())
+            continue;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (view->isRowHidden(r))
+                continue;
+            const QModelIndex index = model->index(r, c);
+            const QVariant value = index.data(Qt::DisplayRole);
+            const QString text = delegate ? delegate->displayText(value, view->locale()) : value.toString();
+            if (text.isEmpty() || (wraps && text.contains(QLatin1Char(' '))))
+                continue;
+            QFont font = view->font();
+            const QVariant f = index.data(Qt::FontRole);
+            if (f.canConvert<QFont>())
+                font = f.value<QFont>();
+            const qreal need = QFontMetricsF(font).horizontalAdvance(text) + 2 * margin + grid;
+            if (need > width) {
+                out << QStringLiteral("%1: cell %2,%3 \"%4\" needs %5 px, has %6")
+                           .arg(describe(view))
+                           .arg(r)
+                           .arg(c)
+                           .arg(text)
+                           .arg(need, 0, 'f', 1)
+                           .arg(width);
+                break; // one a column is enough to tell
+            }
+        }
+    }
+}
+
+// A box that does not wrap its lines shows each of them whole when the screen
+// has room for it: a wider line is cut at the box's edge until scrolled to.
+void checkUnwrappedLines(const QTextEdit* edit, const QWidget* window, QStringList& out)
+{
+    if (edit->lineWrapMode() != QTextEdit::NoWrap)
+        return;
+    const QFontMetricsF metrics(edit->font());
+    qreal widest = 0;
+    QString widestLine;
+    for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next()) {
+        QString line = b.text();
+        while (!line.isEmpty() && line.back().isSpace())
+            line.chop(1);
+        const qreal width = metrics.horizontalAdvance(line);
+        if (width > widest) {
+            widest = width;
+            widestLine = line;
+        }
+    }
+    const qreal room = edit->viewport()->width() - 2 * edit->document()->documentMargin();
+    if (widest <= room)
+        return;
+    const QScreen* screen = window->screen();
+    if (screen && framedGeometry(window).width() + (widest - room) > screen->availableGeometry().width())
+        return;
+    out << QStringLiteral("%1: line \"%2\" needs %3 px, has %4")
+               .arg(describe(edit), widestLine.left(40) + QStringLiteral("…"))
+               .arg(widest, 0, 'f', 1)
+               .arg(room, 0, 'f', 1);
+}
+
 // A chart's texts (axis labels, titles) are shown whole: the chart shortens a
 // text that has no room to "...".
 void checkChartTexts(const QGraphicsView* view, QStringList& out)
@@ -394,8 +473,14 @@ QStringList problems(QWidget* window)
             lacking += columnsBeyondView(view);
         }
     }
-    for (const QTableView* view : grids)
+    for (const QTableView* view : grids) {
         checkColumnsShown(view, window, lacking, out);
+        checkCellTexts(view, out);
+    }
+    for (const QTextEdit* edit : window->findChildren<QTextEdit*>()) {
+        if (edit->window() == window && edit->isVisible())
+            checkUnwrappedLines(edit, window, out);
+    }
     for (const QGraphicsView* view : window->findChildren<QGraphicsView*>()) {
         if (view->window() == window && view->isVisible())
             checkChartTexts(view, out);

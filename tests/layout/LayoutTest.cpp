@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QLocale>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -66,6 +67,7 @@
 #include "filter/FilterWindow.h"
 #include "filter/FilterWindowConfig.h"
 #include "filter/frmFind.h"
+#include "filter/PrintText.h"
 #include "filter/frmPrint.h"
 #include "filter/templates/CanshuTable.h"
 #include "picking/PickHistory.h"
@@ -110,6 +112,8 @@ struct LayoutContext {
         , user(QStringLiteral("王先生[%1位]").arg(game.positions))
     {
         QApplication::setFont(QFont(QString::fromLatin1(game.font), 10));
+        // A person's desktop in China: numbers are written with group separators.
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
         TestEnv::useFreshFolders();
         Prompter::install(&prompter);
         Templates::ensureTemplates();
@@ -149,7 +153,8 @@ struct LayoutContext {
             QString row = latest;
             for (int p = 0; p < i % game.positions; ++p)
                 row[p] = QChar(u'0' + (row[p].digitValue() + 1 + i) % (game.special && p + 1 == game.positions ? game.specialMax + 1 : 10));
-            prizeRows.add(row, i % 3 == 0, i % 3 == 0 ? QStringLiteral("和值 范围过滤") : QString());
+            // The last rows of a check of ten million candidates: indexes of eight digits.
+            prizeRows.add(row, i % 3 == 0, i % 3 == 0 ? QStringLiteral("和值 范围过滤") : QString()).idx = 9999961 + i;
         }
     }
     ~LayoutContext()
@@ -245,6 +250,15 @@ const std::vector<Window>& windows()
         {"GAganZhMb", [](LayoutContext& c) { return c.filterWindow("GAganZhMb"); }},
         {"GAganZhMbB", [](LayoutContext& c) { return c.filterWindow("GAganZhMbB"); }},
         {"frmPrint", [](LayoutContext& c) { return c.keep(new frmPrint(QStringLiteral("1234567 7654321\n"))); }},
+        {"frmPrintLongLines", [](LayoutContext& c) {
+             // 5,000 candidates, 30 a line: lines the page breaks.
+             std::vector<std::array<signed char, 7>> candidates(5000);
+             for (size_t i = 0; i < candidates.size(); ++i)
+                 for (size_t p = 0; p < 7; ++p)
+                     candidates[i][p] = static_cast<signed char>(int(p) < c.game.positions ? (i + p) % 10 : -1);
+             const PrintText text = buildPrintText(candidates, c.game.positions, 30, 2025300, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+             return c.keep(new frmPrint(QString::fromUtf8(printFileContent(text)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))));
+         }},
         {"GAganDj", [](LayoutContext& c) {
              return c.keep(new GAganDj(c.user, c.state.rules, c.prizeRows, c.latestDraw()));
          }},
@@ -405,7 +419,7 @@ TEST(LayoutCheckOfHeaders, ANarrowSectionIsFound)
 }
 
 // The other findings of the check: a grid column under the grid's scroll bar,
-// a chart text shortened to "...", a caption drawn as a picture with a
+// a cell text its column cuts, a chart text shortened to "...", a caption drawn as a picture with a
 // character cut at the label's edge; and none of them once mended.
 TEST(LayoutCheckOfGridsChartsAndCaptions, CutColumnsTextsAndCaptionsAreFound)
 {
@@ -418,6 +432,11 @@ TEST(LayoutCheckOfGridsChartsAndCaptions, CutColumnsTextsAndCaptionsAreFound)
     grid->setColumnWidth(0, 70);
     grid->setColumnWidth(1, 70);
     grid->setGeometry(0, 0, 145, 200); // room for the columns, but not beside the scroll bar
+    auto* indexes = new QTableWidget(1, 1, &window);
+    indexes->setObjectName(QStringLiteral("indexes"));
+    indexes->setItem(0, 0, new QTableWidgetItem(QStringLiteral("10000000")));
+    indexes->setColumnWidth(0, QFontMetrics(indexes->font()).horizontalAdvance(QStringLiteral("10000000")));
+    indexes->setGeometry(0, 210, 145, 80);
     auto* chart = new QGraphicsView(&window);
     chart->setObjectName(QStringLiteral("chart"));
     chart->setGeometry(180, 0, 200, 100);
@@ -446,7 +465,9 @@ TEST(LayoutCheckOfGridsChartsAndCaptions, CutColumnsTextsAndCaptionsAreFound)
     EXPECT_TRUE(found.join(QString()).contains(QStringLiteral("under its scroll bar")));
     EXPECT_EQ(foundOf("chart"), 1);
     EXPECT_EQ(foundOf("caption"), 1);
+    EXPECT_EQ(foundOf("indexes"), 1) << "a cell text without its margins";
 
+    indexes->setColumnWidth(0, indexes->columnWidth(0) + 12);
     grid->resize(145 + grid->verticalScrollBar()->width(), 200);
     axisLabel->setText(QStringLiteral("100"));
     picture.fill(Qt::transparent);

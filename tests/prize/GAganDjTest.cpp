@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QTest>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTableView>
 
 #include "platform/LongTableView.h"
@@ -131,6 +135,44 @@ TEST_F(GAganDjTest, CloseBoxWritesNoRecordAndNoDrawIsReported)
 
 } // namespace
 
+namespace {
+
+// The texts of one view that its columns cut, as "column: text" (the reasons,
+// which run long and are read in full elsewhere, left out). Every row of the
+// list counts, not only those on screen; a text is cut when it is wider, to the
+// fraction of a pixel, than its cell's room inside the grid line and the
+// margins the style keeps on both sides.
+QStringList cutTexts(QTableView* view)
+{
+    QStringList out;
+    auto* longView = qobject_cast<LongTableView*>(view);
+    const QAbstractItemModel* m = longView ? longView->sourceModel() : view->model();
+    const QFontMetricsF fm(view->font());
+    const QFontMetricsF headerFm(view->horizontalHeader()->font());
+    const int headerMargin = view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view);
+    const int cellMargin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const int grid = view->showGrid() ? 1 : 0;
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const QString header = m->headerData(c, Qt::Horizontal).toString();
+        if (!view->horizontalHeader()->isHidden()
+            && headerFm.horizontalAdvance(header) + 2 * headerMargin > view->columnWidth(c))
+            out << QStringLiteral("%1: %2").arg(c).arg(header);
+        if (header == QStringLiteral("过滤缘故"))
+            continue;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            // The text as the view writes it (numbers in the person's locale).
+            const auto* delegate = qobject_cast<const QStyledItemDelegate*>(view->itemDelegate());
+            const QVariant value = m->index(r, c).data();
+            const QString v = delegate ? delegate->displayText(value, view->locale()) : value.toString();
+            if (fm.horizontalAdvance(v) + 2 * cellMargin + grid > view->columnWidth(c))
+                out << QStringLiteral("%1: %2").arg(c).arg(v);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 // Every header, level name and count of the check's grids shows whole: after the
 // check and after the prize order, with an eight-digit candidate index, in games
 // of every kind, for rows far below the first screenful as well (a check of many
@@ -153,33 +195,63 @@ TEST_F(GAganDjTest, HeadersLevelNamesAndIndexesAreNotCut)
         many.add(QString::fromLatin1(game.drawn)).idx = 10000000;
         GAganDj w(kUser, ::game(game.positions, game.special), many, drawOf(QString::fromLatin1(game.drawn), 2024050));
         w.show();
-        // The texts of one view that its columns cut, as "column: text".
-        const auto cut = [](QTableView* view) {
-            QStringList out;
-            const QAbstractItemModel* m = view->model();
-            const QFontMetrics fm(view->font());
-            const int margin = view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, view);
-            for (int c = 0; c < m->columnCount(); ++c) {
-                const QString header = m->headerData(c, Qt::Horizontal).toString();
-                if (!view->horizontalHeader()->isHidden()
-                    && QFontMetrics(view->horizontalHeader()->font()).horizontalAdvance(header) + 2 * margin
-                           > view->columnWidth(c))
-                    out << QStringLiteral("%1: %2").arg(c).arg(header);
-                if (m->headerData(c, Qt::Horizontal).toString() == QStringLiteral("过滤缘故"))
-                    continue;
-                for (int r = 0; r < m->rowCount(); ++r) {
-                    const QString v = m->index(r, c).data().toString();
-                    if (fm.horizontalAdvance(v) + 2 * margin > view->columnWidth(c))
-                        out << QStringLiteral("%1: %2").arg(c).arg(v);
-                }
-            }
-            return out;
-        };
         for (int pass = 0; pass < 2; ++pass) {
             SCOPED_TRACE(pass == 0 ? "after the check" : "after the prize order");
             for (const char* name : {"MSFlexGrid1", "MSFlexGrid2", "MSFlexGrid3"})
-                EXPECT_EQ(cut(w.findChild<QTableView*>(QString::fromLatin1(name))).join(QStringLiteral(", ")).toStdString(), "") << name;
+                EXPECT_EQ(cutTexts(w.findChild<QTableView*>(QString::fromLatin1(name))).join(QStringLiteral(", ")).toStdString(), "") << name;
             w.sortByPrize();
         }
     }
+}
+
+// Both lists show the index of any candidate whole, from a check of a few
+// thousand candidates to one of ten million (eight digits), in games of three,
+// five and seven positions: the widest index may stand in either list, on the
+// first page, after paging or in the prize order.
+TEST_F(GAganDjTest, BothListsShowTheWidestIndexWhole)
+{
+    struct Game {
+        int positions;
+        bool special;
+        const char* losing;
+        const char* drawn;
+    } const games[] = {{3, false, "567", "123"}, {5, true, "56789", "12345"}, {7, false, "5678956", "1234567"}};
+    // The fonts and the locale the program meets on a desktop: digits a fraction
+    // of a pixel wide, numbers written with group separators.
+    const QFont before = QApplication::font();
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    for (const Game& g : games) {
+        QApplication::setFont(QFont(QString::fromLatin1(g.positions == 5 ? "DejaVu Sans" : "Noto Sans CJK SC"), 10));
+        for (const qint64 candidates : {qint64(5000), qint64(50000), qint64(10000000)}) {
+            for (const bool widestRemoved : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1 positions, %2 candidates, widest %3")
+                                 .arg(g.positions)
+                                 .arg(candidates)
+                                 .arg(widestRemoved ? "removed" : "kept")
+                                 .toStdString());
+                // A sample of the check's rows: both lists hold indexes of every width.
+                CandidateRows rows;
+                for (qint64 idx = 1; idx < candidates; idx = idx * 10 + 3) {
+                    rows.add(QString::fromLatin1(g.losing)).idx = idx;
+                    rows.add(QString::fromLatin1(g.drawn), true, QStringLiteral("和值 范围过滤")).idx = idx + 1;
+                }
+                rows.add(QString::fromLatin1(g.drawn), widestRemoved, QStringLiteral("跨度:4 保留5~9")).idx = candidates;
+                GAganDj w(kUser, ::game(g.positions, g.special), rows, drawOf(QString::fromLatin1(g.drawn)));
+                w.show();
+                for (int pass = 0; pass < 3; ++pass) {
+                    for (const char* name : {"MSFlexGrid1", "MSFlexGrid3"})
+                        EXPECT_EQ(cutTexts(w.findChild<QTableView*>(QString::fromLatin1(name))).join(QStringLiteral(", ")).toStdString(), "")
+                            << name << " pass " << pass;
+                    if (pass == 0) {
+                        w.nextKeptPage();
+                        w.nextRemovedPage();
+                    } else {
+                        w.sortByPrize();
+                    }
+                }
+            }
+        }
+    }
+    QApplication::setFont(before);
+    QLocale::setDefault(QLocale::c());
 }

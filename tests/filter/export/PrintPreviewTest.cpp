@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPageSize>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -229,6 +233,86 @@ TEST(PrintPreview, LinesShrinkToSevenPointsAtMostAndThePreviewShowsThePrintedLin
                     lowest = std::min(lowest, w.box.height());
             // A word's box is about as high as its font's size.
             EXPECT_GE(lowest, 0.9 * frmPrint::kMinimumPointSize);
+        }
+    }
+}
+
+// A line broken into several shares its candidates as evenly as can be: the
+// sizes differ by one at most, the larger ones first.
+TEST(PrintPreview, ABrokenLineSharesItsCandidatesEvenly)
+{
+    struct Case {
+        qsizetype count, parts;
+        QList<qsizetype> shares;
+    } const cases[] = {
+        {30, 4, {8, 8, 7, 7}},
+        {30, 3, {10, 10, 10}},
+        {31, 4, {8, 8, 8, 7}},
+        {40, 6, {7, 7, 7, 7, 6, 6}},
+        {7, 2, {4, 3}},
+        {3, 5, {1, 1, 1}}, // never an empty line
+        {5, 1, {5}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frmPrint::lineShares(c.count, c.parts), c.shares) << c.count << " in " << c.parts;
+}
+
+// 5,000 candidates, 30 a line, in games of 3, 5 and 7 positions: each list line
+// the page breaks is shared evenly on the page and in the preview alike, and the
+// preview shows every line whole, with nothing to scroll sideways.
+TEST(PrintPreview, APreviewOfLongLinesShowsEveryLineWholeAndEvenlyBroken)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        << "poppler-utils is installed by the project's install script";
+    QTemporaryDir dir;
+    const int count = 5000;
+    const int perLine = 30;
+    for (const int positions : {3, 5, 7}) {
+        SCOPED_TRACE(QStringLiteral("%1 digits").arg(positions).toStdString());
+        std::vector<std::array<signed char, 7>> candidates(count);
+        for (int i = 0; i < count; ++i)
+            for (int p = 0; p < 7; ++p)
+                candidates[size_t(i)][size_t(p)] = static_cast<signed char>(p < positions ? (i + 3 * p) % 10 : -1);
+        const PrintText text = buildPrintText(candidates, positions, perLine, 2026001,
+                                              QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+        frmPrint preview(QString::fromUtf8(printFileContent(text)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        preview.show();
+        QCoreApplication::processEvents();
+        auto* edit = preview.findChild<QTextEdit*>(QStringLiteral("RichTextBox1"));
+        ASSERT_NE(edit, nullptr);
+
+        // Every line of the box shows whole in the box's width.
+        EXPECT_EQ(edit->horizontalScrollBar()->maximum(), 0);
+        const qreal room = edit->viewport()->width() - 2 * edit->document()->documentMargin();
+        for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next()) {
+            edit->document()->documentLayout()->blockBoundingRect(b); // laid out now, not while idle
+            ASSERT_NE(b.layout(), nullptr);
+            ASSERT_EQ(b.layout()->lineCount(), 1) << b.text().toStdString();
+            EXPECT_LE(b.layout()->lineAt(0).naturalTextWidth(), room) << b.text().toStdString();
+        }
+
+        const QString pdf = dir.filePath(QStringLiteral("p%1.pdf").arg(positions));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        ASSERT_TRUE(preview.printTo(&printer));
+        const auto shown = candidateNumbersByLine(preview.text().split(QLatin1Char('\n')));
+        const auto printed = candidateNumbersByLine(pdfText(pdf).split(QLatin1Char('\n')));
+        EXPECT_EQ(shown, printed);
+
+        // The printed lines of each list line of 30 (numbered (k-1)*30+1 on).
+        std::map<int, std::vector<size_t>> sizesOf;
+        for (const auto& line : printed) {
+            ASSERT_FALSE(line.empty());
+            sizesOf[(line.front() - 1) / perLine].push_back(line.size());
+        }
+        ASSERT_FALSE(sizesOf.empty());
+        EXPECT_GT(sizesOf.begin()->second.size(), 1u) << "a line of 30 is broken on A4";
+        for (const auto& [listLine, sizes] : sizesOf) {
+            for (size_t i = 1; i < sizes.size(); ++i) {
+                EXPECT_LE(sizes[i], sizes[i - 1]) << "list line " << listLine;
+                EXPECT_LE(sizes.front() - sizes[i], 1u) << "list line " << listLine;
+            }
         }
     }
 }

@@ -6,14 +6,19 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
-#include "platform/Database.h"
+#include "Database.h"
 
 namespace PrinterOutput {
+
+bool printsToFile(const QPrinter& printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+}
 
 QString print(QPrinter& printer, const std::function<bool(QPagedPaintDevice& device)>& paint)
 {
     const QString path = printer.outputFileName();
-    if (printer.outputFormat() != QPrinter::PdfFormat || path.isEmpty()) {
+    if (!printsToFile(printer)) {
         if (!printer.isValid() || !paint(printer))
             return QStringLiteral("打印失败：打印机无法使用，没有打印。");
         return QString();

@@ -19,4 +19,7 @@ namespace PrinterOutput {
 // with its cause.
 QString print(QPrinter& printer, const std::function<bool(QPagedPaintDevice& device)>& paint);
 
+// Whether `printer` prints into a file rather than on paper.
+bool printsToFile(const QPrinter& printer);
+
 } // namespace PrinterOutput
