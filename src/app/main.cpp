@@ -47,6 +47,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("orvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
     installQtTranslations(app);
+    useProgramNumberFormat();
     WheelGuard::install();
     WindowPlacement::install();
     QtPrompter prompter;

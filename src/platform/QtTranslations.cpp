@@ -20,3 +20,10 @@ bool installQtTranslations(QCoreApplication& app)
     delete translator;
     return false;
 }
+
+void useProgramNumberFormat()
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    QLocale::setDefault(locale);
+}

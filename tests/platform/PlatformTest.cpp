@@ -11,6 +11,8 @@
 #include <QLocale>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
 
 #include "TestEnv.h"
 #include "SmallDisk.h"
@@ -332,6 +334,28 @@ TEST(QtTranslations, StandardDialogTextsAreChinese)
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
     EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
     EXPECT_NE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Print"));
+}
+
+// Lists and grids show periods, indexes and counts as plain digits under the
+// desktop's locale, as the program sets it at start.
+TEST(QtTranslations, NumbersShowWithoutGroupSeparatorsWhateverTheLocale)
+{
+    const QLocale before;
+    QStyledItemDelegate delegate;
+    for (const QLocale& l : {QLocale(QLocale::Chinese, QLocale::China), QLocale(QLocale::English, QLocale::UnitedStates),
+                             QLocale(QLocale::German)}) {
+        QLocale::setDefault(l);
+        useProgramNumberFormat();
+        QTableWidget grid(1, 1);
+        auto* item = new QTableWidgetItem;
+        item->setData(Qt::DisplayRole, 2025194);
+        grid.setItem(0, 0, item);
+        EXPECT_EQ(delegate.displayText(item->data(Qt::DisplayRole), grid.locale()), QStringLiteral("2025194"))
+            << l.name().toStdString();
+        EXPECT_EQ(delegate.displayText(QVariant(qlonglong(10000000)), QLocale()), QStringLiteral("10000000"));
+        EXPECT_EQ(QLocale().toString(38312), QStringLiteral("38312"));
+    }
+    QLocale::setDefault(before);
 }
 
 // Shown and printed dates keep the Chinese forms under any locale (a C locale
