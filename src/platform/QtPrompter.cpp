@@ -8,15 +8,27 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
 
 namespace {
 QWidget* parentWindow()
 {
     return QApplication::activeWindow();
+}
+
+// The widest a question may be: the work area of its screen less the borders a
+// window manager draws around it.
+int widestQuestion(const QWidget* parent)
+{
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return QWIDGETSIZE_MAX;
+    return std::max(200, screen->availableGeometry().width() - 40);
 }
 
 // A question asked in the middle of a busy step shows the normal pointer while it waits.
@@ -67,6 +79,7 @@ Prompter::Answer QtPrompter::message(const QString& text, const QString& title, 
         if (QAbstractButton* b = box.button(button))
             b->setText(QString::fromUtf8(caption));
     }
+    // A message box wraps a long text itself and keeps to the screen.
     switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
     case QMessageBox::Yes: return Answer::Yes;
@@ -87,11 +100,17 @@ std::optional<QString> QtPrompter::input(const QString& prompt, const QString& t
     dlg.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
     dlg.setOkButtonText(QStringLiteral("确定"));
     dlg.setCancelButtonText(QStringLiteral("取消"));
-    // Wide enough to show the offered answer whole (a saved name carries its date and time).
-    if (const QLineEdit* edit = dlg.findChild<QLineEdit*>(); edit && !password) {
-        const int needed = edit->fontMetrics().horizontalAdvance(defaultText) + 60;
-        dlg.resize(std::max(dlg.sizeHint().width(), needed), dlg.sizeHint().height());
-    }
+    // A long prompt wraps rather than widening the box past the screen.
+    if (auto* label = dlg.findChild<QLabel*>())
+        label->setWordWrap(true);
+    const int widest = widestQuestion(dlg.parentWidget());
+    dlg.setMaximumWidth(widest);
+    // Wide enough to show the offered answer whole (a saved name carries its date
+    // and time), as far as the screen has room.
+    int width = std::min(dlg.sizeHint().width(), widest);
+    if (const QLineEdit* edit = dlg.findChild<QLineEdit*>(); edit && !password)
+        width = std::clamp(edit->fontMetrics().horizontalAdvance(defaultText) + 60, width, widest);
+    dlg.resize(width, dlg.heightForWidth(width) > 0 ? dlg.heightForWidth(width) : dlg.sizeHint().height());
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     return dlg.textValue();
