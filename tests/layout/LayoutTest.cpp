@@ -28,6 +28,8 @@
 #include <QScrollBar>
 #include <QPointer>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTest>
@@ -706,6 +708,18 @@ TEST_P(QuestionsLayoutTest, EveryQuestionFitsTheWorkArea)
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     w->activateWindow();
+    // A dialog that is no question (the period choice after an accepted count)
+    // would wait for a person: it is closed, and named.
+    QStringList otherDialogs;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* d = QApplication::activeModalWidget();
+        if (d && d != w && !qobject_cast<QInputDialog*>(d) && !qobject_cast<QMessageBox*>(d)) {
+            otherDialogs << QString::fromLatin1(d->metaObject()->className());
+            d->close();
+        }
+    });
+    closer.start(50);
     for (const QuestionPress& p : questionPresses()) {
         SCOPED_TRACE(p.what);
         ShowingPrompter shown;
@@ -716,6 +730,8 @@ TEST_P(QuestionsLayoutTest, EveryQuestionFitsTheWorkArea)
         p.press(c, *w);
         EXPECT_GE(shown.looked, 1);
         EXPECT_TRUE(shown.findings.isEmpty()) << shown.findings.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(otherDialogs.isEmpty()) << otherDialogs.join(QLatin1Char(' ')).toStdString();
+        otherDialogs.clear();
     }
     Prompter::install(&c.prompter);
     w->hide();
