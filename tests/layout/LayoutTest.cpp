@@ -617,7 +617,10 @@ private:
     void look(const QString& what, const std::function<void()>& ask)
     {
         bool seen = false;
-        QTimer::singleShot(0, [&] {
+        // Fires in the box's own event loop; gone with this call if no box shows.
+        QTimer inspect;
+        inspect.setSingleShot(true);
+        QObject::connect(&inspect, &QTimer::timeout, [&] {
             QWidget* box = QApplication::activeModalWidget();
             if (!box)
                 return;
@@ -642,6 +645,7 @@ private:
                 box->grab().save(QStringLiteral("%1/question-%2-%3.png").arg(shots, shotName).arg(++s_shots));
             box->close();
         });
+        inspect.start(0);
         ask();
         ++looked;
         if (!seen)
