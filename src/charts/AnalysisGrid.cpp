@@ -251,8 +251,9 @@ std::optional<double> askPositive(const QString& prompt, int offered, bool zeroI
 std::optional<int> askCountBound(int drawCount)
 {
     const auto n = askPositive(QStringLiteral("检索指定历史阶段各位上的各个号码出现的次数。请输入过滤检索历史号码的期数，"
-                                              "所填数字表示最近前若干期，缺省将检索所有期。"
-                                              "检索后的统计值将作为本表格的“出现次数”统计项的相应项目。"),
+                                              "所填数字表示最近前若干期，缺省将检索已载入的全部%1期。"
+                                              "检索后的统计值将作为本表格的“出现次数”统计项的相应项目。")
+                                   .arg(drawCount),
                                drawCount, false);
     if (!n)
         return std::nullopt;

@@ -7,6 +7,7 @@
 #include "StatGrid.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "platform/RangeQuestion.h"
 
 FrmXg::FrmXg(const HistoryStore& history, QWidget* parent)
     : QDialog(parent)
@@ -55,7 +56,8 @@ void FrmXg::countDrawsHoldingADigit()
     const QString wrong = QStringLiteral("输入错误");
     for (;;) {
         const std::optional<QString> entry = prompter.input(
-            QStringLiteral("请输入其中的1个相关数,然后与剩余2个组成相关列表"), QStringLiteral("相关数输入"));
+            QStringLiteral("请输入其中的1个相关数,然后与剩余2个组成相关列表") + RangeQuestion::rangeTail(0, 9),
+            QStringLiteral("相关数输入"));
         if (!entry || entry->isEmpty())
             return;
         if (!Numbers::isNumber(*entry)) {

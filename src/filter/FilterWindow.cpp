@@ -307,8 +307,12 @@ void FilterWindow::templateReplayed(const TemplateReplay::Outcome& outcome)
     // The controls show what the steps restored, as after the presses they stand for.
     m_modes->setOrderFree(outcome.inputs.orderFree);
     if (outcome.integratedRan) {
-        FilterParameterControls::write(*this, IntegratedFilter::record(outcome.inputs.integrated));
-        markIntegratedUsed(outcome.inputs.integrated);
+        const IntegratedFilter::Settings& used = outcome.inputs.integrated;
+        FilterParameterControls::write(*this, IntegratedFilter::record(used));
+        // The ticks just written recount the tolerance; the boxes show what the run
+        // used, so that pressing the filter again does what the replay did.
+        m_modes->showTolerance(used.toleranceCount, used.tolerancePercent);
+        markIntegratedUsed(used);
     }
 }
 

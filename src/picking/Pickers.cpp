@@ -7,6 +7,7 @@
 #include "PickModel.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "platform/RangeQuestion.h"
 
 namespace Pickers {
 
@@ -88,10 +89,8 @@ QString frequencyTitle(bool high)
 void runFrequencyCommand(PickModel& model, const PickHistory& history, int position, bool high,
                          const std::function<PeriodChoice()>& choosePeriod)
 {
-    const auto answer = Prompter::instance().input(frequencyPrompt(high), frequencyTitle(high),
-                                                   QStringLiteral("2"));
-    // Cancel, an empty answer or no number ends the command.
-    const std::optional<int> count = inputInt16(answer);
+    const std::optional<int> count =
+        RangeQuestion::ask(frequencyPrompt(high), frequencyTitle(high), QStringLiteral("2"), 1, kMostDigits);
     if (!count)
         return;
     const PeriodChoice choice = choosePeriod ? choosePeriod() : PeriodChoice{};
@@ -132,9 +131,9 @@ void runOmissionCommand(PickModel& model, const PickHistory& history, bool high,
         ? QStringLiteral("请在下面填写需要选择的遗漏次数高于的条件（比如填“6”将选择遗漏次数大于或等于“6”的号码），软件将自动检索相应号码并选号")
         : QStringLiteral("请在下面填写需要选择的遗漏次数低于的条件（比如填“3”将选择遗漏次数小于或等于“3”的号码），软件将自动检索相应号码并选号");
     const QString title = high ? QStringLiteral("高次遗漏选号") : QStringLiteral("低次遗漏选号");
-    const auto answer = Prompter::instance().input(prompt, title, high ? QStringLiteral("6") : QStringLiteral("3"));
-    // Cancel, an empty answer or no number ends the command: no bound, no pick.
-    if (const std::optional<int> bound = inputInt16(answer))
+    const std::optional<int> bound =
+        RangeQuestion::ask(prompt, title, high ? QStringLiteral("6") : QStringLiteral("3"), 0, kMostOmission);
+    if (bound)
         pickByOmission(model, history, high, *bound, enabled);
 }
 

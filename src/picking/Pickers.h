@@ -61,6 +61,12 @@ void pickByOmission(PickModel& model, const PickHistory& history, bool high, int
 void runOmissionCommand(PickModel& model, const PickHistory& history, bool high,
                         const std::function<bool(int position, int digit)>& enabled);
 
+// A frequency command picks up to ten digits a position (fewer where the game
+// draws fewer).
+inline constexpr int kMostDigits = 10;
+// An omission count never exceeds the draws held, at most 4096.
+inline constexpr int kMostOmission = 4096;
+
 // Prompt texts of the frequency commands.
 QString frequencyPrompt(bool high);
 QString frequencyTitle(bool high);

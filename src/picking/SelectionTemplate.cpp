@@ -11,6 +11,7 @@
 #include "SavedPicks.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
+#include "platform/RangeQuestion.h"
 
 namespace SelectionTemplate {
 
@@ -224,7 +225,9 @@ bool Editor::add(QSqlDatabase db, int kind, const std::function<qint32()>& choos
         if (const qint32 chosen = chooseSaved ? chooseSaved() : 0)
             parameter = chosen;
     } else {
-        parameter = Pickers::inputInt16(Prompter::instance().input(prompt(kind), title(kind), defaultAnswer(kind)));
+        const bool omission = kind == 2 || kind == 3;
+        parameter = RangeQuestion::ask(prompt(kind), title(kind), defaultAnswer(kind), omission ? 0 : 1,
+                                       omission ? Pickers::kMostOmission : Pickers::kMostDigits);
     }
     if (!parameter)
         return false;

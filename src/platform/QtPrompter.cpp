@@ -8,15 +8,49 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
+#include <QTextLayout>
 
 namespace {
 QWidget* parentWindow()
 {
     return QApplication::activeWindow();
+}
+
+// The widest a question may be: the work area of its screen less the borders a
+// window manager draws around it.
+int widestQuestion(const QWidget* parent)
+{
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return QWIDGETSIZE_MAX;
+    return std::max(200, screen->availableGeometry().width() - 40);
+}
+
+// `text` broken into lines no wider than `width` where it allows a break (between
+// Chinese characters, at spaces), its own line breaks kept.
+QString inLines(const QString& text, const QFont& font, int width)
+{
+    QStringList lines;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        if (paragraph.isEmpty()) {
+            lines << QString();
+            continue;
+        }
+        QTextLayout layout(paragraph, font);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 // A question asked in the middle of a busy step shows the normal pointer while it waits.
@@ -67,6 +101,7 @@ Prompter::Answer QtPrompter::message(const QString& text, const QString& title, 
         if (QAbstractButton* b = box.button(button))
             b->setText(QString::fromUtf8(caption));
     }
+    // A message box wraps a long text itself and keeps to the screen.
     switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
     case QMessageBox::Yes: return Answer::Yes;
@@ -87,11 +122,18 @@ std::optional<QString> QtPrompter::input(const QString& prompt, const QString& t
     dlg.setTextEchoMode(password ? QLineEdit::Password : QLineEdit::Normal);
     dlg.setOkButtonText(QStringLiteral("确定"));
     dlg.setCancelButtonText(QStringLiteral("取消"));
-    // Wide enough to show the offered answer whole (a saved name carries its date and time).
-    if (const QLineEdit* edit = dlg.findChild<QLineEdit*>(); edit && !password) {
-        const int needed = edit->fontMetrics().horizontalAdvance(defaultText) + 60;
-        dlg.resize(std::max(dlg.sizeHint().width(), needed), dlg.sizeHint().height());
-    }
+    // A long prompt is broken into lines of a comfortable length rather than
+    // widening the box past the screen.
+    const int widest = widestQuestion(dlg.parentWidget());
+    if (auto* label = dlg.findChild<QLabel*>())
+        label->setText(inLines(prompt, label->font(), std::min(widest, 640) - 40));
+    // Wide enough to show the offered answer whole (a saved name carries its date
+    // and time), as far as the screen has room.
+    int width = std::min(dlg.sizeHint().width(), widest);
+    if (const QLineEdit* edit = dlg.findChild<QLineEdit*>(); edit && !password)
+        width = std::clamp(edit->fontMetrics().horizontalAdvance(defaultText) + 60, width, widest);
+    dlg.setMaximumWidth(widest);
+    dlg.resize(width, dlg.sizeHint().height());
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     return dlg.textValue();

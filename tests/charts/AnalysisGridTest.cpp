@@ -253,6 +253,10 @@ TEST(AnalysisData, SpanQuestions)
             ASSERT_FALSE(inputs.empty());
             EXPECT_EQ(inputs[0].title, QStringLiteral("历史次数检索"));
             EXPECT_EQ(inputs[0].extra, QStringLiteral("10"));
+            // The count says what it searches by default: the draws loaded.
+            if (question == 0)
+                EXPECT_TRUE(inputs[0].text.contains(QStringLiteral("缺省将检索已载入的全部10期。")))
+                    << inputs[0].text.toStdString();
             for (const auto& m : prompter.callsOf(QStringLiteral("message")))
                 EXPECT_EQ(m.title, QStringLiteral("输入错误"));
             Prompter::install(nullptr);

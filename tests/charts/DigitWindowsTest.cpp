@@ -194,7 +194,7 @@ TEST_F(DigitWindowsTest, CoOccurrenceWindowSwitchesBetweenAllDrawsAndADigit)
     EXPECT_EQ(prompter.callsOf(QStringLiteral("menu"))[0].extra.split(QChar(0x1f)), (QStringList{"2项相关", "3项相关"}));
     const auto inputs = prompter.callsOf(QStringLiteral("input"));
     ASSERT_EQ(inputs.size(), 5u);
-    EXPECT_EQ(inputs[0].text, QStringLiteral("请输入其中的1个相关数,然后与剩余2个组成相关列表"));
+    EXPECT_EQ(inputs[0].text, QStringLiteral("请输入其中的1个相关数,然后与剩余2个组成相关列表，大小必须在0~9之间。"));
     EXPECT_EQ(inputs[0].title, QStringLiteral("相关数输入"));
     const auto withFour = Chart::pairGrid(Chart::pairCounts(store, 4));
     EXPECT_EQ(gridTexts(g), withFour);

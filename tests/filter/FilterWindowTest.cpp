@@ -396,6 +396,36 @@ TEST_F(FilterWindowTest, HistoryWindowChoosersSuggestFromTheLatestDraws)
     EXPECT_EQ(low->text(), "0.75");
 }
 
+// Until a span is chosen every history-window chooser reads "所有期", no item of
+// its list, in the colour of a chosen item; a new load shows it again.
+TEST_F(FilterWindowTest, HistoryWindowChoosersReadAllDrawsUntilASpanIsChosen)
+{
+    addDraws({{1, 2, 3}, {4, 5, 6}});
+    auto w = window("GAgan");
+    w->load();
+    const auto shown = [](const QComboBox* c) { return c->currentIndex() >= 0 ? c->currentText() : c->placeholderText(); };
+    const auto choosers = [&] {
+        std::vector<QComboBox*> out;
+        for (int k = 0; k <= 32; ++k)
+            out.push_back(find<QComboBox>(w.get(), QStringLiteral("Combo1(%1)").arg(k)));
+        return out;
+    };
+    for (QComboBox* c : choosers()) {
+        SCOPED_TRACE(c->objectName().toStdString());
+        EXPECT_EQ(c->currentIndex(), -1);
+        EXPECT_EQ(shown(c), "所有期");
+        EXPECT_EQ(c->palette().color(QPalette::Active, QPalette::PlaceholderText),
+                  c->palette().color(QPalette::Active, QPalette::ButtonText));
+    }
+    QComboBox* chosen = choosers()[5];
+    chosen->setCurrentIndex(3);
+    emit chosen->activated(3);
+    EXPECT_EQ(shown(chosen), "前30期");
+    w->load();
+    for (QComboBox* c : choosers())
+        EXPECT_EQ(shown(c), "所有期") << c->objectName().toStdString();
+}
+
 TEST_F(FilterWindowTest, AConditionThatCannotBeComputedChangesNothingAndSaysSo)
 {
     picks = {std::vector<int>{1, 2}, {3}, {4}};

@@ -29,9 +29,12 @@
 #include <QScrollBar>
 #include <QPointer>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "LayoutCheck.h"
 #include "TestEnv.h"
@@ -75,6 +78,7 @@
 #include "picking/frmSltnum.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
+#include "platform/QtPrompter.h"
 #include "platform/SettingsStore.h"
 #include "platform/Templates.h"
 #include "platform/WindowPlacement.h"
@@ -608,9 +612,173 @@ TEST_F(LayoutTest, ShippedTipsNameWhatTheWindowsShow)
     EXPECT_LT(at.y(), main->height() / 4);
 }
 
+// Shows every question as the program shows it (the input box or message box of
+// the running program), looks at it on the screen and closes it, then answers
+// it from the script. Each finding names the question.
+class ShowingPrompter : public ScriptedPrompter {
+public:
+    Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon) override
+    {
+        look(text, [&] { m_shown.message(text, title, buttons, icon); });
+        return ScriptedPrompter::message(text, title, buttons, icon);
+    }
+    std::optional<QString> input(const QString& prompt, const QString& title, const QString& defaultText,
+                                 bool password) override
+    {
+        look(prompt, [&] { m_shown.input(prompt, title, defaultText, password); });
+        return ScriptedPrompter::input(prompt, title, defaultText, password);
+    }
+
+    QStringList findings;
+    int looked = 0;
+    QString shotName;
+
+private:
+    static inline int s_shots = 0;
+    void look(const QString& what, const std::function<void()>& ask)
+    {
+        bool seen = false;
+        // Fires in the box's own event loop; gone with this call if no box shows.
+        QTimer inspect;
+        inspect.setSingleShot(true);
+        QObject::connect(&inspect, &QTimer::timeout, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            seen = QTest::qWaitForWindowExposed(box);
+            QCoreApplication::processEvents();
+            QStringList found = LayoutCheck::problems(box) + LayoutCheck::placementProblems(box);
+            // Every button shows whole, inside the box.
+            for (QAbstractButton* b : box->findChildren<QAbstractButton*>()) {
+                if (!b->isVisible())
+                    continue;
+                const QRect at(b->mapTo(box, QPoint(0, 0)), b->size());
+                if (!box->rect().contains(at) || b->width() < b->minimumSizeHint().width())
+                    found << QStringLiteral("button \"%1\" at %2,%3 %4x%5 is not whole in the box of %6x%7")
+                                 .arg(b->text()).arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())
+                                 .arg(box->width()).arg(box->height());
+            }
+            for (const QString& f : found)
+                findings << what.left(30) + QStringLiteral("…: ") + f;
+            // LAYOUT_SHOTS=<folder> keeps a picture of every question too.
+            const QString shots = qEnvironmentVariable("LAYOUT_SHOTS");
+            if (!shots.isEmpty())
+                box->grab().save(QStringLiteral("%1/question-%2-%3.png").arg(shots, shotName).arg(++s_shots));
+            box->close();
+        });
+        inspect.start(0);
+        ask();
+        ++looked;
+        if (!seen)
+            findings << what.left(30) + QStringLiteral("…: the box was not shown");
+    }
+
+    QtPrompter m_shown;
+};
+
+// What a person does in a filter window or a pick menu to meet its questions:
+// the answers that reach every question of the command and one that each
+// question refuses, then Cancel.
+struct QuestionPress {
+    const char* what;
+    QStringList answers;
+    std::function<void(LayoutContext&, QWidget& filterWindow)> press;
+};
+
+void pressOption(QWidget& window, const char* name, Qt::MouseButton button = Qt::LeftButton)
+{
+    auto* option = window.findChild<QAbstractButton*>(QString::fromLatin1(name));
+    ASSERT_NE(option, nullptr) << name;
+    QTest::mousePress(option, button);
+}
+
+const std::vector<QuestionPress>& questionPresses()
+{
+    static const std::vector<QuestionPress> all = {
+        {"digit set", {"0", "2", "10", "1"}, [](LayoutContext&, QWidget& w) { pressOption(w, "Option25(0)"); }},
+        {"generation set", {"2", "-1"}, [](LayoutContext&, QWidget& w) { pressOption(w, "Option25(1)"); }},
+        {"keep set", {"9", "1"}, [](LayoutContext&, QWidget& w) { pressOption(w, "Option25(2)"); }},
+        // Count, size, the digits, the 胆 count (refused: start over or end), the 胆 digits.
+        {"conflict groups", {"11", "2", "3", "2", "12", "1", "2", "9"},
+         [](LayoutContext&, QWidget& w) { pressOption(w, "Option3"); }},
+        {"keep groups", {"2", "1", "1", "2", "1", "10"}, [](LayoutContext&, QWidget& w) { pressOption(w, "Option4"); }},
+        {"repeated digits", {"0", "2", "10", "1", "10"}, [](LayoutContext&, QWidget& w) { pressOption(w, "Option12"); }},
+        {"pattern file", {"2"}, [](LayoutContext&, QWidget& w) { pressOption(w, "Option13"); }},
+        {"history filter", {"-1", "x"}, [](LayoutContext&, QWidget& w) { pressOption(w, "Option2"); }},
+        {"named setting", {}, [](LayoutContext&, QWidget& w) {
+             auto* save = w.findChild<QAbstractButton*>(QStringLiteral("Command7"));
+             ASSERT_NE(save, nullptr);
+             save->click();
+         }},
+        {"frequency of every position", {"0", "11"},
+         [](LayoutContext& c, QWidget&) { c.main->action(QStringLiteral("Gaoge"))->trigger(); }},
+        {"frequency of the last position", {"-1"}, [](LayoutContext& c, QWidget&) {
+             c.main->action(QStringLiteral("Di%1").arg(c.game.positions))->trigger();
+         }},
+        {"omission", {"-1", "5000"}, [](LayoutContext& c, QWidget&) { c.main->action(QStringLiteral("mnuYHigh"))->trigger(); }},
+    };
+    return all;
+}
+
+class QuestionsLayoutTest : public LayoutTest {};
+
+// Every question of the filter window and the pick menus fits the screen's work
+// area, its prompt wrapped and its buttons whole, and so does every refusal.
+TEST_P(QuestionsLayoutTest, EveryQuestionFitsTheWorkArea)
+{
+    LayoutContext& c = contextFor(*GetParam().game);
+    ASSERT_TRUE(c.started);
+    QWidget* w = c.filterWindow("GAgan");
+    ASSERT_NE(w, nullptr);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    w->activateWindow();
+    // A dialog that is no question (the period choice after an accepted count)
+    // would wait for a person: it is closed, and named.
+    QStringList otherDialogs;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QWidget* d = QApplication::activeModalWidget();
+        if (d && d != w && !qobject_cast<QInputDialog*>(d) && !qobject_cast<QMessageBox*>(d)) {
+            otherDialogs << QString::fromLatin1(d->metaObject()->className());
+            d->close();
+        }
+    });
+    closer.start(50);
+    for (const QuestionPress& p : questionPresses()) {
+        SCOPED_TRACE(p.what);
+        ShowingPrompter shown;
+        shown.shotName = QString::fromLatin1(c.game.name);
+        for (const QString& a : p.answers)
+            shown.queueInput(a);
+        shown.queueInput(std::nullopt); // then Cancel
+        p.press(c, *w);
+        EXPECT_GE(shown.looked, 1);
+        EXPECT_TRUE(shown.findings.isEmpty()) << shown.findings.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(otherDialogs.isEmpty()) << otherDialogs.join(QLatin1Char(' ')).toStdString();
+        otherDialogs.clear();
+    }
+    Prompter::install(&c.prompter);
+    w->hide();
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, LayoutTest, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<LayoutCase>& info) {
                              return std::string(info.param.game->name) + "_" + info.param.window->name;
                          });
+
+// The questions in a three-, five- and seven-position game.
+std::vector<LayoutCase> questionCases()
+{
+    static const Window filterWindow{"questions", nullptr};
+    std::vector<LayoutCase> out;
+    for (const Game& game : kGames)
+        if (game.positions != 4)
+            out.push_back({&game, &filterWindow});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Questions, QuestionsLayoutTest, ::testing::ValuesIn(questionCases()),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.game->name); });
 
 } // namespace

@@ -220,6 +220,8 @@ TEST(HistoryView, PickersFollowAPlainCountOfRandomHistories)
                             if (drawable(p, d))
                                 expected[size_t(p)].append(d);
                         }
+                // A count outside 1 to 10 is refused (then cancelled): nothing is picked.
+                const int take = want >= 1 && want <= 10 ? want : 0;
                 const int last = command == 0 ? s.n : command;
                 for (int p = command == 0 ? 1 : command; p <= last; ++p) {
                     // Positions 5..7 of a one-position command pass over digits above the
@@ -227,7 +229,7 @@ TEST(HistoryView, PickersFollowAPlainCountOfRandomHistories)
                     const bool skipHigh = command != 0 && p >= 5 && !(s.special && s.n != p);
                     int added = 0;
                     for (int d : modelOrder(modelCounts(model, p, c), high)) {
-                        if (added == want)
+                        if (added == take)
                             break;
                         if ((skipHigh && d > s.specialMax) || !drawable(p, d) || expected[size_t(p)].contains(d))
                             continue;

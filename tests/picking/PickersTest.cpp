@@ -36,8 +36,9 @@ protected:
             asked = true;
             return choice;
         });
-        // An answer that gives no count ends the command before the period dialog.
-        EXPECT_EQ(asked, Pickers::inputInt16(answer).has_value());
+        // An answer that gives no count of 1 to 10 ends the command before the period dialog.
+        const std::optional<int> count = Pickers::inputInt16(answer);
+        EXPECT_EQ(asked, count && *count >= 1 && *count <= 10);
     }
 
     ScriptedPrompter prompter;
@@ -75,7 +76,7 @@ TEST_F(PickersTest, CountAnswersConvertLikeTheInputBoxes)
     const std::vector<Case> cases = {
         {QStringLiteral(" 3 "), 3}, {std::nullopt, 0},        {QStringLiteral(""), 0}, {QStringLiteral("abc"), 0},
         {QStringLiteral("-1"), 0},  {QStringLiteral("2.5"), 2}, {QStringLiteral("3.5"), 4},
-        {QStringLiteral("12"), 10}, {QStringLiteral("40000"), 0},
+        {QStringLiteral("12"), 0}, {QStringLiteral("40000"), 0},
     };
     for (const Case& c : cases) {
         PickModel m;
@@ -239,4 +240,48 @@ TEST_F(PickersTest, OmissionCommandRoundsTheBoundAndPicksNothingWithoutHistory)
     m.setRules(rules(3));
     Pickers::pickByOmission(m, empty, true, 0, {});
     EXPECT_EQ(m.pickCount(1), 0);
+}
+
+// Every pick question names the range it takes and refuses an answer outside it
+// with that range (anything not a number with a word of its own), then asks again.
+TEST_F(PickersTest, PickQuestionsNameTheirRangeAndRefuseAnswersOutsideIt)
+{
+    history.add(1, {1, 2, 3});
+    struct Question {
+        const char* what;
+        int low, high;
+        std::function<void(PickModel&)> ask;
+    };
+    const std::vector<Question> questions = {
+        {"frequency of every position", 1, 10,
+         [this](PickModel& m) { Pickers::runFrequencyCommand(m, history, 0, true, [] { return PeriodChoice{}; }); }},
+        {"frequency of one position", 1, 10,
+         [this](PickModel& m) { Pickers::runFrequencyCommand(m, history, 3, false, [] { return PeriodChoice{}; }); }},
+        {"high omission", 0, 4096, [this](PickModel& m) { Pickers::runOmissionCommand(m, history, true, {}); }},
+        {"low omission", 0, 4096, [this](PickModel& m) { Pickers::runOmissionCommand(m, history, false, {}); }},
+    };
+    for (const Question& q : questions) {
+        const QString range = QStringLiteral("请输入%1~%2之间的数字").arg(q.low).arg(q.high);
+        const std::vector<std::pair<QString, QString>> refused = {
+            {QString::number(q.low - 1), range}, {QString::number(q.high + 1), range},
+            {QStringLiteral("40000"), range},    {QStringLiteral("abc"), QStringLiteral("请输入数字")},
+        };
+        for (const auto& [answer, message] : refused) {
+            SCOPED_TRACE(::testing::Message() << q.what << ", answer " << answer.toStdString());
+            prompter.clear();
+            PickModel m;
+            m.setRules(rules(3));
+            prompter.queueInput(answer);
+            prompter.queueInput(std::nullopt);
+            q.ask(m);
+            EXPECT_EQ(prompter.messages(), QStringList{message});
+            const auto asked = prompter.callsOf(QStringLiteral("input"));
+            ASSERT_EQ(asked.size(), 2u);
+            EXPECT_TRUE(asked[0].text.endsWith(QStringLiteral("，大小必须在%1~%2之间。").arg(q.low).arg(q.high)))
+                << asked[0].text.toStdString();
+            EXPECT_EQ(asked[1].text, asked[0].text);
+            for (int p = 1; p <= 3; ++p)
+                EXPECT_EQ(m.pickCount(p), 0);
+        }
+    }
 }

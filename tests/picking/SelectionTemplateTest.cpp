@@ -154,11 +154,12 @@ TEST_F(SelectionTemplateTest, EditorAddsNumberedStepsAndNothingWithoutAnAnswer)
     EXPECT_EQ(stored(), (QVector<std::pair<int, int>>{{0, 4}, {2, 7}, {4, 3}}));
 
     const auto inputs = prompter.callsOf(QStringLiteral("input"));
-    ASSERT_EQ(inputs.size(), 5u);
-    EXPECT_EQ(inputs[0].text, QStringLiteral("请在下面填写1位需要选择的历史号码中高频（出现概率比较大）的号码的个数，软件将从高到底自动检索相应个数的号码并选号"));
+    ASSERT_EQ(inputs.size(), 6u); // "abc" is refused and asked again, then cancelled
+    EXPECT_EQ(inputs[0].text, QStringLiteral("请在下面填写1位需要选择的历史号码中高频（出现概率比较大）的号码的个数，软件将从高到底自动检索相应个数的号码并选号，大小必须在1~10之间。"));
     EXPECT_EQ(inputs[0].title, QStringLiteral("高频选号"));
     EXPECT_EQ(inputs[0].extra, QStringLiteral("10"));
     EXPECT_EQ(inputs[2].title, QStringLiteral("高次遗漏选号"));
+    EXPECT_TRUE(inputs[2].text.endsWith(QStringLiteral("，大小必须在0~4096之间。")));
     EXPECT_EQ(inputs[2].extra, QStringLiteral("6"));
     EXPECT_EQ(SelectionTemplate::prompt(10),
               QStringLiteral("请在下面填写3有位需要选择的历史号码中低频（出现概率比较小）的号码的个数，软件将从高到底自动检索相应个数的号码并选号"));
@@ -178,6 +179,32 @@ TEST_F(SelectionTemplateTest, EditorAddsNumberedStepsAndNothingWithoutAnAnswer)
     // A row number that names no step deletes nothing.
     ASSERT_TRUE(SelectionTemplate::deleteStep(cand, 0));
     EXPECT_EQ(stored().size(), 2);
+}
+
+// A step's question refuses a count or bound outside the range it names and asks
+// again; Cancel then adds nothing.
+TEST_F(SelectionTemplateTest, StepQuestionsRefuseAnswersOutsideTheirRange)
+{
+    using SelectionTemplate::Editor;
+    struct Row {
+        int kind;
+        const char* answer;
+        const char* refusal;
+    };
+    const Row rows[] = {
+        {0, "11", "请输入1~10之间的数字"}, {1, "0", "请输入1~10之间的数字"},   {5, "-1", "请输入1~10之间的数字"},
+        {18, "x", "请输入数字"},          {2, "4097", "请输入0~4096之间的数字"}, {3, "-1", "请输入0~4096之间的数字"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << "kind " << r.kind << ", answer " << r.answer);
+        prompter.clear();
+        prompter.queueInput(QString::fromUtf8(r.answer));
+        prompter.queueInput(std::nullopt);
+        EXPECT_FALSE(Editor::add(cand, r.kind, {}));
+        EXPECT_EQ(prompter.messages(), QStringList{QString::fromUtf8(r.refusal)});
+        EXPECT_EQ(prompter.callsOf(QStringLiteral("input")).size(), 2u);
+    }
+    EXPECT_TRUE(stored().isEmpty());
 }
 
 TEST_F(SelectionTemplateTest, CaptionsOfTheKinds)

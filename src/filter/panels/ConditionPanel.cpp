@@ -126,6 +126,13 @@ QWidget* ConditionPanel::buildConditionRows()
         chooser->setEditable(false);
         chooser->setFixedHeight(kRowHeight);
         chooser->setToolTip(QStringLiteral("选择检索期数范围来检索历史号码参数最值或均值差幅自动设置过滤条件"));
+        // Until a span is chosen the chooser reads "所有期" (no item of its list),
+        // in the colour of a chosen item: the boxes were filled over all draws.
+        chooser->setPlaceholderText(QStringLiteral("所有期"));
+        QPalette palette = chooser->palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            palette.setColor(group, QPalette::PlaceholderText, palette.color(group, QPalette::ButtonText));
+        chooser->setPalette(palette);
         m_choosers[size_t(k)] = chooser;
         connect(chooser, qOverload<int>(&QComboBox::activated), this, [this, k](int) { chooserActivated(k); });
         if (const auto served = ConditionRegistry::forChooser(k))
@@ -160,10 +167,8 @@ void ConditionPanel::resetToDesign()
     for (QCheckBox* t : m_parityTicks)
         if (t)
             t->setChecked(true);
-    for (QComboBox* c : m_choosers) {
+    for (QComboBox* c : m_choosers)
         c->clear();
-        c->setEditText(QStringLiteral("所有期"));
-    }
 }
 
 void ConditionPanel::applyPositionLimits(int positions)
@@ -191,7 +196,6 @@ void ConditionPanel::fillChoosers()
         for (int j = 1; j <= 25; ++j)
             c->addItem(QStringLiteral("前%1期").arg(10 * j), 10 * j);
         c->setCurrentIndex(-1);
-        c->setEditText(QStringLiteral("所有期"));
     }
 }
 

@@ -48,6 +48,7 @@ void HistoryFilterOptions::pressed(HistoryFilterKind kind, ConditionButton* butt
 {
     const HistoryStore* history = m_session.environment().history;
     const std::optional<QString> count = HistoryFilterSteps::askCount(kind, history ? history->drawCount() : 0);
+    m_frame.pressEnded(count.has_value());
     if (!count)
         return;
     button->setStyleSheet(QStringLiteral("color: rgb(0,0,255);"));

@@ -201,6 +201,12 @@ void ModePanel::setCheckedCount(int count)
         m_tolerance[0]->setText(QString::number(*t));
 }
 
+void ModePanel::showTolerance(const QString& countText, const QString& percentText)
+{
+    m_tolerance[0]->setText(countText);
+    m_tolerance[1]->setText(percentText);
+}
+
 void ModePanel::toleranceBoxLeft(int which)
 {
     if (which == 0) {

@@ -37,6 +37,8 @@ public:
     void markIntegratedUsed();
     // The ticked conditions of the integrated filter; recounts the tolerance.
     void setCheckedCount(int count);
+    // Shows the tolerance a run used, whatever the ticks would recount.
+    void showTolerance(const QString& countText, const QString& percentText);
     int checkedCount() const { return m_checkedCount; }
     // Closing the window forgets the count (the ticks stay until the next opening).
     void unload() { m_checkedCount = 0; }

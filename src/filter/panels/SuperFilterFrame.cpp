@@ -1,7 +1,9 @@
 #include "SuperFilterFrame.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 
 SuperFilterFrame::SuperFilterFrame(QWidget* parent)
@@ -22,6 +24,32 @@ SuperFilterFrame::SuperFilterFrame(QWidget* parent)
 void SuperFilterFrame::addOptions(QWidget* options)
 {
     m_layout->insertWidget(m_layout->count() - 1, options);
+    for (QAbstractButton* b : m_options->buttons())
+        b->installEventFilter(this);
+}
+
+bool SuperFilterFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    // Seen before the option takes the press and chooses itself.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        m_chosenBeforePress = m_options->checkedButton();
+    return QGroupBox::eventFilter(watched, event);
+}
+
+void SuperFilterFrame::pressEnded(bool answered)
+{
+    if (answered)
+        return;
+    if (m_chosenBeforePress) {
+        m_chosenBeforePress->setChecked(true);
+        return;
+    }
+    QAbstractButton* chosen = m_options->checkedButton();
+    if (!chosen)
+        return;
+    m_options->setExclusive(false);
+    chosen->setChecked(false);
+    m_options->setExclusive(true);
 }
 
 void SuperFilterFrame::resetToDesign()

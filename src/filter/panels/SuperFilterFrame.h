@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QGroupBox>
+#include <QPointer>
 
+class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QVBoxLayout;
@@ -22,10 +24,17 @@ public:
     QButtonGroup* optionGroup() const { return m_options; }
     // Places a block of option buttons in the frame, above the switch.
     void addOptions(QWidget* options);
+    // A press whose question the person ended chooses nothing: the frame's choice
+    // goes back to the option chosen before the press (or to none).
+    void pressEnded(bool answered);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QVBoxLayout* m_layout = nullptr;
     QButtonGroup* m_options = nullptr;
     QCheckBox* m_consecutiveBox = nullptr; // Check4
     bool m_consecutiveOnly = false;
+    QPointer<QAbstractButton> m_chosenBeforePress;
 };

@@ -40,6 +40,7 @@ SuperFilterOptions::SuperFilterOptions(FilterSession& session, SuperFilterFrame&
                                        std::function<PositionTicks()> positionTicks)
     : QWidget(&frame)
     , m_session(session)
+    , m_frame(frame)
     , m_modes(modes)
     , m_positionTicks(std::move(positionTicks))
 {
@@ -53,8 +54,11 @@ SuperFilterOptions::SuperFilterOptions(FilterSession& session, SuperFilterFrame&
         m_groups[conflict ? 0 : 1] = b;
         connect(b, &SuperOptionButton::pressedWith, this, [this, b, conflict](Qt::MouseButton button) {
             BusyCursor busy;
-            if (SuperFilterSteps::pressGroups(m_session, conflict, pressOf(button), m_modes.orderFree(), m_modes.orderYes()))
+            const bool answered =
+                SuperFilterSteps::pressGroups(m_session, conflict, pressOf(button), m_modes.orderFree(), m_modes.orderYes());
+            if (answered)
                 markUsed(b);
+            m_frame.pressEnded(answered);
         });
     }
     const SuperFilters::SetKind kinds[] = {SuperFilters::SetKind::Conflict, SuperFilters::SetKind::Generation,
@@ -65,15 +69,18 @@ SuperFilterOptions::SuperFilterOptions(FilterSession& session, SuperFilterFrame&
         m_sets[size_t(i)] = b;
         connect(b, &SuperOptionButton::pressedWith, this, [this, b, kind = kinds[i]](Qt::MouseButton button) {
             BusyCursor busy;
-            if (SuperFilterSteps::pressSet(m_session, kind, pressOf(button), m_modes.orderFree(), m_modes.orderYes()))
+            const bool answered =
+                SuperFilterSteps::pressSet(m_session, kind, pressOf(button), m_modes.orderFree(), m_modes.orderYes());
+            if (answered)
                 markUsed(b);
+            m_frame.pressEnded(answered);
         });
     }
     // These three keep their caption's colour.
     SuperOptionButton* repeated = addOption("Option12", SuperFilters::kRepeatedDigitsCaption);
     connect(repeated, &SuperOptionButton::pressedWith, this, [this] {
         BusyCursor busy;
-        SuperFilterSteps::repeatedDigits(m_session);
+        m_frame.pressEnded(SuperFilterSteps::repeatedDigits(m_session));
     });
     SuperOptionButton* patterns = addOption("Option13", SuperFilters::kPatternFileCaption);
     connect(patterns, &SuperOptionButton::pressedWith, this, [this] {
@@ -83,7 +90,7 @@ SuperFilterOptions::SuperFilterOptions(FilterSession& session, SuperFilterFrame&
             if (ticks[size_t(p)])
                 ticked.push_back(p);
         BusyCursor busy;
-        SuperFilterSteps::patternFile(m_session, ticked);
+        m_frame.pressEnded(SuperFilterSteps::patternFile(m_session, ticked));
     });
     SuperOptionButton* pool = addOption("Option43", SuperFilters::kPoolExclusionCaption);
     connect(pool, &SuperOptionButton::pressedWith, this, [this](Qt::MouseButton button) {

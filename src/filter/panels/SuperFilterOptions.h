@@ -47,6 +47,7 @@ private:
     static void markUsed(SuperOptionButton* b);
 
     FilterSession& m_session;
+    SuperFilterFrame& m_frame;
     const ModePanel& m_modes;
     std::function<PositionTicks()> m_positionTicks;
     std::array<SuperOptionButton*, 2> m_groups{};  // Option3, Option4

@@ -56,8 +56,9 @@ std::optional<QString> askCount(HistoryFilterKind kind, int drawCount)
     const bool offerCancel = HistoryFilters::info(kind).errorsOfferCancel;
     for (;;) {
         const std::optional<QString> answer = p.input(
-            QStringLiteral("请输入过滤检索历史号码的期数，所填数字表示最近前若干期，缺省将检索所有期，"
-                           "所检索到的历史开出号码将被滤除。"),
+            QStringLiteral("请输入过滤检索历史号码的期数，所填数字表示最近前若干期，缺省将检索已载入的全部%1期，"
+                           "所检索到的历史开出号码将被滤除。")
+                .arg(drawCount),
             QStringLiteral("历史过滤"), QString::number(drawCount));
         if (!answer || answer->isEmpty())
             return std::nullopt;

@@ -9,6 +9,7 @@
 #include "filter/templates/TemplateRecording.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "platform/RangeQuestion.h"
 
 namespace SuperFilterSteps {
 
@@ -17,7 +18,7 @@ using namespace SuperFilters;
 namespace {
 
 const QString kInputError = QStringLiteral("输入错误");
-const QString kNotANumber = QStringLiteral("请输入数字");
+const QString kNotANumber = RangeQuestion::notANumber();
 
 Prompter& prompter()
 {
@@ -77,25 +78,17 @@ void tellWhy(FilterSession& session, const QString& caption, const QString& why)
     session.tell(caption, why);
 }
 
-// The entered numbers 1..count, each a whole number from -32768 to 32767 (asked
-// again otherwise); `prompt` takes the number's place as %1.
+// The entered digits 1..count, each one a candidate can hold (asked again
+// otherwise); `prompt` takes the number's place as %1.
 bool askEntries(SuperFilterState& state, int count, const QString& prompt, const QString& title)
 {
     state.paramText.clear();
     state.paramDigits.fill(0);
     for (int k = 1; k <= count; ++k) {
-        for (;;) {
-            const std::optional<QString> a = ask(prompt.arg(k), title);
-            if (!a)
-                return false;
-            const std::optional<int> v = wholeNumber(*a);
-            if (!v) {
-                refuse(kNotANumber);
-                continue;
-            }
-            state.paramDigits[size_t(k)] = *v;
-            break;
-        }
+        const std::optional<int> v = RangeQuestion::ask(prompt.arg(k), title, {}, 0, 9);
+        if (!v)
+            return false;
+        state.paramDigits[size_t(k)] = *v;
     }
     return true;
 }
@@ -200,21 +193,11 @@ bool askGroups(SuperFilterState& held, bool conflict, int positions)
         state.danDigits.fill(0);
         const int danCount = wholeCount(*a);
         for (int j = 0; j < danCount; ++j) {
-            for (;;) {
-                const std::optional<QString> b =
-                    ask(QStringLiteral("请输入第%1个%2胆，大小必须在0~9之间。").arg(j + 1).arg(t.word), t.danTitle);
-                if (!b)
-                    return false;
-                const std::optional<int> v = wholeNumber(*b);
-                if (!v)
-                    return false;
-                if (*v < 0 || *v > 9) {
-                    refuseOrCancel(rangeText(QStringLiteral("0"), QStringLiteral("9"))); // either button asks again
-                    continue;
-                }
-                state.danDigits[size_t(j)] = *v;
-                break;
-            }
+            const std::optional<int> v =
+                RangeQuestion::ask(QStringLiteral("请输入第%1个%2胆").arg(j + 1).arg(t.word), t.danTitle, {}, 0, 9);
+            if (!v)
+                return false;
+            state.danDigits[size_t(j)] = *v;
         }
         held = state;
         return true;
@@ -349,51 +332,35 @@ void pressPoolExclusion(FilterSession& session, Press press)
         applyPoolExclusion(session);
 }
 
-void repeatedDigits(FilterSession& session)
+bool repeatedDigits(FilterSession& session)
 {
     // Each answer must lie in the range its question names (a repeat count of 0
-    // would remove every candidate, one above the game's positions none):
-    // anything else is refused and asked again.
-    auto askWithin = [](const QString& prompt, const QString& title, const QString& defaultText, int low,
-                        int high) -> std::optional<int> {
-        const QString range = QStringLiteral("，大小必须在%1~%2之间。").arg(low).arg(high);
-        for (;;) {
-            const std::optional<QString> a = ask(prompt + range, title, defaultText);
-            if (!a)
-                return std::nullopt;
-            const std::optional<int> v = wholeNumber(*a);
-            if (!v)
-                refuse(kNotANumber);
-            else if (*v < low || *v > high)
-                refuse(rangeText(QString::number(low), QString::number(high)));
-            else
-                return v;
-        }
-    };
-    const std::optional<int> repeat = askWithin(QStringLiteral("请输入多重号重数"), QStringLiteral("重数输入"),
-                                                QStringLiteral("2"), 1, std::max(1, session.positions()));
+    // would remove every candidate, one above the game's positions none).
+    const std::optional<int> repeat = RangeQuestion::ask(QStringLiteral("请输入多重号重数"), QStringLiteral("重数输入"),
+                                                         QStringLiteral("2"), 1, std::max(1, session.positions()));
     if (!repeat)
-        return;
+        return false;
     // At most nine digits take part.
-    const std::optional<int> count =
-        askWithin(QStringLiteral("请输入多重号个数"), QStringLiteral("个数输入"), QStringLiteral("2"), 1, 9);
+    const std::optional<int> count = RangeQuestion::ask(QStringLiteral("请输入多重号个数"), QStringLiteral("个数输入"),
+                                                        QStringLiteral("2"), 1, 9);
     if (!count)
-        return;
+        return false;
     RepeatInput in;
     in.repeatCount = *repeat;
     for (int i = 1; i <= *count; ++i) {
-        const std::optional<int> d = askWithin(QStringLiteral("请输入第%1个多重号数").arg(i),
-                                               QStringLiteral("多重号输入"), QStringLiteral("0"), 0, 9);
+        const std::optional<int> d = RangeQuestion::ask(QStringLiteral("请输入第%1个多重号数").arg(i),
+                                                        QStringLiteral("多重号输入"), QStringLiteral("0"), 0, 9);
         if (!d)
-            return;
+            return false;
         in.digits.push_back(*d);
     }
     if (const std::shared_ptr<CandidateTable> table = session.table())
         SuperFilters::repeatedDigits(*table, in);
     session.finishStep(FilterSession::Listing::Kept);
+    return true;
 }
 
-void patternFile(FilterSession& session, const std::vector<int>& ticked)
+bool patternFile(FilterSession& session, const std::vector<int>& ticked)
 {
     SuperFilterState& state = session.superFilters();
     std::optional<int> type;
@@ -401,7 +368,7 @@ void patternFile(FilterSession& session, const std::vector<int>& ticked)
         const std::optional<QString> a =
             ask(QStringLiteral("请输入定位生克的类型,0表示过滤,1表示保留."), QStringLiteral("定位过滤"), QStringLiteral("0"));
         if (!a)
-            return;
+            return false;
         type = wholeNumber(*a);
         if (type && (*type == 0 || *type == 1))
             break;
@@ -412,7 +379,7 @@ void patternFile(FilterSession& session, const std::vector<int>& ticked)
                                                              : QFileInfo(state.lastPatternFile).absolutePath();
     const QString path = prompter().openFileName(QString(), startDir, QStringLiteral("Text(*.txt)"));
     if (path.isEmpty())
-        return;
+        return false;
     state.lastPatternFile = path;
     const QString title = QStringLiteral("定位过滤");
     QString error;
@@ -420,14 +387,14 @@ void patternFile(FilterSession& session, const std::vector<int>& ticked)
     if (!patterns) {
         prompter().message(QStringLiteral("无法读取定位文件“%1”：%2").arg(QFileInfo(path).fileName(), error), title,
                            Prompter::Buttons::Ok, Prompter::Icon::Warning);
-        return;
+        return true;
     }
     if (patterns->usedLines == 0) {
         prompter().message(QStringLiteral("定位文件“%1”中没有可用的行：每行的数字个数要与勾选的位数（%2个）相同。")
                                .arg(QFileInfo(path).fileName())
                                .arg(ticked.size()),
                            title, Prompter::Buttons::Ok, Prompter::Icon::Warning);
-        return;
+        return true;
     }
     if (const std::shared_ptr<CandidateTable> table = session.table())
         positionPatterns(*table, *patterns, keepMatching,
@@ -438,6 +405,7 @@ void patternFile(FilterSession& session, const std::vector<int>& ticked)
                                .arg(patterns->skippedLines)
                                .arg(ticked.size()),
                            title, Prompter::Buttons::Ok, Prompter::Icon::Information);
+    return true;
 }
 
 QVariantMap setColumns(const SuperFilterState& state, bool orderYes)

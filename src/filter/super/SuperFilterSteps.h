@@ -52,10 +52,11 @@ bool pressGroups(FilterSession& session, bool conflict, Press press, bool orderF
 bool pressSet(FilterSession& session, SetKind kind, Press press, bool orderFree, bool orderYes);
 void pressPoolExclusion(FilterSession& session, Press press);
 
-// --- the two filters that ask and run in one press and record nothing
-void repeatedDigits(FilterSession& session);
+// --- the two filters that ask and run in one press and record nothing; false
+// when a question (or the file dialog) was ended.
+bool repeatedDigits(FilterSession& session);
 // `ticked` are the ticked position boxes among positions 1..positions.
-void patternFile(FilterSession& session, const std::vector<int>& ticked);
+bool patternFile(FilterSession& session, const std::vector<int>& ticked);
 
 // --- recording: the template pop-up, and on its item one step with the code
 // and the inputs of that code. Returns the new step's number.

@@ -86,9 +86,9 @@ TEST_F(HistoryFilterOptionsTest, CancelOrAnEmptyAnswerChangesNothing)
     press("Option6", Qt::LeftButton);
     EXPECT_TRUE(t->sameContent(before));
     EXPECT_EQ(MobanTable::steps(Database::get(hub.store().connectionName())).size(), 0u);
-    // The last button pressed is the chosen one; none whose question ended turns blue.
-    EXPECT_TRUE(option("Option6")->isChecked());
-    EXPECT_FALSE(option("Option2")->isChecked());
+    // A press whose question ended chooses nothing and turns nothing blue.
+    for (const char* name : {"Option2", "Option27", "Option6"})
+        EXPECT_FALSE(option(name)->isChecked()) << name;
     for (const char* name : {"Option2", "Option27", "Option6"})
         EXPECT_FALSE(option(name)->styleSheet().contains(QStringLiteral("rgb(0,0,255)"))) << name;
 }

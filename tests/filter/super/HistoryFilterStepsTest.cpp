@@ -106,6 +106,9 @@ TEST_F(HistoryFilterStepsTest, CountQuestion)
         EXPECT_EQ(HistoryFilterSteps::askCount(c.kind, 500), c.count);
         EXPECT_EQ(prompter.messages(), c.messages);
         for (const ScriptedPrompter::Call& call : prompter.callsOf(QStringLiteral("input"))) {
+            // The default searches the draws loaded, which the question says.
+            EXPECT_EQ(call.text, QStringLiteral("请输入过滤检索历史号码的期数，所填数字表示最近前若干期，"
+                                                "缺省将检索已载入的全部500期，所检索到的历史开出号码将被滤除。"));
             EXPECT_EQ(call.title, QStringLiteral("历史过滤"));
             EXPECT_EQ(call.extra, QStringLiteral("500"));
         }

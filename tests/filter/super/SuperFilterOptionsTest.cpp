@@ -100,6 +100,36 @@ TEST_F(SuperFilterOptionsTest, ALeftPressAppliesARightPressRecords)
     EXPECT_FALSE(window->session()->superFilters().keyReady);
 }
 
+// A press whose question is cancelled chooses nothing: the frame's choice stays
+// what it was before the press, for every option that asks (history filters too).
+TEST_F(SuperFilterOptionsTest, ACancelledQuestionLeavesTheChoiceAsItWas)
+{
+    QButtonGroup* group = option("Option2")->group();
+    ASSERT_NE(group, nullptr);
+    QRadioButton* chosenBefore = option("Option43"); // asks nothing
+    for (const char* name : {"Option3", "Option4", "Option25(0)", "Option25(1)", "Option25(2)", "Option12", "Option13",
+                             "Option2", "Option7"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(group->checkedButton(), nullptr);
+        press(name, Qt::LeftButton); // no answer: the first question is cancelled
+        EXPECT_EQ(group->checkedButton(), nullptr);
+
+        press("Option43", Qt::LeftButton);
+        ASSERT_EQ(group->checkedButton(), chosenBefore);
+        prompter.queueInput(QString()); // an empty answer ends it too
+        press(name, Qt::LeftButton);
+        EXPECT_EQ(group->checkedButton(), chosenBefore);
+
+        group->setExclusive(false);
+        chosenBefore->setChecked(false);
+        group->setExclusive(true);
+    }
+    // An answered press keeps its option chosen.
+    answer({"1", "5"});
+    press("Option25(1)", Qt::LeftButton);
+    EXPECT_EQ(group->checkedButton(), option("Option25(1)"));
+}
+
 TEST_F(SuperFilterOptionsTest, SelfContainedFiltersRunOnAnyButton)
 {
     auto t = window->table();

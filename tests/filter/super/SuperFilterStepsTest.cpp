@@ -21,7 +21,7 @@ protected:
         s.toggleRow(6);
         return t;
     }
-    void answer(std::initializer_list<const char*> answers)
+    void answer(const std::vector<const char*>& answers)
     {
         for (const char* a : answers)
             prompter.queueInput(QString::fromUtf8(a));
@@ -42,21 +42,21 @@ TEST_F(SuperFilterStepsTest, GroupQuestionsAndTheirMessages)
 {
     SuperFilterState st;
     // Count: 0 and 11 out of range, letters no number, 10 accepted.
-    // Size with N = 4: 0 and 5 refused; numbers 3, 3 and -1 accepted, letters asked again;
-    // 胆 count 10 refused (three positions) and OK starts over; then a full input with
-    // 胆 digits 0 and 7.
-    answer({"0", "11", "abc", "4", "0", "5", "abc", "2", "3", "abc", "3", "-1", "2.5", "10"});
+    // Size with N = 4: 0 and 5 refused; digits 3, 3 and 2 (from 2.5) accepted, letters
+    // and -1 asked again; 胆 count 10 refused (three positions) and OK starts over; then
+    // a full input with 胆 digits 0 and 7.
+    answer({"0", "11", "abc", "4", "0", "5", "abc", "2", "3", "abc", "3", "-1", "9", "2.5", "10"});
     prompter.queueAnswer(Prompter::Answer::Ok); // on the 胆 count's error: start over
     answer({"3", "2", "1", "5", "8", "2", "0", "12", "7"});
     ASSERT_TRUE(askGroups(st, true, 3));
     EXPECT_EQ(prompter.messages(),
               QStringList({"请输入1~10之间的数字", "请输入1~10之间的数字", "请输入数字", "请输入1~4之间的数字",
-                           "请输入1~4之间的数字", "请输入数字", "请输入数字", "请输入0~3之间的数字",
-                           "请输入0~9之间的数字"}));
+                           "请输入1~4之间的数字", "请输入数字", "请输入数字", "请输入0~9之间的数字",
+                           "请输入0~3之间的数字", "请输入0~9之间的数字"}));
     const QStringList asked = prompts();
     EXPECT_EQ(asked[0], "请输入相克数字的总数目，大小必须在1~10之间。");
     EXPECT_EQ(asked[4], "请输入相克数字的分组每组数目，大小必须在1~4之间。");
-    EXPECT_EQ(asked[8], "请输入第1个相克数");
+    EXPECT_EQ(asked[8], "请输入第1个相克数，大小必须在0~9之间。");
     EXPECT_EQ(prompter.callsOf("input")[0].extra, "4");
     EXPECT_EQ(prompter.callsOf("input")[4].extra, "2");
     EXPECT_EQ(asked.last(), "请输入第2个相克胆，大小必须在0~9之间。");
@@ -89,13 +89,13 @@ TEST_F(SuperFilterStepsTest, GroupQuestionsAndTheirMessages)
 TEST_F(SuperFilterStepsTest, SetQuestionsAndTheirMessages)
 {
     SuperFilterState st;
-    answer({"0", "6", "x", "4", "3", "abc", "3", "40000", "12", "-1"});
+    answer({"0", "6", "x", "4", "3", "abc", "3", "40000", "12", "-1", "9", "0"});
     ASSERT_TRUE(askSet(st, 5));
     EXPECT_EQ(prompter.messages(), QStringList({"请输入1~5之间的数字", "请输入1~5之间的数字", "请输入数字", "请输入数字",
-                                                "请输入数字"}));
+                                                "请输入0~9之间的数字", "请输入0~9之间的数字", "请输入0~9之间的数字"}));
     EXPECT_EQ(prompter.callsOf("input")[1].extra, "2");
-    EXPECT_EQ(prompts()[4], "请输入第1个相生/相克/保留数");
-    EXPECT_EQ((std::vector<int>(st.paramDigits.begin() + 1, st.paramDigits.begin() + 6)), (std::vector<int>{3, 3, 12, -1, 0}));
+    EXPECT_EQ(prompts()[4], "请输入第1个相生/相克/保留数，大小必须在0~9之间。");
+    EXPECT_EQ((std::vector<int>(st.paramDigits.begin() + 1, st.paramDigits.begin() + 6)), (std::vector<int>{3, 3, 9, 0, 0}));
 
     SuperFilterState rounded;
     answer({"2", "2.5", "3.5"});
@@ -152,6 +152,57 @@ TEST_F(SuperFilterStepsTest, EveryQuestionNamesTheRangeItTakes)
         EXPECT_EQ(asked.last(), QStringLiteral("请输入第%1个保留胆，大小必须在0~9之间。").arg(n));
         EXPECT_EQ(s.superFilters().danCount, most);
         EXPECT_EQ(s.superFilters().danDigits[0], 9);
+    }
+}
+
+// The digits asked one by one (the set's and the groups' digits, the 胆 digits)
+// take only the digits a candidate can hold, in games of three, five and seven
+// positions: any other answer is refused with the range and asked again.
+TEST_F(SuperFilterStepsTest, DigitsAskedOneByOneTakeOnlyDrawableDigits)
+{
+    struct Question {
+        const char* what;
+        std::vector<const char*> before; // the answers up to the digit's question
+        std::vector<const char*> after;  // and those after it
+        QString prompt;
+        std::function<bool(SuperFilterState&, int)> ask;
+        std::function<int(const SuperFilterState&)> taken;
+    };
+    const auto firstEntry = [](const SuperFilterState& st) { return st.paramDigits[1]; };
+    const std::vector<Question> questions = {
+        {"set digit", {"1"}, {}, "请输入第1个相生/相克/保留数，大小必须在0~9之间。",
+         [](SuperFilterState& st, int n) { return askSet(st, n); }, firstEntry},
+        {"conflict group digit", {"1", "1"}, {"0"}, "请输入第1个相克数，大小必须在0~9之间。",
+         [](SuperFilterState& st, int n) { return askGroups(st, true, n); }, firstEntry},
+        {"keep group digit", {"1", "1"}, {"0"}, "请输入第1个保留数，大小必须在0~9之间。",
+         [](SuperFilterState& st, int n) { return askGroups(st, false, n); }, firstEntry},
+        {"dan digit", {"1", "1", "5", "1"}, {}, "请输入第1个保留胆，大小必须在0~9之间。",
+         [](SuperFilterState& st, int n) { return askGroups(st, false, n); },
+         [](const SuperFilterState& st) { return st.danDigits[0]; }},
+    };
+    const std::vector<std::pair<const char*, const char*>> refused = {
+        {"10", "请输入0~9之间的数字"},    {"12", "请输入0~9之间的数字"}, {"-1", "请输入0~9之间的数字"},
+        {"9.5", "请输入0~9之间的数字"},   {"40000", "请输入0~9之间的数字"}, {"abc", "请输入数字"},
+    };
+    for (int n : {3, 5, 7}) {
+        for (const Question& q : questions) {
+            for (const auto& [typed, refusal] : refused) {
+                SCOPED_TRACE(::testing::Message() << n << " positions, " << q.what << ", answer " << typed);
+                prompter.clear();
+                SuperFilterState st;
+                answer(q.before);
+                answer({typed, "7"});
+                answer(q.after);
+                ASSERT_TRUE(q.ask(st, n));
+                EXPECT_EQ(prompter.messages(), QStringList{QString::fromUtf8(refusal)});
+                const QStringList asked = prompts();
+                const qsizetype at = qsizetype(q.before.size());
+                ASSERT_GT(asked.size(), at + 1);
+                EXPECT_EQ(asked[at], q.prompt);
+                EXPECT_EQ(asked[at + 1], q.prompt);
+                EXPECT_EQ(q.taken(st), 7);
+            }
+        }
     }
 }
 

@@ -98,6 +98,27 @@ TEST_F(StepViewerTest, AReplayedIntegratedStepLeavesItsSettingsInTheWindow)
     }
 }
 
+// After a replay the window shows the tolerance the integrated step ran with,
+// not the count its ticks would recount, so that a press of the filter with what
+// the window shows does what the replay did.
+TEST_F(StepViewerTest, AReplayedIntegratedStepShowsTheToleranceItRanWith)
+{
+    const auto from = openWindow();
+    // Twelve ticks at 15 per cent recount to 2; the count typed afterwards is 1.
+    control<QLineEdit>(*from, "TxtRc(1)")->setText("15");
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 13, 14, 15})
+        control<QCheckBox>(*from, QStringLiteral("Check1(%1)").arg(i))->setChecked(true);
+    ASSERT_EQ(text(*from, "TxtRc(0)"), "2");
+    control<QLineEdit>(*from, "TxtRc(0)")->setText("1");
+    recordIntegrated(*from);
+
+    const auto into = openWindow("GAganMb");
+    control<QPushButton>(*into, "Command9")->click();
+    EXPECT_EQ(into->checkedCount(), 12);
+    EXPECT_EQ(text(*into, "TxtRc(0)"), "1");
+    EXPECT_EQ(text(*into, "TxtRc(1)"), "15");
+}
+
 TEST_F(StepViewerTest, ShowingADigitStepSetsTheOrderChoiceAndItsInputs)
 {
     QSqlDatabase db = candidates();
