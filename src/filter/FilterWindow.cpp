@@ -153,9 +153,17 @@ void FilterWindow::buildUi()
     connect(m_modes, &ModePanel::integratedPressed, this, &FilterWindow::integratedPress);
     connect(m_modes, &ModePanel::orderFreeChosen, this, &FilterWindow::orderFreeChosen);
     connect(m_templates, &TemplatePanel::replayed, this, &FilterWindow::templateReplayed);
-    // A shown integrated step fills the boxes, ticks and switches without filtering.
-    connect(m_templates, &TemplatePanel::integratedStepShown, this,
-            [this](const QVariantMap& values) { FilterParameterControls::write(*this, values); });
+    // A shown integrated step fills the boxes, ticks and switches without filtering,
+    // and shows the tolerance it records rather than what its ticks recount: a
+    // press of the filter then does what the step does.
+    connect(m_templates, &TemplatePanel::integratedStepShown, this, [this](const QVariantMap& values) {
+        FilterParameterControls::write(*this, values);
+        const auto recorded = values.constFind(QStringLiteral("RCcount"));
+        if (recorded == values.constEnd())
+            return;
+        if (const std::optional<QString> count = FilterParameters::textOf(*recorded))
+            m_modes->showTolerance(*count, m_modes->tolerancePercentText());
+    });
     connect(m_templates, &TemplatePanel::orderChoiceShown, m_modes, &ModePanel::setOrderFree);
 }
 
