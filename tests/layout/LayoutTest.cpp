@@ -79,6 +79,7 @@
 #include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "platform/QtPrompter.h"
+#include "platform/QtTranslations.h"
 #include "platform/SettingsStore.h"
 #include "platform/Templates.h"
 #include "platform/WindowPlacement.h"
@@ -116,8 +117,10 @@ struct LayoutContext {
         , user(QStringLiteral("王先生[%1位]").arg(game.positions))
     {
         QApplication::setFont(QFont(QString::fromLatin1(game.font), 10));
-        // A person's desktop in China: numbers are written with group separators.
+        // A person's desktop in China, where numbers are written with group
+        // separators; the program then writes its own numbers without them.
         QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+        useProgramNumberFormat();
         TestEnv::useFreshFolders();
         Prompter::install(&prompter);
         Templates::ensureTemplates();
@@ -225,10 +228,21 @@ struct LayoutContext {
     std::vector<QPointer<QWidget>> made;
 };
 
-// The windows are placed on the screen as the program places them.
+// The windows are placed on the screen as the program places them, and Qt's own
+// texts (the buttons of questions and messages, the headers of standard
+// dialogs) are in Chinese as the program loads them at start.
 class ProgramPlacement : public ::testing::Environment {
 public:
-    void SetUp() override { WindowPlacement::install(); }
+    void SetUp() override
+    {
+        WindowPlacement::install();
+        m_chineseTexts = std::make_unique<TestEnv::ChineseQtTexts>();
+        ASSERT_TRUE(m_chineseTexts->installed()) << "Qt's Chinese translations are not installed";
+    }
+    void TearDown() override { m_chineseTexts.reset(); }
+
+private:
+    std::unique_ptr<TestEnv::ChineseQtTexts> m_chineseTexts;
 };
 const auto* const kProgramPlacement = ::testing::AddGlobalTestEnvironment(new ProgramPlacement);
 
