@@ -51,6 +51,7 @@
 #include "charts/FrmXg.h"
 #include "charts/FrmBigb.h"
 #include "charts/FrmBigg.h"
+#include "charts/AnalysisGrid.h"
 #include "charts/Frmpic.h"
 #include "charts/frm3Dtec.h"
 #include "charts/frm3Dtj.h"
@@ -730,14 +731,32 @@ const std::vector<QuestionPress>& questionPresses()
              c.main->action(QStringLiteral("Di%1").arg(c.game.positions))->trigger();
          }},
         {"omission", {"-1", "5000"}, [](LayoutContext& c, QWidget&) { c.main->action(QStringLiteral("mnuYHigh"))->trigger(); }},
+        // The analysis window's questions on a double click of its counts and omission rows.
+        {"analysis counts", {"5000", "-1"}, [](LayoutContext& c, QWidget&) {
+             auto* analysis = c.keep(new Frmpic(c.state.history, c.state.rules, c.wiring->picks()));
+             analysis->fitAndBuildGrid();
+             analysis->gridRowDoubleClicked(analysis->grid()->countsRow());
+             analysis->hide();
+         }},
+        {"analysis omission period", {"1", "x"}, [](LayoutContext& c, QWidget&) {
+             auto* analysis = c.keep(new Frmpic(c.state.history, c.state.rules, c.wiring->picks()));
+             analysis->fitAndBuildGrid();
+             analysis->gridRowDoubleClicked(analysis->grid()->omissionRow());
+             analysis->hide();
+         }},
+        {"pair digit", {"12"}, [](LayoutContext& c, QWidget&) {
+             c.keep(new FrmXg(c.state.history))->countDrawsHoldingADigit();
+         }},
+        {"print setup", {"0"}, [](LayoutContext& c, QWidget&) { c.main->action(QStringLiteral("mnuPtset"))->trigger(); }},
     };
     return all;
 }
 
 class QuestionsLayoutTest : public LayoutTest {};
 
-// Every question of the filter window and the pick menus fits the screen's work
-// area, its prompt wrapped and its buttons whole, and so does every refusal.
+// Every question of the filter window, the pick menus, the analysis windows and
+// the main window's settings fits the screen's work area, its prompt wrapped and
+// its buttons whole, and so does every refusal.
 TEST_P(QuestionsLayoutTest, EveryQuestionFitsTheWorkArea)
 {
     LayoutContext& c = contextFor(*GetParam().game);
