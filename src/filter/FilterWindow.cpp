@@ -326,13 +326,21 @@ void FilterWindow::templateReplayed(const TemplateReplay::Outcome& outcome)
 
 void FilterWindow::orderFreeChosen()
 {
-    if (m_session->superFilters().keyReady)
+    if (m_session->superFilters().keyReady) {
+        m_modes->keepOrderChoice();
         return;
+    }
     BusyCursor busy;
-    // Cancel leaves the keys as they are; the question comes again at the next choice.
+    // Cancel leaves the keys as they are and the choice as it was before "否":
+    // the filters do not match in any order the person declined. The question
+    // comes again at the next choice.
     if (Prompter::instance().message(QString::fromUtf8(kOrderFreeQuestion), QStringLiteral("是否选定"),
-                                     Prompter::Buttons::OkCancel, Prompter::Icon::None) == Prompter::Answer::Ok)
-        SuperFilterSteps::prepareSortedKeys(*m_session);
+                                     Prompter::Buttons::OkCancel, Prompter::Icon::None) != Prompter::Answer::Ok) {
+        m_modes->restoreOrderChoice();
+        return;
+    }
+    SuperFilterSteps::prepareSortedKeys(*m_session);
+    m_modes->keepOrderChoice();
 }
 
 void FilterWindow::relistRequested(FilterSession::Listing listing, const QString& valueTitle)
