@@ -402,6 +402,9 @@ void Frmmain::renameUser()
     if (st == UserRegistry::Status::FolderFailed) {
         p.message(Texts::folderNotCreated(UserFiles::folder(*name), Database::causeOf(m_registry->lastFailure())),
                   Texts::appTitle(), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+    } else if (st == UserRegistry::Status::FilesFailed || st == UserRegistry::Status::ListFailed) {
+        p.message(Texts::userNotRenamed(*name, Database::causeOf(m_registry->lastFailure())), Texts::appTitle(),
+                  Prompter::Buttons::Ok, Prompter::Icon::Warning);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -347,6 +348,43 @@ std::vector<Command> historyCommands()
          },
          [](Bench&, bool completed) {
              EXPECT_EQ(QFileInfo::exists(UserFiles::mainDb(QStringLiteral("乙"))), completed);
+         },
+         false, {}, Bench::Mode::Program},
+        {"renaming the user", startWithDraws, [](Bench&) { return Paths::configRoot(); },
+         [](Bench& b) {
+             b.prompter.queueInput(QStringLiteral("乙"));
+             b.prompter.queueInput(QStringLiteral("密码"));
+             b.prompter.queueInput(QStringLiteral("密码"));
+             b.window->action(QStringLiteral("mnuName"))->trigger();
+             UserRegistry stored;
+             stored.load();
+             return stored.name(b.state.userIndex) == QStringLiteral("乙");
+         },
+         [](Bench& b, bool completed) {
+             // The running list keeps the names it started with.
+             UserRegistry stored;
+             stored.load();
+             EXPECT_EQ(stored.name(b.state.userIndex),
+                       completed ? QStringLiteral("乙") : b.registry.name(b.state.userIndex));
+             EXPECT_EQ(stored.passwordMatches(b.state.userIndex, QStringLiteral("密码")), completed);
+             EXPECT_EQ(QFileInfo::exists(UserFiles::mainDb(QStringLiteral("乙"))), completed);
+         },
+         false, {}, Bench::Mode::Program},
+        {"deleting a user", {}, [](Bench&) { return Paths::configRoot(); },
+         [](Bench& b) {
+             Frmpre list(b.registry, b.state);
+             list.findChild<QListWidget*>(QStringLiteral("LstName"))->setCurrentRow(b.registry.names().indexOf(QStringLiteral("甲")));
+             list.deleteSelectedUser();
+             UserRegistry stored;
+             stored.load();
+             return !stored.isTaken(QStringLiteral("甲"));
+         },
+         [](Bench& b, bool completed) {
+             UserRegistry stored;
+             stored.load();
+             EXPECT_EQ(stored.isTaken(QStringLiteral("甲")), !completed);
+             EXPECT_EQ(stored.names(), b.registry.names());
+             EXPECT_EQ(QFileInfo::exists(UserFiles::mainDb(QStringLiteral("甲"))), !completed);
          },
          false, {}, Bench::Mode::Program},
     };
