@@ -21,6 +21,7 @@
 #include "charts/frmGl.h"
 #include "charts/StatGrid.h"
 #include "charts/ChartSeries.h"
+#include "charts/ParamList.h"
 #include "charts/PositionTrend.h"
 #include "candidates/CandidateTable.h"
 #include "filter/conditions/ConditionRegistry.h"
@@ -499,6 +500,20 @@ TEST_F(GameScaleWindowsTest, ASeventhPositionWithoutSpecialNumberKeepsTheCommonM
     const std::vector<double> deviations = qobject_cast<FrmBigg*>(bigg.get())->deviations(7);
     for (int r = 1; r <= store.drawCount(); ++r)
         EXPECT_DOUBLE_EQ(deviations[size_t(r)], store.digit(r, 7) - 4.5) << "draw " << r;
+    // So does the parameter list's 7位标准差, at once and after a fresh load.
+    for (const bool reloaded : {false, true}) {
+        SCOPED_TRACE(reloaded ? "reloaded" : "changed");
+        if (reloaded)
+            ASSERT_TRUE(store.load(db(), rules));
+        const std::optional<ParamList::Table> list = ParamList::read(db(), 7);
+        ASSERT_TRUE(list);
+        const int column = int(list->headers.indexOf(QStringLiteral("7位标准差")));
+        ASSERT_GE(column, 0);
+        ASSERT_EQ(int(list->rows.size()), store.drawCount());
+        for (int r = 1; r <= store.drawCount(); ++r)
+            EXPECT_DOUBLE_EQ(list->rows[size_t(r - 1)][size_t(column)].toDouble(), store.digit(r, 7) - 4.5)
+                << "draw " << r;
+    }
 }
 
 // After a change of the special number the charts of the statistics it decides
