@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -592,4 +594,54 @@ TEST_F(RulesMenuTest, ARulesChangeDropsThePicksTheGameCanNoLongerDraw)
         wiring.reset();
         win.reset();
     }
+}
+
+// A filter window open while the rules change shows what it shows when opened
+// afresh under the new rules: the positions it offers, the suggestions from the
+// statistics and the listed digit columns.
+TEST_F(RulesMenuTest, AnOpenFilterWindowFollowsARulesChange)
+{
+    setting("Base", "Rulebit", QStringLiteral("5"));
+    setting("EspeSL", "Exist", QStringLiteral("True"));
+    setting("Special", "Rule", QStringLiteral("9"));
+    win = std::make_unique<Frmmain>(state, &reg);
+    MainWiring wiring(*win, state);
+    ASSERT_TRUE(win->start());
+    std::vector<DrawDigits> draws;
+    for (int i = 0; i < 30; ++i)
+        draws.push_back(DrawDigits{2026001 + i, (i * 7) % 10, (i * 3) % 10, (i + 4) % 10, (i * 9) % 10, i % 5,
+                                   (i * 2) % 10, (i * 7 + 3) % 10});
+    ASSERT_EQ(state.history.appendDraws(draws), HistoryStore::AppendResult::Appended);
+    win->fillHistoryGrid();
+    win->updateHistoryCommands();
+
+    // Every box text, and every tick and option with its state, by name.
+    const auto shown = [](FilterWindow& w) {
+        QStringList out;
+        for (QLineEdit* e : w.findChildren<QLineEdit*>())
+            if (!e->objectName().isEmpty() && !qobject_cast<QComboBox*>(e->parentWidget()))
+                out << e->objectName() + QLatin1Char('=') + e->text();
+        for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
+            if (!b->objectName().isEmpty())
+                out << QStringLiteral("%1:%2%3").arg(b->objectName()).arg(b->isEnabled()).arg(b->isChecked());
+        out << QStringLiteral("columns %1").arg(w.listing()->columnCount());
+        out.sort();
+        return out;
+    };
+    win->action(QStringLiteral("mnuCatxt"))->trigger();
+    FilterWindow* open = wiring.filterWindow(QStringLiteral("GAganRead"));
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(open->isVisible());
+    const QStringList before = shown(*open);
+    ASSERT_GT(before.size(), 200);
+    for (const char* item : {"meu04", "mnubit7", "meuFls", "mnubit4", "mnubit6", "meu02"}) {
+        SCOPED_TRACE(item);
+        win->action(QString::fromLatin1(item))->trigger();
+        const QStringList followed = shown(*open);
+        open->close();
+        open->showWindow();
+        EXPECT_EQ(followed, shown(*open));
+    }
+    EXPECT_NE(shown(*open), before);
+    open->close();
 }
