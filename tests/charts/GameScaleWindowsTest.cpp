@@ -560,3 +560,74 @@ TEST_F(GameScaleWindowsTest, ARulesChangeShowsTheChartsAFreshLoadShows)
         EXPECT_EQ(now.second, loaded.second);
     }
 }
+
+// Every chart and statistics window, on every statistic the analysis menus
+// offer, shows after a change of the rules what it shows after a fresh load of
+// the same history under them, in games of five and seven positions.
+TEST_F(GameScaleWindowsTest, EveryWindowAfterARulesChangeShowsWhatAFreshLoadShows)
+{
+    // Each opening of the menus: a window and its column or follow kind.
+    std::vector<std::tuple<QString, QString, int>> openings;
+    for (const AnalysisMenus::Item* item : AnalysisMenus::actions())
+        if (item->kind == AnalysisMenus::Item::Kind::OpenWindow && ChartCatalog::has(item->window))
+            openings.emplace_back(item->window, item->column, item->lag);
+    ASSERT_GT(openings.size(), 20u);
+    const auto shown = [&openings](HistoryStore& history) {
+        std::vector<QImage> pictures;
+        ChartContext context;
+        context.history = &history;
+        context.rules = history.rules();
+        for (const auto& [name, column, lag] : openings) {
+            if (column.startsWith(QLatin1String("fig")) && column.mid(3).toInt() > history.rules().positionCount)
+                continue;
+            context.column = column;
+            context.followLag = lag;
+            std::unique_ptr<QDialog> w(ChartCatalog::make(name, context, nullptr));
+            w->show();
+            pictures.push_back(w->grab().toImage());
+        }
+        return pictures;
+    };
+    struct Rules {
+        int positions;
+        bool special;
+        int specialMax;
+    };
+    const std::vector<std::pair<Rules, std::vector<Rules>>> games = {
+        {{5, true, 9}, {{5, true, 4}, {5, false, 4}, {5, true, 2}, {7, true, 2}}},
+        {{7, false, 9}, {{7, true, 4}, {7, false, 4}, {7, true, 9}, {5, true, 9}}},
+    };
+    for (const auto& [first, changes] : games) {
+        rules.positionCount = first.positions;
+        rules.specialExists = first.special;
+        rules.specialMax = first.specialMax;
+        setPositions(first.positions);
+        std::vector<DrawDigits> draws = someDraws(40);
+        for (DrawDigits& d : draws) {
+            d[size_t(first.positions)] %= 5; // drawable under every special range tried
+            for (int p = first.positions + 1; p <= 7; ++p)
+                d[size_t(p)] = 0;
+        }
+        setDraws(draws);
+        for (const Rules& r : changes) {
+            SCOPED_TRACE(testing::Message() << first.positions << " positions to " << r.positions << ", special "
+                                            << r.special << " max " << r.specialMax);
+            rules.positionCount = r.positions;
+            rules.specialExists = r.special;
+            rules.specialMax = r.specialMax;
+            store.setRules(rules);
+            HistoryStore fresh;
+            ASSERT_TRUE(fresh.load(db(), rules));
+            const std::vector<QImage> now = shown(store);
+            const std::vector<QImage> loaded = shown(fresh);
+            ASSERT_EQ(now.size(), loaded.size());
+            size_t i = 0;
+            for (const auto& [name, column, lag] : openings) {
+                if (column.startsWith(QLatin1String("fig")) && column.mid(3).toInt() > rules.positionCount)
+                    continue;
+                EXPECT_TRUE(now[i] == loaded[i]) << name.toStdString() << " " << column.toStdString() << " " << lag;
+                ++i;
+            }
+        }
+    }
+}
