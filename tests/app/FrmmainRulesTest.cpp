@@ -15,6 +15,7 @@
 #include "candidates/CandidateTable.h"
 #include "filter/FilterWindow.h"
 #include "picking/PickModel.h"
+#include "prize/GAganDj.h"
 #include "picking/PickPanel.h"
 #include "platform/Paths.h"
 
@@ -644,4 +645,54 @@ TEST_F(RulesMenuTest, AnOpenFilterWindowFollowsARulesChange)
     }
     EXPECT_NE(shown(*open), before);
     open->close();
+}
+
+// The prize check after the special number is chosen or dropped checks by the
+// rules in force: the special position matched as the special number only
+// while the game has one.
+TEST_F(RulesMenuTest, ThePrizeCheckFollowsTheSpecialNumberInForce)
+{
+    setting("Base", "Rulebit", QStringLiteral("5"));
+    setting("EspeSL", "Exist", QStringLiteral("True"));
+    setting("Special", "Rule", QStringLiteral("4"));
+    win = std::make_unique<Frmmain>(state, &reg);
+    MainWiring wiring(*win, state);
+    PrizeCheckResult result;
+    MainWiring::setModalRunner([&](QWidget* w) {
+        if (auto* fw = qobject_cast<FilterWindow*>(w))
+            fw->load();
+        if (auto* dj = qobject_cast<GAganDj*>(w))
+            result = dj->checkResult();
+    });
+    ASSERT_TRUE(win->start());
+    ASSERT_TRUE(state.history.appendTypedDraw(DrawDigits{2026001, 5, 6, 7, 8, 0, 0, 0}));
+    ASSERT_TRUE(state.history.appendTypedDraw(DrawDigits{2026002, 1, 2, 3, 4, 2, 0, 0}));
+    win->fillHistoryGrid();
+    win->updateHistoryCommands();
+    PickModel& picks = wiring.picks();
+    for (int p = 1; p <= 4; ++p)
+        picks.clisksel(p, p);
+    for (int d : {2, 3})
+        picks.clisksel(5, d);
+    win->action(QStringLiteral("mnuSuplst"))->trigger();
+
+    struct Step {
+        const char* item; // "" for the rules the game starts with
+        bool special;
+        std::vector<int> tebie; // 12342, 12343: special matched (1), not (0), no special (-1)
+        std::vector<int> jiben; // the longest run of matching basic positions
+    };
+    for (const Step& s : {Step{"", true, {1, 0}, {4, 4}}, Step{"meuFls", false, {-1, -1}, {5, 4}},
+                          Step{"meu04", true, {1, 0}, {4, 4}}}) {
+        SCOPED_TRACE(*s.item ? s.item : "start");
+        if (*s.item)
+            win->action(QString::fromLatin1(s.item))->trigger();
+        result = PrizeCheckResult{};
+        win->action(QStringLiteral("mnuzhInq"))->trigger();
+        ASSERT_TRUE(result.drawHeld);
+        EXPECT_EQ(result.special, s.special);
+        EXPECT_EQ(std::vector<int>(result.tebie.begin(), result.tebie.end()), s.tebie);
+        EXPECT_EQ(std::vector<int>(result.jiben.begin(), result.jiben.end()), s.jiben);
+    }
+    MainWiring::setModalRunner(nullptr);
 }
