@@ -378,6 +378,8 @@ bool HistoryStore::hasDigit(int row, int pos) const
 bool HistoryStore::setRules(const GameRules& rules)
 {
     const bool restate = m_loaded && (m_ruleColumnsUnstored || statisticsRulesDiffer(m_rules, rules));
+    // The stored percentages cover the game's positions; other positions count other draws.
+    const bool restatePercentages = m_ruleColumnsUnstored || m_rules.positionCount != rules.positionCount;
     m_rules = rules;
     recount(m_d);
     if (!restate)
@@ -388,6 +390,12 @@ bool HistoryStore::setRules(const GameRules& rules)
         return true;
     m_writeError = QSqlError();
     m_ruleColumnsUnstored = !storeRuleColumns(m_historyDb, m_rules, &m_writeError);
+    if (!m_ruleColumnsUnstored && restatePercentages) {
+        Database::Transaction tx(m_historyDb);
+        m_ruleColumnsUnstored = !tx.ok() || !writeGailv(m_d, false) || !tx.commit();
+        if (m_ruleColumnsUnstored && !m_writeError.isValid())
+            m_writeError = m_historyDb.lastError();
+    }
     if (!m_ruleColumnsUnstored)
         return true;
     Prompter::instance().message(

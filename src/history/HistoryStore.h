@@ -52,7 +52,8 @@ public:
     void setCandidateDatabase(QSqlDatabase db) { m_candidateDb = db; }
     // New rules recount the frequencies and percentages at once, and the
     // statistics the rules decide (followRules()) of a loaded history, held and
-    // stored, older draws included: everything then reads as after a load under
+    // stored, older draws included, and the stored percentages (`Gailv`) of
+    // another number of positions: everything then reads as after a load under
     // the new rules. When the database refuses the new values the person is told
     // and false returned: memory follows the new rules, the database keeps its
     // rows as they were (the next setRules() or load tries again).

@@ -196,6 +196,15 @@ std::array<QVector<int>, 8> PickModel::setRules(const GameRules& rules)
 
 QString PickModel::droppedNotice(const std::array<QVector<int>, 8>& dropped)
 {
+    const QString named = namedByPosition(dropped);
+    if (named.isEmpty())
+        return {};
+    return QStringLiteral("选号规则已改变，新的规则不会开出下列已选的号码，已从选号中去掉：%1。").arg(named);
+}
+
+QString PickModel::namedByPosition(const std::array<QVector<int>, 8>& digits)
+{
+    const auto& dropped = digits;
     QStringList parts;
     for (int p = 1; p <= 7; ++p) {
         if (dropped[size_t(p)].isEmpty())
@@ -205,10 +214,7 @@ QString PickModel::droppedNotice(const std::array<QVector<int>, 8>& dropped)
             digits << QString::number(d);
         parts << QStringLiteral("第%1位的%2").arg(p).arg(digits.join(QStringLiteral("、")));
     }
-    if (parts.isEmpty())
-        return {};
-    return QStringLiteral("选号规则已改变，新的规则不会开出下列已选的号码，已从选号中去掉：%1。")
-        .arg(parts.join(QStringLiteral("；")));
+    return parts.join(QStringLiteral("；"));
 }
 
 bool PickModel::launchReady() const
