@@ -148,7 +148,10 @@ void PickModel::selagan(int position, int command)
         }
         break;
     case SelectAll: {
-        const int hi = p == 1 ? firstTop : (p == 7 ? m_rules.specialMax : 9);
+        // The special number's range is kept by the check of what the game can
+        // draw: a seventh position without a special number takes 0 to 9, whatever
+        // special range was chosen before it was dropped.
+        const int hi = p == 1 ? firstTop : 9;
         // Picks outside the range (possible through the bars or other pickers)
         // stay picked and follow the range, so the list never loses a flagged digit.
         QVector<int> outside;
