@@ -376,6 +376,34 @@ std::vector<Command> historyCommands()
                  textHoldsStoredDraws(b);
          },
          true, {}, Bench::Mode::Program, historyDb},
+        {"appending draws the person added to the history text",
+         [started](Bench& b) {
+             started(b);
+             // Added by hand, with an older draw corrected: the person's version is kept.
+             const QString text = HistoryText::filePath(b.state.UserName);
+             ASSERT_EQ(TestEnv::readFile(text), QByteArray("0000001 123\r\n0000002 456\r\n0000003 789\r\n"));
+             TestEnv::writeFile(text, "0000001 123\r\n0000002 450\r\n0000003 789\r\n0000004 111\r\n");
+         },
+         [](Bench&) { return HistoryText::folder(); },
+         [count](Bench& b) {
+             b.prompter.queueFile(HistoryText::filePath(b.state.UserName));
+             b.window->action(QStringLiteral("mnuRead"))->trigger();
+             // Told where the person's version went: that is no failure.
+             b.prompter.notices.removeIf([](const QString& m) { return m.contains(QStringLiteral("读入前的文本保存为")); });
+             return b.state.history.drawCount() == *count + 1;
+         },
+         [drawsStored](Bench& b, bool completed) {
+             drawsStored(1)(b, completed);
+             if (completed)
+                 textHoldsStoredDraws(b);
+         },
+         true, {}, Bench::Mode::Program, historyDb},
+        {"clearing the history", started, {},
+         [](Bench& b) {
+             b.window->action(QStringLiteral("meuCln"))->trigger();
+             return b.state.history.drawCount() == 0;
+         },
+         [](Bench& b, bool) { windowShowsStoredDraws(b); }, true, {}, Bench::Mode::Program, historyDb},
         {"entering a user",
          [](Bench& b) {
              // A user who has worked with the program before: a filter window
