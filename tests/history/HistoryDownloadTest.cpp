@@ -692,6 +692,33 @@ TEST_F(HistoryDownloadTest, DeclinedConfirmationLeavesTheDownloadBesideTheUntouc
     expectMainUntouched();
 }
 
+// A main database another program holds is refused before the person's own
+// connections close: they stay open, nothing needs opening again (which the
+// other program's hold would refuse), and the download is not kept.
+TEST_F(HistoryDownloadTest, AMainDatabaseAnotherProgramHoldsIsRefusedWithTheDatabasesOpen)
+{
+    const QString base = HistoryDownload::historyFileNames().at(2);
+    choice = {base, 2};
+    server.serve(HistoryDownload::databasePath(base), historyDbBytes({{2004001, 1, 2, 3, 4, 5, 6, 7}}));
+    ASSERT_EQ(Database::open(histPath, QStringLiteral("other program")), Database::OpenStatus::Ok);
+    QSqlQuery hold(Database::get(QStringLiteral("other program")));
+    ASSERT_TRUE(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    const HistoryDownload::DatabaseResult r = HistoryDownload::downloadHistoryDatabase(dbContext());
+    hold.exec(QStringLiteral("ROLLBACK"));
+    hold.finish();
+    Database::close(QStringLiteral("other program"));
+    EXPECT_EQ(r.status, HistoryDownload::DatabaseResult::ReplaceFailed);
+    EXPECT_FALSE(r.needsReinitialise());
+    EXPECT_TRUE(prompter.messages().contains(
+        QStringLiteral("下载的历史号码数据库无法换入（文件被其他程序占用），下载的文件已删除，原来的历史号码没有改变。")))
+        << prompter.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(QFile::exists(userDir + QLatin1Char('/') + base + QStringLiteral(".mdb")));
+    EXPECT_TRUE(hist().isOpen());
+    EXPECT_TRUE(store.isLoaded());
+    EXPECT_EQ(busy, (std::vector<bool>{true, false}));
+    expectMainUntouched();
+}
+
 TEST_F(HistoryDownloadTest, DownloadNamedLikeTheUserNeverLandsOnTheMainDatabase)
 {
     const QString base = HistoryDownload::historyFileNames().at(0);
