@@ -364,7 +364,7 @@ void Frmmain::load()
     m_rulesMenu->showFirstPositionMax();
     fillHistoryGrid();
     // The set-up of the stored number of positions, as if its item were chosen.
-    m_rulesMenu->choosePositions(m_state.rules.positionCount);
+    m_rulesMenu->choosePositions(m_state.rules.positionCount, GameRulesMenu::Source::Load);
     emit loaded();
 }
 

@@ -143,7 +143,12 @@ void MainWiring::releaseDatabases()
     m_commands->setDatabases(QSqlDatabase(), QSqlDatabase());
 }
 
-MainWiring::~MainWiring() = default;
+// The windows that keep a handle (the picking template window) outlive the
+// wiring when the main window is destroyed without being closed first.
+MainWiring::~MainWiring()
+{
+    releaseDatabases();
+}
 
 void MainWiring::onLoaded()
 {

@@ -540,6 +540,9 @@ bool CandidateStore::open(const QString& path, QString* error)
         // A disk too full for the store's tables is no damaged file.
         m_lastFailure = Database::failureOf(q.lastError());
         setError(error, Database::causeOf(q.lastError()));
+        // Let go of the connection before it is closed.
+        q = QSqlQuery();
+        db = QSqlDatabase();
         close();
         return false;
     }

@@ -10,6 +10,7 @@
 #include "picking/PickModel.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "platform/RangeQuestion.h"
 
 namespace {
 constexpr QRgb kHit = 0xff00ff00u;
@@ -175,6 +176,14 @@ bool readLastOmissionRow(QSqlDatabase db, int positionCount, OmissionTable& tabl
     return true;
 }
 
+std::optional<std::pair<int, int>> omissionPeriodSpan(QSqlDatabase db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT MIN(qihao), MAX(qihao) FROM Ylqs")) || !q.next() || q.isNull(0) || q.isNull(1))
+        return std::nullopt;
+    return std::make_pair(q.value(0).toInt(), q.value(1).toInt());
+}
+
 bool readOmissionRowOfPeriod(QSqlDatabase db, int positionCount, int period, OmissionTable& table, bool* isLatest)
 {
     QSqlQuery q(db);
@@ -221,12 +230,14 @@ const QString kTitle = QStringLiteral("历史次数检索");
 
 // Asks until the answer is usable; nothing when the person ends the question.
 // An empty answer ends it, and so does a zero: any number equal to 0, or with
-// `zeroIsExactText` only the text "0" itself.
-std::optional<double> askPositive(const QString& prompt, int offered, bool zeroIsExactText)
+// `zeroIsExactText` only the text "0" itself. The prompt names the range from
+// `low` to `high`, and a number outside it is refused.
+std::optional<double> askInRange(const QString& prompt, int offered, bool zeroIsExactText, int low, int high)
 {
     Prompter& prompter = Prompter::instance();
     for (;;) {
-        const std::optional<QString> answer = prompter.input(prompt, kTitle, QString::number(offered));
+        const std::optional<QString> answer =
+            prompter.input(prompt + RangeQuestion::rangeTail(low, high), kTitle, QString::number(offered));
         if (!answer || answer->isEmpty())
             return std::nullopt;
         const bool numeric = Numbers::isNumber(*answer);
@@ -235,9 +246,9 @@ std::optional<double> askPositive(const QString& prompt, int offered, bool zeroI
             return std::nullopt;
         QString problem;
         if (!numeric)
-            problem = QStringLiteral("请输入数字");
-        else if (value < 0)
-            problem = QStringLiteral("请输入一个正数");
+            problem = RangeQuestion::notANumber();
+        else if (value < low || value > high)
+            problem = RangeQuestion::outOfRange(low, high);
         else
             return value;
         if (prompter.message(problem, QStringLiteral("输入错误"), Prompter::Buttons::OkCancel,
@@ -250,23 +261,29 @@ std::optional<double> askPositive(const QString& prompt, int offered, bool zeroI
 
 std::optional<int> askCountBound(int drawCount)
 {
-    const auto n = askPositive(QStringLiteral("检索指定历史阶段各位上的各个号码出现的次数。请输入过滤检索历史号码的期数，"
-                                              "所填数字表示最近前若干期，缺省将检索已载入的全部%1期。"
-                                              "检索后的统计值将作为本表格的“出现次数”统计项的相应项目。")
-                                   .arg(drawCount),
-                               drawCount, false);
+    if (drawCount < 1)
+        return std::nullopt;
+    // Only the loaded draws are searched: a larger count would count them all
+    // while the person asked for more.
+    const auto n = askInRange(QStringLiteral("检索指定历史阶段各位上的各个号码出现的次数。请输入过滤检索历史号码的期数，"
+                                             "所填数字表示最近前若干期，缺省将检索已载入的全部%1期。"
+                                             "检索后的统计值将作为本表格的“出现次数”统计项的相应项目")
+                                  .arg(drawCount),
+                              drawCount, false, 1, drawCount);
     if (!n)
         return std::nullopt;
     return recountBound(*n, drawCount);
 }
 
-std::optional<int> askOmissionPeriod(int latestPeriod)
+std::optional<int> askOmissionPeriod(int firstPeriod, int latestPeriod)
 {
-    const auto period = askPositive(QStringLiteral("检索指定历史期号的遗漏期数。请输入过滤检索历史期号。"),
-                                    latestPeriod, true);
+    if (latestPeriod < firstPeriod)
+        return std::nullopt;
+    const auto period = askInRange(QStringLiteral("检索指定历史期号的遗漏期数。请输入过滤检索历史期号"), latestPeriod, true,
+                                   firstPeriod, latestPeriod);
     if (!period)
         return std::nullopt;
-    return int(Numbers::roundHalfEven(std::min(*period, 2147483647.0)));
+    return int(Numbers::roundHalfEven(*period));
 }
 
 } // namespace AnalysisData

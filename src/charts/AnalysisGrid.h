@@ -87,12 +87,15 @@ bool readLastOmissionRow(QSqlDatabase db, int positionCount, OmissionTable& tabl
 int recountBound(double n, int drawCount);
 
 // The question on a double click of the counts row: the bound to count after, or
-// nothing when the person ends without a change.
+// nothing when the person ends without a change. It takes 1 to `drawCount` draws.
 std::optional<int> askCountBound(int drawCount);
 // The question on a double click of the omission row: the period whose omission
 // counts to show (offered: `latestPeriod`), or nothing when the person ends it.
-std::optional<int> askOmissionPeriod(int latestPeriod);
+// It takes the periods from the first draw's to the latest's.
+std::optional<int> askOmissionPeriod(int firstPeriod, int latestPeriod);
 
+// The first and the last period of the stored omission rows; nothing when none can be read.
+std::optional<std::pair<int, int>> omissionPeriodSpan(QSqlDatabase db);
 // Reads the omission counts of positions 1..positionCount as they stood after
 // the draw of `period` (its `Ylqs` row, the later one of two alike) into `table`,
 // as readLastOmissionRow does. False when no row has that period; `isLatest` tells

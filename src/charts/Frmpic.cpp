@@ -275,9 +275,16 @@ void Frmpic::gridRowDoubleClicked(int row)
             sizeColumns();
         }
     } else if (row == m_grid->omissionRow()) {
+        // Every stored period can be asked for, also one older than the loaded draws.
         const int drawCount = m_history.drawCount();
-        if (const auto period = AnalysisData::askOmissionPeriod(drawCount > 0 ? m_history.period(drawCount) : 0))
+        const auto span = AnalysisData::omissionPeriodSpan(m_history.historyDatabase());
+        const int latest = drawCount > 0 ? m_history.period(drawCount) : 0;
+        if (!span) {
+            Prompter::instance().message(QStringLiteral("历史号码中没有遗漏期数，无法检索。"), QStringLiteral("输入错误"),
+                                         Prompter::Buttons::Ok, Prompter::Icon::Warning);
+        } else if (const auto period = AnalysisData::askOmissionPeriod(span->first, std::max(span->second, latest))) {
             showOmissionOfPeriod(*period);
+        }
     }
 }
 

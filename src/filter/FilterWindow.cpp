@@ -153,9 +153,17 @@ void FilterWindow::buildUi()
     connect(m_modes, &ModePanel::integratedPressed, this, &FilterWindow::integratedPress);
     connect(m_modes, &ModePanel::orderFreeChosen, this, &FilterWindow::orderFreeChosen);
     connect(m_templates, &TemplatePanel::replayed, this, &FilterWindow::templateReplayed);
-    // A shown integrated step fills the boxes, ticks and switches without filtering.
-    connect(m_templates, &TemplatePanel::integratedStepShown, this,
-            [this](const QVariantMap& values) { FilterParameterControls::write(*this, values); });
+    // A shown integrated step fills the boxes, ticks and switches without filtering,
+    // and shows the tolerance it records rather than what its ticks recount: a
+    // press of the filter then does what the step does.
+    connect(m_templates, &TemplatePanel::integratedStepShown, this, [this](const QVariantMap& values) {
+        FilterParameterControls::write(*this, values);
+        const auto recorded = values.constFind(QStringLiteral("RCcount"));
+        if (recorded == values.constEnd())
+            return;
+        if (const std::optional<QString> count = FilterParameters::textOf(*recorded))
+            m_modes->showTolerance(*count, m_modes->tolerancePercentText());
+    });
     connect(m_templates, &TemplatePanel::orderChoiceShown, m_modes, &ModePanel::setOrderFree);
 }
 
@@ -318,13 +326,21 @@ void FilterWindow::templateReplayed(const TemplateReplay::Outcome& outcome)
 
 void FilterWindow::orderFreeChosen()
 {
-    if (m_session->superFilters().keyReady)
+    if (m_session->superFilters().keyReady) {
+        m_modes->keepOrderChoice();
         return;
+    }
     BusyCursor busy;
-    // Cancel leaves the keys as they are; the question comes again at the next choice.
+    // Cancel leaves the keys as they are and the choice as it was before "否":
+    // the filters do not match in any order the person declined. The question
+    // comes again at the next choice.
     if (Prompter::instance().message(QString::fromUtf8(kOrderFreeQuestion), QStringLiteral("是否选定"),
-                                     Prompter::Buttons::OkCancel, Prompter::Icon::None) == Prompter::Answer::Ok)
-        SuperFilterSteps::prepareSortedKeys(*m_session);
+                                     Prompter::Buttons::OkCancel, Prompter::Icon::None) != Prompter::Answer::Ok) {
+        m_modes->restoreOrderChoice();
+        return;
+    }
+    SuperFilterSteps::prepareSortedKeys(*m_session);
+    m_modes->keepOrderChoice();
 }
 
 void FilterWindow::relistRequested(FilterSession::Listing listing, const QString& valueTitle)

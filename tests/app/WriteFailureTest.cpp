@@ -596,6 +596,44 @@ std::vector<Command> downloadAndPrintCommands()
     };
 }
 
+// A change of the game's rules writes the user's settings (and restates the
+// statistics in the history database, which a later load does again).
+std::vector<Command> rulesCommands()
+{
+    const auto storedPositions = [] {
+        const QByteArray file = TestEnv::readFile(SettingsStore::fileFor(UserFiles::settingsApp(QStringLiteral("甲"))));
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Rulebit=(\\d)")).match(QString::fromUtf8(file));
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    return {
+        {"choosing four positions in the rules menu", startWithDraws, [](Bench&) { return Paths::configRoot(); },
+         [](Bench& b) {
+             b.window->action(QStringLiteral("mnubit4"))->trigger();
+             return b.state.rules.positionCount == 4;
+         },
+         [storedPositions](Bench& b, bool completed) {
+             // The rules in force are the stored ones, and the menu ticks them.
+             EXPECT_EQ(storedPositions(), completed ? 4 : 3);
+             EXPECT_EQ(b.state.rules.positionCount, storedPositions());
+             EXPECT_EQ(b.window->action(QStringLiteral("mnubit4"))->isChecked(), completed);
+             EXPECT_EQ(b.window->action(QStringLiteral("mnubit3"))->isChecked(), !completed);
+         },
+         false, {}, Bench::Mode::Program},
+        {"setting the candidates per printed line", startWithDraws, [](Bench&) { return Paths::configRoot(); },
+         [](Bench& b) {
+             b.prompter.queueInput(QStringLiteral("12"));
+             b.window->action(QStringLiteral("mnuPtset"))->trigger();
+             return b.state.rules.picksPerLine == 12;
+         },
+         [](Bench& b, bool completed) {
+             const QByteArray file = TestEnv::readFile(SettingsStore::fileFor(UserFiles::settingsApp(QStringLiteral("甲"))));
+             EXPECT_EQ(file.contains("dayin=12"), completed) << file.toStdString();
+             EXPECT_EQ(b.state.rules.picksPerLine == 12, completed);
+         },
+         false, {}, Bench::Mode::Program},
+    };
+}
+
 } // namespace
 
 class WriteFailureRow : public ::testing::TestWithParam<Row> {};
@@ -613,3 +651,4 @@ INSTANTIATE_TEST_SUITE_P(PrizeAndLuck, WriteFailureRow, ::testing::ValuesIn(rows
 INSTANTIATE_TEST_SUITE_P(Draws, WriteFailureRow, ::testing::ValuesIn(rowsOf(historyCommands())), rowName);
 INSTANTIATE_TEST_SUITE_P(DownloadAndPrint, WriteFailureRow, ::testing::ValuesIn(rowsOf(downloadAndPrintCommands())),
                          rowName);
+INSTANTIATE_TEST_SUITE_P(Rules, WriteFailureRow, ::testing::ValuesIn(rowsOf(rulesCommands())), rowName);

@@ -210,30 +210,37 @@ TEST(AnalysisData, RecountBound)
         EXPECT_EQ(AnalysisData::recountBound(c.n, c.draws), c.bound) << c.n;
 }
 
-// The span questions: what ends them, what asks again and what they answer.
+// The span questions: what ends them, what asks again and what they answer. The
+// count takes 1 to the 10 draws loaded, the period the stored periods 3 to 10;
+// an answer outside is refused and asked again, never taken as "all".
 TEST(AnalysisData, SpanQuestions)
 {
     using A = Prompter::Answer;
+    const QString notANumber = QStringLiteral("请输入数字");
+    const QString countRange = QStringLiteral("请输入1~10之间的数字");
+    const QString periodRange = QStringLiteral("请输入3~10之间的数字");
     struct Case {
         std::vector<std::optional<QString>> inputs;
         std::vector<A> answers;
         std::optional<int> bound;  // counts question
+        QStringList countMessages;
         std::optional<int> period; // omission question
-        QStringList messages;
+        QStringList periodMessages;
     } cases[] = {
-        {{QStringLiteral("10")}, {}, 0, 10, {}},
-        {{std::nullopt}, {}, std::nullopt, std::nullopt, {}},
-        {{QString()}, {}, std::nullopt, std::nullopt, {}},
-        {{QStringLiteral("0")}, {}, std::nullopt, std::nullopt, {}},
-        {{QStringLiteral("00")}, {}, std::nullopt, 0, {}},
-        {{QStringLiteral("1")}, {}, 9, 1, {}},
-        {{QStringLiteral(" 2.5 ")}, {}, 8, 2, {}},
-        {{QStringLiteral("2026007")}, {}, 0, 2026007, {}},
-        {{QStringLiteral("abc"), QStringLiteral("3")}, {A::Ok}, 7, 3, {QStringLiteral("请输入数字")}},
-        {{QStringLiteral("abc")}, {A::Cancel}, std::nullopt, std::nullopt, {QStringLiteral("请输入数字")}},
-        {{QStringLiteral("-3")}, {A::Cancel}, std::nullopt, std::nullopt, {QStringLiteral("请输入一个正数")}},
-        {{QStringLiteral("-3"), QStringLiteral("x"), QStringLiteral("12")}, {A::Ok, A::Ok}, 0, 12,
-         {QStringLiteral("请输入一个正数"), QStringLiteral("请输入数字")}},
+        {{QStringLiteral("10")}, {}, 0, {}, 10, {}},
+        {{std::nullopt}, {}, std::nullopt, {}, std::nullopt, {}},
+        {{QString()}, {}, std::nullopt, {}, std::nullopt, {}},
+        {{QStringLiteral("0")}, {}, std::nullopt, {}, std::nullopt, {}},
+        {{QStringLiteral("00")}, {A::Cancel}, std::nullopt, {}, std::nullopt, {periodRange}},
+        {{QStringLiteral("1")}, {A::Cancel}, 9, {}, std::nullopt, {periodRange}},
+        {{QStringLiteral(" 3.5 ")}, {}, 6, {}, 4, {}},
+        {{QStringLiteral("11"), QStringLiteral("5")}, {A::Ok}, 5, {countRange}, 5, {periodRange}},
+        {{QStringLiteral("2026007")}, {A::Cancel}, std::nullopt, {countRange}, std::nullopt, {periodRange}},
+        {{QStringLiteral("abc"), QStringLiteral("3")}, {A::Ok}, 7, {notANumber}, 3, {notANumber}},
+        {{QStringLiteral("abc")}, {A::Cancel}, std::nullopt, {notANumber}, std::nullopt, {notANumber}},
+        {{QStringLiteral("-3")}, {A::Cancel}, std::nullopt, {countRange}, std::nullopt, {periodRange}},
+        {{QStringLiteral("-3"), QStringLiteral("x"), QStringLiteral("8")}, {A::Ok, A::Ok}, 2, {countRange, notANumber}, 8,
+         {periodRange, notANumber}},
     };
     for (const Case& c : cases) {
         for (int question = 0; question < 2; ++question) {
@@ -244,19 +251,26 @@ TEST(AnalysisData, SpanQuestions)
             for (A a : c.answers)
                 prompter.queueAnswer(a);
             const QString what = c.inputs.front().value_or(QStringLiteral("<cancel>"));
-            if (question == 0)
-                EXPECT_EQ(AnalysisData::askCountBound(10), c.bound) << what.toStdString();
-            else
-                EXPECT_EQ(AnalysisData::askOmissionPeriod(10), c.period) << what.toStdString();
-            EXPECT_EQ(prompter.messages(), c.messages) << what.toStdString();
+            SCOPED_TRACE(what.toStdString() + (question == 0 ? " (count)" : " (period)"));
+            if (question == 0) {
+                EXPECT_EQ(AnalysisData::askCountBound(10), c.bound);
+                EXPECT_EQ(prompter.messages(), c.countMessages);
+            } else {
+                EXPECT_EQ(AnalysisData::askOmissionPeriod(3, 10), c.period);
+                EXPECT_EQ(prompter.messages(), c.periodMessages);
+            }
             const auto inputs = prompter.callsOf(QStringLiteral("input"));
             ASSERT_FALSE(inputs.empty());
             EXPECT_EQ(inputs[0].title, QStringLiteral("历史次数检索"));
             EXPECT_EQ(inputs[0].extra, QStringLiteral("10"));
-            // The count says what it searches by default: the draws loaded.
-            if (question == 0)
+            // The count says what it searches by default, the draws loaded; each names its range.
+            if (question == 0) {
                 EXPECT_TRUE(inputs[0].text.contains(QStringLiteral("缺省将检索已载入的全部10期。")))
                     << inputs[0].text.toStdString();
+                EXPECT_TRUE(inputs[0].text.endsWith(QStringLiteral("，大小必须在1~10之间。"))) << inputs[0].text.toStdString();
+            } else {
+                EXPECT_TRUE(inputs[0].text.endsWith(QStringLiteral("，大小必须在3~10之间。"))) << inputs[0].text.toStdString();
+            }
             for (const auto& m : prompter.callsOf(QStringLiteral("message")))
                 EXPECT_EQ(m.title, QStringLiteral("输入错误"));
             Prompter::install(nullptr);

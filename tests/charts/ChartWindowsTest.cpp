@@ -391,16 +391,24 @@ TEST_F(FrmpicTest, DoubleClicksRecountAndRefill)
     doubleClick(g->omissionRow(), AnalysisGrid::digitColumn(1, 0));
     EXPECT_EQ(omissionText(), QStringLiteral("77"));
     EXPECT_EQ(store.omission(5, 2), 77);
-    // A period the history does not hold is told, and the row stays.
+    // The question names the stored periods; one outside them is refused, and
+    // one among them the history does not hold is told; the row stays.
+    const QString range = QStringLiteral("%1~%2").arg(store.period(1)).arg(store.period(10));
+    EXPECT_TRUE(prompter.callsOf(QStringLiteral("input")).back().text.contains(range));
     prompter.queueInput(QStringLiteral("1999001"));
+    prompter.queueAnswer(Prompter::Answer::Cancel);
     doubleClick(g->omissionRow(), AnalysisGrid::digitColumn(1, 0));
-    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("历史号码中没有第1999001期")});
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("请输入%1之间的数字").arg(range)});
+    ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM Ylqs WHERE qihao = %1").arg(store.period(5))));
+    prompter.queueInput(QString::number(store.period(5)));
+    doubleClick(g->omissionRow(), AnalysisGrid::digitColumn(1, 0));
+    EXPECT_EQ(prompter.messages().back(), QStringLiteral("历史号码中没有第%1期").arg(store.period(5)));
     EXPECT_EQ(omissionText(), QStringLiteral("77"));
-    EXPECT_EQ(prompter.callsOf(QStringLiteral("input")).size(), 4u);
+    EXPECT_EQ(prompter.callsOf(QStringLiteral("input")).size(), 5u);
 
     // A double click elsewhere asks nothing.
     doubleClick(g->pickRow(), AnalysisGrid::digitColumn(1, 0));
-    EXPECT_EQ(prompter.callsOf(QStringLiteral("input")).size(), 4u);
+    EXPECT_EQ(prompter.callsOf(QStringLiteral("input")).size(), 5u);
 }
 
 TEST_F(FrmpicTest, MenusOpenTheirWindowsRunThePickersAndCloseTellsTheMainWindow)

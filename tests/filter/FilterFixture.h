@@ -41,6 +41,8 @@ protected:
     void TearDown() override
     {
         hub.store().close();
+        history.setHistoryDatabase(QSqlDatabase());
+        history.setCandidateDatabase(QSqlDatabase());
         Database::close("fw-hist");
         Database::close("fw-cand");
     }

@@ -123,6 +123,9 @@ protected:
         c.store = &store;
         c.closeDatabases = [this] {
             ++closeCalls;
+            // As the program does: the store lets go of its handles first.
+            store.setHistoryDatabase(QSqlDatabase());
+            store.setCandidateDatabase(QSqlDatabase());
             Database::close(QStringLiteral("hist"));
             Database::close(QStringLiteral("cand"));
         };

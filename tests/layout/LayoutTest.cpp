@@ -51,6 +51,7 @@
 #include "charts/FrmXg.h"
 #include "charts/FrmBigb.h"
 #include "charts/FrmBigg.h"
+#include "charts/AnalysisGrid.h"
 #include "charts/Frmpic.h"
 #include "charts/frm3Dtec.h"
 #include "charts/frm3Dtj.h"
@@ -79,6 +80,7 @@
 #include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "platform/QtPrompter.h"
+#include "platform/QtTranslations.h"
 #include "platform/SettingsStore.h"
 #include "platform/Templates.h"
 #include "platform/WindowPlacement.h"
@@ -116,8 +118,10 @@ struct LayoutContext {
         , user(QStringLiteral("王先生[%1位]").arg(game.positions))
     {
         QApplication::setFont(QFont(QString::fromLatin1(game.font), 10));
-        // A person's desktop in China: numbers are written with group separators.
+        // A person's desktop in China, where numbers are written with group
+        // separators; the program then writes its own numbers without them.
         QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+        useProgramNumberFormat();
         TestEnv::useFreshFolders();
         Prompter::install(&prompter);
         Templates::ensureTemplates();
@@ -225,10 +229,21 @@ struct LayoutContext {
     std::vector<QPointer<QWidget>> made;
 };
 
-// The windows are placed on the screen as the program places them.
+// The windows are placed on the screen as the program places them, and Qt's own
+// texts (the buttons of questions and messages, the headers of standard
+// dialogs) are in Chinese as the program loads them at start.
 class ProgramPlacement : public ::testing::Environment {
 public:
-    void SetUp() override { WindowPlacement::install(); }
+    void SetUp() override
+    {
+        WindowPlacement::install();
+        m_chineseTexts = std::make_unique<TestEnv::ChineseQtTexts>();
+        ASSERT_TRUE(m_chineseTexts->installed()) << "Qt's Chinese translations are not installed";
+    }
+    void TearDown() override { m_chineseTexts.reset(); }
+
+private:
+    std::unique_ptr<TestEnv::ChineseQtTexts> m_chineseTexts;
 };
 const auto* const kProgramPlacement = ::testing::AddGlobalTestEnvironment(new ProgramPlacement);
 
@@ -716,14 +731,32 @@ const std::vector<QuestionPress>& questionPresses()
              c.main->action(QStringLiteral("Di%1").arg(c.game.positions))->trigger();
          }},
         {"omission", {"-1", "5000"}, [](LayoutContext& c, QWidget&) { c.main->action(QStringLiteral("mnuYHigh"))->trigger(); }},
+        // The analysis window's questions on a double click of its counts and omission rows.
+        {"analysis counts", {"5000", "-1"}, [](LayoutContext& c, QWidget&) {
+             auto* analysis = c.keep(new Frmpic(c.state.history, c.state.rules, c.wiring->picks()));
+             analysis->fitAndBuildGrid();
+             analysis->gridRowDoubleClicked(analysis->grid()->countsRow());
+             analysis->hide();
+         }},
+        {"analysis omission period", {"1", "x"}, [](LayoutContext& c, QWidget&) {
+             auto* analysis = c.keep(new Frmpic(c.state.history, c.state.rules, c.wiring->picks()));
+             analysis->fitAndBuildGrid();
+             analysis->gridRowDoubleClicked(analysis->grid()->omissionRow());
+             analysis->hide();
+         }},
+        {"pair digit", {"12"}, [](LayoutContext& c, QWidget&) {
+             c.keep(new FrmXg(c.state.history))->countDrawsHoldingADigit();
+         }},
+        {"print setup", {"0"}, [](LayoutContext& c, QWidget&) { c.main->action(QStringLiteral("mnuPtset"))->trigger(); }},
     };
     return all;
 }
 
 class QuestionsLayoutTest : public LayoutTest {};
 
-// Every question of the filter window and the pick menus fits the screen's work
-// area, its prompt wrapped and its buttons whole, and so does every refusal.
+// Every question of the filter window, the pick menus, the analysis windows and
+// the main window's settings fits the screen's work area, its prompt wrapped and
+// its buttons whole, and so does every refusal.
 TEST_P(QuestionsLayoutTest, EveryQuestionFitsTheWorkArea)
 {
     LayoutContext& c = contextFor(*GetParam().game);

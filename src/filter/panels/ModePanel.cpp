@@ -46,6 +46,7 @@ ModePanel::ModePanel(QWidget* parent)
     orderLayout->addWidget(m_orderedMatching[1]);
     for (QRadioButton* b : m_orderedMatching)
         b->setStyleSheet(QStringLiteral("color: red;"));
+    connect(m_orderedMatching[0], &QRadioButton::clicked, this, &ModePanel::keepOrderChoice);
     connect(m_orderedMatching[1], &QRadioButton::clicked, this, &ModePanel::orderFreeChosen);
     modes->addWidget(keepFrame);
     modes->addWidget(orderFrame);
@@ -132,6 +133,7 @@ void ModePanel::resetToDesign()
     m_fullListing->setAutoExclusive(true);
     m_integratedFilter->setStyleSheet(QString());
     m_checkedCount = 0;
+    keepOrderChoice();
 }
 
 bool ModePanel::keepMode() const
@@ -147,6 +149,27 @@ bool ModePanel::orderFree() const
 void ModePanel::setOrderFree(bool orderFree)
 {
     m_orderedMatching[orderFree ? 1 : 0]->setChecked(true);
+    keepOrderChoice();
+}
+
+void ModePanel::keepOrderChoice()
+{
+    m_keptOrderFree = orderFree();
+    m_keptOrderYes = orderYes();
+}
+
+void ModePanel::restoreOrderChoice()
+{
+    if (m_keptOrderFree || m_keptOrderYes) {
+        m_orderedMatching[m_keptOrderFree ? 1 : 0]->setChecked(true);
+        return;
+    }
+    // Neither was chosen: the pair is cleared without choosing the other.
+    for (QRadioButton* b : m_orderedMatching) {
+        b->setAutoExclusive(false);
+        b->setChecked(false);
+        b->setAutoExclusive(true);
+    }
 }
 
 bool ModePanel::orderYes() const

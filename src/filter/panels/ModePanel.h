@@ -26,6 +26,10 @@ public:
     bool orderFree() const;
     bool orderYes() const;
     void setOrderFree(bool orderFree);
+    // The order choice as it stands is the one a cancelled "否" goes back to.
+    void keepOrderChoice();
+    // Back to the kept order choice: "否" chosen and its question cancelled.
+    void restoreOrderChoice();
     bool hotValuesMode() const;     // "最值查询": conditions test their value lists
     bool meanSpreadMode() const;    // "均差幅": ranges around the mean
     QString spreadPercent() const;  // Combo2
@@ -69,4 +73,6 @@ private:
     ConditionButton* m_integratedFilter = nullptr;    // Option29
     QRadioButton* m_fullListing = nullptr;            // optZzuhe(1)
     int m_checkedCount = 0;
+    bool m_keptOrderFree = false;
+    bool m_keptOrderYes = false;
 };

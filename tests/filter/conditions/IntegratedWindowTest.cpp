@@ -242,8 +242,9 @@ TEST_F(IntegratedWindowTest, TheModeSwitches)
     EXPECT_TRUE(percent->isEnabled());
     EXPECT_TRUE(find<QRadioButton>(&w, QStringLiteral("Option22"))->isChecked());
 
-    // "否" asks before the sorted keys are got ready: Cancel leaves them and asks
-    // again at the next choice, OK gets them ready and asks no more.
+    // "否" asks before the sorted keys are got ready: Cancel leaves them and the
+    // choice before it ("是"), and asks again at the next choice; OK gets them
+    // ready, keeps "否" and asks no more.
     QRadioButton* orderFree = find<QRadioButton>(&w, QStringLiteral("Option1(3)"));
     QRadioButton* ordered = find<QRadioButton>(&w, QStringLiteral("Option1(2)"));
     for (const Prompter::Answer answer : {Prompter::Answer::Cancel, Prompter::Answer::Ok}) {
@@ -255,7 +256,8 @@ TEST_F(IntegratedWindowTest, TheModeSwitches)
         EXPECT_EQ(prompter.callsOf("message")[0].title, QStringLiteral("是否选定"));
         EXPECT_TRUE(prompter.messages()[0].endsWith(QStringLiteral("可能需要比较长的时间，请继续？")));
         EXPECT_EQ(w.session()->superFilters().keyReady, answer == Prompter::Answer::Ok);
-        EXPECT_TRUE(orderFree->isChecked());
+        EXPECT_EQ(orderFree->isChecked(), answer == Prompter::Answer::Ok);
+        EXPECT_EQ(ordered->isChecked(), answer == Prompter::Answer::Cancel);
     }
     prompter.clear();
     ordered->click();

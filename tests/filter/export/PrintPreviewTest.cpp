@@ -291,14 +291,20 @@ TEST(PrintPreview, APreviewOfLongLinesShowsEveryLineWholeAndEvenlyBroken)
             EXPECT_LE(b.layout()->lineAt(0).naturalTextWidth(), room) << b.text().toStdString();
         }
 
-        const QString pdf = dir.filePath(QStringLiteral("p%1.pdf").arg(positions));
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        ASSERT_TRUE(preview.printTo(&printer));
-        const auto shown = candidateNumbersByLine(preview.text().split(QLatin1Char('\n')));
-        const auto printed = candidateNumbersByLine(pdfText(pdf).split(QLatin1Char('\n')));
-        EXPECT_EQ(shown, printed);
+        // The print command's printer prints at the screen's resolution, the tests' at
+        // the highest: the page holds the preview's lines at either.
+        std::vector<std::vector<int>> printed;
+        for (const QPrinter::PrinterMode mode : {QPrinter::ScreenResolution, QPrinter::HighResolution}) {
+            SCOPED_TRACE(mode == QPrinter::ScreenResolution ? "screen resolution" : "high resolution");
+            const QString pdf = dir.filePath(QStringLiteral("p%1-%2.pdf").arg(positions).arg(int(mode)));
+            QPrinter printer(mode);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            ASSERT_TRUE(preview.printTo(&printer));
+            const auto shown = candidateNumbersByLine(preview.text().split(QLatin1Char('\n')));
+            printed = candidateNumbersByLine(pdfText(pdf).split(QLatin1Char('\n')));
+            EXPECT_EQ(shown, printed);
+        }
 
         // The printed lines of each list line of 30 (numbered (k-1)*30+1 on).
         std::map<int, std::vector<size_t>> sizesOf;

@@ -119,6 +119,32 @@ TEST_F(StepViewerTest, AReplayedIntegratedStepShowsTheToleranceItRanWith)
     EXPECT_EQ(text(*into, "TxtRc(1)"), "15");
 }
 
+// Shown in the step viewer, an integrated step shows the tolerance it records,
+// not the count its ticks recount: a press of the filter then runs the step.
+TEST_F(StepViewerTest, ShowingAnIntegratedStepShowsTheToleranceItRecords)
+{
+    const auto from = openWindow();
+    control<QLineEdit>(*from, "TxtRc(1)")->setText("15");
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 13, 14, 15})
+        control<QCheckBox>(*from, QStringLiteral("Check1(%1)").arg(i))->setChecked(true);
+    ASSERT_EQ(text(*from, "TxtRc(0)"), "2");
+    control<QLineEdit>(*from, "TxtRc(0)")->setText("1");
+    recordIntegrated(*from);
+    control<QLineEdit>(*from, "TxtRc(0)")->setText("0");
+    recordIntegrated(*from);
+
+    const auto into = openWindow("GAganMb");
+    auto* bar = control<QScrollBar>(*into, "HScroll1");
+    ASSERT_EQ(bar->maximum(), 2);
+    for (const auto& [idx, count] : {std::pair{2, "0"}, std::pair{1, "1"}}) {
+        SCOPED_TRACE(idx);
+        bar->setValue(idx);
+        EXPECT_EQ(into->checkedCount(), 12);
+        EXPECT_EQ(text(*into, "TxtRc(0)"), count);
+        EXPECT_EQ(text(*into, "TxtRc(1)"), "15");
+    }
+}
+
 TEST_F(StepViewerTest, ShowingADigitStepSetsTheOrderChoiceAndItsInputs)
 {
     QSqlDatabase db = candidates();
