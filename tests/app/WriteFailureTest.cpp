@@ -26,6 +26,7 @@
 #include "filter/templates/NamedSettings.h"
 #include "filter/templates/TemplateRecording.h"
 #include "app/Frmpre.h"
+#include "app/MainWiring.h"
 #include "history/HistoryText.h"
 #include "platform/SettingsStore.h"
 #include "prize/GAganDj.h"
@@ -243,6 +244,28 @@ void windowShowsStoredDraws(Bench& b)
     EXPECT_EQ(b.window->historyGrid()->rowCount(), storedDraws(b));
 }
 
+// The user's history text file gives every stored draw, oldest first.
+void textHoldsStoredDraws(Bench& b)
+{
+    QStringList lines;
+    ASSERT_TRUE(HistoryText::readFileLines(HistoryText::filePath(b.state.UserName), &lines));
+    const HistoryText::FileDraws text = HistoryText::drawsOfFile(lines, b.state.rules.positionCount);
+    QSqlQuery q(b.storedHistory());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT fig0, fig1, fig2, fig3 FROM fig ORDER BY fig0")));
+    QStringList stored, written;
+    while (q.next())
+        stored << QStringLiteral("%1 %2%3%4").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toInt()).arg(q.value(3).toInt());
+    for (const DrawDigits& d : text.draws)
+        written << QStringLiteral("%1 %2%3%4").arg(d[0]).arg(d[1]).arg(d[2]).arg(d[3]);
+    EXPECT_EQ(written, stored);
+}
+
+// A history file the person put in the program's history folder.
+QString historyFolderFile()
+{
+    return HistoryText::folder() + QStringLiteral("/b6.txt");
+}
+
 QString historyDb(Bench& b)
 {
     return b.historyPath();
@@ -320,6 +343,68 @@ std::vector<Command> historyCommands()
              return b.state.history.drawCount() == *count + 2;
          },
          drawsStored(2), true, {}, Bench::Mode::Program, historyDb},
+        {"appending draws from a file in the history folder",
+         [started](Bench& b) {
+             started(b);
+             TestEnv::writeFile(historyFolderFile(), historyLines(3, {"111", "222"}).toUtf8());
+         },
+         [](Bench&) { return HistoryText::folder(); },
+         [count](Bench& b) {
+             b.prompter.queueFile(historyFolderFile());
+             b.window->action(QStringLiteral("mnuRead"))->trigger();
+             return b.state.history.drawCount() == *count + 2;
+         },
+         [drawsStored](Bench& b, bool completed) {
+             drawsStored(2)(b, completed);
+             textHoldsStoredDraws(b);
+         },
+         true, {}, Bench::Mode::Program, historyDb},
+        {"reading a history file in the history folder",
+         [started](Bench& b) {
+             started(b);
+             QFile::remove(HistoryText::filePath(b.state.UserName)); // nothing in the way of its name
+             TestEnv::writeFile(historyFolderFile(), historyLines(0, {"111", "222", "333", "444", "555"}).toUtf8());
+         },
+         [](Bench&) { return HistoryText::folder(); },
+         [](Bench& b) {
+             b.prompter.queueFile(historyFolderFile());
+             b.window->action(QStringLiteral("mnuRed"))->trigger();
+             return b.state.history.drawCount() == 5;
+         },
+         [](Bench& b, bool completed) {
+             windowShowsStoredDraws(b);
+             if (completed)
+                 textHoldsStoredDraws(b);
+         },
+         true, {}, Bench::Mode::Program, historyDb},
+        {"appending draws the person added to the history text",
+         [started](Bench& b) {
+             started(b);
+             // Added by hand, with an older draw corrected: the person's version is kept.
+             const QString text = HistoryText::filePath(b.state.UserName);
+             ASSERT_EQ(TestEnv::readFile(text), QByteArray("0000001 123\r\n0000002 456\r\n0000003 789\r\n"));
+             TestEnv::writeFile(text, "0000001 123\r\n0000002 450\r\n0000003 789\r\n0000004 111\r\n");
+         },
+         [](Bench&) { return HistoryText::folder(); },
+         [count](Bench& b) {
+             b.prompter.queueFile(HistoryText::filePath(b.state.UserName));
+             b.window->action(QStringLiteral("mnuRead"))->trigger();
+             // Told where the person's version went: that is no failure.
+             b.prompter.notices.removeIf([](const QString& m) { return m.contains(QStringLiteral("读入前的文本保存为")); });
+             return b.state.history.drawCount() == *count + 1;
+         },
+         [drawsStored](Bench& b, bool completed) {
+             drawsStored(1)(b, completed);
+             if (completed)
+                 textHoldsStoredDraws(b);
+         },
+         true, {}, Bench::Mode::Program, historyDb},
+        {"clearing the history", started, {},
+         [](Bench& b) {
+             b.window->action(QStringLiteral("meuCln"))->trigger();
+             return b.state.history.drawCount() == 0;
+         },
+         [](Bench& b, bool) { windowShowsStoredDraws(b); }, true, {}, Bench::Mode::Program, historyDb},
         {"entering a user",
          [](Bench& b) {
              // A user who has worked with the program before: a filter window
@@ -453,6 +538,53 @@ std::vector<Command> downloadAndPrintCommands()
              }
          },
          true, {}, Bench::Mode::Filter, historyDb},
+        {"downloading a history text file",
+         [server, base](Bench& b) {
+             startWithDraws(b);
+             *server = std::make_unique<LoopbackServer>(60000);
+             ASSERT_TRUE((*server)->listening());
+             ASSERT_TRUE(Download::setBaseUrl((*server)->baseUrl()));
+             (*server)->serve(HistoryDownload::textPath(base()), historyLines(0, {"111", "222", "333"}).toUtf8());
+         },
+         [](Bench&) { return HistoryText::folder(); },
+         [base](Bench& b) {
+             HistoryDownload::TextContext c;
+             c.choose = [base] { return HistoryDownload::Choice{base(), 0}; };
+             c.store = &b.state.history;
+             c.options.timeoutMs = 5000;
+             b.prompter.queueAnswer(Prompter::Answer::Ok);
+             b.prompter.queueAnswer(Prompter::Answer::Cancel); // read later
+             return HistoryDownload::downloadHistoryText(c).status == HistoryDownload::TextResult::Saved;
+         },
+         [base](Bench& b, bool completed) {
+             const QString saved = HistoryText::folder() + QLatin1Char('/') + base() + QStringLiteral(".Txt");
+             EXPECT_EQ(QFileInfo::exists(saved), completed);
+             windowShowsStoredDraws(b);
+             textHoldsStoredDraws(b);
+         },
+         false, {Condition::FewKB}, Bench::Mode::Program},
+        {"swapping in a downloaded history from the main window",
+         [server, base](Bench& b) {
+             startWithDraws(b);
+             *server = std::make_unique<LoopbackServer>(60000);
+             ASSERT_TRUE((*server)->listening());
+             ASSERT_TRUE(Download::setBaseUrl((*server)->baseUrl()));
+             (*server)->serve(HistoryDownload::databasePath(base()), downloadedHistory(40));
+             // The history file chosen before: asked for by name, no list.
+             SettingsStore::save(QStringLiteral("OV甲"), QStringLiteral("Initial"), QStringLiteral("SelectHst"), base());
+             new MainWiring(*b.window, b.state); // owned by the window
+         },
+         {},
+         [](Bench& b) {
+             b.window->action(QStringLiteral("mnuNewol"))->trigger();
+             b.closeDatabases(); // the test's readers follow the file now in place
+             return b.state.history.drawCount() == 40;
+         },
+         [](Bench& b, bool) {
+             windowShowsStoredDraws(b);
+             textHoldsStoredDraws(b);
+         },
+         true, {}, Bench::Mode::Program, historyDb},
         {"printing to a PDF file", {}, [](Bench&) { return Paths::dataRoot(); },
          [](Bench&) {
              frmPrint preview(QStringLiteral("<01>1 2 3\n<02>4 5 6\n<03>7 8 9"));
