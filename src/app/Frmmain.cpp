@@ -364,7 +364,7 @@ void Frmmain::load()
     m_rulesMenu->showFirstPositionMax();
     fillHistoryGrid();
     // The set-up of the stored number of positions, as if its item were chosen.
-    m_rulesMenu->choosePositions(m_state.rules.positionCount);
+    m_rulesMenu->choosePositions(m_state.rules.positionCount, GameRulesMenu::Source::Load);
     emit loaded();
 }
 
@@ -402,6 +402,9 @@ void Frmmain::renameUser()
     if (st == UserRegistry::Status::FolderFailed) {
         p.message(Texts::folderNotCreated(UserFiles::folder(*name), Database::causeOf(m_registry->lastFailure())),
                   Texts::appTitle(), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+    } else if (st == UserRegistry::Status::FilesFailed || st == UserRegistry::Status::ListFailed) {
+        p.message(Texts::userNotRenamed(*name, Database::causeOf(m_registry->lastFailure())), Texts::appTitle(),
+                  Prompter::Buttons::Ok, Prompter::Icon::Warning);
     }
 }
 

@@ -222,7 +222,11 @@ void Frmpre::deleteSelectedUser()
         p.message(Texts::noRightToDelete(), Texts::appTitle());
         return;
     }
-    m_registry.remove(intIdx);
+    if (m_registry.remove(intIdx) == UserRegistry::Status::ListFailed) {
+        p.message(Texts::userNotDeleted(LstName->item(*row)->text(), Database::causeOf(m_registry.lastFailure())),
+                  Texts::appTitle(), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+        return;
+    }
     delete LstName->takeItem(*row);
     LstName->setCurrentRow(-1);
     LstName->clearSelection();

@@ -41,9 +41,39 @@ void GameRulesMenu::checkSpecialItems(int k)
     setChecked(QStringLiteral("meuFls"), k == 0);
 }
 
-void GameRulesMenu::saveRule(const QString& section, const QString& key, const QString& value)
+bool GameRulesMenu::saveRules(std::vector<SettingsStore::Value> values, Source source)
 {
-    SettingsStore::save(UserFiles::settingsApp(m_state.UserName), section, key, value);
+    const QString app = UserFiles::settingsApp(m_state.UserName);
+    // Only what differs from the stored settings is written: the load's set-up
+    // writes nothing, and a choice of what is already chosen cannot fail.
+    values.erase(std::remove_if(values.begin(), values.end(),
+                                [&](const SettingsStore::Value& v) {
+                                    return SettingsStore::get(app, v.section, v.key, QStringLiteral("\x01")) == v.value;
+                                }),
+                 values.end());
+    if (values.empty())
+        return true;
+    Database::WriteFailure failure = Database::WriteFailure::None;
+    if (SettingsStore::save(app, values, &failure))
+        return true;
+    // At the load the rules come from the stored settings, which the next load
+    // reads alike: nothing is lost, and nothing is told.
+    if (source == Source::Menu)
+        Prompter::instance().message(
+            QStringLiteral("选号规则的设置无法保存（%1），选号规则没有改变。").arg(Database::causeOf(failure)),
+            QStringLiteral("选号规则"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+    return source == Source::Load;
+}
+
+void GameRulesMenu::showRules()
+{
+    const GameRules& r = m_state.rules;
+    for (int n = 3; n <= 7; ++n)
+        setChecked(QStringLiteral("mnubit%1").arg(n), n == r.positionCount);
+    checkSpecialItems(r.specialExists && r.positionCount >= 5 ? r.specialMax : 0);
+    setChecked(QStringLiteral("Jbmeu09"), r.digitBase == 0);
+    setChecked(QStringLiteral("Jbmeu19"), r.digitBase == 1);
+    showFirstPositionMax();
 }
 
 void GameRulesMenu::rulesUpdated()
@@ -52,20 +82,26 @@ void GameRulesMenu::rulesUpdated()
     emit rulesChanged();
 }
 
-void GameRulesMenu::choosePositions(int positions)
+void GameRulesMenu::choosePositions(int positions, Source source)
 {
     if (positions < 3 || positions > 7)
         return;
-    GameRules& r = m_state.rules;
+    GameRules r = m_state.rules;
     r.positionCount = positions;
     if (positions <= 4)
         r.specialExists = false;
+    std::vector<SettingsStore::Value> values;
     if (positions <= 6)
-        SettingsStore::saveBool(UserFiles::settingsApp(m_state.UserName), QStringLiteral("EspeSL"),
-                                QStringLiteral("Exist"), r.specialExists);
+        values.push_back({QStringLiteral("EspeSL"), QStringLiteral("Exist"),
+                          r.specialExists ? QStringLiteral("True") : QStringLiteral("False")});
+    values.push_back({QStringLiteral("Base"), QStringLiteral("Rulebit"), QString::number(positions)});
+    if (!saveRules(std::move(values), source)) {
+        showRules();
+        return;
+    }
+    m_state.rules = r;
     for (int n = 3; n <= 7; ++n)
         setChecked(QStringLiteral("mnubit%1").arg(n), n == positions);
-    saveRule(QStringLiteral("Base"), QStringLiteral("Rulebit"), QString::number(positions));
     emit positionsShown(positions);
     const bool special = r.specialExists && positions >= 5;
     emit specialNoteShown(special);
@@ -81,28 +117,37 @@ void GameRulesMenu::chooseSpecialMax(int k)
 {
     if (k < 1 || k > 9)
         return;
+    if (!saveRules({{QStringLiteral("Special"), QStringLiteral("Rule"), QString::number(k)},
+                    {QStringLiteral("EspeSL"), QStringLiteral("Exist"), QStringLiteral("True")}})) {
+        showRules();
+        return;
+    }
     emit specialNoteShown(true);
     m_state.rules.specialMax = k;
-    saveRule(QStringLiteral("Special"), QStringLiteral("Rule"), QString::number(k));
     checkSpecialItems(k);
     m_state.rules.specialExists = true;
-    saveRule(QStringLiteral("EspeSL"), QStringLiteral("Exist"), QStringLiteral("True"));
     rulesUpdated();
 }
 
 void GameRulesMenu::chooseNoSpecial()
 {
+    if (!saveRules({{QStringLiteral("EspeSL"), QStringLiteral("Exist"), QStringLiteral("False")}})) {
+        showRules();
+        return;
+    }
     m_state.rules.specialExists = false;
     emit specialNoteShown(false);
-    saveRule(QStringLiteral("EspeSL"), QStringLiteral("Exist"), QStringLiteral("False"));
     checkSpecialItems(0);
     rulesUpdated();
 }
 
 void GameRulesMenu::chooseDigitBase(int base)
 {
+    if (!saveRules({{QStringLiteral("Base"), QStringLiteral("Rule"), QString::number(base)}})) {
+        showRules();
+        return;
+    }
     m_state.rules.digitBase = base;
-    saveRule(QStringLiteral("Base"), QStringLiteral("Rule"), QString::number(base));
     setChecked(QStringLiteral("Jbmeu09"), base == 0);
     setChecked(QStringLiteral("Jbmeu19"), base == 1);
     rulesUpdated();
@@ -110,8 +155,11 @@ void GameRulesMenu::chooseDigitBase(int base)
 
 void GameRulesMenu::chooseFirstPositionMax(int highest)
 {
+    if (!saveRules({{QStringLiteral("Base"), QStringLiteral("intFst"), QString::number(highest)}})) {
+        showRules();
+        return;
+    }
     m_state.rules.firstPositionMax = highest;
-    saveRule(QStringLiteral("Base"), QStringLiteral("intFst"), QString::number(highest));
     showFirstPositionMax();
     rulesUpdated();
 }
@@ -135,13 +183,25 @@ void GameRulesMenu::askPicksPerLine()
     const std::optional<QString> answer =
         Prompter::instance().input(QStringLiteral("请输入打印的时候每一行的注数（%1）").arg(range),
                                    QStringLiteral("打印设置"), QString::number(current));
-    m_state.rules.picksPerLine = EntryRules::printSetupValue(answer, current);
+    const int chosen = EntryRules::printSetupValue(answer, current);
     // Cancel and an empty answer change nothing without a word; anything else not taken is told.
     if (answer && !answer->trimmed().isEmpty() && EntryRules::printSetupValue(answer, 0) == 0)
         Prompter::instance().message(
             QStringLiteral("每一行的注数必须是%1之间的整数，打印设置没有改变。").arg(range), QStringLiteral("打印设置"),
             Prompter::Buttons::Ok, Prompter::Icon::Warning);
-    SettingsStore::save(app, QStringLiteral("setup"), QStringLiteral("dayin"),
-                        QString::number(m_state.rules.picksPerLine));
+    // The value in use is stored also when the answer keeps it (a stored value
+    // that is no number, or past the bound, is put right); only a change the
+    // person asked for is told when it cannot be stored.
+    Database::WriteFailure failure = Database::WriteFailure::None;
+    const QString text = QString::number(chosen);
+    if (SettingsStore::get(app, QStringLiteral("setup"), QStringLiteral("dayin")) != text
+        && !SettingsStore::save(app, {{QStringLiteral("setup"), QStringLiteral("dayin"), text}}, &failure)
+        && chosen != current) {
+        Prompter::instance().message(
+            QStringLiteral("打印设置无法保存（%1），打印设置没有改变。").arg(Database::causeOf(failure)),
+            QStringLiteral("打印设置"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+        return;
+    }
+    m_state.rules.picksPerLine = chosen;
     rulesUpdated();
 }

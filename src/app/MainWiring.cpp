@@ -186,6 +186,12 @@ void MainWiring::applyRules()
     m_panel->setUsedPositions(m_state.rules.positionCount);
     m_panel->refreshProbabilities();
     m_panel->FormPL();
+    // An open analysis window, and every window opened from it, follow the new rules.
+    if (auto* analysis = qobject_cast<Frmpic*>(m_analysis.data()))
+        analysis->setRules(m_state.rules);
+    for (const auto& [name, filter] : m_filters)
+        if (filter)
+            filter->followRules();
     // Told over the panel as the new rules show it.
     if (!dropped.isEmpty())
         Prompter::instance().message(dropped, QStringLiteral("选号规则"), Prompter::Buttons::Ok,

@@ -38,6 +38,15 @@ inline QString userNotCreated(const QString& name, const QString& cause)
     return QStringLiteral("无法新建用户\"%1\"：%2。没有新建该用户,原有的用户和数据没有改变。").arg(name, cause);
 }
 
+inline QString userNotRenamed(const QString& name, const QString& cause)
+{
+    return QStringLiteral("无法把用户名改为\"%1\"：%2。用户名和密码没有改变。").arg(name, cause);
+}
+inline QString userNotDeleted(const QString& name, const QString& cause)
+{
+    return QStringLiteral("无法删除用户\"%1\"：%2。该用户和数据没有改变。").arg(name, cause);
+}
+
 inline QString selectToEnter() { return QStringLiteral("请建立或选择一个用户名然后再进入。"); }
 inline QString selectToDelete() { return QStringLiteral("请选择一个用户名然后再删除。"); }
 inline QString userNameError() { return QStringLiteral("用户名错误"); }

@@ -59,6 +59,33 @@ bool UserRegistry::writeUser(int n)
     return ok;
 }
 
+UserRegistry::Status UserRegistry::makeFiles(const QString& name, std::function<void()>* undo)
+{
+    const QString folder = UserFiles::folder(name);
+    const bool hadFolder = QFileInfo(folder).isDir();
+    const QStringList hadFiles = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    *undo = [] {};
+    if (!UserFiles::ensureFolder(name)) {
+        m_lastFailure = Database::failedWriteIn(QFileInfo(folder).absolutePath());
+        return Status::FolderFailed;
+    }
+    // Whatever this made goes again when the user cannot be completed.
+    *undo = [folder, hadFolder, hadFiles] {
+        const QDir dir(folder);
+        for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            if (!hadFiles.contains(file))
+                QFile::remove(dir.filePath(file));
+        if (!hadFolder)
+            QDir().rmdir(folder);
+    };
+    if (!UserFiles::copyMissingTemplates(name, UserFiles::TemplateSet::Four).isEmpty()) {
+        m_lastFailure = Database::failedWriteIn(folder);
+        (*undo)();
+        return Status::FilesFailed;
+    }
+    return Status::Done;
+}
+
 UserRegistry::Status UserRegistry::create(const QString& name, const QString& password)
 {
     m_lastFailure = Database::WriteFailure::None;
@@ -68,28 +95,11 @@ UserRegistry::Status UserRegistry::create(const QString& name, const QString& pa
         return Status::NameTaken;
     if (count() >= kMaxUsers)
         return Status::Full;
-    const QString folder = UserFiles::folder(name);
-    const bool hadFolder = QFileInfo(folder).isDir();
-    const QStringList hadFiles = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    if (!UserFiles::ensureFolder(name)) {
-        m_lastFailure = Database::failedWriteIn(QFileInfo(folder).absolutePath());
-        return Status::FolderFailed;
-    }
-    // Whatever this made goes again when the user cannot be completed.
-    const auto undoFiles = [&] {
-        const QDir dir(folder);
-        for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-            if (!hadFiles.contains(file))
-                QFile::remove(dir.filePath(file));
-        if (!hadFolder)
-            QDir().rmdir(folder);
-    };
     // The files first and the list last: a user is listed only with its databases.
-    if (!UserFiles::copyMissingTemplates(name, UserFiles::TemplateSet::Four).isEmpty()) {
-        m_lastFailure = Database::failedWriteIn(folder);
-        undoFiles();
-        return Status::FilesFailed;
-    }
+    std::function<void()> undoFiles;
+    const Status made = makeFiles(name, &undoFiles);
+    if (made != Status::Done)
+        return made;
     m_names << name;
     m_passwords << hashFor(password);
     const int n = count();
@@ -108,12 +118,20 @@ UserRegistry::Status UserRegistry::remove(int n)
     if (n < 1 || n > count())
         return Status::NoSuchUser;
     // removeFiles refuses a name that is not a plain folder name (a hand-edited list).
+    m_lastFailure = Database::WriteFailure::None;
+    // The list first, in one write, and the files after it: a list that cannot
+    // be written leaves the user and their data as they were.
+    std::vector<SettingsStore::Value> list;
+    for (int i = n; i < count(); ++i) {
+        list.push_back({sectionOf(i), QStringLiteral("Name"), m_names[i]});
+        list.push_back({sectionOf(i), QStringLiteral("Password"), m_passwords[i]});
+    }
+    list.push_back({kOption, QStringLiteral("Usernum"), QString::number(count() - 1)});
+    if (!SettingsStore::save(app(), list, &m_lastFailure))
+        return Status::ListFailed;
     UserFiles::removeFiles(m_names[n - 1]);
     m_names.removeAt(n - 1);
     m_passwords.removeAt(n - 1);
-    for (int i = n; i <= count(); ++i)
-        writeUser(i);
-    SettingsStore::save(app(), kOption, QStringLiteral("Usernum"), QString::number(count()));
     if (m_defaultIndex > count())
         m_defaultIndex = count();
     return Status::Done;
@@ -128,15 +146,19 @@ UserRegistry::Status UserRegistry::rename(int n, const QString& newName, const Q
     if (isTaken(newName, n))
         return Status::NameTaken;
     m_lastFailure = Database::WriteFailure::None;
-    if (!UserFiles::ensureFolder(newName)) {
-        m_lastFailure = Database::failedWriteIn(QFileInfo(UserFiles::folder(newName)).absolutePath());
-        return Status::FolderFailed;
-    }
-    UserFiles::copyMissingTemplates(newName, UserFiles::TemplateSet::Four);
+    std::function<void()> undoFiles;
+    const Status made = makeFiles(newName, &undoFiles);
+    if (made != Status::Done)
+        return made;
     // The in-memory list keeps the names it had when the list window closed; only
     // the stored slot changes, so the new name shows at the next start.
-    SettingsStore::save(app(), sectionOf(n), QStringLiteral("Name"), newName);
-    SettingsStore::save(app(), sectionOf(n), QStringLiteral("Password"), hashFor(password));
+    if (!SettingsStore::save(app(),
+                             {{sectionOf(n), QStringLiteral("Name"), newName},
+                              {sectionOf(n), QStringLiteral("Password"), hashFor(password)}},
+                             &m_lastFailure)) {
+        undoFiles();
+        return Status::ListFailed;
+    }
     return Status::Done;
 }
 

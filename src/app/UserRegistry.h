@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 
@@ -36,11 +38,13 @@ public:
     // Adds a user: folder first (so a name that cannot get one changes nothing), then
     // the missing templates, then the settings; all or nothing.
     Status create(const QString& name, const QString& password);
-    // What stopped the last create() or rename() (None when nothing did).
+    // What stopped the last create(), rename() or remove() (None when nothing did).
     Database::WriteFailure lastFailure() const { return m_lastFailure; }
-    // Deletes user n: the regular files in its folder, then the later users move up.
+    // Deletes user n: the later users move up in the stored list, then the regular
+    // files in its folder go; a list that cannot be written changes nothing.
     Status remove(int n);
-    // Gives slot n a new name and password (the running session keeps the old name).
+    // Gives slot n a new name and password (the running session keeps the old name);
+    // all or nothing, as create().
     Status rename(int n, const QString& newName, const QString& password);
     // Records user n as the one entered last.
     void recordEntered(int n);
@@ -54,6 +58,9 @@ public:
 
 private:
     bool writeUser(int n);
+    // Makes the user's folder and its missing databases; `undo` then takes away
+    // what this made (also when it fails halfway, having done so already).
+    Status makeFiles(const QString& name, std::function<void()>* undo);
 
     int m_iterations;
     QStringList m_names;     // user n is m_names[n - 1]

@@ -58,11 +58,8 @@ std::vector<double> FrmBigg::deviations(int position) const
             out[size_t(r)] = m_history.digit(r, position) - ideal;
         return out;
     }
-    // The stored Lcz7 measures the last digit from the middle of the special
-    // range even without one; an ordinary seventh position has the ordinary mean.
     for (int r = 1; r <= n; ++r)
-        out[size_t(r)] = position == 7 ? ordinaryDeviation(m_history.digit(r, position), rules)
-                                       : m_history.deviation(r, position);
+        out[size_t(r)] = m_history.deviation(r, position);
     return out;
 }
 

@@ -103,9 +103,7 @@ void Frmpic::buildMenus()
             const AnalysisMenus::Item* item = &it;
             switch (it.kind) {
             case Kind::OpenWindow:
-                // A window the program does not have yet stays in the menu, disabled;
-                // so does the chart of a digit position the game does not have.
-                a->setEnabled(ChartCatalog::has(it.window) && !beyondTheGame(it.column, m_rules.positionCount));
+                m_gameItems.emplace_back(a, item);
                 connect(a, &QAction::triggered, this, [this, item] {
                     ChartContext context;
                     context.history = &m_history;
@@ -116,8 +114,7 @@ void Frmpic::buildMenus()
                 });
                 break;
             case Kind::Picker:
-                // A position the game does not have offers no picker.
-                a->setEnabled(it.index <= m_rules.positionCount);
+                m_gameItems.emplace_back(a, item);
                 connect(a, &QAction::triggered, this, [this, item] {
                     if (m_runPicker)
                         m_runPicker(item->window);
@@ -132,6 +129,30 @@ void Frmpic::buildMenus()
         }
     };
     fill(nullptr, AnalysisMenus::menuBar());
+    enableItems();
+}
+
+void Frmpic::enableItems()
+{
+    using Kind = AnalysisMenus::Item::Kind;
+    for (const auto& [action, item] : m_gameItems) {
+        if (item->kind == Kind::OpenWindow)
+            // A window the program does not have yet stays in the menu, disabled;
+            // so does the chart of a digit position the game does not have.
+            action->setEnabled(ChartCatalog::has(item->window) && !beyondTheGame(item->column, m_rules.positionCount));
+        else
+            // A position the game does not have offers no picker.
+            action->setEnabled(item->index <= m_rules.positionCount);
+    }
+}
+
+void Frmpic::setRules(const GameRules& rules)
+{
+    const bool positionsChanged = rules.positionCount != m_rules.positionCount;
+    m_rules = rules;
+    enableItems();
+    if (positionsChanged && m_grid)
+        buildGrid();
 }
 
 Frmpic::Fit Frmpic::fitToWorkArea(const QRect& window, const QRect& workArea)
@@ -211,6 +232,11 @@ void Frmpic::sizeColumns()
 void Frmpic::fitAndBuildGrid()
 {
     fitToScreen();
+    buildGrid();
+}
+
+void Frmpic::buildGrid()
+{
     auto* grid = new AnalysisGrid(m_history, m_picks, m_rules.positionCount, this);
     grid->countSince(0);
     MSFlexGrid1->setModel(grid);

@@ -7,6 +7,8 @@
 
 #include "history/GameRules.h"
 
+#include "AnalysisMenus.h"
+
 class AnalysisGrid;
 class HistoryStore;
 class PickModel;
@@ -26,6 +28,9 @@ public:
 
     // Fits the window to the work area and builds the grid (each opening).
     void fitAndBuildGrid();
+    // The game's rules changed while the window is open: the grid, the menus and
+    // every window opened from here follow them, as a fresh opening would.
+    void setRules(const GameRules& rules);
     // Runs the main window's frequency picker of that name ("Gao1", "Dige", ...).
     void setPickerRunner(std::function<void(const QString& name)> runner) { m_runPicker = std::move(runner); }
 
@@ -64,6 +69,9 @@ protected:
 
 private:
     void buildMenus();
+    // Enables the items the game's positions allow.
+    void enableItems();
+    void buildGrid();
     void fitToScreen();
     void refillOmission();
     // The omission row as it stood after the draw of a period; a period the
@@ -78,5 +86,7 @@ private:
     QTableView* MSFlexGrid1 = nullptr;
     std::function<void(const QString&)> m_runPicker;
     QHash<QString, QAction*> m_actions;
+    // The items whose enabled state follows the number of positions.
+    std::vector<std::pair<QAction*, const AnalysisMenus::Item*>> m_gameItems;
     int m_tableTrendIndex = 0;
 };

@@ -213,6 +213,20 @@ void FilterWindow::load()
     m_loaded = true;
 }
 
+void FilterWindow::followRules()
+{
+    if (!m_loaded || !isVisible())
+        return;
+    const int positions = m_session->positions();
+    m_conditions->applyPositionLimits(positions);
+    m_historyFilters->applyPositionLimits(positions);
+    m_conditions->fillSuggestions();
+    if (listing() && listing()->listing().positions != positions) {
+        m_candidates->listOpened();
+        m_candidates->setColumnWidths();
+    }
+}
+
 void FilterWindow::buildTable()
 {
     std::array<std::vector<int>, 7> picks;

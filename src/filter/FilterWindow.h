@@ -35,6 +35,10 @@ public:
     void showWindow();
     // The load step alone (tests call it without showing).
     void load();
+    // The game's rules changed while the window is shown: its position limits,
+    // its suggestions from the statistics and its listed positions follow them,
+    // as its load would; a window not shown loads afresh when next shown.
+    void followRules();
 
     // The kept candidates with the value column, and without it.
     void listKeptWithValues();

@@ -98,13 +98,16 @@ double ordinaryDeviation(int digit, const GameRules& rules)
 namespace {
 
 // Lcz1..n, then Lcz7: the last position's deviation from the middle of the
-// special range, whatever the game (for seven positions it replaces position 7's own).
+// special range in a game of fewer positions, or when the seventh holds the
+// special number; an ordinary seventh position keeps its own, as the
+// parameter list and the deviation trend show it.
 void putDeviations(const DrawDigits& draw, const GameRules& rules, const std::function<void(int, double)>& put)
 {
     const int n = std::clamp(rules.positionCount, 1, 7);
     for (int j = 1; j <= n; ++j)
         put(Stat::Lcz1 + j - 1, ordinaryDeviation(draw[size_t(j)], rules));
-    put(Stat::Lcz7, draw[size_t(n)] - rules.specialMax / 2.0);
+    if (n < 7 || rules.specialPosition() == 7)
+        put(Stat::Lcz7, draw[size_t(n)] - rules.specialMax / 2.0);
 }
 
 } // namespace

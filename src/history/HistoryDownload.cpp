@@ -425,11 +425,25 @@ DatabaseResult downloadHistoryDatabase(const DatabaseContext& ctx)
         return result;
     }
 
+    // A database another program holds is not pulled away from under it. Found
+    // before the person's own connections close, it leaves them open: closed,
+    // they could not open again while the other program holds the file.
+    const auto refuseSwap = [&](const QString& cause) {
+        busy.end();
+        result.status = DatabaseResult::ReplaceFailed;
+        QFile::remove(saved);
+        result.downloadedFile.clear();
+        showNotStored(QStringLiteral("历史号码数据库"), QStringLiteral("换入"), cause);
+        return result;
+    };
+    if (Database::lockedByAnother(ctx.mainDbPath))
+        return refuseSwap(Database::causeText(Database::WriteFailure::Locked));
+
     if (ctx.closeDatabases)
         ctx.closeDatabases();
+    result.databasesClosed = true;
 
     // Keep the replaced database, then put the download in its place in one step.
-    // A database another program holds is not pulled away from under it.
     const QString backup = backupPath(ctx.mainDbPath);
     QString swapCause;
     if (Database::lockedByAnother(ctx.mainDbPath))
@@ -446,15 +460,8 @@ DatabaseResult downloadHistoryDatabase(const DatabaseContext& ctx)
                 swapCause = QStringLiteral("读写出错（%1）").arg(QString::fromLocal8Bit(ec.message()));
         }
     }
-    if (!swapCause.isEmpty()) {
-        // The previous database stays in place; the download is not kept.
-        busy.end();
-        result.status = DatabaseResult::ReplaceFailed;
-        QFile::remove(saved);
-        result.downloadedFile.clear();
-        showNotStored(QStringLiteral("历史号码数据库"), QStringLiteral("换入"), swapCause);
-        return result;
-    }
+    if (!swapCause.isEmpty())
+        return refuseSwap(swapCause); // the previous database stays in place; the download is not kept
     result.backupFile = QFileInfo::exists(backup) ? backup : QString();
 
     // The file in place must open as the user's database will; if it does not

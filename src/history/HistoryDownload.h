@@ -95,11 +95,11 @@ struct DatabaseResult {
                        // too large or could not be saved (the second address is then not
                        // tried); message shown, a saving failure with its cause
         Declined,      // the person did not confirm; the download stays in the user folder
-        ReplaceFailed, // the databases were closed but the file could not be swapped in (it is
-                       // removed; another program holding the main database refuses the swap
-                       // too), or did not pass the checks in its place and the previous
-                       // one was put back: the previous main database is in place; message
-                       // shown with the cause
+        ReplaceFailed, // the file could not be swapped in (it is removed; another program
+                       // holding the main database refuses the swap, found before the
+                       // databases close when it can be), or did not pass the checks in
+                       // its place and the previous one was put back: the previous main
+                       // database is in place; message shown with the cause
         Replaced       // the download is the user's main database now
     };
     Status status = Cancelled;
@@ -109,12 +109,14 @@ struct DatabaseResult {
     int lastPeriod = 0;
     QString downloadedFile; // the saved download (before the swap)
     QString backupFile;     // the replaced main database, kept (Replaced only)
+    bool databasesClosed = false; // closeDatabases ran
 
-    // After Replaced and ReplaceFailed the databases are closed: the main window
-    // runs its start-up and loading steps again (which reopen them and, the history
-    // being marked not loaded, reload it), and after Replaced also rewrites the
-    // history text file (HistoryText::write). A failure there shows failureMessage().
-    bool needsReinitialise() const { return status == Replaced || status == ReplaceFailed; }
+    // Once the databases were closed (Replaced, and ReplaceFailed after the close),
+    // the main window runs its start-up and loading steps again (which reopen them
+    // and, the history being marked not loaded, reload it), and after Replaced also
+    // rewrites the history text file (HistoryText::write). A failure there shows
+    // failureMessage().
+    bool needsReinitialise() const { return databasesClosed && (status == Replaced || status == ReplaceFailed); }
 };
 DatabaseResult downloadHistoryDatabase(const DatabaseContext& ctx);
 

@@ -377,7 +377,10 @@ bool HistoryStore::hasDigit(int row, int pos) const
 
 bool HistoryStore::setRules(const GameRules& rules)
 {
-    const bool restate = m_loaded && (m_ruleColumnsUnstored || statisticsRulesDiffer(m_rules, rules));
+    // A download that only asks for a later reload leaves a held history to restate.
+    const bool restate = m_everLoaded && (m_ruleColumnsUnstored || statisticsRulesDiffer(m_rules, rules));
+    // The stored percentages cover the game's positions; other positions count other draws.
+    const bool restatePercentages = m_ruleColumnsUnstored || m_rules.positionCount != rules.positionCount;
     m_rules = rules;
     recount(m_d);
     if (!restate)
@@ -388,6 +391,12 @@ bool HistoryStore::setRules(const GameRules& rules)
         return true;
     m_writeError = QSqlError();
     m_ruleColumnsUnstored = !storeRuleColumns(m_historyDb, m_rules, &m_writeError);
+    if (!m_ruleColumnsUnstored && restatePercentages) {
+        Database::Transaction tx(m_historyDb);
+        m_ruleColumnsUnstored = !tx.ok() || !writeGailv(m_d, false) || !tx.commit();
+        if (m_ruleColumnsUnstored && !m_writeError.isValid())
+            m_writeError = m_historyDb.lastError();
+    }
     if (!m_ruleColumnsUnstored)
         return true;
     Prompter::instance().message(
@@ -546,6 +555,7 @@ bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString*
     m_d = std::move(next);
     m_historyDb = historyDb;
     m_loaded = true;
+    m_everLoaded = true;
     m_ruleColumnsUnstored = !stored;
     m_windowTold = total > kMaxDraws; // the caller shows the notice
     if (notice)

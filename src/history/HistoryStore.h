@@ -52,7 +52,8 @@ public:
     void setCandidateDatabase(QSqlDatabase db) { m_candidateDb = db; }
     // New rules recount the frequencies and percentages at once, and the
     // statistics the rules decide (followRules()) of a loaded history, held and
-    // stored, older draws included: everything then reads as after a load under
+    // stored, older draws included, and the stored percentages (`Gailv`) of
+    // another number of positions: everything then reads as after a load under
     // the new rules. When the database refuses the new values the person is told
     // and false returned: memory follows the new rules, the database keeps its
     // rows as they were (the next setRules() or load tries again).
@@ -95,6 +96,8 @@ public:
     int omission(int digit, int pos) const;
     void setOmission(int digit, int pos, int v);
 
+    // False asks the next chart window to load the history again (a download
+    // put a new history file in place); what is held stays what was loaded.
     bool isLoaded() const { return m_loaded; }
     void setLoaded(bool v) { m_loaded = v; }
     bool analysisValid() const { return m_analysisValid; }
@@ -187,6 +190,7 @@ private:
     QSqlDatabase m_historyDb;
     QSqlDatabase m_candidateDb;
     bool m_loaded = false;
+    bool m_everLoaded = false; // the held draws came from a database (isLoaded() may be false again)
     bool m_analysisValid = false;
     bool m_windowTold = false; // the person knows that older draws are not held
     // The stored statistics do not follow the rules yet: the database refused them.

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTime>
 
@@ -134,6 +135,19 @@ bool storedText(const HistoryStore& store, QByteArray* bytes, QString* cause)
         *bytes += lineOf(d, n).toUtf8() + "\r\n";
     for (const QString& l : lines(store))
         *bytes += l.toUtf8() + "\r\n";
+    return true;
+}
+
+// Whether the lines of `bytes` hold every line of a file that is not blank.
+bool holdsEveryLineOf(const QByteArray& bytes, const QStringList& fileLines)
+{
+    const QStringList held = linesOfBytes(bytes);
+    const QSet<QString> lines(held.begin(), held.end());
+    for (const QString& l : fileLines) {
+        const QString line = l.trimmed();
+        if (!line.isEmpty() && !lines.contains(line))
+            return false;
+    }
     return true;
 }
 
@@ -313,6 +327,7 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
         return true;
     };
     std::unique_ptr<QSaveFile> text;
+    bool keptOwnText = false;
     if (mode == Mode::Append) {
         // The history text after the append: the stored history and the newer
         // draws, written beside the file before anything is stored.
@@ -329,7 +344,11 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
             result.status = ReadResult::CannotWrite;
             return result;
         }
-        if (inHistoryFolder && !isTarget
+        // A file of the history folder is kept as its copy. So is the history text
+        // itself when the person edited it by hand in a way the rewrite does not
+        // keep (an older draw corrected, a line that cannot be read): it is theirs.
+        keptOwnText = isTarget && !holdsEveryLineOf(bytes, fileLines);
+        if (((inHistoryFolder && !isTarget) || keptOwnText)
             && !copy(chosen, chosen + QStringLiteral(" By ") + userName + QStringLiteral(".TXT"), chosenBytes)) {
             result.status = ReadResult::CannotWrite;
             return result;
@@ -391,6 +410,10 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
     }
     if (text && !text->commit())
         tellTextNotWritten(target, Database::causeOfWrite(*text, errno));
+    else if (keptOwnText && copiesTaken)
+        tell(QStringLiteral("历史号码文本“%1”已按存储的历史号码重写，读入前的文本保存为“%2”。")
+                 .arg(nativePath(target), nativePath(copies.front()->fileName())),
+             Prompter::Icon::Information);
     if (inHistoryFolder && !isTarget && copiesTaken) {
         // The chosen file is kept as its copy; the history name is the history text's.
         const QString cause = text ? Database::removeFile(chosen) : Database::renameFile(chosen, target);

@@ -118,8 +118,10 @@ ReadResult readReplacing(HistoryStore& store, const QString& userName);
 // stored history, as after a typed draw: it is written beside before the draws
 // are stored and takes its name after, so that a text that cannot be written
 // stops the append with nothing changed. A file of the history folder is kept as
-// its " By " copy (its own name goes, as the replacing reader's does); a file
-// elsewhere is left alone. Marks the analysis stale.
+// its " By " copy (its own name goes, as the replacing reader's does); so is the
+// history text itself when the person edited it in a way the rewrite drops (an
+// older draw corrected, a line that cannot be read), with a word where it went.
+// A file elsewhere is left alone. Marks the analysis stale.
 ReadResult readAppending(HistoryStore& store, const QString& userName);
 
 // For tests on a disk that cannot be filled: while set, a file of the history

@@ -148,7 +148,10 @@ void PickModel::selagan(int position, int command)
         }
         break;
     case SelectAll: {
-        const int hi = p == 1 ? firstTop : (p == 7 ? m_rules.specialMax : 9);
+        // The special number's range is kept by the check of what the game can
+        // draw: a seventh position without a special number takes 0 to 9, whatever
+        // special range was chosen before it was dropped.
+        const int hi = p == 1 ? firstTop : 9;
         // Picks outside the range (possible through the bars or other pickers)
         // stay picked and follow the range, so the list never loses a flagged digit.
         QVector<int> outside;
@@ -196,6 +199,15 @@ std::array<QVector<int>, 8> PickModel::setRules(const GameRules& rules)
 
 QString PickModel::droppedNotice(const std::array<QVector<int>, 8>& dropped)
 {
+    const QString named = namedByPosition(dropped);
+    if (named.isEmpty())
+        return {};
+    return QStringLiteral("选号规则已改变，新的规则不会开出下列已选的号码，已从选号中去掉：%1。").arg(named);
+}
+
+QString PickModel::namedByPosition(const std::array<QVector<int>, 8>& digits)
+{
+    const auto& dropped = digits;
     QStringList parts;
     for (int p = 1; p <= 7; ++p) {
         if (dropped[size_t(p)].isEmpty())
@@ -205,10 +217,7 @@ QString PickModel::droppedNotice(const std::array<QVector<int>, 8>& dropped)
             digits << QString::number(d);
         parts << QStringLiteral("第%1位的%2").arg(p).arg(digits.join(QStringLiteral("、")));
     }
-    if (parts.isEmpty())
-        return {};
-    return QStringLiteral("选号规则已改变，新的规则不会开出下列已选的号码，已从选号中去掉：%1。")
-        .arg(parts.join(QStringLiteral("；")));
+    return parts.join(QStringLiteral("；"));
 }
 
 bool PickModel::launchReady() const

@@ -45,6 +45,8 @@ public:
     std::array<QVector<int>, 8> setRules(const GameRules& rules);
     // The message naming the dropped picks; empty when none was dropped.
     static QString droppedNotice(const std::array<QVector<int>, 8>& dropped);
+    // The digits by position as the messages name them: "第5位的8、9；第7位的6".
+    static QString namedByPosition(const std::array<QVector<int>, 8>& digits);
 
     // Whether the game can draw the digit at the position: positions past the
     // game draw nothing, the special number nothing above its maximum. No

@@ -62,10 +62,13 @@ int pickInOrder(PickModel& model, int position, const QVector<int>& order, int c
                 bool specialTest)
 {
     int added = 0;
+    // Without a special number no position has a special range: the one chosen
+    // before the special number was dropped limits nothing.
+    const int specialTop = model.rules().specialExists ? model.rules().specialMax : 9;
     for (int d : order) {
         if (added >= count)
             break;
-        if ((specialTest && d > model.rules().specialMax) || !model.drawable(position, d))
+        if ((specialTest && d > specialTop) || !model.drawable(position, d))
             continue;
         if (model.pickFlag(position, d))
             continue;

@@ -133,20 +133,26 @@ bool Store::rename(const QString& oldName, const QString& newName)
     return q.exec();
 }
 
-void apply(PickModel& model, const SavedPick& pick, bool clearFirst)
+std::array<QVector<int>, 8> apply(PickModel& model, const SavedPick& pick, bool clearFirst)
 {
+    std::array<QVector<int>, 8> undrawable;
     if (clearFirst)
         for (int p = 1; p <= 7; ++p)
             model.selagan(p, PickModel::Clear);
     const int n = qBound(1, model.rules().positionCount, 7);
-    for (int p = 1; p <= n; ++p) {
+    for (int p = 1; p <= 7; ++p) {
         const int count = qBound(0, pick.count[p].value_or(0), 10);
         for (int k = 1; k <= count; ++k) {
             const auto d = pick.digit[p][k];
-            if (d && *d >= 0 && *d <= 9)
+            if (!d || *d < 0 || *d > 9)
+                continue;
+            if (p <= n && model.drawable(p, *d))
                 model.clisksel(p, *d);
+            else if (!undrawable[size_t(p)].contains(*d))
+                undrawable[size_t(p)].append(*d);
         }
     }
+    return undrawable;
 }
 
 void runSave(PickModel& model, QSqlDatabase db)
@@ -171,7 +177,12 @@ void runCall(PickModel& model, QSqlDatabase db, const std::function<qint32()>& c
     const auto pick = Store(db).load(idx);
     if (!pick)
         return;
-    apply(model, *pick, clearFirst);
+    // Saved under other rules: what the game cannot draw now is not picked, and told.
+    const QString undrawable = PickModel::namedByPosition(apply(model, *pick, clearFirst));
+    if (!undrawable.isEmpty())
+        Prompter::instance().message(
+            QStringLiteral("保存的选号中有当前的选号规则不会开出的号码，没有选上：%1。").arg(undrawable),
+            QStringLiteral("选号规则"), Prompter::Buttons::Ok, Prompter::Icon::Information);
 }
 
 } // namespace SavedPicks

@@ -54,8 +54,10 @@ private:
 
 // Toggles every stored digit of positions 1..positionCount onto the model, position
 // by position in stored order; with `clearFirst` every position 1..7 is cleared
-// before. A position without a stored count gets no picks.
-void apply(PickModel& model, const SavedPick& pick, bool clearFirst);
+// before. A position without a stored count gets no picks. A digit the game
+// cannot draw (positions past the game's included) is left out and returned, by
+// position, in stored order.
+std::array<QVector<int>, 8> apply(PickModel& model, const SavedPick& pick, bool clearFirst);
 
 // The menu commands. `chooseSaved` shows the finder and returns the chosen idx, 0 for none.
 void runSave(PickModel& model, QSqlDatabase db);

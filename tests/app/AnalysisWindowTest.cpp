@@ -11,7 +11,11 @@
 #include "FrmmainTestUtil.h"
 #include "app/MainWiring.h"
 #include "charts/AnalysisGrid.h"
+#include "charts/ChartCatalog.h"
+#include "charts/FrmJcsarr.h"
 #include "charts/Frmpic.h"
+#include "charts/StatGrid.h"
+#include "charts/frmGl.h"
 #include "picking/PickModel.h"
 
 // The analysis window opens from the main window; what is picked in its grid
@@ -102,4 +106,66 @@ TEST_F(FrmmainFixture, FrequencyPickersOfPositionsPastTheGameAreGreyed)
     main.action(QStringLiteral("mnubit7"))->trigger();
     EXPECT_EQ(offered(main, "Gao"), "1111111");
     EXPECT_EQ(offered(main, "Di"), "1111111");
+}
+
+// The rules changed in the main window while the analysis window is open: the
+// window and every window opened from it follow them, as a fresh opening does.
+TEST_F(FrmmainFixture, AnOpenAnalysisWindowFollowsARulesChange)
+{
+    setting("Base", "Rulebit", QStringLiteral("5"));
+    setting("EspeSL", "Exist", QStringLiteral("True"));
+    setting("Special", "Rule", QStringLiteral("9"));
+    win = std::make_unique<Frmmain>(state, &reg);
+    Frmmain& main = *win;
+    MainWiring wiring(main, state);
+    ASSERT_TRUE(main.start());
+    for (auto d : {std::array<int, 5>{1, 2, 3, 4, 8}, {4, 5, 6, 7, 1}, {9, 0, 1, 2, 3}})
+        ASSERT_TRUE(state.history.appendTypedDraw(DrawDigits{0, d[0], d[1], d[2], d[3], d[4], 0, 0}));
+    main.fillHistoryGrid();
+    main.updateHistoryCommands();
+    main.button(QStringLiteral("CmdHtyals"))->click();
+    auto* window = main.findChild<Frmpic*>();
+    ASSERT_NE(window, nullptr);
+
+    // The ideal mean of every position and the number of listed positions, as
+    // the statistics window opened from the analysis window shows them.
+    const auto opened = [&](Frmpic& from) {
+        QStringList shown;
+        ChartCatalog::setModalRunner([&](QDialog* d) {
+            d->show();
+            if (auto* gl = qobject_cast<frmGl*>(d))
+                for (int p = 1; p <= 7; ++p)
+                    shown << gl->MSFlexGrid1()->text(1, p);
+            if (auto* list = qobject_cast<FrmJcsarr*>(d))
+                shown << QString::number(list->MSFlexGrid1()->model()->columnCount());
+        });
+        from.action(QStringLiteral("mnuGaiv"))->trigger();
+        from.action(QStringLiteral("mnuLit"))->trigger();
+        ChartCatalog::setModalRunner(nullptr);
+        return shown;
+    };
+    const auto offered = [](Frmpic& from) {
+        QString out;
+        for (int p = 1; p <= 7; ++p)
+            out += from.action(QStringLiteral("Gao%1").arg(p))->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return out;
+    };
+    struct Step {
+        const char* item;
+        const char* pickers; // the frequency pickers offered
+    };
+    for (const Step& s : {Step{"meu04", "1111100"}, Step{"meuFls", "1111100"}, Step{"meu02", "1111100"},
+                          Step{"mnubit4", "1111000"}, Step{"mnubit7", "1111111"}}) {
+        SCOPED_TRACE(s.item);
+        main.action(QString::fromLatin1(s.item))->trigger();
+        EXPECT_EQ(window->grid()->positionCount(), state.rules.positionCount);
+        EXPECT_EQ(offered(*window), QString::fromLatin1(s.pickers));
+        const QStringList now = opened(*window);
+        ASSERT_EQ(now.size(), 8) << now.join(QLatin1Char('|')).toStdString();
+        Frmpic fresh(state.history, state.rules, wiring.picks(), &main);
+        fresh.fitAndBuildGrid();
+        EXPECT_EQ(now, opened(fresh));
+        EXPECT_EQ(offered(fresh), QString::fromLatin1(s.pickers));
+    }
+    window->close();
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -13,6 +15,7 @@
 #include "candidates/CandidateTable.h"
 #include "filter/FilterWindow.h"
 #include "picking/PickModel.h"
+#include "prize/GAganDj.h"
 #include "picking/PickPanel.h"
 #include "platform/Paths.h"
 
@@ -592,4 +595,104 @@ TEST_F(RulesMenuTest, ARulesChangeDropsThePicksTheGameCanNoLongerDraw)
         wiring.reset();
         win.reset();
     }
+}
+
+// A filter window open while the rules change shows what it shows when opened
+// afresh under the new rules: the positions it offers, the suggestions from the
+// statistics and the listed digit columns.
+TEST_F(RulesMenuTest, AnOpenFilterWindowFollowsARulesChange)
+{
+    setting("Base", "Rulebit", QStringLiteral("5"));
+    setting("EspeSL", "Exist", QStringLiteral("True"));
+    setting("Special", "Rule", QStringLiteral("9"));
+    win = std::make_unique<Frmmain>(state, &reg);
+    MainWiring wiring(*win, state);
+    ASSERT_TRUE(win->start());
+    std::vector<DrawDigits> draws;
+    for (int i = 0; i < 30; ++i)
+        draws.push_back(DrawDigits{2026001 + i, (i * 7) % 10, (i * 3) % 10, (i + 4) % 10, (i * 9) % 10, i % 5,
+                                   (i * 2) % 10, (i * 7 + 3) % 10});
+    ASSERT_EQ(state.history.appendDraws(draws), HistoryStore::AppendResult::Appended);
+    win->fillHistoryGrid();
+    win->updateHistoryCommands();
+
+    // Every box text, and every tick and option with its state, by name.
+    const auto shown = [](FilterWindow& w) {
+        QStringList out;
+        for (QLineEdit* e : w.findChildren<QLineEdit*>())
+            if (!e->objectName().isEmpty() && !qobject_cast<QComboBox*>(e->parentWidget()))
+                out << e->objectName() + QLatin1Char('=') + e->text();
+        for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
+            if (!b->objectName().isEmpty())
+                out << QStringLiteral("%1:%2%3").arg(b->objectName()).arg(b->isEnabled()).arg(b->isChecked());
+        out << QStringLiteral("columns %1").arg(w.listing()->columnCount());
+        out.sort();
+        return out;
+    };
+    win->action(QStringLiteral("mnuCatxt"))->trigger();
+    FilterWindow* open = wiring.filterWindow(QStringLiteral("GAganRead"));
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(open->isVisible());
+    const QStringList before = shown(*open);
+    ASSERT_GT(before.size(), 200);
+    for (const char* item : {"meu04", "mnubit7", "meuFls", "mnubit4", "mnubit6", "meu02"}) {
+        SCOPED_TRACE(item);
+        win->action(QString::fromLatin1(item))->trigger();
+        const QStringList followed = shown(*open);
+        open->close();
+        open->showWindow();
+        EXPECT_EQ(followed, shown(*open));
+    }
+    EXPECT_NE(shown(*open), before);
+    open->close();
+}
+
+// The prize check after the special number is chosen or dropped checks by the
+// rules in force: the special position matched as the special number only
+// while the game has one.
+TEST_F(RulesMenuTest, ThePrizeCheckFollowsTheSpecialNumberInForce)
+{
+    setting("Base", "Rulebit", QStringLiteral("5"));
+    setting("EspeSL", "Exist", QStringLiteral("True"));
+    setting("Special", "Rule", QStringLiteral("4"));
+    win = std::make_unique<Frmmain>(state, &reg);
+    MainWiring wiring(*win, state);
+    PrizeCheckResult result;
+    MainWiring::setModalRunner([&](QWidget* w) {
+        if (auto* fw = qobject_cast<FilterWindow*>(w))
+            fw->load();
+        if (auto* dj = qobject_cast<GAganDj*>(w))
+            result = dj->checkResult();
+    });
+    ASSERT_TRUE(win->start());
+    ASSERT_TRUE(state.history.appendTypedDraw(DrawDigits{2026001, 5, 6, 7, 8, 0, 0, 0}));
+    ASSERT_TRUE(state.history.appendTypedDraw(DrawDigits{2026002, 1, 2, 3, 4, 2, 0, 0}));
+    win->fillHistoryGrid();
+    win->updateHistoryCommands();
+    PickModel& picks = wiring.picks();
+    for (int p = 1; p <= 4; ++p)
+        picks.clisksel(p, p);
+    for (int d : {2, 3})
+        picks.clisksel(5, d);
+    win->action(QStringLiteral("mnuSuplst"))->trigger();
+
+    struct Step {
+        const char* item; // "" for the rules the game starts with
+        bool special;
+        std::vector<int> tebie; // 12342, 12343: special matched (1), not (0), no special (-1)
+        std::vector<int> jiben; // the longest run of matching basic positions
+    };
+    for (const Step& s : {Step{"", true, {1, 0}, {4, 4}}, Step{"meuFls", false, {-1, -1}, {5, 4}},
+                          Step{"meu04", true, {1, 0}, {4, 4}}}) {
+        SCOPED_TRACE(*s.item ? s.item : "start");
+        if (*s.item)
+            win->action(QString::fromLatin1(s.item))->trigger();
+        result = PrizeCheckResult{};
+        win->action(QStringLiteral("mnuzhInq"))->trigger();
+        ASSERT_TRUE(result.drawHeld);
+        EXPECT_EQ(result.special, s.special);
+        EXPECT_EQ(std::vector<int>(result.tebie.begin(), result.tebie.end()), s.tebie);
+        EXPECT_EQ(std::vector<int>(result.jiben.begin(), result.jiben.end()), s.jiben);
+    }
+    MainWiring::setModalRunner(nullptr);
 }

@@ -433,7 +433,9 @@ inline Expect expectedOf(const Command& c, Condition cond)
 inline bool hasEnglishWords(const QString& text)
 {
     static const QRegularExpression words(QStringLiteral("[A-Za-z]{2,}\\s+[A-Za-z]{2,}"));
-    return text.contains(words);
+    // A file name in quotes is the person's or the program's, not the message's words.
+    static const QRegularExpression quoted(QStringLiteral("“[^”]*”"));
+    return QString(text).remove(quoted).contains(words);
 }
 
 // Runs one command under one condition and checks the row.

@@ -5,6 +5,7 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -25,6 +26,7 @@
 #include "filter/templates/NamedSettings.h"
 #include "filter/templates/TemplateRecording.h"
 #include "app/Frmpre.h"
+#include "app/MainWiring.h"
 #include "history/HistoryText.h"
 #include "platform/SettingsStore.h"
 #include "prize/GAganDj.h"
@@ -242,6 +244,28 @@ void windowShowsStoredDraws(Bench& b)
     EXPECT_EQ(b.window->historyGrid()->rowCount(), storedDraws(b));
 }
 
+// The user's history text file gives every stored draw, oldest first.
+void textHoldsStoredDraws(Bench& b)
+{
+    QStringList lines;
+    ASSERT_TRUE(HistoryText::readFileLines(HistoryText::filePath(b.state.UserName), &lines));
+    const HistoryText::FileDraws text = HistoryText::drawsOfFile(lines, b.state.rules.positionCount);
+    QSqlQuery q(b.storedHistory());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT fig0, fig1, fig2, fig3 FROM fig ORDER BY fig0")));
+    QStringList stored, written;
+    while (q.next())
+        stored << QStringLiteral("%1 %2%3%4").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toInt()).arg(q.value(3).toInt());
+    for (const DrawDigits& d : text.draws)
+        written << QStringLiteral("%1 %2%3%4").arg(d[0]).arg(d[1]).arg(d[2]).arg(d[3]);
+    EXPECT_EQ(written, stored);
+}
+
+// A history file the person put in the program's history folder.
+QString historyFolderFile()
+{
+    return HistoryText::folder() + QStringLiteral("/b6.txt");
+}
+
 QString historyDb(Bench& b)
 {
     return b.historyPath();
@@ -319,6 +343,68 @@ std::vector<Command> historyCommands()
              return b.state.history.drawCount() == *count + 2;
          },
          drawsStored(2), true, {}, Bench::Mode::Program, historyDb},
+        {"appending draws from a file in the history folder",
+         [started](Bench& b) {
+             started(b);
+             TestEnv::writeFile(historyFolderFile(), historyLines(3, {"111", "222"}).toUtf8());
+         },
+         [](Bench&) { return HistoryText::folder(); },
+         [count](Bench& b) {
+             b.prompter.queueFile(historyFolderFile());
+             b.window->action(QStringLiteral("mnuRead"))->trigger();
+             return b.state.history.drawCount() == *count + 2;
+         },
+         [drawsStored](Bench& b, bool completed) {
+             drawsStored(2)(b, completed);
+             textHoldsStoredDraws(b);
+         },
+         true, {}, Bench::Mode::Program, historyDb},
+        {"reading a history file in the history folder",
+         [started](Bench& b) {
+             started(b);
+             QFile::remove(HistoryText::filePath(b.state.UserName)); // nothing in the way of its name
+             TestEnv::writeFile(historyFolderFile(), historyLines(0, {"111", "222", "333", "444", "555"}).toUtf8());
+         },
+         [](Bench&) { return HistoryText::folder(); },
+         [](Bench& b) {
+             b.prompter.queueFile(historyFolderFile());
+             b.window->action(QStringLiteral("mnuRed"))->trigger();
+             return b.state.history.drawCount() == 5;
+         },
+         [](Bench& b, bool completed) {
+             windowShowsStoredDraws(b);
+             if (completed)
+                 textHoldsStoredDraws(b);
+         },
+         true, {}, Bench::Mode::Program, historyDb},
+        {"appending draws the person added to the history text",
+         [started](Bench& b) {
+             started(b);
+             // Added by hand, with an older draw corrected: the person's version is kept.
+             const QString text = HistoryText::filePath(b.state.UserName);
+             ASSERT_EQ(TestEnv::readFile(text), QByteArray("0000001 123\r\n0000002 456\r\n0000003 789\r\n"));
+             TestEnv::writeFile(text, "0000001 123\r\n0000002 450\r\n0000003 789\r\n0000004 111\r\n");
+         },
+         [](Bench&) { return HistoryText::folder(); },
+         [count](Bench& b) {
+             b.prompter.queueFile(HistoryText::filePath(b.state.UserName));
+             b.window->action(QStringLiteral("mnuRead"))->trigger();
+             // Told where the person's version went: that is no failure.
+             b.prompter.notices.removeIf([](const QString& m) { return m.contains(QStringLiteral("读入前的文本保存为")); });
+             return b.state.history.drawCount() == *count + 1;
+         },
+         [drawsStored](Bench& b, bool completed) {
+             drawsStored(1)(b, completed);
+             if (completed)
+                 textHoldsStoredDraws(b);
+         },
+         true, {}, Bench::Mode::Program, historyDb},
+        {"clearing the history", started, {},
+         [](Bench& b) {
+             b.window->action(QStringLiteral("meuCln"))->trigger();
+             return b.state.history.drawCount() == 0;
+         },
+         [](Bench& b, bool) { windowShowsStoredDraws(b); }, true, {}, Bench::Mode::Program, historyDb},
         {"entering a user",
          [](Bench& b) {
              // A user who has worked with the program before: a filter window
@@ -347,6 +433,43 @@ std::vector<Command> historyCommands()
          },
          [](Bench&, bool completed) {
              EXPECT_EQ(QFileInfo::exists(UserFiles::mainDb(QStringLiteral("乙"))), completed);
+         },
+         false, {}, Bench::Mode::Program},
+        {"renaming the user", startWithDraws, [](Bench&) { return Paths::configRoot(); },
+         [](Bench& b) {
+             b.prompter.queueInput(QStringLiteral("乙"));
+             b.prompter.queueInput(QStringLiteral("密码"));
+             b.prompter.queueInput(QStringLiteral("密码"));
+             b.window->action(QStringLiteral("mnuName"))->trigger();
+             UserRegistry stored;
+             stored.load();
+             return stored.name(b.state.userIndex) == QStringLiteral("乙");
+         },
+         [](Bench& b, bool completed) {
+             // The running list keeps the names it started with.
+             UserRegistry stored;
+             stored.load();
+             EXPECT_EQ(stored.name(b.state.userIndex),
+                       completed ? QStringLiteral("乙") : b.registry.name(b.state.userIndex));
+             EXPECT_EQ(stored.passwordMatches(b.state.userIndex, QStringLiteral("密码")), completed);
+             EXPECT_EQ(QFileInfo::exists(UserFiles::mainDb(QStringLiteral("乙"))), completed);
+         },
+         false, {}, Bench::Mode::Program},
+        {"deleting a user", {}, [](Bench&) { return Paths::configRoot(); },
+         [](Bench& b) {
+             Frmpre list(b.registry, b.state);
+             list.findChild<QListWidget*>(QStringLiteral("LstName"))->setCurrentRow(b.registry.names().indexOf(QStringLiteral("甲")));
+             list.deleteSelectedUser();
+             UserRegistry stored;
+             stored.load();
+             return !stored.isTaken(QStringLiteral("甲"));
+         },
+         [](Bench& b, bool completed) {
+             UserRegistry stored;
+             stored.load();
+             EXPECT_EQ(stored.isTaken(QStringLiteral("甲")), !completed);
+             EXPECT_EQ(stored.names(), b.registry.names());
+             EXPECT_EQ(QFileInfo::exists(UserFiles::mainDb(QStringLiteral("甲"))), !completed);
          },
          false, {}, Bench::Mode::Program},
     };
@@ -415,6 +538,53 @@ std::vector<Command> downloadAndPrintCommands()
              }
          },
          true, {}, Bench::Mode::Filter, historyDb},
+        {"downloading a history text file",
+         [server, base](Bench& b) {
+             startWithDraws(b);
+             *server = std::make_unique<LoopbackServer>(60000);
+             ASSERT_TRUE((*server)->listening());
+             ASSERT_TRUE(Download::setBaseUrl((*server)->baseUrl()));
+             (*server)->serve(HistoryDownload::textPath(base()), historyLines(0, {"111", "222", "333"}).toUtf8());
+         },
+         [](Bench&) { return HistoryText::folder(); },
+         [base](Bench& b) {
+             HistoryDownload::TextContext c;
+             c.choose = [base] { return HistoryDownload::Choice{base(), 0}; };
+             c.store = &b.state.history;
+             c.options.timeoutMs = 5000;
+             b.prompter.queueAnswer(Prompter::Answer::Ok);
+             b.prompter.queueAnswer(Prompter::Answer::Cancel); // read later
+             return HistoryDownload::downloadHistoryText(c).status == HistoryDownload::TextResult::Saved;
+         },
+         [base](Bench& b, bool completed) {
+             const QString saved = HistoryText::folder() + QLatin1Char('/') + base() + QStringLiteral(".Txt");
+             EXPECT_EQ(QFileInfo::exists(saved), completed);
+             windowShowsStoredDraws(b);
+             textHoldsStoredDraws(b);
+         },
+         false, {Condition::FewKB}, Bench::Mode::Program},
+        {"swapping in a downloaded history from the main window",
+         [server, base](Bench& b) {
+             startWithDraws(b);
+             *server = std::make_unique<LoopbackServer>(60000);
+             ASSERT_TRUE((*server)->listening());
+             ASSERT_TRUE(Download::setBaseUrl((*server)->baseUrl()));
+             (*server)->serve(HistoryDownload::databasePath(base()), downloadedHistory(40));
+             // The history file chosen before: asked for by name, no list.
+             SettingsStore::save(QStringLiteral("OV甲"), QStringLiteral("Initial"), QStringLiteral("SelectHst"), base());
+             new MainWiring(*b.window, b.state); // owned by the window
+         },
+         {},
+         [](Bench& b) {
+             b.window->action(QStringLiteral("mnuNewol"))->trigger();
+             b.closeDatabases(); // the test's readers follow the file now in place
+             return b.state.history.drawCount() == 40;
+         },
+         [](Bench& b, bool) {
+             windowShowsStoredDraws(b);
+             textHoldsStoredDraws(b);
+         },
+         true, {}, Bench::Mode::Program, historyDb},
         {"printing to a PDF file", {}, [](Bench&) { return Paths::dataRoot(); },
          [](Bench&) {
              frmPrint preview(QStringLiteral("<01>1 2 3\n<02>4 5 6\n<03>7 8 9"));
@@ -464,6 +634,44 @@ std::vector<Command> downloadAndPrintCommands()
     };
 }
 
+// A change of the game's rules writes the user's settings (and restates the
+// statistics in the history database, which a later load does again).
+std::vector<Command> rulesCommands()
+{
+    const auto storedPositions = [] {
+        const QByteArray file = TestEnv::readFile(SettingsStore::fileFor(UserFiles::settingsApp(QStringLiteral("甲"))));
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Rulebit=(\\d)")).match(QString::fromUtf8(file));
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    return {
+        {"choosing four positions in the rules menu", startWithDraws, [](Bench&) { return Paths::configRoot(); },
+         [](Bench& b) {
+             b.window->action(QStringLiteral("mnubit4"))->trigger();
+             return b.state.rules.positionCount == 4;
+         },
+         [storedPositions](Bench& b, bool completed) {
+             // The rules in force are the stored ones, and the menu ticks them.
+             EXPECT_EQ(storedPositions(), completed ? 4 : 3);
+             EXPECT_EQ(b.state.rules.positionCount, storedPositions());
+             EXPECT_EQ(b.window->action(QStringLiteral("mnubit4"))->isChecked(), completed);
+             EXPECT_EQ(b.window->action(QStringLiteral("mnubit3"))->isChecked(), !completed);
+         },
+         false, {}, Bench::Mode::Program},
+        {"setting the candidates per printed line", startWithDraws, [](Bench&) { return Paths::configRoot(); },
+         [](Bench& b) {
+             b.prompter.queueInput(QStringLiteral("12"));
+             b.window->action(QStringLiteral("mnuPtset"))->trigger();
+             return b.state.rules.picksPerLine == 12;
+         },
+         [](Bench& b, bool completed) {
+             const QByteArray file = TestEnv::readFile(SettingsStore::fileFor(UserFiles::settingsApp(QStringLiteral("甲"))));
+             EXPECT_EQ(file.contains("dayin=12"), completed) << file.toStdString();
+             EXPECT_EQ(b.state.rules.picksPerLine == 12, completed);
+         },
+         false, {}, Bench::Mode::Program},
+    };
+}
+
 } // namespace
 
 class WriteFailureRow : public ::testing::TestWithParam<Row> {};
@@ -481,3 +689,4 @@ INSTANTIATE_TEST_SUITE_P(PrizeAndLuck, WriteFailureRow, ::testing::ValuesIn(rows
 INSTANTIATE_TEST_SUITE_P(Draws, WriteFailureRow, ::testing::ValuesIn(rowsOf(historyCommands())), rowName);
 INSTANTIATE_TEST_SUITE_P(DownloadAndPrint, WriteFailureRow, ::testing::ValuesIn(rowsOf(downloadAndPrintCommands())),
                          rowName);
+INSTANTIATE_TEST_SUITE_P(Rules, WriteFailureRow, ::testing::ValuesIn(rowsOf(rulesCommands())), rowName);

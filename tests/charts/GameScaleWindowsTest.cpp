@@ -21,6 +21,7 @@
 #include "charts/frmGl.h"
 #include "charts/StatGrid.h"
 #include "charts/ChartSeries.h"
+#include "charts/ParamList.h"
 #include "charts/PositionTrend.h"
 #include "candidates/CandidateTable.h"
 #include "filter/conditions/ConditionRegistry.h"
@@ -499,6 +500,20 @@ TEST_F(GameScaleWindowsTest, ASeventhPositionWithoutSpecialNumberKeepsTheCommonM
     const std::vector<double> deviations = qobject_cast<FrmBigg*>(bigg.get())->deviations(7);
     for (int r = 1; r <= store.drawCount(); ++r)
         EXPECT_DOUBLE_EQ(deviations[size_t(r)], store.digit(r, 7) - 4.5) << "draw " << r;
+    // So does the parameter list's 7位标准差, at once and after a fresh load.
+    for (const bool reloaded : {false, true}) {
+        SCOPED_TRACE(reloaded ? "reloaded" : "changed");
+        if (reloaded)
+            ASSERT_TRUE(store.load(db(), rules));
+        const std::optional<ParamList::Table> list = ParamList::read(db(), 7);
+        ASSERT_TRUE(list);
+        const int column = int(list->headers.indexOf(QStringLiteral("7位标准差")));
+        ASSERT_GE(column, 0);
+        ASSERT_EQ(int(list->rows.size()), store.drawCount());
+        for (int r = 1; r <= store.drawCount(); ++r)
+            EXPECT_DOUBLE_EQ(list->rows[size_t(r - 1)][size_t(column)].toDouble(), store.digit(r, 7) - 4.5)
+                << "draw " << r;
+    }
 }
 
 // After a change of the special number the charts of the statistics it decides
@@ -543,5 +558,76 @@ TEST_F(GameScaleWindowsTest, ARulesChangeShowsTheChartsAFreshLoadShows)
         for (size_t i = 0; i < now.first.size(); ++i)
             EXPECT_TRUE(now.first[i] == loaded.first[i]) << "window " << i;
         EXPECT_EQ(now.second, loaded.second);
+    }
+}
+
+// Every chart and statistics window, on every statistic the analysis menus
+// offer, shows after a change of the rules what it shows after a fresh load of
+// the same history under them, in games of five and seven positions.
+TEST_F(GameScaleWindowsTest, EveryWindowAfterARulesChangeShowsWhatAFreshLoadShows)
+{
+    // Each opening of the menus: a window and its column or follow kind.
+    std::vector<std::tuple<QString, QString, int>> openings;
+    for (const AnalysisMenus::Item* item : AnalysisMenus::actions())
+        if (item->kind == AnalysisMenus::Item::Kind::OpenWindow && ChartCatalog::has(item->window))
+            openings.emplace_back(item->window, item->column, item->lag);
+    ASSERT_GT(openings.size(), 20u);
+    const auto shown = [&openings](HistoryStore& history) {
+        std::vector<QImage> pictures;
+        ChartContext context;
+        context.history = &history;
+        context.rules = history.rules();
+        for (const auto& [name, column, lag] : openings) {
+            if (column.startsWith(QLatin1String("fig")) && column.mid(3).toInt() > history.rules().positionCount)
+                continue;
+            context.column = column;
+            context.followLag = lag;
+            std::unique_ptr<QDialog> w(ChartCatalog::make(name, context, nullptr));
+            w->show();
+            pictures.push_back(w->grab().toImage());
+        }
+        return pictures;
+    };
+    struct Rules {
+        int positions;
+        bool special;
+        int specialMax;
+    };
+    const std::vector<std::pair<Rules, std::vector<Rules>>> games = {
+        {{5, true, 9}, {{5, true, 4}, {5, false, 4}, {5, true, 2}, {7, true, 2}}},
+        {{7, false, 9}, {{7, true, 4}, {7, false, 4}, {7, true, 9}, {5, true, 9}}},
+    };
+    for (const auto& [first, changes] : games) {
+        rules.positionCount = first.positions;
+        rules.specialExists = first.special;
+        rules.specialMax = first.specialMax;
+        setPositions(first.positions);
+        std::vector<DrawDigits> draws = someDraws(40);
+        for (DrawDigits& d : draws) {
+            d[size_t(first.positions)] %= 5; // drawable under every special range tried
+            for (int p = first.positions + 1; p <= 7; ++p)
+                d[size_t(p)] = 0;
+        }
+        setDraws(draws);
+        for (const Rules& r : changes) {
+            SCOPED_TRACE(testing::Message() << first.positions << " positions to " << r.positions << ", special "
+                                            << r.special << " max " << r.specialMax);
+            rules.positionCount = r.positions;
+            rules.specialExists = r.special;
+            rules.specialMax = r.specialMax;
+            store.setRules(rules);
+            HistoryStore fresh;
+            ASSERT_TRUE(fresh.load(db(), rules));
+            const std::vector<QImage> now = shown(store);
+            const std::vector<QImage> loaded = shown(fresh);
+            ASSERT_EQ(now.size(), loaded.size());
+            size_t i = 0;
+            for (const auto& [name, column, lag] : openings) {
+                if (column.startsWith(QLatin1String("fig")) && column.mid(3).toInt() > rules.positionCount)
+                    continue;
+                EXPECT_TRUE(now[i] == loaded[i]) << name.toStdString() << " " << column.toStdString() << " " << lag;
+                ++i;
+            }
+        }
     }
 }

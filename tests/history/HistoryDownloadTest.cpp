@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include "../platform/LoopbackServer.h"
@@ -238,6 +239,66 @@ TEST_F(HistoryDownloadTest, TextFileKeptWhenReadingIsDeclinedAndOldFileKeptOnFai
     EXPECT_EQ(r.status, HistoryDownload::TextResult::Failed);
     EXPECT_TRUE(failureShown());
     EXPECT_EQ(TestEnv::readFile(target), QByteArray("2004001 123\r\n"));
+}
+
+// A downloaded text file marks the held history to be read again by the next
+// chart window. A change of the rules made before that, with the file read or
+// not, still restates the held and the stored statistics at once: a fresh load
+// under the new rules finds the same values and nothing to put right.
+TEST_F(HistoryDownloadTest, ARulesChangeAfterATextDownloadRestatesTheStatistics)
+{
+    const auto table = [this] {
+        std::vector<QVariantList> rows;
+        QSqlQuery q(hist());
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM fig ORDER BY rowid")));
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i);
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    const QString base = HistoryDownload::historyFileNames().at(8); // "海南体育4+1"
+    choice = {base, 8};
+    QByteArray text;
+    for (int i = 0; i < 30; ++i)
+        text += QByteArray::number(2004001 + i) + ' ' + QByteArray::number(1000 + i * 37 % 9000) + QByteArray::number(i % 5)
+            + "\r\n";
+    server.serve(HistoryDownload::textPath(base), text);
+    for (const bool read : {false, true}) {
+        SCOPED_TRACE(read ? "the downloaded file read" : "reading declined");
+        rules.positionCount = 5;
+        rules.specialExists = true;
+        rules.specialMax = 4;
+        HistoryStore s;
+        loadStore(s);
+        ASSERT_TRUE(s.replaceAll(someDraws(20, 2003001)));
+        HistoryDownload::TextContext c = textContext();
+        c.store = &s;
+        prompter.clear();
+        prompter.queueAnswer(Prompter::Answer::Ok);
+        prompter.queueAnswer(read ? Prompter::Answer::Ok : Prompter::Answer::Cancel);
+        const HistoryDownload::TextResult r = HistoryDownload::downloadHistoryText(c);
+        ASSERT_EQ(r.status, read ? HistoryDownload::TextResult::ReadRequested : HistoryDownload::TextResult::Saved);
+        if (read) {
+            prompter.queueAnswer(Prompter::Answer::Ok);
+            prompter.queueFile(r.file);
+            ASSERT_EQ(HistoryText::readReplacing(s, kUser).status, HistoryText::ReadResult::Read);
+        }
+        EXPECT_FALSE(s.isLoaded());
+
+        for (const int specialMax : {9, 4}) {
+            SCOPED_TRACE(specialMax);
+            const std::vector<QVariantList> before = table();
+            rules.specialMax = specialMax;
+            s.setRules(rules);
+            const std::vector<QVariantList> after = table();
+            EXPECT_TRUE(after != before) << "the stored statistics kept the old split";
+            expectAgreement(s); // memory against a fresh load
+            EXPECT_TRUE(table() == after) << "the load found stored values to put right";
+        }
+    }
 }
 
 TEST_F(HistoryDownloadTest, DatabaseIsCheckedSwappedInAndTheOldOneKept)
@@ -631,6 +692,33 @@ TEST_F(HistoryDownloadTest, DeclinedConfirmationLeavesTheDownloadBesideTheUntouc
     EXPECT_TRUE(QFile::exists(userDir + QLatin1Char('/') + base + QStringLiteral(".mdb")));
     EXPECT_EQ(busy, (std::vector<bool>{true, false}));
     EXPECT_TRUE(store.isLoaded());
+    expectMainUntouched();
+}
+
+// A main database another program holds is refused before the person's own
+// connections close: they stay open, nothing needs opening again (which the
+// other program's hold would refuse), and the download is not kept.
+TEST_F(HistoryDownloadTest, AMainDatabaseAnotherProgramHoldsIsRefusedWithTheDatabasesOpen)
+{
+    const QString base = HistoryDownload::historyFileNames().at(2);
+    choice = {base, 2};
+    server.serve(HistoryDownload::databasePath(base), historyDbBytes({{2004001, 1, 2, 3, 4, 5, 6, 7}}));
+    ASSERT_EQ(Database::open(histPath, QStringLiteral("other program")), Database::OpenStatus::Ok);
+    QSqlQuery hold(Database::get(QStringLiteral("other program")));
+    ASSERT_TRUE(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    const HistoryDownload::DatabaseResult r = HistoryDownload::downloadHistoryDatabase(dbContext());
+    hold.exec(QStringLiteral("ROLLBACK"));
+    hold.finish();
+    Database::close(QStringLiteral("other program"));
+    EXPECT_EQ(r.status, HistoryDownload::DatabaseResult::ReplaceFailed);
+    EXPECT_FALSE(r.needsReinitialise());
+    EXPECT_TRUE(prompter.messages().contains(
+        QStringLiteral("下载的历史号码数据库无法换入（文件被其他程序占用），下载的文件已删除，原来的历史号码没有改变。")))
+        << prompter.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(QFile::exists(userDir + QLatin1Char('/') + base + QStringLiteral(".mdb")));
+    EXPECT_TRUE(hist().isOpen());
+    EXPECT_TRUE(store.isLoaded());
+    EXPECT_EQ(busy, (std::vector<bool>{true, false}));
     expectMainUntouched();
 }
 

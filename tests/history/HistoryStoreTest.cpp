@@ -783,3 +783,68 @@ TEST_F(Store, ARulesChangeLeavesTheHistoryAsAFreshLoadUnderTheNewRulesFindsIt)
     }
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(QLatin1Char('|')).toStdString();
 }
+
+// A change of the number of positions, with or without a special number, leaves
+// the held and the stored history as a fresh load under the new rules finds it.
+TEST_F(Store, APositionsChangeLeavesTheHistoryAsAFreshLoadFindsIt)
+{
+    const auto table = [this] {
+        std::vector<QVariantList> rows;
+        QSqlQuery q(hist());
+        q.setForwardOnly(true);
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM fig ORDER BY rowid")));
+        const int columns = q.record().count();
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < columns; ++i)
+                row << q.value(i);
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    struct Rules {
+        int positions;
+        bool special;
+        int specialMax;
+    };
+    struct Case {
+        const char* what;
+        Rules before;
+        std::vector<Rules> after;
+    };
+    const Case cases[] = {
+        {"seven to five with special 0~4", {7, false, 9}, {{5, true, 4}, {7, true, 4}, {7, false, 4}}},
+        {"five with special 0~9 to seven and four", {5, true, 9}, {{7, true, 9}, {4, false, 9}, {5, true, 2}}},
+        {"seven with special 0~4 to six and back", {7, true, 4}, {{6, true, 4}, {6, false, 4}, {7, false, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QSqlQuery empty(hist());
+        ASSERT_TRUE(empty.exec(QStringLiteral("DELETE FROM fig")) && empty.exec(QStringLiteral("DELETE FROM Ylqs")));
+        rules.positionCount = c.before.positions;
+        rules.specialExists = c.before.special;
+        rules.specialMax = c.before.specialMax;
+        HistoryStore s;
+        loadStore(s);
+        std::vector<DrawDigits> draws = someDraws(40, 2026001);
+        for (DrawDigits& d : draws) {
+            for (int p = rules.positionCount + 1; p <= 7; ++p)
+                d[size_t(p)] = 0;
+            if (rules.specialExists)
+                d[size_t(rules.positionCount)] %= rules.specialMax + 1;
+        }
+        ASSERT_EQ(s.appendDraws(draws), HistoryStore::AppendResult::Appended);
+        for (const Rules& r : c.after) {
+            SCOPED_TRACE(testing::Message() << r.positions << " positions, special " << r.special << " max "
+                                            << r.specialMax);
+            rules.positionCount = r.positions;
+            rules.specialExists = r.special;
+            rules.specialMax = r.specialMax;
+            s.setRules(rules);
+            const std::vector<QVariantList> after = table();
+            expectAgreement(s);
+            EXPECT_EQ(table(), after) << "the load found stored values to put right";
+        }
+    }
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(QLatin1Char('|')).toStdString();
+}

@@ -657,3 +657,53 @@ TEST_F(HistoryFile, AppendingLeavesTheHistoryTextHoldingEveryStoredDraw)
         expectAgreement(s);
     }
 }
+
+// The person edits the history text by hand and appends from it: the text is
+// written from the stored history again, and what the rewrite drops of the
+// person's version (a corrected older draw, a line that cannot be read) is kept
+// as its " By " copy and told. A text whose every line the rewrite keeps needs
+// no copy.
+TEST_F(HistoryFile, AppendingFromTheEditedHistoryTextKeepsThePersonsVersion)
+{
+    rules.positionCount = 3;
+    const QString text = HistoryText::filePath(kUser);
+    const QString byCopy = text + QStringLiteral(" By 新用户1.TXT");
+    const struct {
+        const char* name;
+        const char* edited; // the text after the person's edit
+        bool kept;
+    } cases[] = {
+        {"a newer line added", "2004001 123\r\n2004002 456\r\n2004003 789\r\n", false},
+        {"an older draw corrected", "2004001 123\r\n2004002 455\r\n2004003 789\r\n", true},
+        {"a line that cannot be read", "2004001 123\r\n2004002 456\r\n2004003 789\r\n2004004 7x9\r\n", true},
+        {"lines ended the other way", "2004001 123\n2004002 456\n2004003 789\n", false},
+        {"older lines taken out", "2004003 789\r\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryStore s;
+        loadStore(s);
+        ASSERT_TRUE(s.replaceAll({draw(2004001, {1, 2, 3}), draw(2004002, {4, 5, 6})}));
+        QDir(HistoryText::folder()).removeRecursively();
+        ASSERT_TRUE(HistoryText::write(s, kUser));
+        TestEnv::writeFile(text, c.edited);
+        prompter.clear();
+        prompter.queueAnswer(Prompter::Answer::Ok);
+        prompter.queueFile(text);
+        const HistoryText::ReadResult r = HistoryText::readAppending(s, kUser);
+        ASSERT_EQ(r.status, HistoryText::ReadResult::Read);
+        EXPECT_EQ(s.drawCount(), 3);
+        EXPECT_EQ(TestEnv::readFile(text), linesOf({"2004001 123", "2004002 456", "2004003 789"}));
+        EXPECT_EQ(QFileInfo::exists(byCopy), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(TestEnv::readFile(byCopy), QByteArray(c.edited));
+            EXPECT_TRUE(prompter.messages().contains(
+                QStringLiteral("历史号码文本“%1”已按存储的历史号码重写，读入前的文本保存为“%2”。")
+                    .arg(QDir::toNativeSeparators(text), QDir::toNativeSeparators(byCopy))))
+                << prompter.messages().join(QLatin1Char('|')).toStdString();
+        }
+        EXPECT_EQ(prompter.messages().size(), 1 + (c.kept ? 1 : 0) + (QByteArray(c.edited).contains("7x9") ? 1 : 0))
+            << prompter.messages().join(QLatin1Char('|')).toStdString();
+        expectAgreement(s);
+    }
+}

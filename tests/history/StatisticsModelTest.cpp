@@ -116,7 +116,10 @@ Model modelRow(const std::vector<int>& d, const std::vector<int>* p, OmissionTab
         m[QStringLiteral("Bitsml%1").arg(j)] = smallClass(v, j, n, r) ? -1 : 0;
         m[QStringLiteral("Bitj%1").arg(j)] = odd ? -1 : 0;
     }
-    m["Lcz7"] = at(n) - r.specialMax / 2.0;
+    // The special number's deviation from half its highest digit, kept in Lcz7
+    // also by smaller games; an ordinary seventh position keeps its own.
+    if (n < 7 || r.specialExists)
+        m["Lcz7"] = at(n) - r.specialMax / 2.0;
 
     std::vector<bool> same, rise, fall;
     for (int j = 1; j < n; ++j) {
@@ -200,7 +203,7 @@ TEST_F(HistoryFixture, StoredStatisticsMatchAPlainModelInEveryGame)
     const std::vector<GameRules> games = {
         game{3, false, 9, 0, 9}, game{4, false, 9, 0, 9}, game{5, false, 9, 0, 9}, game{5, false, 9, 0, 6},
         game{5, true, 4, 0, 9},  game{6, false, 9, 1, 9}, game{6, true, 6, 0, 9},  game{7, false, 9, 0, 9},
-        game{7, true, 4, 0, 9},  game{7, true, 6, 1, 9}, game{7, true, 9, 0, 9},
+        game{7, true, 4, 0, 9},  game{7, true, 6, 1, 9}, game{7, true, 9, 0, 9},  game{7, false, 4, 1, 9},
     };
     std::mt19937 rng(20261218);
     for (const GameRules& g : games) {

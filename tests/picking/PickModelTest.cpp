@@ -108,7 +108,7 @@ TEST(PickModel, RandomOperationsKeepTheModelConsistentAndInPickOrder)
                 break;
             case 5: {
                 m.selagan(p, PickModel::SelectAll);
-                const int hi = p == 1 ? f : (p == 7 ? r.specialMax : 9);
+                const int hi = p == 1 ? f : 9;
                 std::vector<int> next;
                 for (int x = lo; x <= hi; ++x)
                     if (drawable(p, x))
@@ -222,6 +222,8 @@ TEST(PickModel, BulkCommandRangesFollowTheGameRules)
          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {"select all at 7, special 0~4", rules(7, 0, 9, 4, true), 7, {PickModel::SelectAll}, {0, 1, 2, 3, 4}},
         {"select all at 7, special 1~4", rules(7, 1, 9, 4, true), 7, {PickModel::SelectAll}, {1, 2, 3, 4}},
+        {"select all at 7 after the special number 0~4 was dropped", rules(7, 0, 9, 4), 7, {PickModel::SelectAll},
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {"select all then invert at 7", rules(7, 0, 9, 4, true), 7,
          {PickModel::SelectAll, PickModel::Invert}, {}},
         {"select all at 1 under 1~9, 0~6", rules(7, 1, 6), 1, {PickModel::SelectAll}, {1, 2, 3, 4, 5, 6}},

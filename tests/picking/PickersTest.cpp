@@ -106,11 +106,12 @@ TEST_F(PickersTest, SpecialNumberTestOfTheOnePositionCommands)
     EXPECT_EQ(picksOf(five, 5), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(five.pickCount(6), 0);
 
-    // Without a special number the maximum still limits positions 5 to 7.
+    // Without a special number the range chosen before it was dropped limits no
+    // position: positions 5 to 7 draw 0 to 9.
     PickModel plain;
     plain.setRules(rules(7, 4, false));
     runFrequency(plain, 6, true, QStringLiteral("10"));
-    EXPECT_EQ(picksOf(plain, 6), (std::vector<int>{4, 3, 2, 1, 0}));
+    EXPECT_EQ(picksOf(plain, 6), (std::vector<int>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
 
     // With the special number at position 7, position 5 of the same game has no test.
     EXPECT_FALSE(Pickers::specialTestApplies(rules(7, 4, true), 5));

@@ -188,3 +188,64 @@ TEST_F(SavedPicksTest, ASetSavedInASmallerGameLeavesTheFurtherPositionsEmpty)
     for (int p = 1; p <= 7; ++p)
         EXPECT_EQ(m.pickCount(p), 0);
 }
+
+// A set saved under other rules picks only what the game can draw now, and the
+// person is told which saved digits were left out; building from the picks then
+// meets no digit the game cannot draw.
+TEST_F(SavedPicksTest, ASetSavedUnderOtherRulesPicksOnlyWhatTheGameCanDraw)
+{
+    const auto game = [](int n, bool special, int specialMax) {
+        GameRules r = rules(n);
+        r.specialExists = special;
+        r.specialMax = specialMax;
+        return r;
+    };
+    struct Case {
+        const char* what;
+        GameRules saved;
+        std::vector<std::vector<int>> picks; // positions 1..7
+        GameRules loaded;
+        std::vector<std::vector<int>> kept;
+        const char* told; // "" when nothing is left out
+    };
+    const std::vector<Case> cases = {
+        {"special 0~9 to 0~4", game(5, true, 9), {{1}, {1}, {1}, {1}, {8, 3, 9}}, game(5, true, 4),
+         {{1}, {1}, {1}, {1}, {3}}, "第5位的8、9"},
+        {"seven to four positions", game(7, false, 9), {{1}, {2}, {3}, {4}, {5}, {6, 0}, {7}}, game(4, false, 9),
+         {{1}, {2}, {3}, {4}}, "第5位的5；第6位的6、0；第7位的7"},
+        {"no special number to 0~2 on the seventh", game(7, false, 2), {{1}, {2}, {3}, {4}, {5}, {6}, {2, 7}},
+         game(7, true, 2), {{1}, {2}, {3}, {4}, {5}, {6}, {2}}, "第7位的7"},
+        {"dropping the special number leaves nothing out", game(6, true, 4), {{1}, {2}, {3}, {4}, {5}, {4, 0}},
+         game(6, false, 4), {{1}, {2}, {3}, {4}, {5}, {4, 0}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PickModel saved;
+        saved.setRules(c.saved);
+        for (size_t p = 0; p < c.picks.size(); ++p)
+            for (int d : c.picks[p])
+                saved.clisksel(int(p) + 1, d);
+        const qint32 idx = save(saved, QString::fromUtf8(c.what));
+        for (const bool clearFirst : {true, false}) {
+            SCOPED_TRACE(clearFirst ? "load" : "add");
+            PickModel m;
+            m.setRules(c.loaded);
+            prompter.clear();
+            SavedPicks::runCall(m, db, [&] { return idx; }, clearFirst);
+            for (int p = 1; p <= 7; ++p) {
+                const std::vector<int> kept = size_t(p) <= c.kept.size() ? c.kept[size_t(p - 1)] : std::vector<int>{};
+                EXPECT_EQ(picksOf(m, p), kept) << "position " << p;
+                for (int d : picksOf(m, p))
+                    EXPECT_TRUE(c.loaded.drawable(p, d)) << "position " << p << " digit " << d;
+            }
+            const QStringList told = prompter.messages();
+            if (*c.told == '\0') {
+                EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('|')).toStdString();
+            } else {
+                ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('|')).toStdString();
+                EXPECT_EQ(told[0], QStringLiteral("保存的选号中有当前的选号规则不会开出的号码，没有选上：%1。")
+                                       .arg(QString::fromUtf8(c.told)));
+            }
+        }
+    }
+}

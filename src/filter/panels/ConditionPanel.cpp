@@ -173,12 +173,18 @@ void ConditionPanel::resetToDesign()
 
 void ConditionPanel::applyPositionLimits(int positions)
 {
-    for (int p = positions + 1; p <= 7; ++p) {
-        m_positionTicks[size_t(p)]->setChecked(false);
-        m_positionTicks[size_t(p)]->setEnabled(false);
+    for (int p = 1; p <= 7; ++p) {
+        const bool inGame = p <= positions;
+        QCheckBox* tick = m_positionTicks[size_t(p)];
+        // A position the game takes up again comes back as the design shows it;
+        // one in use keeps the person's tick.
+        if (inGame == tick->isEnabled())
+            continue;
+        tick->setChecked(inGame);
+        tick->setEnabled(inGame);
         Controls& c = m_conditions[size_t(int(ConditionId::Position1) + p - 1)];
-        c.option->setEnabled(false);
-        c.integratedTick->setEnabled(false);
+        c.option->setEnabled(inGame);
+        c.integratedTick->setEnabled(inGame);
     }
 }
 

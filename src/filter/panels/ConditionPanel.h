@@ -25,7 +25,8 @@ public:
     ConditionPanel(const FilterEnvironment& env, const ModePanel& modes, QWidget* parent = nullptr);
 
     void resetToDesign();
-    // Positions beyond the game cannot be ticked or filtered on.
+    // Positions beyond the game cannot be ticked or filtered on; a position the
+    // game takes up again is ticked and offered as the design shows it.
     void applyPositionLimits(int positions);
     // The choosers' items, then the suggested boxes of every condition from all draws.
     void fillChoosers();
