@@ -3,7 +3,9 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QLabel>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "FilterFixture.h"
@@ -55,8 +57,9 @@ protected:
     std::unique_ptr<FilterWindow> open(const QString& name)
     {
         const FilterWindowConfig config = FilterWindowConfig::forInstance(name);
-        if (!config.builds)
+        if (!config.builds) {
             EXPECT_TRUE(hub.replace(config.table, freshTable()));
+        }
         auto w = std::make_unique<FilterWindow>(config, env);
         w->load();
         w->show();
@@ -120,6 +123,22 @@ protected:
         find<QCheckBox>(&w, "Check1(0)")->setChecked(true);
         w.integratedPress(Qt::LeftButton);
         note(w, "integrated");
+        // The integrated run and a history filter recorded as template steps, then
+        // replayed on the whole table, shown in the step viewer, and deleted.
+        prompter.queueMenuChoice(0);
+        w.integratedPress(Qt::RightButton);
+        prompter.queueMenuChoice(0);
+        prompter.queueInput(QStringLiteral("2"));
+        QTest::mousePress(find<QRadioButton>(&w, QStringLiteral("Option7")), Qt::RightButton);
+        note(w, "recorded");
+        w.resetAll();
+        find<QPushButton>(&w, "Command9")->click();
+        note(w, "replayed");
+        find<QScrollBar>(&w, "HScroll1")->setValue(2);
+        steps << "step shown: " + find<QLabel>(&w, "Label3")->text();
+        find<QPushButton>(&w, "Command5")->click();
+        find<QPushButton>(&w, "Command5")->click();
+        note(w, "deleted");
         w.resetAll();
         press(w, "Option7", {"2"});
         note(w, "same 2");
@@ -218,6 +237,76 @@ TEST_F(CommandsInEveryWindow, ATableWithoutTheGamesDigitColumnsIsRefusedOnceEver
                 first = got;
             else
                 EXPECT_EQ(got, first);
+        }
+    }
+}
+
+// Each window's two pool buttons: adding puts the window's kept candidates into
+// the pool once each, after what it held; emptying leaves the pool empty and the
+// other tables as they were.
+TEST_F(CommandsInEveryWindow, ThePoolButtonsOfEveryWindowAddItsKeptRowsOrEmptyItsOwnPool)
+{
+    using PoolButton = FilterWindowConfig::PoolButton;
+    const auto digitsOf = [](const CandidateTable& t, size_t r) {
+        QString s;
+        for (int p = 1; p <= 7; ++p)
+            s += t.digit(r, p) == RowDigits::kEmpty ? QChar('-') : QChar('0' + t.digit(r, p));
+        return s;
+    };
+    const auto rowsOf = [&](const CandidateTable& t, bool keptOnly) {
+        QStringList rows;
+        for (size_t r = 0; r < t.rowCount(); ++r)
+            if (!keptOnly || !t.unslt(r))
+                rows << digitsOf(t, r);
+        return rows;
+    };
+    for (const Game& g : kGames) {
+        SCOPED_TRACE(g.what);
+        useGame(g);
+        for (const QString& name : FilterWindowConfig::instanceNames()) {
+            SCOPED_TRACE(name.toStdString());
+            const FilterWindowConfig config = FilterWindowConfig::forInstance(name);
+            // Each pool starts with one candidate the window's table also holds.
+            const auto seeded = [&] {
+                auto pool = std::make_shared<CandidateTable>(7);
+                RowDigits r;
+                for (int p = 1; p <= g.positions; ++p)
+                    r.d[size_t(p - 1)] = uint8_t(picks[size_t(p - 1)].back());
+                pool->appendRow(r);
+                return pool;
+            };
+            ASSERT_TRUE(hub.replace(CandidateTableName::ZuheMoban, seeded()));
+            ASSERT_TRUE(hub.replace(CandidateTableName::ZuheMobanB, seeded()));
+            auto w = open(name);
+            // Half the rows removed by hand, the pool's own candidate among those kept.
+            const auto t = w->table();
+            for (int r = 0; r + 1 < int(t->rowCount()); r += 2)
+                w->toggleListedRow(r);
+            ASSERT_FALSE(t->unslt(t->rowCount() - 1));
+            for (const PoolButton action : {config.cmdAdmb, config.command8}) {
+                const QStringList kept = rowsOf(*w->table(), true);
+                const bool poolA = action == PoolButton::AddToA || action == PoolButton::EmptyA;
+                const CandidateTableName pool = poolA ? CandidateTableName::ZuheMoban : CandidateTableName::ZuheMobanB;
+                const CandidateTableName other = poolA ? CandidateTableName::ZuheMobanB : CandidateTableName::ZuheMoban;
+                const QStringList otherBefore = rowsOf(*hub.table(other), false);
+                QStringList expected;
+                if (action == PoolButton::AddToA || action == PoolButton::AddToB) {
+                    expected = rowsOf(*hub.table(pool), false);
+                    for (const QString& row : kept)
+                        if (!expected.contains(row))
+                            expected << row;
+                }
+                prompter.clear();
+                w->poolButton(action);
+                EXPECT_EQ(prompter.messages().size(), 1) << prompter.messages().join(" | ").toStdString();
+                EXPECT_EQ(rowsOf(*hub.table(pool), false), expected);
+                EXPECT_EQ(rowsOf(*storedTable(pool), false), expected) << "stored";
+                EXPECT_EQ(rowsOf(*hub.table(other), false), otherBefore);
+                if (pool != config.table) {
+                    EXPECT_EQ(rowsOf(*w->table(), true), kept);
+                }
+            }
+            w->close();
         }
     }
 }
