@@ -41,13 +41,4 @@ bool gridValueAccepted(const GameRules& rules, int column, int value, int row, i
     return column >= 2 && typedDigitAccepted(rules, column - 1, value);
 }
 
-int printSetupValue(const std::optional<QString>& answer, int current)
-{
-    if (!answer || !Numbers::isNumber(*answer))
-        return current;
-    const double v = answer->trimmed().toDouble();
-    const std::optional<int> n = Numbers::roundToInt16(v);
-    return n && *n >= 1 && *n <= GameRules::kMaxPicksPerLine ? *n : current;
-}
-
 } // namespace EntryRules

@@ -23,9 +23,4 @@ bool typedDigitAccepted(const GameRules& rules, int position, int digit);
 // period is at least 1 and the periods it renumbers stay within seven digits.
 bool gridValueAccepted(const GameRules& rules, int column, int value, int row, int drawCount);
 
-// Candidates per printed line after the print-setup question: a number rounded
-// half to even, kept as `current` for Cancel, text that is no number, or a result
-// outside 1 to GameRules::kMaxPicksPerLine.
-int printSetupValue(const std::optional<QString>& answer, int current);
-
 } // namespace EntryRules

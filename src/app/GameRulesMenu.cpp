@@ -5,10 +5,10 @@
 #include <QAction>
 
 #include "AppState.h"
-#include "EntryRules.h"
 #include "Frmmain.h"
 #include "UserFiles.h"
 #include "platform/Prompter.h"
+#include "platform/RangeQuestion.h"
 #include "platform/SettingsStore.h"
 
 GameRulesMenu::GameRulesMenu(AppState& state, Frmmain& window)
@@ -179,16 +179,13 @@ void GameRulesMenu::askPicksPerLine()
     const int stored = SettingsStore::getInt(app, QStringLiteral("setup"), QStringLiteral("dayin"), current);
     if (stored >= 1 && stored <= 32767)
         current = std::min(stored, GameRules::kMaxPicksPerLine);
-    const QString range = QStringLiteral("1~%1").arg(GameRules::kMaxPicksPerLine);
-    const std::optional<QString> answer =
-        Prompter::instance().input(QStringLiteral("请输入打印的时候每一行的注数（%1）").arg(range),
-                                   QStringLiteral("打印设置"), QString::number(current));
-    const int chosen = EntryRules::printSetupValue(answer, current);
-    // Cancel and an empty answer change nothing without a word; anything else not taken is told.
-    if (answer && !answer->trimmed().isEmpty() && EntryRules::printSetupValue(answer, 0) == 0)
-        Prompter::instance().message(
-            QStringLiteral("每一行的注数必须是%1之间的整数，打印设置没有改变。").arg(range), QStringLiteral("打印设置"),
-            Prompter::Buttons::Ok, Prompter::Icon::Warning);
+    // An answer outside the range is refused and asked again; Cancel or an
+    // empty answer keeps the value in use.
+    const std::optional<int> answer = RangeQuestion::ask(
+        QStringLiteral("请输入打印的时候每一行的注数") + RangeQuestion::rangeWords(1, GameRules::kMaxPicksPerLine),
+        QStringLiteral("打印设置"), QString::number(current), 1, GameRules::kMaxPicksPerLine,
+        RangeQuestion::Naming::InPrompt);
+    const int chosen = answer.value_or(current);
     // The value in use is stored also when the answer keeps it (a stored value
     // that is no number, or past the bound, is put right); only a change the
     // person asked for is told when it cannot be stored.

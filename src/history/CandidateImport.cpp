@@ -1,7 +1,6 @@
 #include "history/CandidateImport.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include <QDir>
 #include <QFile>
@@ -9,9 +8,9 @@
 #include <QFileInfo>
 
 #include "history/HistoryText.h"
-#include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/RangeQuestion.h"
 #include "platform/Workbook.h"
 
 namespace CandidateImport {
@@ -40,17 +39,13 @@ QString limitMessage(size_t ignored)
         .arg(qulonglong(ignored));
 }
 
-// The 16-bit number of a workbook question; empty when the answer is empty,
-// cancelled, not a number, out of range or 0.
-std::optional<int> askNumber(const QString& prompt, const QString& title, const QString& def)
+// The answers take at most what a 16-bit number holds.
+constexpr int kMostAnswer = 32767;
+
+// The default answer, or the range's end when the range stops short of it.
+QString defaultWithin(int proposed, int high)
 {
-    const std::optional<QString> a = Prompter::instance().input(prompt, title, def);
-    if (!a || !Numbers::isNumber(*a))
-        return std::nullopt;
-    const std::optional<int> v = Numbers::roundToInt16(a->trimmed().toDouble());
-    if (!v || *v == 0)
-        return std::nullopt;
-    return v;
+    return QString::number(std::min(proposed, high));
 }
 
 // A chosen workbook: empty name (the dialog was cancelled) reads as no workbook.
@@ -140,16 +135,6 @@ Result readTextCommand(int positionCount)
     const QString path = p.openFileName(QString(), Paths::dataRoot(), QStringLiteral("Text(*.txt)"));
     if (path.isEmpty())
         return result;
-    const std::optional<QString> answer = p.input(
-        QStringLiteral("该功能每行读取一注，该文本文件每行从第几个字符开始读取。（如果每注前面有序号，应该避免将序号作为号码读入，"
-                       "如果没有序号可以从第一个字符也就是顶格读取）"),
-        QStringLiteral("读取设置"), QStringLiteral("1"));
-    if (!answer || !Numbers::isNumber(*answer))
-        return result;
-    const double s = answer->trimmed().toDouble();
-    if (s < 1 || s != std::floor(s) || s > 1e9)
-        return result;
-
     // Ten million candidates a line each, numbered, take a few hundred megabytes;
     // a larger file is no list of candidates and is not read into memory.
     constexpr qint64 kMostBytes = qint64(512) << 20;
@@ -178,8 +163,21 @@ Result readTextCommand(int positionCount)
         tell(QStringLiteral("文件“%1”不是文本文件，没有读入。").arg(shown(path)));
         return result;
     }
+    // A start past the longest line less the game's digits reads no line.
+    qsizetype longest = 0;
+    for (const QString& l : std::as_const(lines))
+        longest = std::max(longest, l.size());
+    const int lastStart = int(std::clamp<qsizetype>(longest - positionCount + 1, 1, kMostAnswer));
+    const std::optional<int> start = RangeQuestion::ask(
+        QStringLiteral("该功能每行读取一注，该文本文件每行从第几个字符开始读取%1。（如果每注前面有序号，应该避免将序号作为号码读入，"
+                       "如果没有序号可以从第一个字符也就是顶格读取）")
+            .arg(RangeQuestion::rangeWords(1, lastStart)),
+        QStringLiteral("读取设置"), QStringLiteral("1"), 1, lastStart, RangeQuestion::Naming::InPrompt);
+    if (!start)
+        return result;
+
     size_t ignored = 0;
-    result.table = tableFromLines(lines, int(s), positionCount, &ignored);
+    result.table = tableFromLines(lines, *start, positionCount, &ignored);
     result.status = result.table ? Result::NewTable : Result::KeptPrevious;
     if (ignored)
         tell(limitMessage(ignored));
@@ -257,36 +255,52 @@ Result readWorkbookCommand()
     if (!chooseSheet(QStringLiteral("请输入要读取的第一个EXCEL文件表的名称。"), &book1, &paths[0], &sheet1)
         || !chooseSheet(QStringLiteral("请输入要读取的第二个EXCEL文件表的名称。"), &book2, &paths[1], &sheet2))
         return result;
-    const std::optional<int> firstRow = askNumber(QStringLiteral("请输入EXCEL表中要开始读取的第一行的行数。"),
-                                                  QStringLiteral("在此输入初始行"), QStringLiteral("2"));
-    if (!firstRow)
-        return result;
-    const std::optional<int> column = askNumber(QStringLiteral("请输入EXCEL表中要开始读取的号码的列数。"),
-                                                QStringLiteral("在此输入初始列"), QStringLiteral("2"));
-    if (!column)
-        return result;
-    const std::optional<int> digits = askNumber(QStringLiteral("请输入EXCEL表中每一注的位数。"),
-                                                QStringLiteral("在此输入初始列"), QStringLiteral("7"));
-    if (!digits)
-        return result;
-    if (*digits < 2 || *digits > 7) {
-        tell(QStringLiteral("每一注的位数应在2到7之间。"));
-        return result;
-    }
-
     int index1 = -1, index2 = -1;
     if (!findSheet(book1, sheet1, &index1) || !findSheet(book2, sheet2, &index2))
         return result;
-    std::optional<QStringList> lists[2];
-    const std::optional<Workbook>* books[2] = {&book1, &book2};
-    const int sheets[2] = {index1, index2};
+    // The row and the column lie within the larger of the two sheets.
+    Workbook::Extent reach;
+    const std::optional<Workbook>* chosen[2] = {&book1, &book2};
+    const int indexes[2] = {index1, index2};
     for (int i = 0; i < 2; ++i) {
-        if (!*books[i]) {
+        if (!*chosen[i])
+            continue;
+        QString why;
+        const std::optional<Workbook::Extent> e = (*chosen[i])->extent(indexes[i], &why);
+        if (!e) {
+            tell(QStringLiteral("无法读取工作簿“%1”：%2").arg(shown(paths[i]), why));
+            return result;
+        }
+        reach.lastRow = std::max(reach.lastRow, e->lastRow);
+        reach.lastColumn = std::max(reach.lastColumn, e->lastColumn);
+    }
+    const int lastRow = std::clamp(reach.lastRow, 1, kMostAnswer);
+    const int lastColumn = std::clamp(reach.lastColumn, 1, Workbook::kMaxColumn);
+    const std::optional<int> firstRow = RangeQuestion::ask(
+        QStringLiteral("请输入EXCEL表中要开始读取的第一行的行数%1。").arg(RangeQuestion::rangeWords(1, lastRow)),
+        QStringLiteral("在此输入初始行"), defaultWithin(2, lastRow), 1, lastRow, RangeQuestion::Naming::InPrompt);
+    if (!firstRow)
+        return result;
+    const std::optional<int> column = RangeQuestion::ask(
+        QStringLiteral("请输入EXCEL表中要开始读取的号码的列数%1。").arg(RangeQuestion::rangeWords(1, lastColumn)),
+        QStringLiteral("在此输入初始列"), defaultWithin(2, lastColumn), 1, lastColumn, RangeQuestion::Naming::InPrompt);
+    if (!column)
+        return result;
+    // The digits per ticket do not follow the game: a list of any game is read.
+    const std::optional<int> digits = RangeQuestion::ask(
+        QStringLiteral("请输入EXCEL表中每一注的位数%1。").arg(RangeQuestion::rangeWords(2, 7)),
+        QStringLiteral("在此输入初始列"), QStringLiteral("7"), 2, 7, RangeQuestion::Naming::InPrompt);
+    if (!digits)
+        return result;
+
+    std::optional<QStringList> lists[2];
+    for (int i = 0; i < 2; ++i) {
+        if (!*chosen[i]) {
             lists[i].emplace();
             continue;
         }
         QString why;
-        lists[i] = readColumn(**books[i], sheets[i], *firstRow, *column, &why);
+        lists[i] = readColumn(**chosen[i], indexes[i], *firstRow, *column, &why);
         if (!lists[i]) {
             tell(QStringLiteral("无法读取工作簿“%1”：%2").arg(shown(paths[i]), why));
             return result;

@@ -39,8 +39,9 @@ struct Result {
 // *ignored.
 std::optional<CandidateTable> tableFromLines(const QStringList& lines, int startChar, int positionCount,
                                              size_t* ignored = nullptr);
-// Asks for the file and the start character, reads the file (UTF-8, or GB18030
-// when it is not valid UTF-8).
+// Asks for the file, reads it (UTF-8, or GB18030 when it is not valid UTF-8),
+// then asks for the start character, from 1 to the last one at which the
+// longest line still holds `positionCount` characters.
 Result readTextCommand(int positionCount);
 
 // ---- two workbook columns -> zuheExl ----
@@ -55,8 +56,8 @@ std::optional<QStringList> readColumn(const Workbook& book, int sheet, int first
 // character of the text (empty when it is no digit or missing); the rows of the
 // first list keep their text in `Numstring`. `digits` is 2 to 7.
 CandidateTable tableFromLists(const QStringList& first, const QStringList& second, int digits);
-// Asks for the two workbooks, their sheets, the first row, the column and the
-// digits per ticket.
+// Asks for the two workbooks, their sheets, then the first row and the column
+// within the larger of the two sheets and the digits per ticket (2 to 7).
 Result readWorkbookCommand();
 
 } // namespace CandidateImport

@@ -10,6 +10,11 @@ QString rangeTail(int low, int high)
     return QStringLiteral("，大小必须在%1~%2之间。").arg(low).arg(high);
 }
 
+QString rangeWords(int low, int high)
+{
+    return QStringLiteral("（%1~%2）").arg(low).arg(high);
+}
+
 QString outOfRange(int low, int high)
 {
     return QStringLiteral("请输入%1~%2之间的数字").arg(low).arg(high);
@@ -20,11 +25,13 @@ QString notANumber()
     return QStringLiteral("请输入数字");
 }
 
-std::optional<int> ask(const QString& prompt, const QString& title, const QString& defaultText, int low, int high)
+std::optional<int> ask(const QString& prompt, const QString& title, const QString& defaultText, int low, int high,
+                       Naming naming)
 {
     Prompter& p = Prompter::instance();
+    const QString shown = naming == Naming::Tail ? prompt + rangeTail(low, high) : prompt;
     for (;;) {
-        const std::optional<QString> answer = p.input(prompt + rangeTail(low, high), title, defaultText);
+        const std::optional<QString> answer = p.input(shown, title, defaultText);
         if (!answer || answer->isEmpty())
             return std::nullopt;
         const std::optional<int> v =

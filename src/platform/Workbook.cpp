@@ -316,7 +316,7 @@ std::optional<Workbook> Workbook::openXlsx(const QString& path, const Limits& li
                     continue; // a chart sheet or a broken reference: no cells to read
                 if (int(wb.m_sheets.size()) >= limits.sheets)
                     return damaged(QStringLiteral("工作表超过%1个").arg(limits.sheets));
-                wb.m_sheets.push_back({a.value(QLatin1String("name")).toString(), it->target});
+                wb.m_sheets.push_back({a.value(QLatin1String("name")).toString(), it->target, {}});
             }
         }
         if (r.hasError())
@@ -464,6 +464,65 @@ std::optional<Workbook::Column> Workbook::readXlsxColumn(int sheet, int column, 
     return out;
 }
 
+std::optional<Workbook::Extent> Workbook::readXlsxExtent(int sheet, QString* error) const
+{
+    QuaZip zip(m_path);
+    if (!openPackage(zip, error))
+        return std::nullopt;
+    const QString part = m_sheets[size_t(sheet)].part;
+    const auto x = readPart(zip, part, m_limits.partBytes);
+    if (!x)
+        return damagedWorkbook(error, part);
+    Extent out;
+    QXmlStreamReader r(*x);
+    int row = 0;
+    int col = 0;
+    qint64 cells = 0;
+    while (!r.atEnd()) {
+        if (r.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (r.name() == QLatin1String("row")) {
+            bool ok = false;
+            const int n = r.attributes().value(QLatin1String("r")).toInt(&ok);
+            row = ok && n > 0 ? n : row + 1;
+            if (row > kMaxRow)
+                return damagedWorkbook(error, part);
+            col = 0;
+            continue;
+        }
+        if (r.name() != QLatin1String("c"))
+            continue;
+        if (++cells > m_limits.cells)
+            return damagedWorkbook(error, QStringLiteral("单元格超过%1个").arg(m_limits.cells));
+        const auto ref = parseReference(r.attributes().value(QLatin1String("r")));
+        if (ref.first > 0) {
+            row = ref.first;
+            col = ref.second;
+        } else {
+            col += 1;
+        }
+        if (row > kMaxRow || col > kMaxColumn)
+            return damagedWorkbook(error, part);
+        // A cell that only carries a format holds nothing to read.
+        bool holds = false;
+        while (!r.atEnd()) {
+            const auto t = r.readNext();
+            if (t == QXmlStreamReader::StartElement
+                && (r.name() == QLatin1String("v") || r.name() == QLatin1String("is")))
+                holds = holds || !r.readElementText(QXmlStreamReader::IncludeChildElements).isEmpty();
+            else if (t == QXmlStreamReader::EndElement && r.name() == QLatin1String("c"))
+                break;
+        }
+        if (holds && row >= 1) {
+            out.lastRow = std::max(out.lastRow, row);
+            out.lastColumn = std::max(out.lastColumn, col);
+        }
+    }
+    if (r.hasError())
+        return damagedWorkbook(error, part);
+    return out;
+}
+
 namespace {
 
 using XlsOutcome = XlsAnswer::Outcome;
@@ -531,7 +590,8 @@ bool refuseXls(const std::optional<XlsOutcome>& outcome, const QString& why, QSt
 // FreeXL reads the whole file and makes room for every cell of every sheet when
 // it opens it. What its metadata pass tells (sheets, texts, each sheet's size) is
 // checked against the limits before that. Gives the sheet names.
-bool xlsWithinLimits(const QString& path, const Workbook::Limits& limits, QStringList* names, QString* error)
+bool xlsWithinLimits(const QString& path, const Workbook::Limits& limits, QStringList* names, QString* error,
+                     std::vector<Workbook::Extent>* extents = nullptr)
 {
     const auto damaged = [&](const QString& what) {
         damagedWorkbook(error, what);
@@ -570,11 +630,21 @@ bool xlsWithinLimits(const QString& path, const Workbook::Limits& limits, QStrin
     if (refuseXls(outcome, why, error))
         return false;
     QStringList found;
-    s >> found;
-    if (s.status() != QDataStream::Ok || !s.atEnd() || found.size() > limits.sheets)
+    QList<qint32> sizes; // rows and columns of each sheet
+    s >> found >> sizes;
+    if (s.status() != QDataStream::Ok || !s.atEnd() || found.size() > limits.sheets
+        || sizes.size() != 2 * found.size())
         return damaged(QStringLiteral("读取时出错"));
+    for (qsizetype i = 0; i < sizes.size(); i += 2)
+        if (sizes[i] < 0 || sizes[i] > Workbook::kMaxRow || sizes[i + 1] < 0 || sizes[i + 1] > Workbook::kMaxColumn)
+            return damaged(QStringLiteral("读取时出错"));
     if (names)
         *names = found;
+    if (extents) {
+        extents->clear();
+        for (qsizetype i = 0; i < sizes.size(); i += 2)
+            extents->push_back({sizes[i], sizes[i + 1]});
+    }
     return true;
 }
 
@@ -583,14 +653,15 @@ bool xlsWithinLimits(const QString& path, const Workbook::Limits& limits, QStrin
 std::optional<Workbook> Workbook::openXls(const QString& path, const Limits& limits, QString* error)
 {
     QStringList names;
-    if (!xlsWithinLimits(path, limits, &names, error))
+    std::vector<Extent> extents;
+    if (!xlsWithinLimits(path, limits, &names, error, &extents))
         return std::nullopt;
     Workbook wb;
     wb.m_path = path;
     wb.m_limits = limits;
     wb.m_xls = true;
-    for (const QString& n : names)
-        wb.m_sheets.push_back({n, QString()});
+    for (qsizetype i = 0; i < names.size(); ++i)
+        wb.m_sheets.push_back({names[i], QString(), extents[size_t(i)]});
     return wb;
 }
 
@@ -640,6 +711,15 @@ std::optional<Workbook::Column> Workbook::readColumn(int sheet, int column, QStr
         return std::nullopt;
     }
     return m_xls ? readXlsColumn(sheet, column, error) : readXlsxColumn(sheet, column, error);
+}
+
+std::optional<Workbook::Extent> Workbook::extent(int sheet, QString* error) const
+{
+    if (sheet < 0 || size_t(sheet) >= m_sheets.size()) {
+        setError(error, QStringLiteral("没有这个工作表或列"));
+        return std::nullopt;
+    }
+    return m_xls ? std::optional<Extent>(m_sheets[size_t(sheet)].extent) : readXlsxExtent(sheet, error);
 }
 
 Workbook::Cell Workbook::Column::at(int row) const

@@ -50,6 +50,13 @@ public:
         qint64 xlsParseMemoryBytes = 2048LL * 1024 * 1024;
         int xlsParseSeconds = 60;
     };
+    // How far the cells of a sheet reach: its last row and last column that hold
+    // a cell (0 for an empty sheet).
+    struct Extent {
+        int lastRow = 0;
+        int lastColumn = 0;
+    };
+
     // Rows and columns beyond the format's own limits mark a damaged file.
     static constexpr int kMaxRow = 1048576;
     static constexpr int kMaxColumn = 16384;
@@ -75,6 +82,10 @@ public:
         QString name;
         std::vector<std::vector<QVariant>> rows;
     };
+    // How far the cells of a sheet reach. Empty, with the reason in *error, when
+    // the sheet cannot be read or goes beyond the limits.
+    std::optional<Extent> extent(int sheet, QString* error = nullptr) const;
+
     // Writes a new .xlsx file (replacing an older one). False, with the reason in
     // *error, when it cannot be written.
     static bool writeXlsx(const QString& path, const std::vector<SheetData>& sheets, QString* error = nullptr);
@@ -118,11 +129,13 @@ private:
     struct SheetRef {
         QString name;
         QString part; // .xlsx: the part that holds the sheet
+        Extent extent; // .xls: known when the file is opened
     };
     static std::optional<Workbook> openXlsx(const QString& path, const Limits& limits, QString* error);
     static std::optional<Workbook> openXls(const QString& path, const Limits& limits, QString* error);
     std::optional<Column> readXlsxColumn(int sheet, int column, QString* error) const;
     std::optional<Column> readXlsColumn(int sheet, int column, QString* error) const;
+    std::optional<Extent> readXlsxExtent(int sheet, QString* error) const;
 
     QString m_path;
     Limits m_limits;

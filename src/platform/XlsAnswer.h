@@ -8,7 +8,8 @@
 // What the .xls reader program (a program of its own, started for each read:
 // FreeXL has been seen to read past its buffers on damaged files) hands back: a
 // small stream whose first value says how it went, then what it found.
-//   sheets <sheet limit> <cell limit> <file>: the names of the sheets.
+//   sheets <sheet limit> <cell limit> <file>: the names of the sheets, then the
+//     rows and columns of each, one after the other.
 //   column <sheet> <column> <file>: the cells of one column, as a count and
 //     (row, type, number, text) records; the text of a number is left empty.
 namespace XlsAnswer {

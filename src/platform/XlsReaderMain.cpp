@@ -47,6 +47,7 @@ QByteArray sheets(const QByteArray& path, int sheetLimit, qint64 cellLimit)
         return XlsAnswer::start(Outcome::Damaged, QStringLiteral("文字超过%1个").arg(cellLimit));
     quint64 cells = 0;
     QStringList names;
+    QList<qint32> sizes;
     for (unsigned int s = 0; s < count; ++s) {
         const auto idx = static_cast<unsigned short>(s);
         const char* sheetName = nullptr;
@@ -60,10 +61,11 @@ QByteArray sheets(const QByteArray& path, int sheetLimit, qint64 cellLimit)
         if (rows > unsigned(Workbook::kMaxRow) || cols > Workbook::kMaxColumn || cells > quint64(cellLimit))
             return XlsAnswer::start(Outcome::Damaged, QStringLiteral("单元格超过%1个").arg(cellLimit));
         names << QString::fromUtf8(sheetName ? sheetName : "");
+        sizes << qint32(rows) << qint32(cols);
     }
     QByteArray out = XlsAnswer::start(Outcome::Ok);
     QDataStream st(&out, QIODevice::WriteOnly | QIODevice::Append);
-    st << names;
+    st << names << sizes;
     return out;
 }
 

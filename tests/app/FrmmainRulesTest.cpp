@@ -234,7 +234,7 @@ TEST_F(RulesMenuTest, DigitBaseAndFirstPositionItems)
     EXPECT_EQ(state.history.rules().digitBase, 0);
 }
 
-TEST_F(RulesMenuTest, PrintSetupTakesOneToThirtyRoundedHalfToEvenAndKeepsTheOldValueOtherwise)
+TEST_F(RulesMenuTest, PrintSetupTakesOneToThirtyRoundedHalfToEvenAndAsksAgainOtherwise)
 {
     Frmmain& m = open();
     // With nothing stored the question offers 6, and Cancel stores it.
@@ -245,17 +245,20 @@ TEST_F(RulesMenuTest, PrintSetupTakesOneToThirtyRoundedHalfToEvenAndKeepsTheOldV
     EXPECT_EQ(sp.callsOf(QStringLiteral("input"))[0].extra, QStringLiteral("6"));
     EXPECT_EQ(setting("setup", "dayin"), QStringLiteral("6"));
 
+    // A refused answer is told and asked again; the second question is cancelled here.
+    const QString outside = QStringLiteral("请输入1~30之间的数字");
+    const QString noNumber = QStringLiteral("请输入数字");
     struct Case {
         std::optional<QString> answer;
         int expected;
-        bool refused; // told that the answer is not taken
+        QString refusal; // empty: the answer is taken, or the question cancelled
     };
     const Case cases[] = {
-        {QStringLiteral("8"), 8, false},    {QStringLiteral("7.5"), 8, false},  {QStringLiteral("6.5"), 6, false},
-        {std::nullopt, 6, false},           {QStringLiteral(""), 6, false},     {QStringLiteral("abc"), 6, true},
-        {QStringLiteral("0"), 6, true},     {QStringLiteral("-3"), 6, true},    {QStringLiteral("40000"), 6, true},
-        {QStringLiteral(" 12 "), 12, false}, {QStringLiteral("30"), 30, false}, {QStringLiteral("31"), 6, true},
-        {QStringLiteral("40"), 6, true},
+        {QStringLiteral("8"), 8, {}},       {QStringLiteral("7.5"), 8, {}},       {QStringLiteral("6.5"), 6, {}},
+        {std::nullopt, 6, {}},              {QStringLiteral(""), 6, {}},          {QStringLiteral("abc"), 6, noNumber},
+        {QStringLiteral("0"), 6, outside},  {QStringLiteral("-3"), 6, outside},   {QStringLiteral("40000"), 6, outside},
+        {QStringLiteral(" 12 "), 12, {}},   {QStringLiteral("30"), 30, {}},       {QStringLiteral("31"), 6, outside},
+        {QStringLiteral("40"), 6, outside},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer.value_or(QStringLiteral("<cancel>")).toStdString());
@@ -266,9 +269,16 @@ TEST_F(RulesMenuTest, PrintSetupTakesOneToThirtyRoundedHalfToEvenAndKeepsTheOldV
         m.gameRulesMenu().askPicksPerLine();
         EXPECT_EQ(state.rules.picksPerLine, c.expected);
         EXPECT_EQ(setting("setup", "dayin"), QString::number(c.expected));
-        EXPECT_EQ(sp.messages(), c.refused ? QStringList{QStringLiteral("每一行的注数必须是1~30之间的整数，打印设置没有改变。")}
-                                           : QStringList{});
+        EXPECT_EQ(sp.messages(), c.refusal.isEmpty() ? QStringList{} : QStringList{c.refusal});
+        EXPECT_EQ(sp.callsOf(QStringLiteral("input")).size(), c.refusal.isEmpty() ? 1u : 2u);
     }
+    // After a refusal an answer inside the range is taken.
+    sp.clear();
+    sp.queueInput(QStringLiteral("31"));
+    sp.queueInput(QStringLiteral("9"));
+    m.gameRulesMenu().askPicksPerLine();
+    EXPECT_EQ(state.rules.picksPerLine, 9);
+    EXPECT_EQ(setting("setup", "dayin"), QStringLiteral("9"));
     // A longer line stored before the bound is offered as the longest allowed.
     sp.clear();
     setting("setup", "dayin", QStringLiteral("40"));

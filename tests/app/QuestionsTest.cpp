@@ -199,7 +199,7 @@ TEST_F(FrmmainFixture, CancelOrAnEmptyAnswerAtAnyQuestionEndsTheCommandWithNoCha
          }},
         {"读取组号文本过滤", {file(listFile), in("1")}, mainCommand("mnuRdtxt")},
         {"读取EXCEL组合过滤",
-         {file(QString()), in("sheet1"), file(QString()), in("sheet1"), in("2"), in("2"), in("3")},
+         {file(QString()), in("sheet1"), file(QString()), in("sheet1"), in("1"), in("1"), in("3")},
          mainCommand("mnuRdExl")},
         {"出现次数", {in("2")}, [&] { analysis->gridRowDoubleClicked(analysis->grid()->countsRow()); }},
         {"遗漏期数", {in("2")}, [&] { analysis->gridRowDoubleClicked(analysis->grid()->omissionRow()); }},

@@ -103,6 +103,8 @@ TEST_F(ImportFixture, TextCommandAsksAndReadsTheChosenFile)
     ASSERT_EQ(inputs.size(), 1u);
     EXPECT_EQ(inputs[0].title, QStringLiteral("读取设置"));
     EXPECT_EQ(inputs[0].extra, QStringLiteral("1"));
+    // The longest line has 15 characters: five digits start at character 11 at the latest.
+    EXPECT_TRUE(inputs[0].text.contains(QStringLiteral("开始读取（1~11）。"))) << inputs[0].text.toStdString();
     const auto opens = prompter.callsOf(QStringLiteral("open"));
     ASSERT_EQ(opens.size(), 1u);
 
@@ -124,19 +126,38 @@ TEST_F(ImportFixture, TextCommandEndsOnCancelOrABadStartCharacter)
     // The file dialog cancelled.
     EXPECT_EQ(CandidateImport::readTextCommand(5).status, CandidateImport::Result::Cancelled);
     EXPECT_TRUE(prompter.callsOf(QStringLiteral("input")).empty());
-    for (const std::optional<QString>& answer :
-         {std::optional<QString>(), std::optional<QString>(QString()), std::optional<QString>(QStringLiteral("0")),
-          std::optional<QString>(QStringLiteral("-2")), std::optional<QString>(QStringLiteral("1.5")),
-          std::optional<QString>(QStringLiteral("abc"))}) {
+    // Five digits in a line of five start at character 1 only: cancel or an empty
+    // answer ends the command at once; any other answer is refused with a word
+    // and asked again (then cancelled here).
+    const struct {
+        std::optional<QString> answer;
+        const char* refusal;
+    } cases[] = {
+        {std::nullopt, nullptr},
+        {QString(), nullptr},
+        {QStringLiteral("0"), "请输入1~1之间的数字"},
+        {QStringLiteral("-2"), "请输入1~1之间的数字"},
+        {QStringLiteral("2"), "请输入1~1之间的数字"},
+        {QStringLiteral("1.5"), "请输入1~1之间的数字"},
+        {QStringLiteral("99999999"), "请输入1~1之间的数字"},
+        {QStringLiteral("abc"), "请输入数字"},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.answer.value_or(QStringLiteral("<cancel>")).toStdString();
+        prompter.clear();
         prompter.queueFile(path);
-        prompter.queueInput(answer);
+        prompter.queueInput(c.answer);
         const CandidateImport::Result r = CandidateImport::readTextCommand(5);
-        EXPECT_EQ(r.status, CandidateImport::Result::Cancelled) << answer.value_or(QStringLiteral("<cancel>")).toStdString();
-        EXPECT_FALSE(r.showWindow());
+        EXPECT_EQ(r.status, CandidateImport::Result::Cancelled) << name;
+        EXPECT_FALSE(r.showWindow()) << name;
+        const auto inputs = prompter.callsOf(QStringLiteral("input"));
+        ASSERT_EQ(inputs.size(), c.refusal ? 2u : 1u) << name;
+        EXPECT_TRUE(inputs[0].text.contains(QStringLiteral("（1~1）"))) << name;
+        EXPECT_EQ(prompter.messages(), c.refusal ? QStringList{QString::fromUtf8(c.refusal)} : QStringList()) << name;
     }
     // A file that cannot be read is named in a message.
+    prompter.clear();
     prompter.queueFile(file(QStringLiteral("gone.txt")));
-    prompter.queueInput(QStringLiteral("1"));
     EXPECT_EQ(CandidateImport::readTextCommand(5).status, CandidateImport::Result::Cancelled);
     ASSERT_FALSE(prompter.messages().isEmpty());
     EXPECT_TRUE(prompter.messages().last().contains(QStringLiteral("gone.txt")));
@@ -146,7 +167,6 @@ TEST_F(ImportFixture, TextCommandEndsOnCancelOrABadStartCharacter)
     const QString binary = file(QStringLiteral("组号表.txt"));
     TestEnv::writeFile(binary, QByteArray("PK\x03\x04\x14\x00\x08\x00 1234567 \n\x00\x00 20 31 7 \r\x9c\xff 88812\n", 39));
     prompter.queueFile(binary);
-    prompter.queueInput(QStringLiteral("1"));
     const CandidateImport::Result r = CandidateImport::readTextCommand(5);
     EXPECT_EQ(r.status, CandidateImport::Result::Cancelled);
     EXPECT_FALSE(r.table);
@@ -174,13 +194,49 @@ TEST_F(ImportFixture, TextCommandEndsOnCancelOrABadStartCharacter)
         ASSERT_TRUE(f.resize((qint64(512) << 20) + 1)); // sparse: no disk space taken
     }
     prompter.queueFile(huge);
-    prompter.queueInput(QStringLiteral("1"));
     const CandidateImport::Result h = CandidateImport::readTextCommand(5);
     EXPECT_EQ(h.status, CandidateImport::Result::Cancelled);
     EXPECT_FALSE(h.table);
     EXPECT_TRUE(prompter.messages().last().contains(QStringLiteral("巨大.txt")));
     EXPECT_TRUE(prompter.messages().last().contains(QStringLiteral("512MB")));
     QFile::remove(huge);
+}
+
+// The start asked for lies within the longest line less the game's digits, in
+// every game size; the last start reads the longest line's last digits.
+TEST_F(ImportFixture, TextStartIsAskedWithinTheLongestLineOfTheGame)
+{
+    const QString path = file(QStringLiteral("组号.txt"));
+    TestEnv::writeFile(path, "1234567\r\nx98765432101\r\n");
+    const struct {
+        int positions;
+        int lastStart;
+        std::vector<std::string> rows;
+    } games[] = {
+        {3, 10, {"101____"}},
+        {5, 8, {"32101__"}},
+        {7, 6, {"5432101"}},
+    };
+    for (const auto& g : games) {
+        SCOPED_TRACE(g.positions);
+        const QString last = QString::number(g.lastStart);
+        const QString refusal = QStringLiteral("请输入1~%1之间的数字").arg(last);
+        for (const QString& refused : {QStringLiteral("0"), QString::number(g.lastStart + 1)}) {
+            prompter.clear();
+            prompter.queueFile(path);
+            prompter.queueInput(refused);
+            prompter.queueInput(last);
+            const CandidateImport::Result r = CandidateImport::readTextCommand(g.positions);
+            ASSERT_EQ(r.status, CandidateImport::Result::NewTable) << refused.toStdString();
+            ASSERT_TRUE(r.table);
+            EXPECT_EQ(rowsOf(*r.table), g.rows);
+            EXPECT_EQ(prompter.messages(), QStringList{refusal});
+            const auto inputs = prompter.callsOf(QStringLiteral("input"));
+            ASSERT_EQ(inputs.size(), 2u);
+            EXPECT_TRUE(inputs[0].text.contains(QStringLiteral("（1~%1）").arg(last))) << inputs[0].text.toStdString();
+            EXPECT_EQ(inputs[1].text, inputs[0].text);
+        }
+    }
 }
 
 TEST(CandidateWorkbookImport, ListsGiveTheNumbersInOnlyOneOfThem)
@@ -268,6 +324,10 @@ TEST_F(ImportFixture, WorkbookCommandReadsTwoSelfMadeWorkbooks)
         EXPECT_EQ(inputs[i].title, titles[int(i)]);
         EXPECT_EQ(inputs[i].extra, defaults[int(i)]);
     }
+    // The first sheet reaches to row 7, both to column 2.
+    EXPECT_EQ(inputs[2].text, QStringLiteral("请输入EXCEL表中要开始读取的第一行的行数（1~7）。"));
+    EXPECT_EQ(inputs[3].text, QStringLiteral("请输入EXCEL表中要开始读取的号码的列数（1~2）。"));
+    EXPECT_EQ(inputs[4].text, QStringLiteral("请输入EXCEL表中每一注的位数（2~7）。"));
 
     // The second file dialog cancelled: the first list alone.
     prompter.clear();
@@ -302,36 +362,108 @@ TEST_F(ImportFixture, DamagedWorkbookOrBadAnswersCreateNoTable)
     EXPECT_TRUE(prompter.messages().first().contains(QStringLiteral("坏.xlsx")));
     EXPECT_TRUE(prompter.callsOf(QStringLiteral("input")).empty());
 
-    // Answers that end the command: an empty sheet name, a missing sheet, an
-    // empty, non-numeric or zero number, and digits per ticket outside 2 to 7.
+    // The sheet reaches to row 2, column 2. Cancel or an empty answer ends the
+    // command; a missing sheet is told before the numbers are asked; a number
+    // outside its range (the row and column within the sheet, 2 to 7 digits) or
+    // no number is refused with a word and asked again, here then cancelled.
     const struct {
         const char* name;
         std::vector<std::optional<QString>> answers;
-        bool message;
+        const char* message;
+        size_t asked;
     } cases[] = {
-        {"empty first sheet", {QString()}, false},
-        {"cancelled second sheet", {QStringLiteral("sheet1"), std::nullopt}, false},
-        {"row zero", {QStringLiteral("sheet1"), QStringLiteral("sheet1"), QStringLiteral("0")}, false},
+        {"empty first sheet", {QString()}, nullptr, 1},
+        {"cancelled second sheet", {QStringLiteral("sheet1"), std::nullopt}, nullptr, 2},
+        {"no such sheet", {QStringLiteral("Sheet9"), QStringLiteral("sheet1")}, "工作簿中没有名为“Sheet9”的工作表。", 2},
+        {"row cancelled", {QStringLiteral("sheet1"), QStringLiteral("sheet1"), std::nullopt}, nullptr, 3},
+        {"row empty", {QStringLiteral("sheet1"), QStringLiteral("sheet1"), QString()}, nullptr, 3},
+        {"row zero", {QStringLiteral("sheet1"), QStringLiteral("sheet1"), QStringLiteral("0")}, "请输入1~2之间的数字", 4},
+        {"row past the sheet", {QStringLiteral("sheet1"), QStringLiteral("sheet1"), QStringLiteral("3")},
+         "请输入1~2之间的数字", 4},
         {"column not a number",
-         {QStringLiteral("sheet1"), QStringLiteral("sheet1"), QStringLiteral("2"), QStringLiteral("B")}, false},
+         {QStringLiteral("sheet1"), QStringLiteral("sheet1"), QStringLiteral("2"), QStringLiteral("B")}, "请输入数字", 5},
+        {"column past the sheet",
+         {QStringLiteral("sheet1"), QStringLiteral("sheet1"), QStringLiteral("2"), QStringLiteral("3")},
+         "请输入1~2之间的数字", 5},
+        {"column empty", {QStringLiteral("sheet1"), QStringLiteral("sheet1"), QStringLiteral("2"), QString()}, nullptr, 4},
         {"digits cancelled",
-         {QStringLiteral("sheet1"), QStringLiteral("sheet1"), QStringLiteral("2"), QStringLiteral("2"), std::nullopt}, false},
+         {QStringLiteral("sheet1"), QStringLiteral("sheet1"), QStringLiteral("2"), QStringLiteral("2"), std::nullopt},
+         nullptr, 5},
         {"eight digits",
-         {QStringLiteral("sheet1"), QStringLiteral("sheet1"), QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("8")}, true},
+         {QStringLiteral("sheet1"), QStringLiteral("sheet1"), QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("8")},
+         "请输入2~7之间的数字", 6},
         {"one digit",
-         {QStringLiteral("sheet1"), QStringLiteral("sheet1"), QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("1")}, true},
-        {"no such sheet",
-         {QStringLiteral("Sheet9"), QStringLiteral("sheet1"), QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("7")}, true},
+         {QStringLiteral("sheet1"), QStringLiteral("sheet1"), QStringLiteral("2"), QStringLiteral("2"), QStringLiteral("1")},
+         "请输入2~7之间的数字", 6},
     };
     for (const auto& c : cases) {
         prompter.clear();
         prompter.queueFile(good);
-        prompter.queueFile(good);
+        // The second workbook is chosen once the first sheet is named.
+        if (c.answers.size() > 1)
+            prompter.queueFile(good);
         for (const auto& a : c.answers)
             prompter.queueInput(a);
         r = CandidateImport::readWorkbookCommand();
         EXPECT_EQ(r.status, CandidateImport::Result::Cancelled) << c.name;
         EXPECT_FALSE(r.table) << c.name;
-        EXPECT_EQ(!prompter.messages().isEmpty(), c.message) << c.name;
+        EXPECT_EQ(prompter.messages(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList()) << c.name;
+        EXPECT_EQ(prompter.callsOf(QStringLiteral("input")).size(), c.asked) << c.name;
+    }
+
+    // Refused answers asked again: the numbers given next are read.
+    prompter.clear();
+    prompter.queueFile(good);
+    prompter.queueFile(QString());
+    for (const char* a : {"sheet1", "sheet1", "3", "2", "0", "2", "9", "7"})
+        prompter.queueInput(QString::fromLatin1(a));
+    r = CandidateImport::readWorkbookCommand();
+    ASSERT_EQ(r.status, CandidateImport::Result::NewTable);
+    ASSERT_TRUE(r.table);
+    EXPECT_EQ(rowsOf(*r.table), (std::vector<std::string>{"1234567"}));
+    EXPECT_EQ(prompter.messages().size(), 3);
+    EXPECT_EQ(prompter.callsOf(QStringLiteral("input")).size(), 8u);
+}
+
+// The row and column are asked within the larger of the two sheets, and a sheet
+// of one cell proposes row and column 1.
+TEST_F(ImportFixture, WorkbookRowAndColumnAreAskedWithinTheSheets)
+{
+    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
+    std::vector<Workbook::SheetData> tall(1), wide(1), tiny(1);
+    tall[0] = {QStringLiteral("Sheet1"), {{1}, {2}, {3}, {4}, {5}, {6}}};
+    wide[0] = {QStringLiteral("Sheet1"), {{1, 2, 3, 4, 5, 6, 7, 8, 9}}};
+    tiny[0] = {QStringLiteral("Sheet1"), {{1234567}}};
+    const QString pTall = file(QStringLiteral("高.xlsx")), pWide = file(QStringLiteral("宽.xlsx")),
+                  pTiny = file(QStringLiteral("小.xlsx"));
+    ASSERT_TRUE(Workbook::writeXlsx(pTall, tall));
+    ASSERT_TRUE(Workbook::writeXlsx(pWide, wide));
+    ASSERT_TRUE(Workbook::writeXlsx(pTiny, tiny));
+    const struct {
+        QString first, second;
+        const char* rows;
+        const char* columns;
+        const char* rowDefault;
+        const char* columnDefault;
+    } cases[] = {
+        {pTall, pWide, "（1~6）", "（1~9）", "2", "2"},
+        {pWide, QString(), "（1~1）", "（1~9）", "1", "2"},
+        {pTiny, pTiny, "（1~1）", "（1~1）", "1", "1"},
+    };
+    for (const auto& c : cases) {
+        prompter.clear();
+        prompter.queueFile(c.first);
+        prompter.queueFile(c.second);
+        for (const char* a : {"sheet1", "sheet1", "1", "1"})
+            prompter.queueInput(QString::fromLatin1(a));
+        const CandidateImport::Result r = CandidateImport::readWorkbookCommand();
+        EXPECT_EQ(r.status, CandidateImport::Result::Cancelled); // the digits question cancelled
+        const auto inputs = prompter.callsOf(QStringLiteral("input"));
+        ASSERT_EQ(inputs.size(), 5u);
+        EXPECT_TRUE(inputs[2].text.contains(QString::fromUtf8(c.rows))) << inputs[2].text.toStdString();
+        EXPECT_TRUE(inputs[3].text.contains(QString::fromUtf8(c.columns))) << inputs[3].text.toStdString();
+        EXPECT_EQ(inputs[2].extra, QString::fromLatin1(c.rowDefault));
+        EXPECT_EQ(inputs[3].extra, QString::fromLatin1(c.columnDefault));
+        EXPECT_TRUE(prompter.messages().isEmpty());
     }
 }

@@ -78,12 +78,14 @@
 #include "picking/PickModel.h"
 #include "picking/frmSltnum.h"
 #include "platform/Database.h"
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/QtPrompter.h"
 #include "platform/QtTranslations.h"
 #include "platform/SettingsStore.h"
 #include "platform/Templates.h"
 #include "platform/WindowPlacement.h"
+#include "platform/Workbook.h"
 #include "prize/GAganDj.h"
 #include "prize/PrizeCheck.h"
 #include "prize/PrizeRulesDialog.h"
@@ -698,6 +700,8 @@ struct QuestionPress {
     const char* what;
     QStringList answers;
     std::function<void(LayoutContext&, QWidget& filterWindow)> press;
+    // Writes its workbook first, which the sanitizer build cannot.
+    bool writesWorkbook = false;
 };
 
 void pressOption(QWidget& window, const char* name, Qt::MouseButton button = Qt::LeftButton)
@@ -705,6 +709,19 @@ void pressOption(QWidget& window, const char* name, Qt::MouseButton button = Qt:
     auto* option = window.findChild<QAbstractButton*>(QString::fromLatin1(name));
     ASSERT_NE(option, nullptr) << name;
     QTest::mousePress(option, button);
+}
+
+// The file the next file dialog of the command gives.
+void chooseFile(const QString& path)
+{
+    auto* scripted = dynamic_cast<ScriptedPrompter*>(&Prompter::instance());
+    ASSERT_NE(scripted, nullptr);
+    scripted->queueFile(path);
+}
+
+QString candidateFile(const char* name)
+{
+    return Paths::dataRoot() + QLatin1Char('/') + QString::fromUtf8(name);
 }
 
 const std::vector<QuestionPress>& questionPresses()
@@ -748,6 +765,21 @@ const std::vector<QuestionPress>& questionPresses()
              c.keep(new FrmXg(c.state.history))->countDrawsHoldingADigit();
          }},
         {"print setup", {"0"}, [](LayoutContext& c, QWidget&) { c.main->action(QStringLiteral("mnuPtset"))->trigger(); }},
+        // The candidate imports: the start character, then the row, column and digits.
+        {"text import", {"0", "x"}, [](LayoutContext& c, QWidget&) {
+             const QString path = candidateFile("组号.txt");
+             TestEnv::writeFile(path, "001 1 2 3 4 5 6 7\r\n002 7 6 5 4 3 2 1\r\n");
+             chooseFile(path);
+             c.main->action(QStringLiteral("mnuRdtxt"))->trigger();
+         }},
+        {"workbook import", {"sheet1", "sheet1", "0", "1", "0", "1", "9"}, [](LayoutContext& c, QWidget&) {
+             const QString path = candidateFile("组号.xlsx");
+             ASSERT_TRUE(Workbook::writeXlsx(path, {{QStringLiteral("Sheet1"), {{1234567}, {7654321}}}}));
+             chooseFile(path);
+             chooseFile(path);
+             c.main->action(QStringLiteral("mnuRdExl"))->trigger();
+         },
+         true},
     };
     return all;
 }
@@ -780,6 +812,9 @@ TEST_P(QuestionsLayoutTest, EveryQuestionFitsTheWorkArea)
     closer.start(50);
     for (const QuestionPress& p : questionPresses()) {
         SCOPED_TRACE(p.what);
+        // The workbook writer is not loaded under the address sanitizer.
+        if (p.writesWorkbook && !Workbook::writerAvailable())
+            continue;
         ShowingPrompter shown;
         shown.shotName = QString::fromLatin1(c.game.name);
         for (const QString& a : p.answers)

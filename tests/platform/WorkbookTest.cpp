@@ -234,6 +234,14 @@ TEST(Workbook, ReadsAnOlderFormatWorkbook)
     EXPECT_EQ(col->at(4).text, QStringLiteral("12.5"));
     EXPECT_TRUE(col->at(5).isEmpty());
     EXPECT_EQ(wb->readColumn(1, 1)->at(1).text, QStringLiteral("a"));
+    // How far each sheet's cells reach, as the reader tells it with the names.
+    const std::optional<Workbook::Extent> first = wb->extent(0, &error);
+    ASSERT_TRUE(first) << error.toStdString();
+    EXPECT_EQ(first->lastRow, 4);
+    EXPECT_EQ(first->lastColumn, 2);
+    EXPECT_EQ(wb->extent(1)->lastRow, 1);
+    EXPECT_EQ(wb->extent(1)->lastColumn, 1);
+    EXPECT_FALSE(wb->extent(2, &error));
 }
 
 // Packages written by other programs: inline texts, rich shared texts with
@@ -364,6 +372,30 @@ TEST(Workbook, OnlyTheChosenSheetAndColumnAreRead)
     EXPECT_EQ(b->at(2).text, QStringLiteral("7654321"));
     EXPECT_FALSE(wb->readColumn(1, 1, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A sheet reaches to its last row and column that hold something: cells with
+// only a format, or without references, are counted as a spreadsheet program
+// places them.
+TEST(Workbook, ASheetReachesToItsLastCellThatHoldsSomething)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("reach.xlsx"));
+    writePackage(path, package({R"(<row r="2"><c r="B2"><v>1</v></c><c r="D2" s="1"/></row>)"
+                                R"(<row r="5"><c><v>7</v></c><c><is><t>号码</t></is></c></row>)"
+                                R"(<row r="9"><c r="F9" s="1"><v></v></c></row>)",
+                                ""}));
+    QString error;
+    const auto wb = Workbook::open(path, &error);
+    ASSERT_TRUE(wb) << error.toStdString();
+    const auto reach = wb->extent(0, &error);
+    ASSERT_TRUE(reach) << error.toStdString();
+    EXPECT_EQ(reach->lastRow, 5);
+    EXPECT_EQ(reach->lastColumn, 2);
+    const auto empty = wb->extent(1, &error);
+    ASSERT_TRUE(empty) << error.toStdString();
+    EXPECT_EQ(empty->lastRow, 0);
+    EXPECT_EQ(empty->lastColumn, 0);
 }
 
 // Each smallest package that took minutes and gigabytes, or ran a row number
