@@ -162,6 +162,9 @@ void MainWiring::onHistoryChanged()
 {
     m_panel->refreshProbabilities();
     m_panel->FormPL();
+    // An open analysis window shows the draws held now, not those of its opening.
+    if (auto* analysis = qobject_cast<Frmpic*>(m_analysis.data()))
+        analysis->followHistory();
 }
 
 void MainWiring::applyRules()

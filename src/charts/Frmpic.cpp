@@ -155,6 +155,12 @@ void Frmpic::setRules(const GameRules& rules)
         buildGrid();
 }
 
+void Frmpic::followHistory()
+{
+    if (m_grid)
+        buildGrid();
+}
+
 Frmpic::Fit Frmpic::fitToWorkArea(const QRect& window, const QRect& workArea)
 {
     Fit fit{window, 1.0, 1.0};

@@ -31,6 +31,9 @@ public:
     // The game's rules changed while the window is open: the grid, the menus and
     // every window opened from here follow them, as a fresh opening would.
     void setRules(const GameRules& rules);
+    // The held draws changed while the window is open (typed, deleted, read,
+    // cleared, downloaded): the map and its summary rows are rebuilt from them.
+    void followHistory();
     // Runs the main window's frequency picker of that name ("Gao1", "Dige", ...).
     void setPickerRunner(std::function<void(const QString& name)> runner) { m_runPicker = std::move(runner); }
 

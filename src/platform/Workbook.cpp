@@ -232,6 +232,65 @@ Workbook::Cell textCell(const QString& s)
     return c;
 }
 
+// Walks a sheet's cells in the order the file holds them, giving each cell's row
+// and column as the file numbers them (counted on where it does not), within the
+// sheet's bounds and the limit of cells read.
+class CellWalk {
+public:
+    enum class Step { Cell, End, TooManyCells, Broken };
+
+    CellWalk(const QByteArray& xml, qint64 cellLimit)
+        : m_reader(xml)
+        , m_cellLimit(cellLimit)
+    {
+    }
+
+    // Moves to the start of the next cell; the reader is then on its element.
+    Step next()
+    {
+        QXmlStreamReader& r = m_reader;
+        while (!r.atEnd()) {
+            if (r.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (r.name() == QLatin1String("row")) {
+                bool ok = false;
+                const int n = r.attributes().value(QLatin1String("r")).toInt(&ok);
+                m_row = ok && n > 0 ? n : m_row + 1;
+                if (m_row > Workbook::kMaxRow)
+                    return Step::Broken;
+                m_column = 0;
+                continue;
+            }
+            if (r.name() != QLatin1String("c"))
+                continue;
+            if (++m_cells > m_cellLimit)
+                return Step::TooManyCells;
+            const auto ref = parseReference(r.attributes().value(QLatin1String("r")));
+            if (ref.first > 0) {
+                m_row = ref.first;
+                m_column = ref.second;
+            } else {
+                m_column += 1;
+            }
+            if (m_row > Workbook::kMaxRow || m_column > Workbook::kMaxColumn)
+                return Step::Broken;
+            return Step::Cell;
+        }
+        return r.hasError() ? Step::Broken : Step::End;
+    }
+
+    QXmlStreamReader& reader() { return m_reader; }
+    int row() const { return m_row; }
+    int column() const { return m_column; }
+
+private:
+    QXmlStreamReader m_reader;
+    qint64 m_cellLimit;
+    qint64 m_cells = 0;
+    int m_row = 0;
+    int m_column = 0;
+};
+
 } // namespace
 
 bool Workbook::Cell::isNumeric() const
@@ -341,38 +400,19 @@ std::optional<Workbook::Column> Workbook::readXlsxColumn(int sheet, int column, 
 
     Column out;
     std::map<int, quint32> sharedAt; // rows of the column whose text is a shared one
-    QXmlStreamReader r(*x);
-    int row = 0;
-    int col = 0;
-    qint64 cells = 0;
-    while (!r.atEnd()) {
-        if (r.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (r.name() == QLatin1String("row")) {
-            bool ok = false;
-            const int n = r.attributes().value(QLatin1String("r")).toInt(&ok);
-            row = ok && n > 0 ? n : row + 1;
-            if (row > kMaxRow)
-                return damaged(part);
-            col = 0;
-            continue;
-        }
-        if (r.name() != QLatin1String("c"))
-            continue;
-        if (++cells > m_limits.cells)
+    CellWalk cells(*x, m_limits.cells);
+    QXmlStreamReader& r = cells.reader();
+    for (;;) {
+        const CellWalk::Step step = cells.next();
+        if (step == CellWalk::Step::End)
+            break;
+        if (step == CellWalk::Step::TooManyCells)
             return damaged(QStringLiteral("单元格超过%1个").arg(m_limits.cells));
-        const auto a = r.attributes();
-        const QString type = a.value(QLatin1String("t")).toString();
-        const auto ref = parseReference(a.value(QLatin1String("r")));
-        if (ref.first > 0) {
-            row = ref.first;
-            col = ref.second;
-        } else {
-            col += 1;
-        }
-        if (row > kMaxRow || col > kMaxColumn)
+        if (step == CellWalk::Step::Broken)
             return damaged(part);
-        if (col != column || row < 1) {
+        const int row = cells.row();
+        const QString type = r.attributes().value(QLatin1String("t")).toString();
+        if (cells.column() != column || row < 1) {
             r.skipCurrentElement();
             continue;
         }
@@ -429,8 +469,6 @@ std::optional<Workbook::Column> Workbook::readXlsxColumn(int sheet, int column, 
         out.cells[row] = c;
         out.lastRow = std::max(out.lastRow, row);
     }
-    if (r.hasError())
-        return damaged(part);
 
     if (!sharedAt.empty()) {
         // Only the shared texts the column uses are kept.
@@ -474,34 +512,15 @@ std::optional<Workbook::Extent> Workbook::readXlsxExtent(int sheet, QString* err
     if (!x)
         return damagedWorkbook(error, part);
     Extent out;
-    QXmlStreamReader r(*x);
-    int row = 0;
-    int col = 0;
-    qint64 cells = 0;
-    while (!r.atEnd()) {
-        if (r.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (r.name() == QLatin1String("row")) {
-            bool ok = false;
-            const int n = r.attributes().value(QLatin1String("r")).toInt(&ok);
-            row = ok && n > 0 ? n : row + 1;
-            if (row > kMaxRow)
-                return damagedWorkbook(error, part);
-            col = 0;
-            continue;
-        }
-        if (r.name() != QLatin1String("c"))
-            continue;
-        if (++cells > m_limits.cells)
+    CellWalk cells(*x, m_limits.cells);
+    QXmlStreamReader& r = cells.reader();
+    for (;;) {
+        const CellWalk::Step step = cells.next();
+        if (step == CellWalk::Step::End)
+            break;
+        if (step == CellWalk::Step::TooManyCells)
             return damagedWorkbook(error, QStringLiteral("单元格超过%1个").arg(m_limits.cells));
-        const auto ref = parseReference(r.attributes().value(QLatin1String("r")));
-        if (ref.first > 0) {
-            row = ref.first;
-            col = ref.second;
-        } else {
-            col += 1;
-        }
-        if (row > kMaxRow || col > kMaxColumn)
+        if (step == CellWalk::Step::Broken)
             return damagedWorkbook(error, part);
         // A cell that only carries a format holds nothing to read.
         bool holds = false;
@@ -513,13 +532,11 @@ std::optional<Workbook::Extent> Workbook::readXlsxExtent(int sheet, QString* err
             else if (t == QXmlStreamReader::EndElement && r.name() == QLatin1String("c"))
                 break;
         }
-        if (holds && row >= 1) {
-            out.lastRow = std::max(out.lastRow, row);
-            out.lastColumn = std::max(out.lastColumn, col);
+        if (holds && cells.row() >= 1) {
+            out.lastRow = std::max(out.lastRow, cells.row());
+            out.lastColumn = std::max(out.lastColumn, cells.column());
         }
     }
-    if (r.hasError())
-        return damagedWorkbook(error, part);
     return out;
 }
 

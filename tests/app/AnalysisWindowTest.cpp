@@ -16,6 +16,7 @@
 #include "charts/Frmpic.h"
 #include "charts/StatGrid.h"
 #include "charts/frmGl.h"
+#include "history/HistoryText.h"
 #include "picking/PickModel.h"
 
 // The analysis window opens from the main window; what is picked in its grid
@@ -169,3 +170,93 @@ TEST_F(FrmmainFixture, AnOpenAnalysisWindowFollowsARulesChange)
     }
     window->close();
 }
+
+// Draws typed, deleted, appended or cleared in the main window while the analysis
+// window is open: its digit map and summary rows are those a fresh opening shows,
+// in games of three, five (special number 0~4) and seven positions.
+namespace {
+struct AnalysisGame {
+    int positions;
+    int special; // 0: none
+};
+class AnalysisHistoryTest : public FrmmainFixture, public ::testing::WithParamInterface<AnalysisGame> {};
+} // namespace
+
+TEST_P(AnalysisHistoryTest, AnOpenAnalysisWindowFollowsEveryChangeOfTheHistory)
+{
+    {
+        const AnalysisGame g = GetParam();
+        setting("Base", "Rulebit", QString::number(g.positions));
+        setting("EspeSL", "Exist", g.special ? QStringLiteral("True") : QStringLiteral("False"));
+        setting("Special", "Rule", QString::number(g.special ? g.special : 9));
+        win = std::make_unique<Frmmain>(state, &reg);
+        Frmmain& main = *win;
+        MainWiring wiring(main, state);
+        ASSERT_TRUE(main.start());
+        main.show();
+        const auto digitsOf = [&](int i) {
+            QString s;
+            for (int p = 1; p <= g.positions; ++p)
+                s += QString::number((i * 3 + p * 7) % ((g.special && p == g.positions) ? g.special + 1 : 10));
+            return s;
+        };
+        QStringList lines;
+        for (int i = 0; i < 12; ++i)
+            lines << QStringLiteral("%1 %2").arg(3000001 + i).arg(digitsOf(i));
+        const QString path = TestEnv::dataDir() + QStringLiteral("/mine/in.txt");
+        TestEnv::writeFile(path, lines.mid(0, 10).join(QStringLiteral("\r\n")).toUtf8());
+        sp.queueFile(path);
+        main.action(QStringLiteral("mnuRed"))->trigger();
+        ASSERT_EQ(state.history.drawCount(), 10);
+        main.action(QStringLiteral("mnuSy"))->trigger();
+        auto* window = main.findChild<Frmpic*>();
+        ASSERT_NE(window, nullptr);
+
+        const auto gridTexts = [](Frmpic& w) {
+            QStringList rows;
+            for (int r = 0; r < w.grid()->gridRowCount(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < w.grid()->gridColumnCount(); ++c)
+                    cells << w.grid()->gridText(r, c);
+                rows << cells.join(QLatin1Char(','));
+            }
+            return rows;
+        };
+        const auto expectFresh = [&](const char* step, int draws) {
+            SCOPED_TRACE(step);
+            ASSERT_EQ(state.history.drawCount(), draws);
+            EXPECT_EQ(window->grid()->drawCount(), draws);
+            Frmpic fresh(state.history, state.rules, wiring.picks(), &main);
+            fresh.fitAndBuildGrid();
+            EXPECT_EQ(gridTexts(*window), gridTexts(fresh));
+        };
+
+        main.typeNewDraw();
+        for (const QChar c : digitsOf(10))
+            QTest::keyClick(main.focusWidget(), c.toLatin1());
+        expectFresh("typed", 11);
+        main.button(QStringLiteral("CmdDellst"))->click();
+        expectFresh("deleted", 10);
+        TestEnv::writeFile(path, lines.join(QStringLiteral("\r\n")).toUtf8());
+        sp.queueFile(path);
+        main.action(QStringLiteral("mnuRead"))->trigger();
+        expectFresh("appended", 12);
+        sp.queueAnswer(Prompter::Answer::Ok);
+        main.action(QStringLiteral("meuCln"))->trigger();
+        expectFresh("cleared", 0);
+        // Its charts still open over no draw.
+        ChartCatalog::setModalRunner([](QDialog* d) { d->show(); d->close(); });
+        for (const char* item : {"mnuWei", "mnuBiaozhuncha", "mnuJh", "mnuTjheshu", "mnuGaiv", "mnuDv3"})
+            window->action(QString::fromLatin1(item))->trigger();
+        ChartCatalog::setModalRunner(nullptr);
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, AnalysisHistoryTest,
+                         ::testing::Values(AnalysisGame{3, 0}, AnalysisGame{5, 4}, AnalysisGame{7, 0}),
+                         [](const ::testing::TestParamInfo<AnalysisGame>& info) {
+                             return "positions" + std::to_string(info.param.positions) + "special"
+                                 + std::to_string(info.param.special);
+                         });
