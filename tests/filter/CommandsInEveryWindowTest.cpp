@@ -149,8 +149,11 @@ protected:
         press(w, "Option12", {"2", "1", "5"});
         note(w, "repeated digits");
         steps << "print: " + printed(w);
-        w.findChild<ExportOption*>()->exportCandidates();
-        note(w, "export");
+        // The workbook writer is not loaded under the address sanitizer.
+        if (Workbook::writerAvailable()) {
+            w.findChild<ExportOption*>()->exportCandidates();
+            note(w, "export");
+        }
         w.fullListing();
         steps << "print after full listing: " + printed(w);
         w.turnPage();
