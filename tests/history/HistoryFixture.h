@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariantList>
 #include <QString>
 
 #include "TestEnv.h"
@@ -43,6 +45,23 @@ protected:
 
     QSqlDatabase hist() { return Database::get(QStringLiteral("hist")); }
     QSqlDatabase cand() { return Database::get(QStringLiteral("cand")); }
+
+    // Every stored row of the history table, every column, in stored order.
+    std::vector<QVariantList> storedDraws()
+    {
+        std::vector<QVariantList> rows;
+        QSqlQuery q(hist());
+        q.setForwardOnly(true);
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM fig ORDER BY rowid")));
+        const int columns = q.record().count();
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < columns; ++i)
+                row << q.value(i);
+            rows.push_back(row);
+        }
+        return rows;
+    }
 
     // A store that has loaded the fixture's databases.
     void loadStore(HistoryStore& s)

@@ -224,20 +224,7 @@ TEST_F(HistoryFullDisk, RestatedStatisticsThatCannotBeStoredAreToldAndStoredWith
     HistoryStore s;
     loadStore(s);
     ASSERT_EQ(s.appendDraws(someDraws(300, 1)), HistoryStore::AppendResult::Appended);
-    const auto table = [this] {
-        std::vector<QVariantList> rows;
-        QSqlQuery q(hist());
-        EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM fig ORDER BY rowid")));
-        const int columns = q.record().count();
-        while (q.next()) {
-            QVariantList row;
-            for (int i = 0; i < columns; ++i)
-                row << q.value(i);
-            rows.push_back(row);
-        }
-        return rows;
-    };
-    const auto before = table();
+    const auto before = storedDraws();
     // Without a special number the seventh digits 2 to 4 are small.
     const auto heldFollowTheRules = [&s] {
         for (int r = 1; r <= s.drawCount(); ++r)
@@ -249,7 +236,7 @@ TEST_F(HistoryFullDisk, RestatedStatisticsThatCannotBeStoredAreToldAndStoredWith
     rules.specialExists = false;
     s.setRules(rules);
     freeDisk();
-    EXPECT_TRUE(table() == before) << "stored rows changed";
+    EXPECT_TRUE(storedDraws() == before) << "stored rows changed";
     heldFollowTheRules();
     const QStringList shown = prompter.messages();
     ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
@@ -259,9 +246,9 @@ TEST_F(HistoryFullDisk, RestatedStatisticsThatCannotBeStoredAreToldAndStoredWith
     prompter.clear();
     s.setRules(rules);
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(QLatin1Char('|')).toStdString();
-    EXPECT_FALSE(table() == before);
+    EXPECT_FALSE(storedDraws() == before);
     heldFollowTheRules();
-    const auto stored = table();
+    const auto stored = storedDraws();
     expectAgreement(s);
-    EXPECT_TRUE(table() == stored) << "the load found stored values to put right";
+    EXPECT_TRUE(storedDraws() == stored) << "the load found stored values to put right";
 }

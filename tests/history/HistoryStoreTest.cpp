@@ -722,21 +722,6 @@ TEST_F(Store, ARulesChangeLeavesTheHistoryAsAFreshLoadUnderTheNewRulesFindsIt)
     ASSERT_EQ(s.olderDrawCount(), 3);
     prompter.clear();
 
-    // Every stored row, every column, in stored order.
-    const auto table = [this] {
-        std::vector<QVariantList> rows;
-        QSqlQuery q(hist());
-        q.setForwardOnly(true);
-        EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM fig ORDER BY rowid")));
-        const int columns = q.record().count();
-        while (q.next()) {
-            QVariantList row;
-            for (int i = 0; i < columns; ++i)
-                row << q.value(i);
-            rows.push_back(row);
-        }
-        return rows;
-    };
     // The columns a draw appended under the rules would be given.
     std::vector<int> ruled{Stat::Bignum, Stat::Smlnum, Stat::ZnumD, Stat::ZnumX, Stat::CnumDx};
     for (int c = Stat::Bitsml1; c <= Stat::Bitsml7; ++c)
@@ -759,12 +744,12 @@ TEST_F(Store, ARulesChangeLeavesTheHistoryAsAFreshLoadUnderTheNewRulesFindsIt)
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);
-        const std::vector<QVariantList> before = table();
+        const std::vector<QVariantList> before = storedDraws();
         rules.specialExists = c.special;
         rules.specialMax = c.specialMax;
         rules.digitBase = c.base;
         s.setRules(rules);
-        const std::vector<QVariantList> after = table();
+        const std::vector<QVariantList> after = storedDraws();
         EXPECT_NE(after, before);
 
         QSqlQuery q(hist());
@@ -779,7 +764,7 @@ TEST_F(Store, ARulesChangeLeavesTheHistoryAsAFreshLoadUnderTheNewRulesFindsIt)
         }
 
         expectAgreement(s); // memory against a fresh load
-        EXPECT_EQ(table(), after) << "the load found stored values to put right";
+        EXPECT_EQ(storedDraws(), after) << "the load found stored values to put right";
     }
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(QLatin1Char('|')).toStdString();
 }
@@ -788,20 +773,6 @@ TEST_F(Store, ARulesChangeLeavesTheHistoryAsAFreshLoadUnderTheNewRulesFindsIt)
 // the held and the stored history as a fresh load under the new rules finds it.
 TEST_F(Store, APositionsChangeLeavesTheHistoryAsAFreshLoadFindsIt)
 {
-    const auto table = [this] {
-        std::vector<QVariantList> rows;
-        QSqlQuery q(hist());
-        q.setForwardOnly(true);
-        EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM fig ORDER BY rowid")));
-        const int columns = q.record().count();
-        while (q.next()) {
-            QVariantList row;
-            for (int i = 0; i < columns; ++i)
-                row << q.value(i);
-            rows.push_back(row);
-        }
-        return rows;
-    };
     struct Rules {
         int positions;
         bool special;
@@ -841,9 +812,9 @@ TEST_F(Store, APositionsChangeLeavesTheHistoryAsAFreshLoadFindsIt)
             rules.specialExists = r.special;
             rules.specialMax = r.specialMax;
             s.setRules(rules);
-            const std::vector<QVariantList> after = table();
+            const std::vector<QVariantList> after = storedDraws();
             expectAgreement(s);
-            EXPECT_EQ(table(), after) << "the load found stored values to put right";
+            EXPECT_EQ(storedDraws(), after) << "the load found stored values to put right";
         }
     }
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(QLatin1Char('|')).toStdString();
