@@ -441,9 +441,14 @@ TEST_F(ImportFixture, AWorkbookReaderThatCrashesOrIsStoppedIsToldAsSuch)
     prompter.queueFile(xls);
     CandidateImport::Result r = CandidateImport::readWorkbookCommand();
     EXPECT_EQ(r.status, CandidateImport::Result::Cancelled);
+#if defined(__SANITIZE_ADDRESS__)
+    const QString how = QStringLiteral("退出代码1"); // the address sanitizer catches the crash
+#else
+    const QString how = QStringLiteral("信号11");
+#endif
     EXPECT_EQ(prompter.messages(),
-              QStringList{QStringLiteral("无法读取工作簿“%1”：读取.xls工作簿的程序意外终止（信号11），未能读完工作簿")
-                              .arg(QDir::toNativeSeparators(xls))});
+              QStringList{QStringLiteral("无法读取工作簿“%1”：读取.xls工作簿的程序意外终止（%2），未能读完工作簿")
+                              .arg(QDir::toNativeSeparators(xls), how)});
 
     prompter.clear();
     Isolated::setFaultForTests(Isolated::Fault::Hang);

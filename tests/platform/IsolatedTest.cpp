@@ -288,15 +288,22 @@ TEST(IsolatedChild, HowTheChildEndedIsTold)
     Isolated::Limits limits;
     limits.seconds = 1;
     limits.memoryBytes = 256LL * 1024 * 1024;
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer catches the crash and ends the child with exit code 1.
+    const int crashSignal = 0, crashExit = 1;
+#else
+    const int crashSignal = SIGSEGV, crashExit = 0;
+#endif
     const struct {
         Isolated::Fault fault;
         Isolated::Ending ending;
         int signal;
+        int exitCode;
     } cases[] = {
-        {Isolated::Fault::None, Isolated::Ending::Answered, 0},
-        {Isolated::Fault::Crash, Isolated::Ending::Crashed, SIGSEGV},
-        {Isolated::Fault::Hang, Isolated::Ending::TimedOut, 0},
-        {Isolated::Fault::Garbage, Isolated::Ending::NoAnswer, 0},
+        {Isolated::Fault::None, Isolated::Ending::Answered, 0, 0},
+        {Isolated::Fault::Crash, Isolated::Ending::Crashed, crashSignal, crashExit},
+        {Isolated::Fault::Hang, Isolated::Ending::TimedOut, 0, 0},
+        {Isolated::Fault::Garbage, Isolated::Ending::NoAnswer, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.fault));
@@ -312,6 +319,7 @@ TEST(IsolatedChild, HowTheChildEndedIsTold)
         Isolated::setFaultForTests(Isolated::Fault::None);
         EXPECT_EQ(report.ending, c.ending);
         EXPECT_EQ(report.signal, c.signal);
+        EXPECT_EQ(report.exitCode, c.exitCode);
         EXPECT_EQ(bool(answer), c.ending == Isolated::Ending::Answered);
         EXPECT_EQ(overs, 1);
         EXPECT_GE(turns, 1);

@@ -552,7 +552,12 @@ TEST(Workbook, AnOlderFormatParserThatMisbehavesIsToldAsWhatHappened)
         Isolated::Fault fault;
         const char* message;
     } cases[] = {
+#if defined(__SANITIZE_ADDRESS__)
+        // The address sanitizer catches the crash and ends the reader with exit code 1.
+        {Isolated::Fault::Crash, "读取.xls工作簿的程序意外终止（退出代码1），未能读完工作簿"},
+#else
         {Isolated::Fault::Crash, "读取.xls工作簿的程序意外终止（信号11），未能读完工作簿"},
+#endif
         {Isolated::Fault::Hang, "读取.xls工作簿的程序超过2秒仍未读完，已停止读取"},
         {Isolated::Fault::Garbage, "工作簿文件已损坏：读取时出错"},
 #if !defined(__SANITIZE_ADDRESS__)
