@@ -396,7 +396,8 @@ void Frmmain::renameUser()
         return;
     const QString password = UserQuestions::askNewPassword();
     QString stored;
-    BusyCursor::runAside([&] { stored = m_registry->hashFor(password); });
+    if (!password.isEmpty())
+        BusyCursor::runAside([&] { stored = m_registry->hashFor(password); });
     UserRegistry::Status st;
     {
         BusyCursor busy;

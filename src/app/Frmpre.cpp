@@ -169,7 +169,8 @@ void Frmpre::createUser()
         return;
     const QString password = UserQuestions::askNewPassword();
     QString stored;
-    BusyCursor::runAside([&] { stored = m_registry.hashFor(password); });
+    if (!password.isEmpty())
+        BusyCursor::runAside([&] { stored = m_registry.hashFor(password); });
     UserRegistry::Status st;
     {
         BusyCursor busy;
