@@ -237,6 +237,48 @@ void startWithDraws(Bench& b)
     b.prompter.clear();
 }
 
+// Renames the running user "乙" with a password, through the menu; true when the
+// list says so.
+bool renameTheUser(Bench& b)
+{
+    b.prompter.queueInput(QStringLiteral("乙"));
+    b.prompter.queueInput(QStringLiteral("密码"));
+    b.prompter.queueInput(QStringLiteral("密码"));
+    b.window->action(QStringLiteral("mnuName"))->trigger();
+    UserRegistry stored;
+    stored.load();
+    return stored.name(b.state.userIndex) == QStringLiteral("乙");
+}
+
+// After the rename: the running list and files keep the old name; at the next
+// start the files carry the new one.
+void checkTheRenamedUser(Bench& b, bool completed)
+{
+    UserRegistry stored;
+    stored.load();
+    EXPECT_EQ(stored.name(b.state.userIndex), completed ? QStringLiteral("乙") : b.registry.name(b.state.userIndex));
+    EXPECT_EQ(stored.passwordMatches(b.state.userIndex, QStringLiteral("密码")), completed);
+    EXPECT_TRUE(QFileInfo::exists(UserFiles::mainDb(QStringLiteral("甲"))));
+    if (!completed)
+        return;
+    const int draws = storedDraws(b);
+    const QByteArray text = TestEnv::readFile(HistoryText::filePath(QStringLiteral("甲")));
+    b.window->close();
+    b.closeDatabases();
+    EXPECT_TRUE(stored.completeRenames().empty());
+    EXPECT_EQ(stored.name(b.state.userIndex), QStringLiteral("乙"));
+    EXPECT_FALSE(QFileInfo::exists(UserFiles::folder(QStringLiteral("甲"))));
+    EXPECT_EQ(TestEnv::readFile(HistoryText::filePath(QStringLiteral("乙"))), text);
+    const QString connection = QStringLiteral("renamed-history");
+    ASSERT_EQ(Database::open(UserFiles::mainDb(QStringLiteral("乙")), connection), Database::OpenStatus::Ok);
+    {
+        QSqlQuery q(Database::get(connection));
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM fig")) && q.next());
+        EXPECT_EQ(q.value(0).toInt(), draws);
+    }
+    Database::close(connection);
+}
+
 // The window shows the stored draws: as many rows, the last one's digits.
 void windowShowsStoredDraws(Bench& b)
 {
@@ -435,26 +477,11 @@ std::vector<Command> historyCommands()
              EXPECT_EQ(QFileInfo::exists(UserFiles::mainDb(QStringLiteral("乙"))), completed);
          },
          false, {}, Bench::Mode::Program},
-        {"renaming the user", startWithDraws, [](Bench&) { return Paths::configRoot(); },
-         [](Bench& b) {
-             b.prompter.queueInput(QStringLiteral("乙"));
-             b.prompter.queueInput(QStringLiteral("密码"));
-             b.prompter.queueInput(QStringLiteral("密码"));
-             b.window->action(QStringLiteral("mnuName"))->trigger();
-             UserRegistry stored;
-             stored.load();
-             return stored.name(b.state.userIndex) == QStringLiteral("乙");
-         },
-         [](Bench& b, bool completed) {
-             // The running list keeps the names it started with.
-             UserRegistry stored;
-             stored.load();
-             EXPECT_EQ(stored.name(b.state.userIndex),
-                       completed ? QStringLiteral("乙") : b.registry.name(b.state.userIndex));
-             EXPECT_EQ(stored.passwordMatches(b.state.userIndex, QStringLiteral("密码")), completed);
-             EXPECT_EQ(QFileInfo::exists(UserFiles::mainDb(QStringLiteral("乙"))), completed);
-         },
+        {"renaming the user", startWithDraws, [](Bench&) { return Paths::configRoot(); }, renameTheUser, checkTheRenamedUser,
          false, {}, Bench::Mode::Program},
+        // The folders whose files take the new name at the next start.
+        {"renaming the user in a read-only data folder", startWithDraws, [](Bench&) { return Paths::dataRoot(); },
+         renameTheUser, checkTheRenamedUser, false, {}, Bench::Mode::Program},
         {"deleting a user", {}, [](Bench&) { return Paths::configRoot(); },
          [](Bench& b) {
              Frmpre list(b.registry, b.state);
