@@ -203,7 +203,6 @@ bool FilterSession::storeNow(bool heldRun)
     QString error;
     if (m_env.hub->save(m_tableName, &error))
         return true;
-    ++m_storeFailures;
     // A damaged table stands as an empty one that is never stored: the step
     // shows there, but the file keeps what it held.
     const bool damaged = m_env.hub->isDamaged(m_tableName);

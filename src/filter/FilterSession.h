@@ -84,9 +84,6 @@ public:
     // (while notices are gathered, with them at the end) and the step is taken
     // back in memory, so the window lists what is stored.
     bool store();
-    // How many stores have failed so far: a run of steps stops at the first.
-    int storeFailures() const { return m_storeFailures; }
-
     // Holds back the stores of a run of steps (a template replay) while it
     // lives and stores what they changed once, when it is released or ends:
     // killed in between, the stored table is as it was before the run, never
@@ -155,7 +152,6 @@ private:
     int m_gathering = 0;       // nested notice gatherings
     QStringList m_notices;
     bool m_gatheredStoreFailure = false; // a gathered notice is a failed store
-    int m_storeFailures = 0;
     int m_holding = 0;          // nested HeldStore scopes
     bool m_heldChanges = false; // a step stored while held: the release stores
     QString m_noticeStep;
