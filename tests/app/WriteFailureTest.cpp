@@ -25,6 +25,8 @@
 #include "filter/templates/MobanTable.h"
 #include "filter/templates/NamedSettings.h"
 #include "filter/templates/TemplateRecording.h"
+#include "filter/templates/TemplateReplay.h"
+#include "filter/conditions/IntegratedFilter.h"
 #include "app/Frmpre.h"
 #include "app/MainWiring.h"
 #include "history/HistoryText.h"
@@ -72,6 +74,32 @@ std::vector<Command> filterCommands()
              const int now = storedSteps(b);
              EXPECT_EQ(now, *steps + (completed ? 1 : 0));
              *steps = now;
+         }},
+        // The replay is stored once, at its end: all of it, or the table as before.
+        {"replaying a template",
+         [](Bench& b) {
+             buildTable(b);
+             QSqlDatabase db = b.candidates();
+             IntegratedFilter::Settings integrated = IntegratedFilter::designSettings();
+             integrated.ticked[size_t(ConditionId::DigitSum)] = true;
+             integrated.runs[size_t(ConditionId::DigitSum)].lowText = QStringLiteral("3");
+             integrated.runs[size_t(ConditionId::DigitSum)].highText = QStringLiteral("8");
+             ASSERT_TRUE(MobanTable::append(db, TemplateRecording::kIntegratedStep, IntegratedFilter::record(integrated)));
+             ASSERT_TRUE(MobanTable::append(db, TemplateRecording::kInvertAllStep, {}));
+         },
+         {},
+         [](Bench& b) {
+             FilterSession s(CandidateTableName::Zuhe, b.env);
+             const TemplateReplay::Outcome out = TemplateReplay::replay(s, {});
+             return out.replayed == 2 && !out.storeFailed;
+         },
+         [](Bench& b, bool completed) {
+             // The 30 of 125 candidates whose digit sum is not 3 to 8, or all of them as before.
+             const std::shared_ptr<CandidateTable> held = b.hub.table(CandidateTableName::Zuhe);
+             const std::shared_ptr<CandidateTable> stored = b.hub.store().load(CandidateTableName::Zuhe);
+             ASSERT_TRUE(stored);
+             EXPECT_TRUE(stored->sameContent(*held));
+             EXPECT_EQ(held->keptCount(), completed ? 30u : 125u);
          }},
         {"saving a named setting",
          [](Bench& b) {
