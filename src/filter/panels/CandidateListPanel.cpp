@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
@@ -74,20 +73,13 @@ CandidateListPanel::CandidateListPanel(FilterSession& session, const FilterWindo
     m_grid->setItemDelegate(new RemovedMarkDelegate(m_model, m_grid));
     m_grid->verticalHeader()->setVisible(false);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(m_grid, 1);
-    connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex& i) {
-        const int row = m_grid->sourceRow(i.row());
-        // A double click arrives as two clicks; it acts once.
-        if (m_lastClickRow == row && m_lastClick.isValid()
-            && m_lastClick.elapsed() < QApplication::doubleClickInterval()) {
-            m_lastClick.invalidate();
-            return;
-        }
-        m_lastClickRow = row;
-        m_lastClick.start();
-        toggleListedRow(row);
-    });
+    // A double click removes or restores the candidate, as the caption says; a
+    // single click only selects its row, so that a stray click loses nothing.
+    connect(m_grid, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& i) { toggleListedRow(m_grid->sourceRow(i.row())); });
     connect(&m_session, &FilterSession::rowToggled, this, &CandidateListPanel::rowToggled);
 
     auto* pageRow = new QHBoxLayout;

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include "candidates/CandidateListModel.h"
@@ -65,7 +64,4 @@ private:
     // the listing, or the full listing): printing then prints the kept rows.
     bool m_listingStale = false;
     QString m_lastPrintText;
-    // A double click sends two clicks; the second one within the double-click time is dropped.
-    QElapsedTimer m_lastClick;
-    int m_lastClickRow = -1;
 };
