@@ -82,7 +82,11 @@ CandidateListPanel::CandidateListPanel(FilterSession& session, const FilterWindo
             [this](const QModelIndex& i) { toggleListedRow(m_grid->sourceRow(i.row())); });
     connect(&m_session, &FilterSession::rowToggled, this, &CandidateListPanel::rowToggled);
 
-    auto* pageRow = new QHBoxLayout;
+    // The paging, printing and pool commands: a row the window lays out where it
+    // has room for it.
+    m_commandRow = new QWidget(this);
+    auto* pageRow = new QHBoxLayout(m_commandRow);
+    pageRow->setContentsMargins(0, 0, 0, 0);
     m_pageBox = new ConditionBox(ConditionBox::Rule::Page, this);
     m_pageBox->setObjectName(QStringLiteral("Text1"));
     m_pageBox->setMaximumWidth(80);
@@ -103,7 +107,7 @@ CandidateListPanel::CandidateListPanel(FilterSession& session, const FilterWindo
     const bool firstNamesA = m_config.cmdAdmb == PoolButton::AddToA || m_config.cmdAdmb == PoolButton::EmptyA;
     pageRow->addWidget(firstNamesA ? m_firstPoolButton : m_secondPoolButton);
     pageRow->addWidget(firstNamesA ? m_secondPoolButton : m_firstPoolButton);
-    layout->addLayout(pageRow);
+    layout->addWidget(m_commandRow);
 }
 
 QString CandidateListPanel::poolCaption(FilterWindowConfig::PoolButton action) const
@@ -137,6 +141,18 @@ void CandidateListPanel::setColumnWidths()
         const int titleWidth = title.isEmpty() ? 0 : header->fontMetrics().horizontalAdvance(title) + 2 * margin + 2;
         m_grid->setColumnWidth(p, std::max(33, titleWidth));
     }
+    // The window gives the grid room for its index and digit columns beside its scroll bar.
+    int columns = 2 * m_grid->frameWidth() + m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
+    for (int c = 0; c <= m_session.positions() && c < m_model->columnCount(); ++c)
+        columns += m_grid->columnWidth(c);
+    m_columnsWidth = columns;
+    updateGeometry();
+}
+
+QSize CandidateListPanel::sizeHint() const
+{
+    const QSize hint = QWidget::sizeHint();
+    return QSize(std::max(hint.width(), m_columnsWidth), hint.height());
 }
 
 void CandidateListPanel::list(CandidateListModel::Listing listing)
