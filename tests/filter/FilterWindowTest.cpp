@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTableView>
+#include <QStyle>
 #include <QStyleHints>
 #include <QTest>
 #include <QWindow>
@@ -288,6 +289,42 @@ TEST_F(FilterWindowTest, PrintingAfterAManualRemovalOrTheFullListingPrintsTheKep
     // A fresh listing prints what it lists.
     w->listKept();
     EXPECT_EQ(printed(), kept());
+}
+
+// The index column shows every listed index whole (the style writes "…" for a
+// text wider than its cell inside its margins): after the pool exclusion's
+// narrow listing, and in the listings after it.
+TEST_F(FilterWindowTest, TheIndexColumnShowsWholeIndexesAfterThePoolExclusion)
+{
+    rules.positionCount = 5;
+    const std::vector<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    picks = {all, all, all, std::vector<int>{0, 1, 2, 3, 4}, {0, 1, 2, 3}};
+    auto w = window("GAgan");
+    // A desktop font of 12 points: five digits need more than the 750 twips of
+    // the exclusion's listing.
+    w->setFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+    w->load();
+    ASSERT_EQ(w->table()->rowCount(), 20000u);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    auto* grid = find<LongTableView>(w.get(), "MSFlexGrid1");
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    const auto lastIndexFits = [&](const char* when, const char* lastIndex) {
+        SCOPED_TRACE(when);
+        grid->scrollToBottom();
+        QCoreApplication::processEvents();
+        const int last = int(w->listing()->rowCount()) - 1;
+        const QString text = cell(*w, last, 0);
+        EXPECT_EQ(text, lastIndex);
+        const qreal need = QFontMetricsF(grid->font()).horizontalAdvance(text) + 2 * margin + 1;
+        EXPECT_GE(grid->columnWidth(0), need) << text.toStdString();
+    };
+    lastIndexFits("as listed at the build", "10000");
+    QTest::mousePress(find<QAbstractButton>(w.get(), "Option43"), Qt::LeftButton); // 组合模版同号滤
+    ASSERT_TRUE(w->listing()->listing().showUnslt) << "the exclusion lists the removal flag";
+    lastIndexFits("after 组合模版同号滤", "20000");
+    w->listKept();
+    lastIndexFits("in the next listing", "20000");
 }
 
 TEST_F(FilterWindowTest, TogglingARowRemovesItAndTogglingAgainRestoresIt)

@@ -127,11 +127,15 @@ void CandidateListPanel::resetToDesign()
     m_model->list({});
 }
 
-void CandidateListPanel::setColumnWidths()
+int CandidateListPanel::indexColumnWidth() const
 {
     // Wide enough for an eight-digit index (a table holds up to 10,000,000 rows).
-    const int indexWidth = m_grid->fontMetrics().horizontalAdvance(QStringLiteral("10000000")) + 16;
-    m_grid->setColumnWidth(0, std::max(53, indexWidth));
+    return std::max(53, m_grid->fontMetrics().horizontalAdvance(QStringLiteral("10000000")) + 16);
+}
+
+void CandidateListPanel::setColumnWidths()
+{
+    m_grid->setColumnWidth(0, indexColumnWidth());
     // A digit column is as narrow as designed unless its title ("第一位" on the
     // opening listing) needs more.
     const QHeaderView* header = m_grid->horizontalHeader();
@@ -207,9 +211,10 @@ void CandidateListPanel::listKeptWithFlag()
     l.positions = m_session.positions();
     l.showUnslt = true;
     list(l);
-    // Narrower columns than the other listings: 750 and 550 twips.
+    // Narrower columns than the other listings: 550 twips for a digit; the index
+    // keeps the room its longest number needs, in this listing and the next ones.
     const double pixelsPerTwip = m_grid->logicalDpiX() / 1440.0;
-    m_grid->setColumnWidth(0, int(750 * pixelsPerTwip + 0.5));
+    m_grid->setColumnWidth(0, std::max(int(750 * pixelsPerTwip + 0.5), indexColumnWidth()));
     for (int p = 1; p <= l.positions; ++p)
         m_grid->setColumnWidth(p, int(550 * pixelsPerTwip + 0.5));
     emit captionChanged(QStringLiteral("复选组合情况排列总表（每页至多显示10000注）   合计：%1注").arg(m_model->totalRows()));

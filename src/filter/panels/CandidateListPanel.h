@@ -56,6 +56,7 @@ signals:
 private:
     void list(CandidateListModel::Listing listing);
     void rowToggled();
+    int indexColumnWidth() const;
     QString poolCaption(FilterWindowConfig::PoolButton action) const;
 
     FilterSession& m_session;
