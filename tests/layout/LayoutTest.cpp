@@ -880,7 +880,10 @@ TEST_P(ConditionRowsLayoutTest, ManyRowsShowWholeAndTheWheelMovesWholeRows)
     ASSERT_NE(w, nullptr);
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    auto* list = w->findChild<QScrollArea*>(QStringLiteral("conditionRows"));
+    // The scroll area that holds the rows.
+    QScrollArea* list = nullptr;
+    for (QWidget* p = w->findChild<QWidget*>(QStringLiteral("Check1(0)")); p && !list; p = p->parentWidget())
+        list = qobject_cast<QScrollArea*>(p);
     ASSERT_NE(list, nullptr);
     const QSize screen = w->screen()->geometry().size();
     // At least twelve rows on a screen 768 high, and more where the screen is higher.
