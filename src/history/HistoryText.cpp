@@ -559,6 +559,33 @@ FileDraws newerDrawsOfFile(const QStringList& lines, int newestPeriod, int posit
     });
 }
 
+QString whyNotAHistoryText(const QByteArray& bytes)
+{
+    // The fewest positions a game has: a file of another game's draws is still a
+    // history text, which the reader explains once it is read under these rules.
+    constexpr int kFewestPositions = 3;
+    const QStringList fileLines = linesOfBytes(bytes);
+    if (drawsOfFile(fileLines, kFewestPositions).found == 0)
+        return QStringLiteral("没有可以识别的历史号码");
+    if (bytes.endsWith('\n') || bytes.endsWith('\r'))
+        return {};
+    // The last line has no line end: it is whole when it reads as the line
+    // before it does, a period or none, and as many digits.
+    QStringList filled;
+    for (const QString& l : fileLines)
+        if (!l.trimmed().isEmpty())
+            filled << l;
+    const Line last = parseLine(filled.last(), 0, kFewestPositions);
+    bool unlikeBefore = false;
+    if (filled.size() >= 2) {
+        const Line before = parseLine(filled.at(filled.size() - 2), 0, kFewestPositions);
+        unlikeBefore = before.digitsOk && (last.hasPeriod != before.hasPeriod || last.digitCount < before.digitCount);
+    }
+    if (!last.digitsOk || unlikeBefore)
+        return QStringLiteral("文件不完整");
+    return {};
+}
+
 bool readFileLines(const QString& path, QStringList* out, qint64 maxBytes)
 {
     QFile f(path);

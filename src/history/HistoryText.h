@@ -72,6 +72,12 @@ FileDraws drawsOfFile(const QStringList& lines, int positionCount);
 // lines whose first seven characters (the whole line when shorter) are a number
 // above newestPeriod, in file order.
 FileDraws newerDrawsOfFile(const QStringList& lines, int newestPeriod, int positionCount);
+// Why the bytes of a history text are not one the replacing reader can take
+// whole: empty when its lines give draws (of a game of any number of
+// positions) and the last line is whole; else the reason, in the person's
+// words: no line gives a draw (an error page, an empty file), or the last line
+// stops inside its digits (a transfer cut off).
+QString whyNotAHistoryText(const QByteArray& bytes);
 // Larger files are not history files and are not read.
 constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
 // The lines of a text file (CR, LF or CR LF ends), read as UTF-8, or as GB18030
