@@ -313,6 +313,32 @@ bool storeRuleColumns(QSqlDatabase db, const GameRules& rules, QSqlError* error)
     return true;
 }
 
+// The mark that the history text file is still to be written from the stored
+// history: a row in this table. Databases made before it have no such table.
+const QString kTextPendingTable = QStringLiteral("HistoryTextPending");
+
+std::function<void()>& storedHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// Sets or takes away the mark, inside the caller's transaction when there is one.
+bool setTextPending(QSqlDatabase db, bool pending, QSqlError* error)
+{
+    QSqlQuery q(db);
+    bool ok = true;
+    if (pending)
+        ok = q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (pending INTEGER)").arg(kTextPendingTable))
+            && q.exec(QStringLiteral("DELETE FROM %1").arg(kTextPendingTable))
+            && q.exec(QStringLiteral("INSERT INTO %1 (pending) VALUES (1)").arg(kTextPendingTable));
+    else if (Database::hasTable(db, kTextPendingTable))
+        ok = q.exec(QStringLiteral("DELETE FROM %1").arg(kTextPendingTable));
+    if (!ok && error)
+        *error = q.lastError();
+    return ok;
+}
+
 // Whether statistics computed under one set of rules may differ under the other.
 bool statisticsRulesDiffer(const GameRules& a, const GameRules& b)
 {
@@ -779,8 +805,32 @@ bool HistoryStore::rebuildShortCopy(const Data& d)
     return true;
 }
 
-bool HistoryStore::commit(Data& next, const std::function<bool(Data&)>& mainWrites, bool zeroGailv)
+bool HistoryStore::textFilePending() const
 {
+    if (!usable(m_historyDb) || !Database::hasTable(m_historyDb, kTextPendingTable))
+        return false;
+    QSqlQuery q(m_historyDb);
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(kTextPendingTable)) && q.next() && q.value(0).toInt() > 0;
+}
+
+bool HistoryStore::textFileWritten() const
+{
+    return usable(m_historyDb) && setTextPending(m_historyDb, false, nullptr);
+}
+
+bool HistoryStore::markTextFilePending(QSqlDatabase db)
+{
+    return usable(db) && setTextPending(db, true, nullptr);
+}
+
+void HistoryStore::setStoredHook(std::function<void()> hook)
+{
+    storedHook() = std::move(hook);
+}
+
+bool HistoryStore::commit(Data& next, const std::function<bool(Data&)>& mainWrites, Change change)
+{
+    const bool zeroGailv = change == Change::Clearing;
     m_writeError = QSqlError();
     if (!usable(m_historyDb))
         return false;
@@ -794,11 +844,16 @@ bool HistoryStore::commit(Data& next, const std::function<bool(Data&)>& mainWrit
     recount(next);
     if (!writeGailv(next, zeroGailv))
         return false;
+    // The text file follows the stored draws; until it is written the mark says so.
+    if (!setTextPending(m_historyDb, change == Change::Draws, &m_writeError))
+        return false;
 
     if (!mainTx.commit()) {
         m_writeError = m_historyDb.lastError();
         return false;
     }
+    if (storedHook())
+        storedHook()();
     m_d = std::move(next);
     // The short copy in the candidate database is derived data, written after the
     // history: a copy that cannot be written (a damaged or full candidate
@@ -963,7 +1018,7 @@ bool HistoryStore::clear()
             return failedWith(q);
         fillOmission(d.omission, 1);
         return true;
-    }, true);
+    }, Change::Clearing);
     if (ok)
         m_windowTold = false;
     return changed(ok);

@@ -139,6 +139,23 @@ public:
     // The next draw is not touched. False when a stored digit is empty.
     bool paracount(int row);
 
+    // ---- the history text file ----
+    // Every change of the stored history but clearing marks, in its own
+    // transaction, that the history text file is still to be written from it;
+    // clearing keeps the file as it is and takes the mark away. The writer of
+    // the text takes the mark away once the file is in place, so that a mark
+    // found at entry means the program ended between the two.
+    bool textFilePending() const;
+    // The history text file is in place for the stored history: the mark goes.
+    // The held history does not change. False when the mark cannot be removed.
+    bool textFileWritten() const;
+    // Marks the history of a database as not yet written out (a downloaded
+    // database before it takes the user's database's place).
+    static bool markTextFilePending(QSqlDatabase db);
+    // For tests: runs each time a change of the history has been committed,
+    // before anything else (the short copy, the text file) is written.
+    static void setStoredHook(std::function<void()> hook);
+
     // The notice that `total` draws were found and the newest kMaxDraws are held.
     static QString limitNotice(int total);
     // The notice that added draws moved the oldest held ones out of the windows.
@@ -178,7 +195,9 @@ private:
     void noteWindowMoved(int olderBefore);
     bool writeGailv(const Data& d, bool zeroAll);
     bool rebuildShortCopy(const Data& d);
-    bool commit(Data& next, const std::function<bool(Data&)>& mainWrites, bool zeroGailv = false);
+    // Clearing empties every percentage and leaves the history text file as it is.
+    enum class Change { Draws, Clearing };
+    bool commit(Data& next, const std::function<bool(Data&)>& mainWrites, Change change = Change::Draws);
     void reportShortCopyFailure() const;
     bool omissionBefore(int row, OmissionTable* out, QSqlError* error = nullptr) const;
     void reportFailure() const;

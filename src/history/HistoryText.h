@@ -21,6 +21,7 @@ class HistoryStore;
 //                               text download;
 //   readAppending(store, user)  for "追加读取历史号码文本(&D)", which writes the
 //                               history text itself;
+//   writePendingOrTell(store, user) at entry, after the history is loaded;
 // and refreshes its grid, labels, bars and prompt afterwards when the result says
 // the history changed. The readers take no cursor of their own: the window shows
 // the busy cursor around them.
@@ -41,6 +42,13 @@ bool write(const HistoryStore& store, const QString& userName, QString* cause = 
 // write(), telling the person when the file could not be written: the history
 // is stored, but the file keeps its older lines.
 bool writeOrTell(const HistoryStore& store, const QString& userName);
+
+// At entry: when the stored history was changed and the program ended before
+// its text file was written (HistoryStore::textFilePending()), writes the file
+// from the store and tells the person so; a failure is told as writeOrTell()
+// tells it. Without the mark (the file as the person edited it, or beside a
+// database made anew) nothing is written.
+bool writePendingOrTell(const HistoryStore& store, const QString& userName);
 
 // One line of a history text file.
 struct Line {
