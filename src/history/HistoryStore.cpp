@@ -52,7 +52,14 @@ const QStringList& ylqsWriteColumns()
 
 QVariant statValue(const StatRow& s, int col)
 {
-    if (Templates::isDoubleColumn(Stat::nameOf(col)))
+    // Looked up once: every stored draw binds every column.
+    static const std::array<bool, Stat::Count> isDouble = [] {
+        std::array<bool, Stat::Count> out{};
+        for (int c = 0; c < Stat::Count; ++c)
+            out[size_t(c)] = Templates::isDoubleColumn(Stat::nameOf(c));
+        return out;
+    }();
+    if (isDouble[size_t(col)])
         return s[col];
     return int(s[col]);
 }
