@@ -89,7 +89,7 @@ void benchRestatement(QTextStream& out)
     const QString connection = QStringLiteral("history-bench-restate");
     if (!Database::create(path, Templates::historySchema())
         || Database::open(path, connection) != Database::OpenStatus::Ok) {
-        out << "history_restate_20000_ms failed\n";
+        out << "history_restate_20000_median_ms failed\n";
         return;
     }
     GameRules seven;
@@ -110,7 +110,9 @@ void benchRestatement(QTextStream& out)
         runs.push_back(t.nsecsElapsed() / 1e6);
     }
     std::sort(runs.begin(), runs.end());
-    out << "history_restate_20000_ms " << runs[0] << ' ' << runs[1] << ' ' << runs[2] << '\n';
+    out << "history_restate_20000_min_ms " << runs[0] << '\n';
+    out << "history_restate_20000_median_ms " << runs[1] << '\n';
+    out << "history_restate_20000_max_ms " << runs[2] << '\n';
     // A load under the rules the statistics were stored under restates nothing.
     QElapsedTimer t;
     t.start();
