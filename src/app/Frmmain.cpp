@@ -23,6 +23,7 @@
 #include "UserQuestions.h"
 #include "UserRegistry.h"
 #include "UserSession.h"
+#include "history/HistoryText.h"
 #include "platform/BusyCursor.h"
 #include "platform/Prompter.h"
 #include "platform/WindowPlacement.h"
@@ -374,6 +375,8 @@ bool Frmmain::start()
     if (!openUserDatabases())
         return false;
     load();
+    // A change of the history stored before the program ended, its text file not written yet.
+    HistoryText::writePendingOrTell(m_state.history, m_state.UserName);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "AppState.h"
 #include "Frmmain.h"
 #include "UserFiles.h"
+#include "platform/BusyCursor.h"
 #include "platform/Prompter.h"
 #include "platform/RangeQuestion.h"
 #include "platform/SettingsStore.h"
@@ -78,7 +79,11 @@ void GameRulesMenu::showRules()
 
 void GameRulesMenu::rulesUpdated()
 {
-    m_state.history.setRules(m_state.rules);
+    {
+        // Every stored draw may be restated under the new rules.
+        BusyCursor busy;
+        m_state.history.setRules(m_state.rules);
+    }
     emit rulesChanged();
 }
 

@@ -369,6 +369,10 @@ void MainWiring::downloadHistoryDatabase()
     // The main window opens the (new) databases again and reloads the history.
     if (!m_window.openUserDatabases())
         return;
+    // Until the text is written from the new history, the database says it is
+    // still to be written: a program ended meanwhile writes it at the next entry.
+    if (r.status == HistoryDownload::DatabaseResult::Replaced)
+        HistoryStore::markTextFilePending(m_state.history.historyDatabase());
     m_window.load();
     if (r.status == HistoryDownload::DatabaseResult::Replaced)
         HistoryText::writeOrTell(m_state.history, m_state.UserName);

@@ -1,5 +1,7 @@
 #include "HistoryBench.h"
 
+#include <algorithm>
+
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -75,5 +77,47 @@ void benchHistory(QTextStream& out)
         }
         out << "history_recompute_4096_ms " << best << '\n';
     }
+    Database::close(connection);
+    benchRestatement(out);
+}
+
+void benchRestatement(QTextStream& out)
+{
+    constexpr int kStored = 20000;
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/restate.mdb");
+    const QString connection = QStringLiteral("history-bench-restate");
+    if (!Database::create(path, Templates::historySchema())
+        || Database::open(path, connection) != Database::OpenStatus::Ok) {
+        out << "history_restate_20000_median_ms failed\n";
+        return;
+    }
+    GameRules seven;
+    seven.positionCount = 7;
+    GameRules five = seven;
+    five.positionCount = 5;
+    HistoryStore store;
+    store.load(Database::get(connection), seven);
+    store.replaceAll(sampleDraws(kStored));
+    // A change of the number of positions, each run the other way: min, median and max.
+    std::vector<double> runs;
+    GameRules last = seven;
+    for (int run = 0; run < 3; ++run) {
+        last = run % 2 == 0 ? five : seven;
+        QElapsedTimer t;
+        t.start();
+        store.setRules(last);
+        runs.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(runs.begin(), runs.end());
+    out << "history_restate_20000_min_ms " << runs[0] << '\n';
+    out << "history_restate_20000_median_ms " << runs[1] << '\n';
+    out << "history_restate_20000_max_ms " << runs[2] << '\n';
+    // A load under the rules the statistics were stored under restates nothing.
+    QElapsedTimer t;
+    t.start();
+    HistoryStore again;
+    again.load(Database::get(connection), last);
+    out << "history_load_20000_ms " << t.nsecsElapsed() / 1e6 << '\n';
     Database::close(connection);
 }

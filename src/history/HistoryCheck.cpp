@@ -164,7 +164,7 @@ bool replacementChecks(QSqlDatabase db, int* firstPeriod, int* lastPeriod, QStri
     {
         HistoryStore scratch;
         QString problem;
-        if (!scratch.load(db, GameRules{}, nullptr, &problem)) {
+        if (!scratch.load(db, GameRules{}, nullptr, &problem, HistoryStore::LoadWrites::Nothing)) {
             setWhy(why, problem.isEmpty() ? QStringLiteral("无法读取历史号码表fig") : problem);
             return false;
         }

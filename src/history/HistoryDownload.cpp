@@ -294,6 +294,16 @@ TextResult downloadHistoryText(const TextContext& ctx)
         showFailure();
         return result;
     }
+    // Only a history text takes the place of an earlier file: an error page sent
+    // as success, an empty or a cut-off body is refused, as a database that
+    // fails its checks is.
+    if (const QString why = HistoryText::whyNotAHistoryText(got.data); !why.isEmpty()) {
+        result.status = TextResult::Failed;
+        Prompter::instance().message(
+            QStringLiteral("下载的历史号码文本文件未能通过检查（%1），没有保存，原来的历史号码文本文件没有改变。").arg(why),
+            appTitle(), Prompter::Buttons::Ok, Prompter::Icon::Critical);
+        return result;
+    }
     // An earlier file of that name stays as it was unless the new one is whole.
     if (const QString cause = saveBytes(target, got.data); !cause.isEmpty()) {
         result.status = TextResult::Failed;

@@ -58,7 +58,8 @@ struct TextResult {
         NoAddress,     // no usable base address; the person was told what to set
         Cancelled,     // the first question or the transfer was cancelled, or the list gave no name;
                        // a cancelled transfer was told
-        Failed,        // the transfer or the saving failed, or the file was too large; told
+        Failed,        // the transfer or the saving failed, the file was too large or is no
+                       // history text (HistoryText::whyNotAHistoryText); told
         Saved,         // the file is in the history folder; the person declined reading it
         ReadRequested  // the file is in place and the person wants it read: the caller
                        // runs the replacing reader (HistoryText::readReplacing) and

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -51,7 +52,14 @@ const QStringList& ylqsWriteColumns()
 
 QVariant statValue(const StatRow& s, int col)
 {
-    if (Templates::isDoubleColumn(Stat::nameOf(col)))
+    // Looked up once: every stored draw binds every column.
+    static const std::array<bool, Stat::Count> isDouble = [] {
+        std::array<bool, Stat::Count> out{};
+        for (int c = 0; c < Stat::Count; ++c)
+            out[size_t(c)] = Templates::isDoubleColumn(Stat::nameOf(c));
+        return out;
+    }();
+    if (isDouble[size_t(col)])
         return s[col];
     return int(s[col]);
 }
@@ -218,99 +226,211 @@ std::optional<DrawDigits> readDigits(const QSqlQuery& q, uint8_t* mask = nullptr
     return d;
 }
 
-// Statistics stored under other rules (another special range or none, another
-// digit base, an earlier size rule) follow the game's rules again, in every
-// `fig` row, held or older: the parameter list reads them all from the table.
-// All rows or none are written; a row whose digits cannot be read is left to the
-// load to report, and the next row's CnumDx with it. False, with the failing
-// statement's error, when the rows cannot be read or written.
-bool storeRuleColumns(QSqlDatabase db, const GameRules& rules, QSqlError* error)
+// The omission counts before the first stored draw, from those after it: every
+// count was the same at a position, one less than the count of any digit that
+// draw did not hit. Positions beyond `positionCount` keep the counts after it.
+OmissionTable omissionBeforeFirstDraw(const DrawDigits& first, const OmissionTable& after, int positionCount)
 {
-    std::vector<int> columns{Stat::Bignum, Stat::Smlnum, Stat::ZnumD, Stat::ZnumX, Stat::CnumDx};
-    for (int c = Stat::Bitsml1; c <= Stat::Bitsml7; ++c)
-        columns.push_back(c);
-    for (int c = Stat::Lcz1; c <= Stat::Lcz7; ++c)
-        columns.push_back(c);
-    QStringList names;
-    for (const int c : columns)
-        names << Stat::nameOf(c);
-    struct Change {
-        qint64 rowId;
-        StatRow stats;
-    };
-    std::vector<Change> changes;
+    OmissionTable before = after;
+    for (int j = 1; j <= positionCount; ++j) {
+        const int other = first[size_t(j)] == 0 ? 1 : 0;
+        const int start = std::max(0, after[size_t(other)][size_t(j)] - 1);
+        for (int v = 0; v <= 9; ++v)
+            before[size_t(v)][size_t(j)] = start;
+    }
+    return before;
+}
+
+// The rules the stored statistics were computed under: one row. Databases made
+// before it, and downloaded ones, have none; their statistics are restated once.
+const QString kStatisticsRulesTable = QStringLiteral("StatisticsRules");
+// Raised when the statistics a draw is given change: every stored draw is then
+// restated once.
+constexpr int kStatisticsVersion = 1;
+
+QStringList statisticsRulesValues(const GameRules& r)
+{
+    return {QString::number(r.positionCount), QString::number(r.specialExists ? 1 : 0), QString::number(r.specialMax),
+            QString::number(r.digitBase), QString::number(r.firstPositionMax), QString::number(kStatisticsVersion)};
+}
+
+const QString& statisticsRulesColumns()
+{
+    static const QString cols = QStringLiteral("positions,special,specialMax,digitBase,firstMax,version");
+    return cols;
+}
+
+// Whether the stored statistics were computed under `rules` (and this version).
+bool statisticsStoredUnder(QSqlDatabase db, const GameRules& rules)
+{
+    if (!Database::hasTable(db, kStatisticsRulesTable))
+        return false;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT %1 FROM %2").arg(statisticsRulesColumns(), kStatisticsRulesTable)) || !q.next())
+        return false;
+    const QStringList want = statisticsRulesValues(rules);
+    for (int i = 0; i < want.size(); ++i)
+        if (q.value(i).toString() != want[i])
+            return false;
+    return !q.next();
+}
+
+bool recordStatisticsRules(QSqlDatabase db, const GameRules& rules, QSqlError* error)
+{
+    QSqlQuery q(db);
+    const bool ok = q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (positions INTEGER, special INTEGER, "
+                                          "specialMax INTEGER, digitBase INTEGER, firstMax INTEGER, version INTEGER)")
+                               .arg(kStatisticsRulesTable))
+        && q.exec(QStringLiteral("DELETE FROM %1").arg(kStatisticsRulesTable))
+        && q.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(kStatisticsRulesTable, statisticsRulesColumns(), statisticsRulesValues(rules).join(QLatin1Char(','))));
+    if (!ok)
+        *error = q.lastError();
+    return ok;
+}
+
+// Restated statistics of stored draws, by the rowid of their `fig` row.
+using RestatedRows = std::unordered_map<qint64, StatRow>;
+
+// A restatement of the stored statistics under some rules: every restated row,
+// and those whose stored values it changes.
+struct Restatement {
+    RestatedRows rows;
+    std::vector<std::pair<qint64, StatRow>> changes;
+};
+
+// Every statistic of every stored draw, held or older, restated under `rules`
+// from its stored digits (an empty digit reads 0), the draw stored before it and
+// the omission counts before it, which the `Ylqs` row of the draw before gives
+// (without one `Ylqs` row a draw, ZnumY and YlZfnum stay as stored). Only reads:
+// storeRestatement() writes it. A row whose digits cannot be read is left to the
+// load to report, and the next draw is compared with none. False, with the
+// failing statement's error, when the rows cannot be read.
+bool restateStoredStatistics(QSqlDatabase db, const GameRules& rules, Restatement* out, QSqlError* error)
+{
     const auto failed = [error](const QSqlQuery& q) {
         *error = q.lastError();
         return false;
     };
+    // The omission counts after each stored draw, oldest first, when every draw has its row.
+    std::vector<OmissionTable> after;
     {
         QSqlQuery q(db);
         q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT rowid,fig1,fig2,fig3,fig4,fig5,fig6,fig7,%1 FROM fig ORDER BY idx, rowid")
-                        .arg(names.join(QLatin1Char(',')))))
+        QStringList cols;
+        for (int p = 1; p <= 7; ++p)
+            for (int v = 0; v <= 9; ++v)
+                cols << ylqsColumn(p, v);
+        if (!q.exec(QStringLiteral("SELECT %1 FROM Ylqs ORDER BY rowid").arg(cols.join(QLatin1Char(',')))))
             return failed(q);
-        std::optional<DrawDigits> previous;
         while (q.next()) {
-            DrawDigits digits{};
-            bool readable = true;
-            for (int p = 1; p <= 7 && readable; ++p) {
-                const QVariant v = q.value(p);
-                const std::optional<int> d = v.isNull() ? std::optional<int>(0) : Database::intOf(v);
-                readable = d && *d >= 0 && *d <= 9;
-                digits[size_t(p)] = readable ? *d : 0;
-            }
-            // The four size columns must hold numbers; an empty CnumDx, flag or
-            // deviation reads 0, and so does a deviation that is no number.
-            StatRow stats{};
-            for (size_t i = 0; i < columns.size() && readable; ++i) {
-                const int c = columns[i];
-                const QVariant v = q.value(8 + int(i));
-                if (v.isNull()) {
-                    readable = i >= 4;
-                    continue;
-                }
-                if (c >= Stat::Lcz1 && c <= Stat::Lcz7) {
-                    bool ok = false;
-                    const double x = v.toDouble(&ok);
-                    stats[size_t(c)] = ok ? x : 0;
-                    continue;
-                }
-                const std::optional<int> n = Database::intOf(v);
-                readable = n.has_value();
-                const bool flag = c >= Stat::Bitsml1 && c <= Stat::Bitsml7;
-                if (readable)
-                    stats[size_t(c)] = flag ? (*n != 0 ? -1 : 0) : *n;
-            }
-            if (readable && followRules(stats, digits, rules, previous ? &*previous : nullptr))
-                changes.push_back({q.value(0).toLongLong(), stats});
-            previous = readable ? std::optional<DrawDigits>(digits) : std::nullopt;
+            OmissionTable om{};
+            int i = 0;
+            for (int p = 1; p <= 7; ++p)
+                for (int v = 0; v <= 9; ++v)
+                    om[size_t(v)][size_t(p)] = q.value(i++).toInt();
+            after.push_back(om);
         }
     }
-    if (changes.empty())
-        return true;
-    QStringList sets;
-    for (const QString& name : names)
-        sets << name + QStringLiteral("=?");
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT %1 FROM fig ORDER BY idx, rowid").arg(figReadColumns())))
+            return failed(q);
+        std::vector<std::pair<qint64, std::optional<DrawDigits>>> rows;
+        std::vector<StatRow> stored;
+        while (q.next()) {
+            StatRow s{};
+            readStats(q, s);
+            rows.emplace_back(q.value(0).toLongLong(), readDigits(q));
+            stored.push_back(s);
+        }
+        const bool omissionKnown = after.size() == rows.size();
+        const int n = std::clamp(rules.positionCount, 1, 7);
+        out->rows.reserve(rows.size());
+        for (size_t k = 0; k < rows.size(); ++k) {
+            const std::optional<DrawDigits>& digits = rows[k].second;
+            if (!digits)
+                continue;
+            const DrawDigits* previous = k > 0 && rows[k - 1].second ? &*rows[k - 1].second : nullptr;
+            OmissionTable before{};
+            if (omissionKnown && k > 0) {
+                before = after[k - 1];
+            } else if (omissionKnown) {
+                before = omissionBeforeFirstDraw(*digits, after[0], n);
+            }
+            const StatRow& old = stored[k];
+            StatRow now = computeDrawStatistics(*digits, previous, before, rules, old);
+            if (!omissionKnown) {
+                now[Stat::ZnumY] = old[Stat::ZnumY];
+                now[Stat::YlZfnum] = old[Stat::YlZfnum];
+            }
+            if (now != old)
+                out->changes.emplace_back(rows[k].first, now);
+            out->rows.emplace(rows[k].first, now);
+        }
+    }
+    return true;
+}
+
+// Writes the changed rows of a restatement and the rules it followed, in one
+// transaction. False, with the failing statement's error, when they cannot be written.
+bool storeRestatement(QSqlDatabase db, const GameRules& rules, const Restatement& r, QSqlError* error)
+{
+    const auto failed = [error](const QSqlQuery& q) {
+        *error = q.lastError();
+        return false;
+    };
     Database::Transaction tx(db);
     if (!tx.ok()) {
         *error = db.lastError();
         return false;
     }
-    QSqlQuery up(db);
-    if (!up.prepare(QStringLiteral("UPDATE fig SET %1 WHERE rowid=?").arg(sets.join(QLatin1Char(',')))))
-        return failed(up);
-    for (const Change& c : changes) {
-        for (size_t i = 0; i < columns.size(); ++i)
-            up.bindValue(int(i), statValue(c.stats, columns[i]));
-        up.bindValue(int(columns.size()), c.rowId);
-        if (!up.exec())
+    if (!r.changes.empty()) {
+        QSqlQuery up(db);
+        if (!up.prepare(updateStatement(QStringLiteral("fig"), Templates::figStatColumns())))
             return failed(up);
+        for (const auto& [rowId, stats] : r.changes) {
+            for (int col = 0; col < Stat::Count; ++col)
+                up.bindValue(col, statValue(stats, col));
+            up.bindValue(Stat::Count, rowId);
+            if (!up.exec())
+                return failed(up);
+        }
     }
+    if (!recordStatisticsRules(db, rules, error))
+        return false;
     if (!tx.commit()) {
         *error = db.lastError();
         return false;
     }
     return true;
+}
+
+// The mark that the history text file is still to be written from the stored
+// history: a row in this table. Databases made before it have no such table.
+const QString kTextPendingTable = QStringLiteral("HistoryTextPending");
+
+std::function<void()>& storedHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// Sets or takes away the mark, inside the caller's transaction when there is one.
+bool setTextPending(QSqlDatabase db, bool pending, QSqlError* error)
+{
+    QSqlQuery q(db);
+    bool ok = true;
+    if (pending)
+        ok = q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (pending INTEGER)").arg(kTextPendingTable))
+            && q.exec(QStringLiteral("DELETE FROM %1").arg(kTextPendingTable))
+            && q.exec(QStringLiteral("INSERT INTO %1 (pending) VALUES (1)").arg(kTextPendingTable));
+    else if (Database::hasTable(db, kTextPendingTable))
+        ok = q.exec(QStringLiteral("DELETE FROM %1").arg(kTextPendingTable));
+    if (!ok && error)
+        *error = q.lastError();
+    return ok;
 }
 
 // Whether statistics computed under one set of rules may differ under the other.
@@ -385,12 +505,15 @@ bool HistoryStore::setRules(const GameRules& rules)
     recount(m_d);
     if (!restate)
         return true;
-    for (int r = 1; r <= m_d.drawCount; ++r)
-        followRules(m_d.stats[r], m_d.digits[r], m_rules, previousDraw(m_d, r));
+    Restatement restated;
+    if (usable(m_historyDb)) {
+        m_writeError = QSqlError();
+        m_ruleColumnsUnstored = !restateStoredStatistics(m_historyDb, m_rules, &restated, &m_writeError)
+            || !storeRestatement(m_historyDb, m_rules, restated, &m_writeError);
+    }
+    restateHeld(m_d, restated.rows);
     if (!usable(m_historyDb))
         return true;
-    m_writeError = QSqlError();
-    m_ruleColumnsUnstored = !storeRuleColumns(m_historyDb, m_rules, &m_writeError);
     if (!m_ruleColumnsUnstored && restatePercentages) {
         Database::Transaction tx(m_historyDb);
         m_ruleColumnsUnstored = !tx.ok() || !writeGailv(m_d, false) || !tx.commit();
@@ -405,6 +528,44 @@ bool HistoryStore::setRules(const GameRules& rules)
             .arg(m_writeError.isValid() ? Database::causeOf(m_writeError) : Database::causeOfWrite(m_historyDb)),
         QStringLiteral("数据库错误"), Prompter::Buttons::Ok, Prompter::Icon::Critical);
     return false;
+}
+
+void HistoryStore::restateHeld(Data& d, const RestatedRows& restated) const
+{
+    for (int r = 1; r <= d.drawCount; ++r) {
+        const auto found = restated.find(d.figRowId[r]);
+        if (found != restated.end()) {
+            d.stats[r] = found->second;
+            continue;
+        }
+        // Not read from the table: restated from memory, the omission columns kept.
+        StatRow& s = d.stats[r];
+        const double keepY = s[Stat::ZnumY];
+        const double keepZf = s[Stat::YlZfnum];
+        s = computeDrawStatistics(d.digits[r], previousDraw(d, r), OmissionTable{}, m_rules, s);
+        s[Stat::ZnumY] = keepY;
+        s[Stat::YlZfnum] = keepZf;
+    }
+}
+
+bool HistoryStore::gailvHolds(const Data& d) const
+{
+    const int n = std::clamp(m_rules.positionCount, 1, 7);
+    QStringList cols;
+    for (int p = 1; p <= n; ++p)
+        cols << QStringLiteral("Number%1").arg(p) << QStringLiteral("Gailv%1").arg(p);
+    QSqlQuery q(m_historyDb);
+    if (!q.exec(QStringLiteral("SELECT %1 FROM Gailv ORDER BY rowid LIMIT 10").arg(cols.join(QLatin1Char(',')))))
+        return true; // nothing to write into
+    for (int k = 0; q.next(); ++k)
+        for (int p = 1; p <= n; ++p) {
+            const QVariant number = q.value(2 * (p - 1));
+            const QVariant percent = q.value(2 * (p - 1) + 1);
+            if (number.isNull() || percent.isNull() || number.toInt() != k
+                || percent.toDouble() != d.probability[size_t(p)][size_t(k)])
+                return false;
+        }
+    return true;
 }
 
 int HistoryStore::frequency(int pos, int digit) const
@@ -465,7 +626,8 @@ bool HistoryStore::olderDraws(std::vector<DrawDigits>* out) const
 
 // ---------------------------------------------------------------- loading
 
-bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString* notice, QString* problem)
+bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString* notice, QString* problem,
+                        LoadWrites writes)
 {
     QSqlQuery count(historyDb);
     if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM fig")) || !count.next())
@@ -490,8 +652,12 @@ bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString*
             last = id;
         }
     }
-    QSqlError unstored; // the held rows follow the rules anyway; the next change tries again
-    const bool stored = storeRuleColumns(historyDb, rules, &unstored);
+    // Statistics stored under other rules are restated; the held rows follow the
+    // rules even when `fig` refuses them (the next change or load tries again).
+    QSqlError unstored;
+    Restatement restated;
+    const bool restate = !statisticsStoredUnder(historyDb, rules);
+    const bool readable = !restate || restateStoredStatistics(historyDb, rules, &restated, &unstored);
     QSqlQuery q(historyDb);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT %1 FROM fig ORDER BY %2")
@@ -539,10 +705,14 @@ bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString*
     }
     next.drawCount = std::min(row, int(kMaxDraws));
 
-    // Held draws follow the game's rules even when `fig` refused the new
-    // values (the next load tries again).
-    for (int r = 1; r <= next.drawCount; ++r)
-        followRules(next.stats[r], next.digits[r], rules, previousDraw(next, r));
+    for (int r = 1; r <= next.drawCount; ++r) {
+        const auto found = restated.rows.find(next.figRowId[r]);
+        if (found != restated.rows.end())
+            next.stats[r] = found->second;
+    }
+    // Written once the history reads: a history the load refuses is left untouched.
+    const bool stored = !restate
+        || (readable && writes == LoadWrites::Restatement && storeRestatement(historyDb, rules, restated, &unstored));
 
     QSqlQuery y(historyDb);
     if (y.exec(QStringLiteral("SELECT * FROM Ylqs ORDER BY rowid DESC LIMIT 1")) && y.next())
@@ -557,6 +727,13 @@ bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString*
     m_loaded = true;
     m_everLoaded = true;
     m_ruleColumnsUnstored = !stored;
+    // Percentages left behind by a write that failed (or by another number of
+    // positions) are written again; a failure here waits for the next change.
+    if (writes == LoadWrites::Restatement && !gailvHolds(m_d)) {
+        Database::Transaction tx(m_historyDb);
+        if (!tx.ok() || !writeGailv(m_d, false) || !tx.commit())
+            m_ruleColumnsUnstored = true;
+    }
     m_windowTold = total > kMaxDraws; // the caller shows the notice
     if (notice)
         *notice = total > kMaxDraws ? limitNotice(total) : QString();
@@ -779,8 +956,32 @@ bool HistoryStore::rebuildShortCopy(const Data& d)
     return true;
 }
 
-bool HistoryStore::commit(Data& next, const std::function<bool(Data&)>& mainWrites, bool zeroGailv)
+bool HistoryStore::textFilePending() const
 {
+    if (!usable(m_historyDb) || !Database::hasTable(m_historyDb, kTextPendingTable))
+        return false;
+    QSqlQuery q(m_historyDb);
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(kTextPendingTable)) && q.next() && q.value(0).toInt() > 0;
+}
+
+bool HistoryStore::textFileWritten() const
+{
+    return usable(m_historyDb) && setTextPending(m_historyDb, false, nullptr);
+}
+
+bool HistoryStore::markTextFilePending(QSqlDatabase db)
+{
+    return usable(db) && setTextPending(db, true, nullptr);
+}
+
+void HistoryStore::setStoredHook(std::function<void()> hook)
+{
+    storedHook() = std::move(hook);
+}
+
+bool HistoryStore::commit(Data& next, const std::function<bool(Data&)>& mainWrites, Change change)
+{
+    const bool zeroGailv = change == Change::Clearing;
     m_writeError = QSqlError();
     if (!usable(m_historyDb))
         return false;
@@ -794,11 +995,16 @@ bool HistoryStore::commit(Data& next, const std::function<bool(Data&)>& mainWrit
     recount(next);
     if (!writeGailv(next, zeroGailv))
         return false;
+    // The text file follows the stored draws; until it is written the mark says so.
+    if (!setTextPending(m_historyDb, change == Change::Draws, &m_writeError))
+        return false;
 
     if (!mainTx.commit()) {
         m_writeError = m_historyDb.lastError();
         return false;
     }
+    if (storedHook())
+        storedHook()();
     m_d = std::move(next);
     // The short copy in the candidate database is derived data, written after the
     // history: a copy that cannot be written (a damaged or full candidate
@@ -963,7 +1169,7 @@ bool HistoryStore::clear()
             return failedWith(q);
         fillOmission(d.omission, 1);
         return true;
-    }, true);
+    }, Change::Clearing);
     if (ok)
         m_windowTold = false;
     return changed(ok);
@@ -993,18 +1199,8 @@ bool HistoryStore::omissionBefore(int row, OmissionTable* out, QSqlError* error)
     OmissionTable om{};
     fillOmission(om, 0);
     readYlqs(y, om);
-    if (rank == 1) {
-        // The first stored draw: every count before it was the same at a position,
-        // one less than the count of any digit that draw did not hit.
-        const DrawDigits& old = m_d.digits[row];
-        const int n = std::clamp(m_rules.positionCount, 1, 7);
-        for (int j = 1; j <= n; ++j) {
-            const int other = old[j] == 0 ? 1 : 0;
-            const int start = std::max(0, om[other][j] - 1);
-            for (int v = 0; v <= 9; ++v)
-                om[v][j] = start;
-        }
-    }
+    if (rank == 1)
+        om = omissionBeforeFirstDraw(m_d.digits[row], om, std::clamp(m_rules.positionCount, 1, 7));
     *out = om;
     return true;
 }

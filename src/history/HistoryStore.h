@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include <QSqlDatabase>
@@ -38,23 +39,32 @@ public:
     // ---- databases and rules ----
     // Reads the history from `fig` (in idx order) and the omission counts from the
     // last `Ylqs` row (all 1 when there is none), recounts frequencies and
-    // percentages. A table of more than kMaxDraws rows gives its newest kMaxDraws
+    // percentages. Statistics stored under other rules (or under none the
+    // database records) are restated first, every statistic of every stored
+    // draw (see setRules()), and `Gailv` is written again when it differs from
+    // the held draws; a database that refuses either is read all the same, the
+    // held draws following the rules (the next change or load tries again). A table of more than kMaxDraws rows gives its newest kMaxDraws
     // draws and a notice for the person (shown by the caller). False, with
     // nothing changed, when `fig` cannot be read or a held row's period is not a
     // whole number of 32 bits or a digit not one of 0..9 (empty values read as 0);
     // *problem then says which row, for the person. Uses `historyDb` for later changes.
+    // A check that a database reads (LoadWrites::Nothing) restates in memory only.
+    enum class LoadWrites { Restatement, Nothing };
     bool load(QSqlDatabase historyDb, const GameRules& rules, QString* notice = nullptr,
-              QString* problem = nullptr);
+              QString* problem = nullptr, LoadWrites writes = LoadWrites::Restatement);
     void setHistoryDatabase(QSqlDatabase db) { m_historyDb = db; }
     QSqlDatabase historyDatabase() const { return m_historyDb; }
     // The candidate database whose short `fig` copy follows the history; an
     // invalid or closed handle leaves the copy alone.
     void setCandidateDatabase(QSqlDatabase db) { m_candidateDb = db; }
-    // New rules recount the frequencies and percentages at once, and the
-    // statistics the rules decide (followRules()) of a loaded history, held and
-    // stored, older draws included, and the stored percentages (`Gailv`) of
-    // another number of positions: everything then reads as after a load under
-    // the new rules. When the database refuses the new values the person is told
+    // New rules recount the frequencies and percentages at once and restate
+    // every statistic of every stored draw of a loaded history, held and older:
+    // each is computed again from its stored digits (an empty digit reads 0),
+    // the draw before it and the omission counts before it (from the `Ylqs` row
+    // of the draw before) over the positions in force, the digits and `Ylqs`
+    // kept; the stored percentages (`Gailv`) of another number of positions are
+    // written too, and the database records the rules the statistics follow.
+    // Everything then reads as after a load under the new rules. When the database refuses the new values the person is told
     // and false returned: memory follows the new rules, the database keeps its
     // rows as they were (the next setRules() or load tries again).
     bool setRules(const GameRules& rules);
@@ -139,6 +149,23 @@ public:
     // The next draw is not touched. False when a stored digit is empty.
     bool paracount(int row);
 
+    // ---- the history text file ----
+    // Every change of the stored history but clearing marks, in its own
+    // transaction, that the history text file is still to be written from it;
+    // clearing keeps the file as it is and takes the mark away. The writer of
+    // the text takes the mark away once the file is in place, so that a mark
+    // found at entry means the program ended between the two.
+    bool textFilePending() const;
+    // The history text file is in place for the stored history: the mark goes.
+    // The held history does not change. False when the mark cannot be removed.
+    bool textFileWritten() const;
+    // Marks the history of a database as not yet written out (a downloaded
+    // database before it takes the user's database's place).
+    static bool markTextFilePending(QSqlDatabase db);
+    // For tests: runs each time a change of the history has been committed,
+    // before anything else (the short copy, the text file) is written.
+    static void setStoredHook(std::function<void()> hook);
+
     // The notice that `total` draws were found and the newest kMaxDraws are held.
     static QString limitNotice(int total);
     // The notice that added draws moved the oldest held ones out of the windows.
@@ -170,6 +197,11 @@ private:
     // The draw a held row is compared with; nullptr for the first draw of all.
     static const DrawDigits* previousDraw(const Data& d, int row);
     void recount(Data& d) const;
+    // The held rows take their restated statistics (by `fig` rowid); rows not
+    // among them are restated from memory, keeping ZnumY and YlZfnum.
+    void restateHeld(Data& d, const std::unordered_map<qint64, StatRow>& restated) const;
+    // Whether `Gailv` holds the percentages of the held draws at the game's positions.
+    bool gailvHolds(const Data& d) const;
     bool appendRows(const std::vector<DrawDigits>& draws);
     // Stores `draws` after the held ones, counting omissions on from `om`; the
     // newest kMaxDraws of all stay held.
@@ -178,7 +210,9 @@ private:
     void noteWindowMoved(int olderBefore);
     bool writeGailv(const Data& d, bool zeroAll);
     bool rebuildShortCopy(const Data& d);
-    bool commit(Data& next, const std::function<bool(Data&)>& mainWrites, bool zeroGailv = false);
+    // Clearing empties every percentage and leaves the history text file as it is.
+    enum class Change { Draws, Clearing };
+    bool commit(Data& next, const std::function<bool(Data&)>& mainWrites, Change change = Change::Draws);
     void reportShortCopyFailure() const;
     bool omissionBefore(int row, OmissionTable* out, QSqlError* error = nullptr) const;
     void reportFailure() const;

@@ -408,9 +408,13 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
             break;
         }
     }
-    if (text && !text->commit())
+    // The text is in place for the stored history once the appended text or the
+    // chosen file took its name; else the next entry writes it from the store.
+    bool textInPlace = text || copiesTaken;
+    if (text && !text->commit()) {
+        textInPlace = false;
         tellTextNotWritten(target, Database::causeOfWrite(*text, errno));
-    else if (keptOwnText && copiesTaken)
+    } else if (keptOwnText && copiesTaken)
         tell(QStringLiteral("历史号码文本“%1”已按存储的历史号码重写，读入前的文本保存为“%2”。")
                  .arg(nativePath(target), nativePath(copies.front()->fileName())),
              Prompter::Icon::Information);
@@ -422,7 +426,10 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
         else if (!cause.isEmpty())
             tell(QStringLiteral("历史号码已读入，但文件“%1”没能改名为“%2”（%3）。")
                      .arg(nativePath(chosen), nativePath(target), cause));
+        textInPlace = textInPlace && (text || cause.isEmpty());
     }
+    if (textInPlace)
+        store.textFileWritten();
     result.file = target;
     store.setAnalysisValid(false);
     result.status = ReadResult::Read;
@@ -471,8 +478,10 @@ bool write(const HistoryStore& store, const QString& userName, QString* cause)
         return false;
     }
     const std::unique_ptr<QSaveFile> written = writtenCopy(path, bytes, &why);
-    if (written && written->commit())
+    if (written && written->commit()) {
+        store.textFileWritten();
         return true;
+    }
     if (cause)
         *cause = written ? Database::causeOfWrite(*written, errno) : why;
     return false;
@@ -485,6 +494,32 @@ bool writeOrTell(const HistoryStore& store, const QString& userName)
         return true;
     tellTextNotWritten(filePath(userName), cause);
     return false;
+}
+
+bool writePendingOrTell(const HistoryStore& store, const QString& userName)
+{
+    if (!store.textFilePending() || filePath(userName).isEmpty())
+        return true;
+    // Ended after the text was written and before the mark went: nothing to tell.
+    QByteArray bytes;
+    QString cause;
+    if (storedText(store, &bytes, &cause)) {
+        QFile current(filePath(userName));
+        if (current.open(QIODevice::ReadOnly) && current.readAll() == bytes) {
+            store.textFileWritten();
+            return true;
+        }
+    }
+    if (!write(store, userName, &cause)) {
+        tellTextNotWritten(filePath(userName), cause);
+        return false;
+    }
+    Prompter::instance().message(
+        QStringLiteral("上次修改历史号码后，程序在写入历史号码文本文件之前中断，文件中不是已存储的历史号码。"
+                       "已按存储的历史号码重新写入历史号码文本文件“%1”。")
+            .arg(nativePath(filePath(userName))),
+        QStringLiteral("历史号码文本"), Prompter::Buttons::Ok, Prompter::Icon::Information);
+    return true;
 }
 
 Line parseLine(const QString& line, int previousPeriod, int positionCount)
@@ -557,6 +592,33 @@ FileDraws newerDrawsOfFile(const QStringList& lines, int newestPeriod, int posit
         const QString key = l.left(7).trimmed();
         return allDigits(key) && key.toLongLong() > newestPeriod;
     });
+}
+
+QString whyNotAHistoryText(const QByteArray& bytes)
+{
+    // The fewest positions a game has: a file of another game's draws is still a
+    // history text, which the reader explains once it is read under these rules.
+    constexpr int kFewestPositions = 3;
+    const QStringList fileLines = linesOfBytes(bytes);
+    if (drawsOfFile(fileLines, kFewestPositions).found == 0)
+        return QStringLiteral("没有可以识别的历史号码");
+    if (bytes.endsWith('\n') || bytes.endsWith('\r'))
+        return {};
+    // The last line has no line end: it is whole when it reads as the line
+    // before it does, a period or none, and as many digits.
+    QStringList filled;
+    for (const QString& l : fileLines)
+        if (!l.trimmed().isEmpty())
+            filled << l;
+    const Line last = parseLine(filled.last(), 0, kFewestPositions);
+    bool unlikeBefore = false;
+    if (filled.size() >= 2) {
+        const Line before = parseLine(filled.at(filled.size() - 2), 0, kFewestPositions);
+        unlikeBefore = before.digitsOk && (last.hasPeriod != before.hasPeriod || last.digitCount < before.digitCount);
+    }
+    if (!last.digitsOk || unlikeBefore)
+        return QStringLiteral("文件不完整");
+    return {};
 }
 
 bool readFileLines(const QString& path, QStringList* out, qint64 maxBytes)

@@ -21,6 +21,7 @@ class HistoryStore;
 //                               text download;
 //   readAppending(store, user)  for "追加读取历史号码文本(&D)", which writes the
 //                               history text itself;
+//   writePendingOrTell(store, user) at entry, after the history is loaded;
 // and refreshes its grid, labels, bars and prompt afterwards when the result says
 // the history changed. The readers take no cursor of their own: the window shows
 // the busy cursor around them.
@@ -41,6 +42,13 @@ bool write(const HistoryStore& store, const QString& userName, QString* cause = 
 // write(), telling the person when the file could not be written: the history
 // is stored, but the file keeps its older lines.
 bool writeOrTell(const HistoryStore& store, const QString& userName);
+
+// At entry: when the stored history was changed and the program ended before
+// its text file was written (HistoryStore::textFilePending()), writes the file
+// from the store and tells the person so; a failure is told as writeOrTell()
+// tells it. Without the mark (the file as the person edited it, or beside a
+// database made anew) nothing is written.
+bool writePendingOrTell(const HistoryStore& store, const QString& userName);
 
 // One line of a history text file.
 struct Line {
@@ -72,6 +80,12 @@ FileDraws drawsOfFile(const QStringList& lines, int positionCount);
 // lines whose first seven characters (the whole line when shorter) are a number
 // above newestPeriod, in file order.
 FileDraws newerDrawsOfFile(const QStringList& lines, int newestPeriod, int positionCount);
+// Why the bytes of a history text are not one the replacing reader can take
+// whole: empty when its lines give draws (of a game of any number of
+// positions) and the last line is whole; else the reason, in the person's
+// words: no line gives a draw (an error page, an empty file), or the last line
+// stops inside its digits (a transfer cut off).
+QString whyNotAHistoryText(const QByteArray& bytes);
 // Larger files are not history files and are not read.
 constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
 // The lines of a text file (CR, LF or CR LF ends), read as UTF-8, or as GB18030

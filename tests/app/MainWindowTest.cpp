@@ -38,6 +38,7 @@
 #include "platform/WindowPlacement.h"
 #include "filter/FilterWindow.h"
 #include "picking/PickModel.h"
+#include "history/HistoryStore.h"
 
 namespace {
 const QString kUser = QStringLiteral("王先生[3D]");
@@ -66,12 +67,21 @@ protected:
     }
     QString file(const QString& name) const { return UserFiles::folder(kUser) + QLatin1Char('/') + name; }
     QString mainDb() const { return UserFiles::mainDb(kUser); }
+    // Two draws stored without their statistics, which the first load restates
+    // and stores: the database then stands as the program leaves it.
     void addTwoDraws()
     {
         ASSERT_TRUE(AppTest::exec(mainDb(), {
             QStringLiteral("INSERT INTO fig (idx, fig0, fig1, fig2, fig3) VALUES (1, 2024001, 1, 2, 3)"),
             QStringLiteral("INSERT INTO fig (idx, fig0, fig1, fig2, fig3) VALUES (2, 2024002, 4, 5, 6)"),
             ylqsInsert(100)}));
+        const QString connection = QStringLiteral("first load");
+        ASSERT_EQ(Database::open(mainDb(), connection), Database::OpenStatus::Ok);
+        {
+            HistoryStore first;
+            EXPECT_TRUE(first.load(Database::get(connection), readGameRules(kUser)));
+        }
+        Database::close(connection);
     }
     QString label(Frmmain& m, const QString& name) { return m.findChild<QLabel*>(name)->text(); }
     QStringList headers(Frmmain& m)

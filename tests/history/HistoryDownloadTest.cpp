@@ -241,6 +241,65 @@ TEST_F(HistoryDownloadTest, TextFileKeptWhenReadingIsDeclinedAndOldFileKeptOnFai
     EXPECT_EQ(TestEnv::readFile(target), QByteArray("2004001 123\r\n"));
 }
 
+// A body that is no history text, sent with success, never takes the place of
+// the earlier file: an error page, an empty body and a body cut off inside a
+// line are refused and told as a refused download, and the earlier file, the
+// held history and its "to be read again" mark stay as they were. A file whose
+// last line has no line end but is whole is taken, and so is the history of a
+// game of fewer positions (the reader tells about those once it is read).
+TEST_F(HistoryDownloadTest, ABodyThatIsNoHistoryTextIsRefusedAndTheEarlierFileKept)
+{
+    const QString base = HistoryDownload::historyFileNames().at(4);
+    choice = {base, 4};
+    const QString target = HistoryText::folder() + QLatin1Char('/') + base + QStringLiteral(".Txt");
+    const QByteArray earlier = "2004001 12345\r\n2004002 54321\r\n2004003 11122\r\n";
+    struct Case {
+        const char* what;
+        LoopbackServer::Answer answer;
+        const char* reason; // nullptr: the body is taken
+    };
+    const Case cases[] = {
+        {"an error page", {200, "<html><body>Service Unavailable</body></html>"}, "没有可以识别的历史号码"},
+        {"an error page of lines", {200, "Error 503\r\nplease try again later\r\n"}, "没有可以识别的历史号码"},
+        {"an empty body", {200, ""}, "没有可以识别的历史号码"},
+        {"blank lines", {200, "\r\n  \r\n\r\n"}, "没有可以识别的历史号码"},
+        {"a body cut inside the digits", {200, "2004001 12345\r\n2004002 54321\r\n2004003 111", false, false},
+         "文件不完整"},
+        {"a body cut inside the period", {200, "2004001 12345\r\n2004002 54321\r\n20040", false, false},
+         "文件不完整"},
+        {"a body cut in its first line", {200, "2004001 1", false, false}, "没有可以识别的历史号码"},
+        {"a last line without its line end", {200, "2004001 12345\r\n2004004 67890"}, nullptr},
+        {"a three-digit game", {200, "2004001 123\r\n2004002 456\r\n"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestEnv::writeFile(target, earlier);
+        server.set(HistoryDownload::textPath(base), c.answer);
+        store.setLoaded(true);
+        prompter.clear();
+        prompter.queueAnswer(Prompter::Answer::Ok);
+        prompter.queueAnswer(Prompter::Answer::Cancel); // a file taken is read later
+        const HistoryDownload::TextResult r = HistoryDownload::downloadHistoryText(textContext());
+        if (!c.reason) {
+            EXPECT_EQ(r.status, HistoryDownload::TextResult::Saved);
+            EXPECT_EQ(TestEnv::readFile(target), c.answer.body);
+            EXPECT_FALSE(store.isLoaded());
+            continue;
+        }
+        EXPECT_EQ(r.status, HistoryDownload::TextResult::Failed);
+        EXPECT_EQ(TestEnv::readFile(target), earlier);
+        EXPECT_TRUE(store.isLoaded());
+        EXPECT_FALSE(failureShown());
+        ASSERT_FALSE(prompter.messages().isEmpty());
+        EXPECT_EQ(prompter.messages().last(),
+                  QStringLiteral("下载的历史号码文本文件未能通过检查（%1），没有保存，原来的历史号码文本文件没有改变。")
+                      .arg(QString::fromUtf8(c.reason)));
+        for (const QString& q : questions())
+            EXPECT_FALSE(q.startsWith(QStringLiteral("您已经成功下载"))) << q.toStdString();
+        EXPECT_EQ(QDir(HistoryText::folder()).entryList(QDir::Files), QStringList{QFileInfo(target).fileName()});
+    }
+}
+
 // A downloaded text file marks the held history to be read again by the next
 // chart window. A change of the rules made before that, with the file read or
 // not, still restates the held and the stored statistics at once: a fresh load

@@ -177,7 +177,10 @@ TEST_F(Store, TableWithMoreThanTheLimitLoadsItsNewestDraws)
     EXPECT_EQ(s.drawCount(), 4096);
     EXPECT_EQ(s.period(1), 1000905);
     EXPECT_EQ(s.period(4096), 1005000);
-    EXPECT_EQ(s.stat(4096, QStringLiteral("Sumnum")), 5000 % 60);
+    EXPECT_EQ(s.digit(4096, 1), 5000 % 10);
+    EXPECT_EQ(s.digit(4095, 1), 4999 % 10);
+    // Statistics stored under no known rules are restated from the digits.
+    EXPECT_EQ(s.stat(4095, QStringLiteral("Sumnum")), 4999 % 10);
     EXPECT_FALSE(notice.isEmpty());
     EXPECT_TRUE(notice.contains(QStringLiteral("5000")));
 }
@@ -617,9 +620,10 @@ TEST_F(Store, StoredValuesThatDoNotFitAreReportedNotTruncated)
 // a history stored while the five-position game had no special number (split at
 // 4.5 everywhere, as the special number of five and six positions once was)
 // follow the game's special number 0 to 4 once the history is loaded: in memory
-// and in `fig`. A draw stored while the game had four positions, and every other
-// column, stay as stored. Loaded again without the special number, the columns
-// split at 4.5 again.
+// and in `fig`. A draw stored while the game had four positions is restated over
+// five when the game grows (its empty fifth digit reads 0); every other column
+// stays as stored. Loaded again without the special number, the columns split
+// at 4.5 again.
 TEST_F(Store, SizeColumnsStoredUnderAnotherSplitAreRecomputedOnLoad)
 {
     HistoryStore writer;
@@ -655,7 +659,7 @@ TEST_F(Store, SizeColumnsStoredUnderAnotherSplitAreRecomputedOnLoad)
     // Bignum, Smlnum, ZnumD, ZnumX, Bitsml5, CnumDx with the special number 0..4
     // (2 to 4 big).
     const std::vector<std::vector<double>> special04 = {
-        split45[0],           // four positions: left as stored
+        split45[0],           // 1 2 3 6 (0), restated over five positions
         {5, 0, 29, 0, 0, 1},  // 5 6 7 8 3 after 1 2 3 6 (0)
         {2, 3, 17, 2, -1, 2}, // 0 9 1 8 1
         {1, 4, 4, 8, 0, 2},   // 2 2 2 2 4
@@ -676,8 +680,8 @@ TEST_F(Store, SizeColumnsStoredUnderAnotherSplitAreRecomputedOnLoad)
             EXPECT_EQ(stored(r, sizeColumns), expected[size_t(r - 1)]) << "special " << special << ", draw " << r;
             EXPECT_EQ(stored(r, otherColumns), others[size_t(r - 1)]) << "special " << special << ", draw " << r;
             // The last digit measured from the middle of the range 0~4 (the
-            // four-position draw left as stored, its fourth digit from 4.5).
-            const double lastFromMiddle = std::vector<double>{6 - 4.5, 3 - 2, 1 - 2, 4 - 2, 2 - 2}[size_t(r - 1)];
+            // four-position draw's empty fifth digit read as 0).
+            const double lastFromMiddle = std::vector<double>{0 - 2, 3 - 2, 1 - 2, 4 - 2, 2 - 2}[size_t(r - 1)];
             EXPECT_EQ(stored(r, {"Lcz7"}), std::vector<double>{lastFromMiddle}) << "special " << special << ", draw " << r;
             EXPECT_EQ(s.stat(r, Stat::Lcz7), lastFromMiddle) << "special " << special << ", draw " << r;
         }
@@ -767,6 +771,165 @@ TEST_F(Store, ARulesChangeLeavesTheHistoryAsAFreshLoadUnderTheNewRulesFindsIt)
         EXPECT_EQ(storedDraws(), after) << "the load found stored values to put right";
     }
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(QLatin1Char('|')).toStdString();
+}
+
+// A change of the number of positions restates every statistic of every stored
+// draw over the positions now in force, in a rules change and in a load under
+// other rules alike: each stored value is the one the statistics give for the
+// stored digits (an empty digit reads 0), the draw before and the omission
+// counts before it, under the new rules; the digits, `Ylqs` and the values of
+// positions beyond the game stay as they were. Memory holds the same, and a
+// load after that (a restart) finds nothing to restate.
+TEST_F(Store, APositionsChangeRestatesEveryStatisticOfEveryStoredDraw)
+{
+    struct Rules {
+        int positions;
+        bool special;
+        int specialMax;
+    };
+    const struct {
+        const char* what;
+        Rules before, after;
+    } cases[] = {
+        {"seven to five", {7, false, 9}, {5, false, 9}},
+        {"seven to five with special 0~2", {7, false, 9}, {5, true, 2}},
+        {"seven with special 0~4 to three", {7, true, 4}, {3, false, 9}},
+        {"six with special 0~9 to four", {6, true, 9}, {4, false, 9}},
+        {"five with special 0~4 to seven", {5, true, 4}, {7, false, 9}},
+        {"three to seven with special 0~4", {3, false, 9}, {7, true, 4}},
+        {"four to six with special 0~2", {4, false, 9}, {6, true, 2}},
+    };
+    const auto use = [this](const Rules& r) {
+        rules.positionCount = r.positions;
+        rules.specialExists = r.special;
+        rules.specialMax = r.specialMax;
+    };
+    for (const bool atLoad : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (atLoad ? ", at a load" : ", in a rules change"));
+            QSqlQuery empty(hist());
+            ASSERT_TRUE(empty.exec(QStringLiteral("DELETE FROM fig")) && empty.exec(QStringLiteral("DELETE FROM Ylqs")));
+            use(c.before);
+            HistoryStore s;
+            loadStore(s);
+            std::vector<DrawDigits> draws = someDraws(60, 2026001, 3);
+            for (DrawDigits& d : draws) {
+                for (int p = rules.positionCount + 1; p <= 7; ++p)
+                    d[size_t(p)] = 0;
+                if (rules.specialExists)
+                    d[size_t(rules.positionCount)] %= rules.specialMax + 1;
+            }
+            ASSERT_TRUE(s.replaceAll(draws));
+            const std::vector<QVariantList> before = storedDraws();
+            const QSqlRecord columns = [this] {
+                QSqlQuery q(hist());
+                q.exec(QStringLiteral("SELECT * FROM fig LIMIT 0"));
+                return q.record();
+            }();
+            const auto column = [&columns](const char* name) { return columns.indexOf(QLatin1String(name)); };
+            const auto statsOf = [&](const QVariantList& row) {
+                StatRow out{};
+                for (int col = 0; col < Stat::Count; ++col)
+                    out[size_t(col)] = row[column(Stat::nameOf(col).toLatin1().constData())].toDouble();
+                return out;
+            };
+            std::vector<QVariantList> ylqsBefore;
+            {
+                QSqlQuery y(hist());
+                ASSERT_TRUE(y.exec(QStringLiteral("SELECT * FROM Ylqs ORDER BY rowid")));
+                while (y.next()) {
+                    QVariantList row;
+                    for (int i = 0; i < y.record().count(); ++i)
+                        row << y.value(i);
+                    ylqsBefore.push_back(row);
+                }
+            }
+
+            use(c.after);
+            HistoryStore loaded;
+            HistoryStore& now = atLoad ? loaded : s;
+            if (atLoad)
+                loadStore(loaded);
+            else
+                s.setRules(rules);
+
+            const std::vector<QVariantList> after = storedDraws();
+            ASSERT_EQ(after.size(), draws.size());
+            OmissionTable om{}; // a whole read counts from 0, under the rules it was read by
+            std::optional<DrawDigits> previous;
+            for (size_t k = 0; k < after.size(); ++k) {
+                SCOPED_TRACE(testing::Message() << "stored draw " << k + 1);
+                DrawDigits digits{};
+                for (int i = 0; i <= 7; ++i) {
+                    const QVariant v = after[k][column(qPrintable(QStringLiteral("fig%1").arg(i)))];
+                    ASSERT_EQ(v, before[k][column(qPrintable(QStringLiteral("fig%1").arg(i)))]) << "the digits are kept";
+                    digits[size_t(i)] = v.toInt();
+                }
+                const StatRow expected
+                    = computeDrawStatistics(digits, previous ? &*previous : nullptr, om, rules, statsOf(before[k]));
+                advanceOmission(om, digits, c.before.positions);
+                previous = digits;
+                const StatRow stored = statsOf(after[k]);
+                for (int col = 0; col < Stat::Count; ++col)
+                    ASSERT_DOUBLE_EQ(stored[size_t(col)], expected[size_t(col)]) << Stat::nameOf(col).toStdString();
+                int sum = 0;
+                for (int p = 1; p <= c.after.positions; ++p)
+                    sum += digits[size_t(p)];
+                EXPECT_EQ(stored[Stat::Sumnum], sum);
+                EXPECT_EQ(stored[Stat::Bignum] + stored[Stat::Smlnum], c.after.positions);
+                EXPECT_EQ(stored[Stat::Jnum] + stored[Stat::Onum], c.after.positions);
+                for (int col = 0; col < Stat::Count; ++col)
+                    ASSERT_DOUBLE_EQ(now.stat(int(k) + 1, Stat::Column(col)), stored[size_t(col)])
+                        << "held " << Stat::nameOf(col).toStdString();
+            }
+            {
+                QSqlQuery y(hist());
+                ASSERT_TRUE(y.exec(QStringLiteral("SELECT * FROM Ylqs ORDER BY rowid")));
+                for (const QVariantList& row : ylqsBefore) {
+                    ASSERT_TRUE(y.next());
+                    for (int i = 0; i < row.size(); ++i)
+                        ASSERT_EQ(y.value(i), row[i]) << "Ylqs is kept";
+                }
+            }
+            expectAgreement(now); // a restart finds the same, Gailv included
+            EXPECT_EQ(storedDraws(), after) << "the load found stored values to restate";
+        }
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(QLatin1Char('|')).toStdString();
+}
+
+// Percentages a rules change could not store are written by the next load (a
+// restart), as its message promises: `Gailv` then holds the held draws'
+// percentages at the game's positions.
+TEST_F(Store, PercentagesARulesChangeCouldNotStoreAreWrittenByTheNextLoad)
+{
+    HistoryStore s;
+    loadStore(s);
+    std::vector<DrawDigits> draws = someDraws(50, 2026001, 5);
+    ASSERT_TRUE(s.replaceAll(draws));
+    QSqlQuery q(hist());
+    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER nope BEFORE UPDATE ON Gailv BEGIN SELECT RAISE(ABORT, 'no'); END")));
+    rules.positionCount = 5;
+    EXPECT_FALSE(s.setRules(rules));
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(prompter.messages().first().contains(QStringLiteral("下次启动程序时将再次保存")));
+    ASSERT_TRUE(q.exec(QStringLiteral("DROP TRIGGER nope")));
+    // The stored percentages are still those of seven positions counted before.
+    ASSERT_TRUE(q.exec(QStringLiteral("UPDATE Gailv SET Gailv1 = 99")));
+
+    HistoryStore restarted;
+    loadStore(restarted);
+    QSqlQuery g(hist());
+    ASSERT_TRUE(g.exec(QStringLiteral("SELECT Number1, Gailv1, Number5, Gailv5 FROM Gailv ORDER BY rowid")));
+    int k = 0;
+    for (; g.next(); ++k) {
+        EXPECT_EQ(g.value(0).toInt(), k);
+        EXPECT_DOUBLE_EQ(g.value(1).toDouble(), restarted.probability(1, k));
+        EXPECT_EQ(g.value(2).toInt(), k);
+        EXPECT_DOUBLE_EQ(g.value(3).toDouble(), restarted.probability(5, k));
+    }
+    EXPECT_EQ(k, 10);
+    expectAgreement(restarted);
+    EXPECT_EQ(prompter.messages().size(), 1);
 }
 
 // A change of the number of positions, with or without a special number, leaves
