@@ -31,6 +31,7 @@
 #include "prize/PrizeRulesDialog.h"
 #include "prize/PrizeSources.h"
 #include "prize/frmYk.h"
+#include "platform/WindowPlacement.h"
 
 namespace {
 std::function<void(QWidget*)> g_modalRunner;
@@ -125,8 +126,7 @@ MainWiring::MainWiring(Frmmain& window, AppState& state)
             m_viewer->setWindowFlag(Qt::Window);
             m_viewer->setAttribute(Qt::WA_DeleteOnClose);
         }
-        m_viewer->show();
-        m_viewer->raise();
+        WindowPlacement::bringToFront(m_viewer);
     });
 
     window.wire(QStringLiteral("mnuSy"), [this] { openAnalysis(); });
@@ -318,9 +318,7 @@ void MainWiring::openAnalysis()
         w->fitAndBuildGrid();
         m_analysis = w;
     }
-    m_analysis->show();
-    m_analysis->raise();
-    m_analysis->activateWindow();
+    WindowPlacement::bringToFront(m_analysis);
 }
 
 void MainWiring::downloadHistoryText()
