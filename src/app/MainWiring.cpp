@@ -27,11 +27,11 @@
 #include "platform/DownloadProgress.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/WindowPlacement.h"
 #include "prize/GAganDj.h"
 #include "prize/PrizeRulesDialog.h"
 #include "prize/PrizeSources.h"
 #include "prize/frmYk.h"
-#include "platform/WindowPlacement.h"
 
 namespace {
 std::function<void(QWidget*)> g_modalRunner;

@@ -29,6 +29,7 @@ class WindowPlacement : public QObject {
 public:
     // Installs the guard on the running application; a second call does nothing.
     static void install();
+    // Whether the guard watches the application's windows.
     static bool installed();
 
     // The frame a window manager puts around `window`: what the window system
@@ -67,8 +68,8 @@ private:
         QPointer<QWidget> window;
     };
     Press m_lastPress;
-    // The window shown last after a press elsewhere, and that press's time; true
-    // while a press there is dropped, until its release.
+    // The window shown last after a press in another window, that press's time,
+    // and whether a press on it is being dropped (until its release).
     struct Opened {
         QPointer<QWidget> window;
         quint64 pressTime = 0;
