@@ -344,8 +344,8 @@ TEST_F(WindowFront, TheMessageAtStartUpTakesTheKeys)
     EXPECT_TRUE(opened[0].contains(QStringLiteral("QMessageBox"))) << opened[0].toStdString();
 }
 
-// Every command of the main window's menus (the game's rules but), of the
-// analysis window's menus and of the candidate window's setting buttons.
+// Every command of the main window's menus, of the analysis window's menus and
+// of the candidate window's setting buttons.
 TEST_F(WindowFront, EveryWindowACommandOpensTakesTheFocus)
 {
     enterWithDraws(300);
@@ -385,6 +385,14 @@ TEST_F(WindowFront, EveryWindowACommandOpensTakesTheFocus)
         }
         candidates->close();
     }
+    // Last, the game's rules, which change the game the commands above ran in
+    // (and tell of picks they drop).
+    std::vector<QAction*> rules;
+    for (QAction* a : menuCommands(main->menuBar(), {}))
+        if (a->parent() && a->parent()->objectName() == QLatin1String("meuT"))
+            rules.push_back(a);
+    EXPECT_FALSE(rules.empty());
+    runAll(main.get(), rules);
     problems.removeAll(QString());
     std::cout << windows << " windows opened by the commands\n";
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();

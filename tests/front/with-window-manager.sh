@@ -46,6 +46,13 @@ done
 [ -e "$work/managing" ] || { echo "openbox did not take the screen" >&2; exit 1; }
 mkdir -m 700 "$work/run"
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run"
+# Under the address sanitizer: the keyboard library reads the server's key names,
+# which are counted and not ended by a zero, with strndup up to their end; the
+# strict string checks take that for a read past it.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  echo "interceptor_via_lib:libxkbcommon-x11.so" >"$work/asan.supp"
+  export ASAN_OPTIONS="$ASAN_OPTIONS:suppressions=$work/asan.supp"
+fi
 status=0
 "$@" || status=$?
 [ "$status" -eq 0 ] || { echo "== openbox said:" >&2; cat "$work/openbox.log" >&2; }
