@@ -9,7 +9,7 @@ packages=(
   libquazip1-qt6-dev zlib1g-dev libzstd-dev
   libxlsxwriter-dev libfreexl-dev
   libgtest-dev googletest
-  fonts-noto-cjk xvfb xauth
+  fonts-noto-cjk xvfb xauth openbox
   poppler-utils
   qt6-translations-l10n
 )

@@ -17,6 +17,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
+#include "platform/WindowPlacement.h"
 
 void Frmmain::wireOwnCommands()
 {
@@ -69,9 +70,7 @@ void Frmmain::showAbout()
         m_about = new frmAbout(this);
         m_about->setAttribute(Qt::WA_DeleteOnClose);
     }
-    m_about->show();
-    m_about->raise();
-    m_about->activateWindow();
+    WindowPlacement::bringToFront(m_about);
 }
 
 void Frmmain::openWebPage(const QString& address, const QString& key)

@@ -28,6 +28,7 @@
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/WaitProgress.h"
+#include "platform/WindowPlacement.h"
 #include "prize/GAganDj.h"
 #include "prize/PrizeRulesDialog.h"
 #include "prize/PrizeSources.h"
@@ -129,8 +130,7 @@ MainWiring::MainWiring(Frmmain& window, AppState& state)
             m_viewer->setWindowFlag(Qt::Window);
             m_viewer->setAttribute(Qt::WA_DeleteOnClose);
         }
-        m_viewer->show();
-        m_viewer->raise();
+        WindowPlacement::bringToFront(m_viewer);
     });
 
     window.wire(QStringLiteral("mnuSy"), [this] { openAnalysis(); });
@@ -322,9 +322,7 @@ void MainWiring::openAnalysis()
         w->fitAndBuildGrid();
         m_analysis = w;
     }
-    m_analysis->show();
-    m_analysis->raise();
-    m_analysis->activateWindow();
+    WindowPlacement::bringToFront(m_analysis);
 }
 
 void MainWiring::downloadHistoryText()

@@ -32,12 +32,8 @@ void bringToFront()
             }
         }
     }
-    if (w) {
-        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-        w->show();
-        w->raise();
-        w->activateWindow();
-    }
+    if (w)
+        WindowPlacement::bringToFront(w);
 }
 }
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "VersionText.h"
+#include "platform/WindowPlacement.h"
 
 namespace {
 QPointer<frmSplash1>& openWindow()
@@ -60,9 +61,7 @@ frmSplash1* frmSplash1::showOne()
     QPointer<frmSplash1>& w = openWindow();
     if (!w)
         w = new frmSplash1;
-    w->show();
-    w->raise();
-    w->activateWindow();
+    WindowPlacement::bringToFront(w);
     return w;
 }
 

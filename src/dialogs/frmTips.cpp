@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/Instructions.h"
+#include "platform/WindowPlacement.h"
 
 namespace {
 // What was read at the first opening of the run.
@@ -59,9 +60,7 @@ frmTips* frmTips::showOne(QWidget* mainWindow)
         w = new frmTips(mainWindow);
     }
     w->setWindowTitle(QStringLiteral("使用说明"));
-    w->show();
-    w->raise();
-    w->activateWindow();
+    WindowPlacement::bringToFront(w);
     return w;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
+#include "platform/WindowPlacement.h"
 
 namespace {
 const QString kSettings = QStringLiteral("ZOVU");
@@ -111,11 +112,9 @@ frmYunshi* frmYunshi::showOne()
     QPointer<frmYunshi>& w = openWindow();
     if (!w)
         w = new frmYunshi;
-    w->show();
+    WindowPlacement::bringToFront(w);
     // Shown again, the dates are laid out in the font the desktop has now.
     w->placeDateLabels();
-    w->raise();
-    w->activateWindow();
     return w;
 }
 

@@ -55,12 +55,9 @@ void tellUnreadable(const QString& path, const QString& why)
         tell(QStringLiteral("无法读取工作簿“%1”：%2").arg(shown(path), why));
 }
 
-// A chosen workbook: empty name (the dialog was cancelled) reads as no workbook.
-// False when a chosen file cannot be read; the person has been told why.
+// The chosen workbook; false when the file cannot be read, the person told why.
 bool openChosen(const QString& path, const Workbook::Limits& limits, std::optional<Workbook>* out)
 {
-    if (path.isEmpty())
-        return true;
     QString why;
     *out = Workbook::open(path, &why, limits);
     if (!*out) {
@@ -70,15 +67,15 @@ bool openChosen(const QString& path, const Workbook::Limits& limits, std::option
     return true;
 }
 
-// Asks for a workbook (none when the person cancels the file choice) and then for
-// the name of the sheet to read from it; false when the workbook does not open or
-// no name is given.
+// Asks for a workbook and then for the name of the sheet to read from it; false,
+// asking nothing more, when the person cancels the file choice, and false when the
+// workbook does not open or no name is given.
 bool chooseSheet(const QString& question, const Workbook::Limits& limits, std::optional<Workbook>* book, QString* path,
                  QString* sheet)
 {
     Prompter& p = Prompter::instance();
     *path = p.openFileName(QString(), Paths::dataRoot(), QStringLiteral("Excel(*.xlsx *.xls)"));
-    if (!openChosen(*path, limits, book))
+    if (path->isEmpty() || !openChosen(*path, limits, book))
         return false;
     const std::optional<QString> name = p.input(question, QStringLiteral("在此输入表名"), QStringLiteral("sheet1"));
     if (!name || name->isEmpty())

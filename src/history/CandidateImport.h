@@ -57,10 +57,10 @@ std::optional<QStringList> readColumn(const Workbook& book, int sheet, int first
 // character of the text (empty when it is no digit or missing); the rows of the
 // first list keep their text in `Numstring`. `digits` is 2 to 7.
 CandidateTable tableFromLists(const QStringList& first, const QStringList& second, int digits);
-// Asks for the two workbooks, their sheets, then the first row and the column
-// within the larger of the two sheets and the digits per ticket (2 to 7).
-// `waiting` is asked in turns while the .xls reader works (Workbook::Limits);
-// when it stops a read, the command ends without a word.
+// Asks for the two workbooks (a cancelled choice ends the command), their sheets,
+// then the first row and the column within the larger of the two sheets and the
+// digits per ticket (2 to 7). `waiting` is asked in turns while the .xls reader
+// works (Workbook::Limits); when it stops a read, the command ends without a word.
 Result readWorkbookCommand(const std::function<bool(qint64 elapsedMs)>& waiting = {});
 
 } // namespace CandidateImport

@@ -11,6 +11,7 @@
 #include "dialogs/frmXhfw.h"
 #include "dialogs/frmnmFind.h"
 #include "frmSltnum.h"
+#include "platform/WindowPlacement.h"
 
 namespace {
 // Stands in while no history is held.
@@ -153,14 +154,12 @@ void PickCommands::mnusltmoban()
 {
     // One template window at a time; a second command brings it to the front.
     if (m_template) {
-        m_template->show();
-        m_template->raise();
-        m_template->activateWindow();
+        WindowPlacement::bringToFront(m_template);
         return;
     }
     m_template = new frmSltnum(m_model, *m_currentHistory, m_candDb, m_savedDb, m_window);
     if (m_chooseSaved)
         m_template->setSavedPickChooser(m_chooseSaved);
     if (m_template->isUsable())
-        m_template->show();
+        WindowPlacement::bringToFront(m_template);
 }

@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -29,16 +31,46 @@ bool isFramedWindow(const QWidget* w)
     return !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
 }
 
+// Windows that come to the front as they show: every framed window, maximised or
+// not, that takes the focus.
+bool comesToFront(const QWidget* w)
+{
+    if (!w->isWindow() || w->testAttribute(Qt::WA_DontShowOnScreen) || w->testAttribute(Qt::WA_ShowWithoutActivating)
+        || (w->windowFlags() & (Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint)))
+        return false;
+    switch (w->windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Sheet:
+    case Qt::Tool:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+namespace {
+QPointer<WindowPlacement>& theGuard()
+{
+    static QPointer<WindowPlacement> guard;
+    return guard;
+}
+}
 
 void WindowPlacement::install()
 {
-    static QPointer<WindowPlacement> installed;
     QCoreApplication* app = QCoreApplication::instance();
-    if (!app || installed)
+    if (!app || theGuard())
         return;
-    installed = new WindowPlacement(app);
-    app->installEventFilter(installed);
+    theGuard() = new WindowPlacement(app);
+    app->installEventFilter(theGuard());
+}
+
+bool WindowPlacement::installed()
+{
+    return !theGuard().isNull();
 }
 
 QMargins WindowPlacement::assumedFrame()
@@ -89,11 +121,76 @@ void WindowPlacement::keepOnScreen(QWidget* window)
         window->setGeometry(placed);
 }
 
+void WindowPlacement::bringToFront(QWidget* window)
+{
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    if (!window->isVisible()) {
+        window->show();
+        // Raised and given the focus as it shows, where the guard watches.
+        if (installed())
+            return;
+    }
+    window->raise();
+    window->activateWindow();
+}
+
+bool WindowPlacement::dropsOpeningClick(QWidget* target, const QMouseEvent& event)
+{
+    QWidget* window = target->window();
+    // Times of 0 come from events made by hand, which no person clicked.
+    const quint64 time = event.timestamp();
+    if (!m_opened.window || window != m_opened.window || time == 0 || m_opened.pressTime == 0)
+        return false;
+    if (event.type() == QEvent::MouseButtonRelease) {
+        if (!m_opened.dropping)
+            return false;
+        m_opened = {};
+        return true;
+    }
+    // A press within the double-click interval of the press that opened the window.
+    const bool secondClick =
+        time >= m_opened.pressTime && time - m_opened.pressTime < quint64(QApplication::doubleClickInterval());
+    if (m_opened.dropping || secondClick) {
+        m_opened.dropping = true;
+        return true;
+    }
+    m_opened = {};
+    return false;
+}
+
 bool WindowPlacement::eventFilter(QObject* watched, QEvent* event)
 {
-    // Placed once it is shown, after its own code and the toolkit (a dialog
-    // centres itself as it shows) have chosen where.
-    if (event->type() == QEvent::ShowToParent && watched->isWidgetType())
-        keepOnScreen(static_cast<QWidget*>(watched));
+    if (!watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::ShowToParent:
+        // Placed once it is shown, after its own code and the toolkit (a dialog
+        // centres itself as it shows) have chosen where.
+        keepOnScreen(widget);
+        break;
+    case QEvent::Show:
+        if (comesToFront(widget)) {
+            // Asked for the focus as it shows: the window system gives it as soon
+            // as the window is on the screen, which puts it at the front.
+            widget->activateWindow();
+            if (m_lastPress.window && m_lastPress.window != widget)
+                m_opened = {widget, m_lastPress.time, false};
+        }
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease: {
+        const auto& mouse = static_cast<const QMouseEvent&>(*event);
+        if (dropsOpeningClick(widget, mouse))
+            return true;
+        if (event->type() != QEvent::MouseButtonRelease)
+            m_lastPress = {mouse.timestamp(), widget->window()};
+        break;
+    }
+    default:
+        break;
+    }
     return false;
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include "charts/frmGl.h"
 #include "history/HistoryText.h"
 #include "picking/PickModel.h"
+#include "platform/WindowPlacement.h"
 
 // The analysis window opens from the main window; what is picked in its grid
 // shows on the main window's pick panel at once.
@@ -57,6 +59,52 @@ TEST_F(FrmmainFixture, AnalysisWindowPicksOnTheMainPanel)
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(main.findChildren<Frmpic*>().isEmpty());
+    EXPECT_TRUE(toggle->isChecked());
+}
+
+// A double click on the main window's 历史分析 button opens the analysis window
+// under the pointer: its second click, falling on a cell of the grid, picks
+// nothing there; a click of the person's own afterwards picks as ever.
+TEST_F(FrmmainFixture, ADoubleClickOnTheAnalysisButtonPicksNothingInTheWindowItOpens)
+{
+    WindowPlacement::install(); // as the program does at start
+    setting("Base", "Rulebit", QStringLiteral("3"));
+    win = std::make_unique<Frmmain>(state, &reg);
+    Frmmain& main = *win;
+    MainWiring wiring(main, state);
+    ASSERT_TRUE(main.start());
+    for (auto d : {std::array<int, 3>{1, 2, 3}, {4, 5, 6}})
+        ASSERT_TRUE(state.history.appendTypedDraw(DrawDigits{0, d[0], d[1], d[2], 0, 0, 0, 0}));
+    main.fillHistoryGrid();
+    main.updateHistoryCommands();
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+
+    const auto send = [](QWidget* widget, QPoint at, QEvent::Type type, quint64 time) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+        event.setTimestamp(time);
+        QApplication::sendEvent(widget, &event);
+    };
+    QWidget* button = main.button(QStringLiteral("CmdHtyals"));
+    send(button, button->rect().center(), QEvent::MouseButtonPress, 50000);
+    send(button, button->rect().center(), QEvent::MouseButtonRelease, 50070);
+    auto* window = main.findChild<Frmpic*>();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->isVisible());
+    QTableView* view = window->view();
+    const QModelIndex cell = view->model()->index(0, AnalysisGrid::digitColumn(2, 5) - 1);
+    const QPoint at = view->visualRect(cell).center();
+    auto* toggle = main.findChild<QPushButton*>(QStringLiteral("Command2(5)"));
+    ASSERT_NE(toggle, nullptr);
+    send(view->viewport(), at, QEvent::MouseButtonPress, 50180);
+    send(view->viewport(), at, QEvent::MouseButtonDblClick, 50180);
+    send(view->viewport(), at, QEvent::MouseButtonRelease, 50260);
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_EQ(main.findChildren<Frmpic*>().size(), 1);
+
+    send(view->viewport(), at, QEvent::MouseButtonPress, 52000);
+    send(view->viewport(), at, QEvent::MouseButtonRelease, 52080);
     EXPECT_TRUE(toggle->isChecked());
 }
 

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "../platform/XlsFixture.h"
 #include "FrmmainTestUtil.h"
 #include "app/MainWiring.h"
 #include "candidates/CandidateStore.h"
@@ -119,6 +120,9 @@ TEST_F(FrmmainFixture, CancelOrAnEmptyAnswerAtAnyQuestionEndsTheCommandWithNoCha
 
     const QString listFile = TestEnv::dataDir() + QStringLiteral("/list.txt");
     TestEnv::writeFile(listFile, "1 2 3\n4 5 6\n");
+    // A workbook of two numbers in column 1 of its sheet.
+    const QString workbook = TestEnv::dataDir() + QStringLiteral("/list.xls");
+    TestEnv::writeFile(workbook, XlsFixture::build({{QStringLiteral("Sheet1"), {{0, 0, 123.0}, {1, 0, 456.0}}}}));
 
     const auto snapshot = [&] {
         Snapshot s;
@@ -199,7 +203,7 @@ TEST_F(FrmmainFixture, CancelOrAnEmptyAnswerAtAnyQuestionEndsTheCommandWithNoCha
          }},
         {"读取组号文本过滤", {file(listFile), in("1")}, mainCommand("mnuRdtxt")},
         {"读取EXCEL组合过滤",
-         {file(QString()), in("sheet1"), file(QString()), in("sheet1"), in("1"), in("1"), in("3")},
+         {file(workbook), in("sheet1"), file(workbook), in("sheet1"), in("1"), in("1"), in("3")},
          mainCommand("mnuRdExl")},
         {"出现次数", {in("2")}, [&] { analysis->gridRowDoubleClicked(analysis->grid()->countsRow()); }},
         {"遗漏期数", {in("2")}, [&] { analysis->gridRowDoubleClicked(analysis->grid()->omissionRow()); }},

@@ -503,8 +503,9 @@ TEST_F(GameScaleWindowsTest, ASeventhPositionWithoutSpecialNumberKeepsTheCommonM
     // So does the parameter list's 7位标准差, at once and after a fresh load.
     for (const bool reloaded : {false, true}) {
         SCOPED_TRACE(reloaded ? "reloaded" : "changed");
-        if (reloaded)
+        if (reloaded) {
             ASSERT_TRUE(store.load(db(), rules));
+        }
         const std::optional<ParamList::Table> list = ParamList::read(db(), 7);
         ASSERT_TRUE(list);
         const int column = int(list->headers.indexOf(QStringLiteral("7位标准差")));

@@ -333,16 +333,36 @@ TEST_F(ImportFixture, WorkbookCommandReadsTwoSelfMadeWorkbooks)
     EXPECT_EQ(inputs[3].text, QStringLiteral("请输入EXCEL表中要开始读取的号码的列数（1~2）。"));
     EXPECT_EQ(inputs[4].text, QStringLiteral("请输入EXCEL表中每一注的位数（2~7）。"));
 
-    // The second file dialog cancelled: the first list alone.
+    // The second file dialog cancelled: the command ends there, asking for no
+    // sheet of a workbook not chosen.
     prompter.clear();
-    for (const QString& s : {p1, QStringLiteral("sheet1")})
-        s.endsWith(QStringLiteral(".xlsx")) ? prompter.queueFile(s) : prompter.queueInput(s);
+    prompter.queueFile(p1);
+    prompter.queueInput(QStringLiteral("sheet1"));
     prompter.queueFile(QString());
     for (const char* s : {"sheet1", "2", "2", "3"})
         prompter.queueInput(QString::fromLatin1(s));
-    const CandidateImport::Result single = CandidateImport::readWorkbookCommand();
-    ASSERT_TRUE(single.table);
-    EXPECT_EQ(rowsOf(*single.table), (std::vector<std::string>{"123____", "234____", "012____"}));
+    const CandidateImport::Result second = CandidateImport::readWorkbookCommand();
+    EXPECT_EQ(second.status, CandidateImport::Result::Cancelled);
+    EXPECT_FALSE(second.table);
+    EXPECT_FALSE(second.showWindow());
+    EXPECT_EQ(prompter.callsOf(QStringLiteral("open")).size(), 2u);
+    EXPECT_EQ(prompter.callsOf(QStringLiteral("input")).size(), 1u);
+    EXPECT_TRUE(prompter.messages().isEmpty());
+}
+
+// The first file dialog cancelled: the command ends, asking nothing more.
+TEST_F(ImportFixture, WorkbookCommandEndsWhenTheFirstFileChoiceIsCancelled)
+{
+    prompter.queueFile(QString());
+    for (const char* s : {"sheet1", "sheet1", "2", "2", "7"})
+        prompter.queueInput(QString::fromLatin1(s));
+    const CandidateImport::Result r = CandidateImport::readWorkbookCommand();
+    EXPECT_EQ(r.status, CandidateImport::Result::Cancelled);
+    EXPECT_FALSE(r.table);
+    EXPECT_FALSE(r.showWindow());
+    EXPECT_EQ(prompter.callsOf(QStringLiteral("open")).size(), 1u);
+    EXPECT_TRUE(prompter.callsOf(QStringLiteral("input")).empty());
+    EXPECT_TRUE(prompter.messages().isEmpty());
 }
 
 TEST_F(ImportFixture, DamagedWorkbookOrBadAnswersCreateNoTable)
@@ -415,10 +435,16 @@ TEST_F(ImportFixture, DamagedWorkbookOrBadAnswersCreateNoTable)
         EXPECT_EQ(prompter.callsOf(QStringLiteral("input")).size(), c.asked) << c.name;
     }
 
-    // Refused answers asked again: the numbers given next are read.
+    // Refused answers asked again: the numbers given next are read (the second
+    // workbook's sheet holds no number from row 2 on).
+    std::vector<Workbook::SheetData> none(1);
+    none[0].name = QStringLiteral("Sheet1");
+    none[0].rows = {{QVariant()}, {QVariant(), QStringLiteral("无")}};
+    const QString empty = file(QStringLiteral("空.xlsx"));
+    ASSERT_TRUE(Workbook::writeXlsx(empty, none));
     prompter.clear();
     prompter.queueFile(good);
-    prompter.queueFile(QString());
+    prompter.queueFile(empty);
     for (const char* a : {"sheet1", "sheet1", "3", "2", "0", "2", "9", "7"})
         prompter.queueInput(QString::fromLatin1(a));
     r = CandidateImport::readWorkbookCommand();
@@ -497,7 +523,7 @@ TEST_F(ImportFixture, WorkbookRowAndColumnAreAskedWithinTheSheets)
         const char* columnDefault;
     } cases[] = {
         {pTall, pWide, "（1~6）", "（1~9）", "2", "2"},
-        {pWide, QString(), "（1~1）", "（1~9）", "1", "2"},
+        {pWide, pTiny, "（1~1）", "（1~9）", "1", "2"},
         {pTiny, pTiny, "（1~1）", "（1~1）", "1", "1"},
     };
     for (const auto& c : cases) {

@@ -741,7 +741,8 @@ const std::vector<QuestionPress>& questionPresses()
         {"keep groups", {"2", "1", "1", "2", "1", "10"}, [](LayoutContext&, QWidget& w) { pressOption(w, "Option4"); }},
         {"repeated digits", {"0", "2", "10", "1", "10"}, [](LayoutContext&, QWidget& w) { pressOption(w, "Option12"); }},
         {"pattern file", {"2"}, [](LayoutContext&, QWidget& w) { pressOption(w, "Option13"); }},
-        {"history filter", {"-1", "x"}, [](LayoutContext&, QWidget& w) { pressOption(w, "Option2"); }},
+        {"history filter", {"99999", "-1", "x"}, [](LayoutContext&, QWidget& w) { pressOption(w, "Option2"); }},
+        {"same-k history filter", {"99999"}, [](LayoutContext&, QWidget& w) { pressOption(w, "Option7"); }},
         {"named setting", {}, [](LayoutContext&, QWidget& w) {
              auto* save = w.findChild<QAbstractButton*>(QStringLiteral("Command7"));
              ASSERT_NE(save, nullptr);

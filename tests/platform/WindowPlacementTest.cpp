@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
@@ -67,6 +70,71 @@ TEST(WindowPlacement, ShownWindowsKeepTheirFrameOnTheScreen)
 
     QDialog bare(nullptr, Qt::Dialog | Qt::FramelessWindowHint);
     EXPECT_EQ(WindowPlacement::frameMargins(&bare), QMargins());
+}
+
+// A press or release of the left button on `widget` at `time` (in milliseconds,
+// as the window system stamps them), as a person's click delivers it.
+void send(QWidget* widget, QEvent::Type type, quint64 time)
+{
+    const QPoint at = widget->rect().center();
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    event.setTimestamp(time);
+    QApplication::sendEvent(widget, &event);
+}
+
+// The second click of a double click whose first click opened a window falls on
+// the new window: it is dropped there, press, double click and release, while a
+// click after the double-click interval, and every click in the window that was
+// clicked, gets through.
+TEST(WindowPlacement, TheClickThatOpensAWindowDoesNotReachIt)
+{
+    WindowPlacement::install();
+    QWidget main;
+    auto* opener = new QPushButton(QStringLiteral("打开"), &main);
+    QWidget opened;
+    auto* target = new QPushButton(QStringLiteral("选取"), &opened);
+    int openerClicks = 0, targetClicks = 0;
+    QObject::connect(opener, &QPushButton::clicked, [&] {
+        ++openerClicks;
+        opened.show();
+    });
+    QObject::connect(target, &QPushButton::clicked, [&] { ++targetClicks; });
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const quint64 interval = quint64(QApplication::doubleClickInterval());
+
+    for (const quint64 start : {100000ull, 200000ull}) {
+        SCOPED_TRACE(start);
+        opened.hide();
+        targetClicks = 0;
+        send(opener, QEvent::MouseButtonPress, start);
+        send(opener, QEvent::MouseButtonRelease, start + 60);
+        ASSERT_TRUE(opened.isVisible());
+        // The second click, its release after the interval has passed.
+        send(target, QEvent::MouseButtonPress, start + interval / 2);
+        send(target, QEvent::MouseButtonDblClick, start + interval / 2);
+        send(target, QEvent::MouseButtonRelease, start + interval + 40);
+        EXPECT_EQ(targetClicks, 0);
+        // A click of its own.
+        send(target, QEvent::MouseButtonPress, start + interval + 300);
+        send(target, QEvent::MouseButtonRelease, start + interval + 360);
+        EXPECT_EQ(targetClicks, 1);
+    }
+    // A click in the window clicked last goes through however quick.
+    opened.hide();
+    send(opener, QEvent::MouseButtonPress, 300000);
+    send(opener, QEvent::MouseButtonRelease, 300040);
+    send(opener, QEvent::MouseButtonPress, 300100);
+    send(opener, QEvent::MouseButtonRelease, 300140);
+    EXPECT_EQ(openerClicks, 4);
+    // A window shown long after the last press takes its first click.
+    opened.hide();
+    targetClicks = 0;
+    opened.show();
+    send(target, QEvent::MouseButtonPress, 300140 + interval);
+    send(target, QEvent::MouseButtonRelease, 300200 + interval);
+    EXPECT_EQ(targetClicks, 1);
 }
 
 } // namespace

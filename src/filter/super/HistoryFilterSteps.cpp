@@ -5,6 +5,7 @@
 #include "history/HistoryStore.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
+#include "platform/RangeQuestion.h"
 
 namespace HistoryFilterSteps {
 
@@ -53,22 +54,36 @@ bool record(FilterSession& session, HistoryFilterKind kind, const QString& count
 std::optional<QString> askCount(HistoryFilterKind kind, int drawCount)
 {
     Prompter& p = Prompter::instance();
-    const bool offerCancel = HistoryFilters::info(kind).errorsOfferCancel;
+    const HistoryFilterInfo& filter = HistoryFilters::info(kind);
+    // With no draws there is nothing to search, and no count to ask for.
+    if (drawCount < 1) {
+        p.message(HistoryFilters::noHistoryMessage(), QString::fromUtf8(filter.caption), Prompter::Buttons::Ok,
+                  Prompter::Icon::Warning);
+        return std::nullopt;
+    }
+    const QString prompt =
+        QStringLiteral("请输入过滤检索历史号码的期数%1，所填数字表示最近前若干期，填0或缺省将检索已载入的全部%2期，"
+                       "所检索到的历史开出号码将被滤除。")
+            .arg(RangeQuestion::rangeWords(0, drawCount))
+            .arg(drawCount);
     for (;;) {
-        const std::optional<QString> answer = p.input(
-            QStringLiteral("请输入过滤检索历史号码的期数，所填数字表示最近前若干期，缺省将检索已载入的全部%1期，"
-                           "所检索到的历史开出号码将被滤除。")
-                .arg(drawCount),
-            QStringLiteral("历史过滤"), QString::number(drawCount));
+        const std::optional<QString> answer = p.input(prompt, QStringLiteral("历史过滤"), QString::number(drawCount));
         if (!answer || answer->isEmpty())
             return std::nullopt;
-        const std::optional<double> value = HistoryFilters::countValue(*answer);
-        if (value && *value >= 0)
-            return *answer;
-        const QString problem = value ? QStringLiteral("请输入一个正数") : QStringLiteral("请输入数字");
-        const Prompter::Answer a = p.message(problem, QStringLiteral("输入错误"),
-                                             offerCancel ? Prompter::Buttons::OkCancel : Prompter::Buttons::Ok);
-        if (offerCancel && a == Prompter::Answer::Cancel)
+        // A count is a whole number of draws, rounded half to even as every box rounds.
+        const bool numeric = Numbers::isNumber(*answer);
+        const double value = numeric ? answer->trimmed().toDouble() : 0;
+        if (numeric && value >= -0.5 && value <= drawCount + 0.5) {
+            const long long count = Numbers::roundHalfEven(value);
+            if (count >= 0 && count <= drawCount)
+                return QString::number(count);
+        }
+        const QString problem = numeric ? RangeQuestion::outOfRange(0, drawCount) : RangeQuestion::notANumber();
+        const Prompter::Answer a =
+            p.message(problem, QStringLiteral("输入错误"),
+                      filter.errorsOfferCancel ? Prompter::Buttons::OkCancel : Prompter::Buttons::Ok,
+                      Prompter::Icon::Warning);
+        if (filter.errorsOfferCancel && a == Prompter::Answer::Cancel)
             return std::nullopt;
     }
 }

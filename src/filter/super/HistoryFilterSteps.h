@@ -26,9 +26,11 @@ HistoryFilterOutcome run(FilterSession& session, HistoryFilterKind kind, const Q
 // given (`sknum`). False, with the template as it was, when it cannot be stored.
 bool record(FilterSession& session, HistoryFilterKind kind, const QString& count);
 
-// The count question of the history filters, asked until the answer is a number
-// of 0 or more: the answer as typed, or nothing when the person cancels, gives no
-// answer, or (where the error messages offer it) cancels an error message.
+// The count question of the history filters, naming its range (0, which searches
+// them all, to the draws loaded) and asked until the answer lies in it: the count
+// taken, a whole number, or nothing when the person cancels, gives no answer, or
+// (where the error messages offer it) cancels an error message. With no draws
+// loaded it says so and asks nothing.
 std::optional<QString> askCount(HistoryFilterKind kind, int drawCount);
 
 } // namespace HistoryFilterSteps

@@ -137,7 +137,7 @@ QString whyNot(const CandidateTable& table, HistoryFilterKind kind, int n, const
     if (!countIsNumber)
         return QStringLiteral("检索期数“%1”不是数字，无法使用此过滤。").arg(count);
     if (!anyDraw)
-        return QStringLiteral("还没有历史号码，无法进行历史过滤。");
+        return noHistoryMessage();
     if (!usable(kind, n))
         return QStringLiteral("当前选号规则只有%1位号码，无法使用此过滤。").arg(n);
     return {};
@@ -260,6 +260,11 @@ bool usable(HistoryFilterKind kind, int positions)
 {
     const int k = info(kind).sameK;
     return k < 2 || k >= 7 || k <= positions;
+}
+
+QString noHistoryMessage()
+{
+    return QStringLiteral("还没有历史号码，无法进行历史过滤。");
 }
 
 std::optional<double> countValue(const QString& count)

@@ -75,6 +75,9 @@ std::optional<HistoryFilterKind> ofStepCode(int stepCode);
 // for 2 to 6 needs k positions; the whole number (same 7) compares all the game has.
 bool usable(HistoryFilterKind kind, int positions);
 
+// What a history filter says when no draw is loaded.
+QString noHistoryMessage();
+
 // The count as a number: 0 when it holds nothing, empty when it is not a number.
 std::optional<double> countValue(const QString& count);
 

@@ -93,11 +93,14 @@ TEST_F(HistoryFilterOptionsTest, CancelOrAnEmptyAnswerChangesNothing)
         EXPECT_FALSE(option(name)->styleSheet().contains(QStringLiteral("rgb(0,0,255)"))) << name;
 }
 
+// The step holds the count the question took: past the three draws loaded it is
+// refused and asked again, and a fraction is taken as the whole number it rounds to.
 TEST_F(HistoryFilterOptionsTest, ARightPressRecordsTheStepWhenItsMenuItemIsChosen)
 {
     auto t = window->table();
     const CandidateTable before = *t;
     prompter.queueInput(QStringLiteral("30"));
+    prompter.queueInput(QStringLiteral("2.6"));
     prompter.queueMenuChoice(0);
     press("Option6", Qt::RightButton);
     prompter.queueInput(QStringLiteral("2.5"));
@@ -110,10 +113,11 @@ TEST_F(HistoryFilterOptionsTest, ARightPressRecordsTheStepWhenItsMenuItemIsChose
     const auto steps = MobanTable::steps(Database::get(hub.store().connectionName()));
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_EQ(steps[0].code, 8);
-    EXPECT_EQ(steps[0].values.value(QStringLiteral("sknum")).toString(), QStringLiteral("30"));
+    EXPECT_EQ(steps[0].values.value(QStringLiteral("sknum")).toString(), QStringLiteral("3"));
     EXPECT_EQ(steps[1].code, 17);
     EXPECT_EQ(steps[1].values.value(QStringLiteral("sknum")).toString(), QStringLiteral("0"));
     EXPECT_EQ(prompter.callsOf(QStringLiteral("menu")).size(), 3u);
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("请输入0~3之间的数字")});
     EXPECT_TRUE(t->sameContent(before));
     // A right press leaves the window's choice as it was.
     EXPECT_FALSE(option("Option10")->isChecked());

@@ -69,32 +69,42 @@ TEST_F(HistoryFilterStepsTest, AFilterThatCannotRunSaysWhyOnceAndChangesNothing)
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("还没有历史号码，无法进行历史过滤。")});
 }
 
-// The count question: the answers given in turn, the messages shown, and the count
-// handed on (nothing when the person leaves).
-TEST_F(HistoryFilterStepsTest, CountQuestion)
+// The count question names the range it takes, 0 (every draw) to the draws loaded,
+// and refuses what lies outside it: the answers given in turn, the messages shown,
+// and the count handed on (nothing when the person leaves), in a history of 500
+// draws and in one of 3.
+TEST_F(HistoryFilterStepsTest, CountQuestionTakesOnlyTheDrawsLoaded)
 {
     using Answer = Prompter::Answer;
     struct Case {
         K kind;
+        int drawCount;
         std::vector<std::optional<QString>> inputs;
         std::vector<Answer> messageAnswers;
         QStringList messages;
         std::optional<QString> count;
     };
+    const QString past500 = QStringLiteral("请输入0~500之间的数字");
     const Case cases[] = {
-        {K::OddEven, {"500"}, {}, {}, "500"},
-        {K::OddEven, {"0"}, {}, {}, "0"},
-        {K::OddEven, {"2.5"}, {}, {}, "2.5"},
-        {K::OddEven, {"9999"}, {}, {}, "9999"},
-        {K::OddEven, {std::nullopt}, {}, {}, std::nullopt},
-        {K::OddEven, {""}, {}, {}, std::nullopt},
+        {K::OddEven, 500, {"500"}, {}, {}, "500"},
+        {K::OddEven, 500, {"0"}, {}, {}, "0"},
+        {K::OddEven, 500, {" 12 "}, {}, {}, "12"},
+        // A whole number of draws: rounded half to even, as every box rounds.
+        {K::OddEven, 500, {"2.5"}, {}, {}, "2"},
+        {K::OddEven, 500, {"3.5"}, {}, {}, "4"},
+        {K::OddEven, 500, {"500.4"}, {}, {}, "500"},
+        {K::OddEven, 500, {std::nullopt}, {}, {}, std::nullopt},
+        {K::OddEven, 500, {""}, {}, {}, std::nullopt},
         // The pattern filters only offer OK: the question comes again.
-        {K::OddEven, {"abc", "-5", "-0.5", "7"}, {Answer::Cancel, Answer::Cancel, Answer::Cancel}, {"请输入数字", "请输入一个正数", "请输入一个正数"}, "7"},
-        {K::DigitSet, {"x", "3"}, {}, {"请输入数字"}, "3"},
+        {K::OddEven, 500, {"9999", "99999", "501", "500.6", "-1", "-0.6", "abc", "7"}, {}, {past500, past500, past500, past500, past500, past500, "请输入数字"}, "7"},
+        {K::DigitSet, 500, {"x", "3"}, {}, {"请输入数字"}, "3"},
+        {K::DigitSet, 3, {"4", "3"}, {}, {"请输入0~3之间的数字"}, "3"},
         // The same-k filters offer Cancel on their error messages.
-        {K::Same2, {"abc", "4"}, {Answer::Ok}, {"请输入数字"}, "4"},
-        {K::Same2, {"abc"}, {Answer::Cancel}, {"请输入数字"}, std::nullopt},
-        {K::Same7, {"-1"}, {Answer::Cancel}, {"请输入一个正数"}, std::nullopt},
+        {K::Same2, 500, {"abc", "4"}, {Answer::Ok}, {"请输入数字"}, "4"},
+        {K::Same2, 500, {"99999", "4"}, {Answer::Ok}, {past500}, "4"},
+        {K::Same2, 500, {"abc"}, {Answer::Cancel}, {"请输入数字"}, std::nullopt},
+        {K::Same7, 500, {"-1"}, {Answer::Cancel}, {past500}, std::nullopt},
+        {K::Same5, 3, {"99999"}, {Answer::Cancel}, {"请输入0~3之间的数字"}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.inputs.empty() || !c.inputs[0] ? std::string("cancel") : c.inputs[0]->toStdString());
@@ -103,18 +113,27 @@ TEST_F(HistoryFilterStepsTest, CountQuestion)
             prompter.queueInput(in);
         for (const Answer a : c.messageAnswers)
             prompter.queueAnswer(a);
-        EXPECT_EQ(HistoryFilterSteps::askCount(c.kind, 500), c.count);
+        EXPECT_EQ(HistoryFilterSteps::askCount(c.kind, c.drawCount), c.count);
         EXPECT_EQ(prompter.messages(), c.messages);
+        EXPECT_EQ(prompter.callsOf(QStringLiteral("input")).size(), c.messages.size() + (c.count || c.messageAnswers.empty() ? 1 : 0));
         for (const ScriptedPrompter::Call& call : prompter.callsOf(QStringLiteral("input"))) {
-            // The default searches the draws loaded, which the question says.
-            EXPECT_EQ(call.text, QStringLiteral("请输入过滤检索历史号码的期数，所填数字表示最近前若干期，"
-                                                "缺省将检索已载入的全部500期，所检索到的历史开出号码将被滤除。"));
+            // The range and the default search the draws loaded, which the question says.
+            EXPECT_EQ(call.text, QStringLiteral("请输入过滤检索历史号码的期数（0~%1），所填数字表示最近前若干期，"
+                                                "填0或缺省将检索已载入的全部%1期，所检索到的历史开出号码将被滤除。")
+                                     .arg(c.drawCount));
             EXPECT_EQ(call.title, QStringLiteral("历史过滤"));
-            EXPECT_EQ(call.extra, QStringLiteral("500"));
+            EXPECT_EQ(call.extra, QString::number(c.drawCount));
         }
         for (const ScriptedPrompter::Call& call : prompter.callsOf(QStringLiteral("message")))
             EXPECT_EQ(call.title, QStringLiteral("输入错误"));
     }
+
+    // With no draws loaded nothing can be searched: it says so and asks nothing.
+    prompter.clear();
+    prompter.queueInput(QStringLiteral("5"));
+    EXPECT_EQ(HistoryFilterSteps::askCount(K::Same3, 0), std::nullopt);
+    EXPECT_TRUE(prompter.callsOf(QStringLiteral("input")).empty());
+    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("还没有历史号码，无法进行历史过滤。")});
 }
 
 TEST_F(HistoryFilterStepsTest, RecordingWritesOneStepWithItsCodeAndCount)

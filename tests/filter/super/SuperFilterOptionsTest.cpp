@@ -17,6 +17,9 @@ protected:
         OptionWindowFixture::SetUp();
         const std::vector<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
         picks = {all, all, all};
+        // Draws for the history filters' count question, which asks only when there are some.
+        addDraws({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {0, 1, 2}, {3, 4, 5}, {6, 7, 8}, {9, 0, 1}, {2, 3, 4}, {5, 6, 7},
+                  {8, 9, 0}, {1, 3, 5}, {2, 4, 6}});
         openWindow();
     }
     void answer(std::initializer_list<const char*> answers)
