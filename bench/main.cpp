@@ -148,6 +148,15 @@ EngineTimes runSql(const QString& path, int fullPositions)
 
 } // namespace
 
+// The build and one condition step of ten million candidates, each with its
+// store, alone: the figures of the whole run's first lines, for repeated runs.
+ORVANE_BENCH_CASE(engine10m)
+{
+    const EngineTimes big = runEngine(newCandidateFile(dir, QStringLiteral("engine10m.mdb")), 7);
+    print("build_10M_s", big.build);
+    print("condition_10M_s", big.condition);
+}
+
 int main(int argc, char** argv)
 {
     // The window case shows a filter window; it is drawn off screen unless a

@@ -236,6 +236,17 @@ int Bench::windowMemoryChild(const QString& folder, DigitsHeld held)
     return 0;
 }
 
+// The building window's presses alone (no memory child, no table held as bytes),
+// for repeated runs.
+ORVANE_BENCH_CASE(windowpresses)
+{
+    const WindowFigures f =
+        windowSession(QDir(dir.path()).filePath(QStringLiteral("window-user")), Bench::DigitsHeld::AsPicks);
+    Bench::print("window_condition_10M_s", Bench::median(f.conditions));
+    Bench::print("window_integrated_32_10M_s", Bench::median(f.integrated));
+    Bench::print("window_integrated_32_max_10M_s", maxOf(f.integrated));
+}
+
 ORVANE_BENCH_CASE(windowcondition)
 {
     const WindowFigures f =

@@ -49,9 +49,11 @@ const char* const kCreateColumns =
     "PRIMARY KEY(table_name, column_name, part))";
 // A column is written in parts of at most this many of its bytes, each part
 // compressed on its own (see Packed), so that the parts of a step are compressed
-// on every core at once and the database's copy of each blob stays small.
-// Stored tables of any part size read back alike.
-constexpr qsizetype kPartBytes = 1 << 20;
+// on every core at once and the database's copy of each blob stays small. Parts
+// this small (a few tenths of a millisecond each) leave a thread that the machine
+// holds up little to finish once the others are done. Stored tables of any part
+// size read back alike.
+constexpr qsizetype kPartBytes = 1 << 18;
 // No part read back holds more than this many bytes once unpacked: a claim of more
 // is damage, not something to allocate.
 constexpr qsizetype kMostPartBytes = 1 << 22;
@@ -311,6 +313,12 @@ void packColumns(std::vector<ColumnWrite>& columns)
         for (size_t p = 0; p < c.parts.size(); ++p)
             pieces.emplace_back(&c, p);
     }
+    // The largest parts first, so that the last ones handed out are short.
+    auto bytesOf = [](const std::pair<ColumnWrite*, size_t>& piece) {
+        return std::min(kPartBytes, piece.first->blob.data.size() - qsizetype(piece.second) * kPartBytes);
+    };
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [&](const auto& a, const auto& b) { return bytesOf(a) > bytesOf(b); });
     RowBlocks::run(pieces.size(), 1, [&](size_t first, size_t end) {
         for (size_t i = first; i < end; ++i) {
             auto [c, part] = pieces[i];

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -15,6 +14,23 @@ namespace RowBlocks {
 namespace {
 
 thread_local bool insideRange = false;
+
+// Spins a moment on a value that is about to change: passes follow each other
+// within microseconds, and a thread put to sleep and woken again costs more than
+// that, most of all on a busy machine, where the waker may wait for a core.
+template <class Done> bool spinUntil(const Done& done)
+{
+    for (int i = 0; i < 4000; ++i) {
+        if (done())
+            return true;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#else
+        std::this_thread::yield();
+#endif
+    }
+    return done();
+}
 
 // Workers started once and kept for the life of the program; a pass hands them
 // its ranges and works on them itself until none is left.
@@ -46,33 +62,36 @@ public:
         }
         std::lock_guard runLock(m_runMutex); // one pass at a time uses the workers
         startWorkers(threads - 1);
-        // About four ranges a thread, so that a thread slowed by the rest of the
-        // machine leaves its share to the others.
-        const size_t perRange = std::max<size_t>(1, pieces / (size_t(threads) * 4));
+        // Many small ranges a thread, handed out one at a time: a thread that the
+        // rest of the machine stops, or that wakes late, holds up the pass by one
+        // small range at most, and the others share what it would have done.
+        const size_t perRange = std::max<size_t>(1, pieces / (size_t(threads) * kRangesPerThread));
         Job job;
         job.rows = rows;
         job.rangeRows = perRange * grain;
         job.ranges = (rows + job.rangeRows - 1) / job.rangeRows;
         job.work = &work;
-        {
-            std::lock_guard lock(m_mutex);
-            m_job = &job;
-            ++m_generation;
-        }
-        m_wake.notify_all();
+        m_job.store(&job);
+        m_generation.fetch_add(1);
+        if (m_sleeping.load() > 0)
+            m_generation.notify_all();
         workOn(job);
-        // Every range done and no worker still holding the job, which lives here.
-        std::unique_lock lock(m_mutex);
-        m_done.wait(lock, [&] { return job.finished == job.ranges && m_busy == 0; });
-        m_job = nullptr;
+        // Every range is taken by now, each by this thread or a worker counted as
+        // busy: once none is, every range is done and no worker still holds the
+        // job, which lives here. A worker that comes later finds no job.
+        m_job.store(nullptr);
+        if (!spinUntil([&] { return m_busy.load() == 0; }))
+            for (int busy; (busy = m_busy.load()) != 0;)
+                m_busy.wait(busy);
     }
 
 private:
+    static constexpr size_t kRangesPerThread = 16;
+
     struct Job {
         size_t rows = 0, rangeRows = 0, ranges = 0;
         const std::function<void(size_t, size_t)>* work = nullptr;
         std::atomic<size_t> next{0};
-        size_t finished = 0; // under m_mutex
     };
 
     Pool()
@@ -81,64 +100,60 @@ private:
     }
     ~Pool()
     {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        m_wake.notify_all();
+        m_stopping.store(true);
+        m_generation.fetch_add(1);
+        m_generation.notify_all();
         for (std::thread& t : m_workers)
             t.join();
     }
 
     void startWorkers(int wanted)
     {
+        // A new worker takes part from the pass about to start: it may start
+        // running only after that pass is handed out.
         while (int(m_workers.size()) < wanted)
-            m_workers.emplace_back([this] { workerLoop(); });
+            m_workers.emplace_back([this, seen = m_generation.load()] { workerLoop(seen); });
     }
 
-    void workOn(Job& job)
+    static void workOn(Job& job)
     {
         insideRange = true;
-        size_t mine = 0;
-        for (size_t r; (r = job.next.fetch_add(1)) < job.ranges; ++mine) {
+        for (size_t r; (r = job.next.fetch_add(1)) < job.ranges;) {
             const size_t first = r * job.rangeRows;
             (*job.work)(first, std::min(job.rows, first + job.rangeRows));
         }
         insideRange = false;
-        if (mine) {
-            std::lock_guard lock(m_mutex);
-            job.finished += mine;
-        }
     }
 
-    void workerLoop()
+    void workerLoop(uint32_t seen)
     {
-        uint64_t seen = 0;
-        std::unique_lock lock(m_mutex);
         while (true) {
-            m_wake.wait(lock, [&] { return m_stopping || (m_job && m_generation != seen); });
-            if (m_stopping)
+            if (!spinUntil([&] { return m_generation.load() != seen; })) {
+                m_sleeping.fetch_add(1);
+                m_generation.wait(seen);
+                m_sleeping.fetch_sub(1);
+            }
+            seen = m_generation.load();
+            if (m_stopping.load())
                 return;
-            seen = m_generation;
-            Job* job = m_job;
-            ++m_busy;
-            lock.unlock();
-            workOn(*job);
-            lock.lock();
-            if (--m_busy == 0)
-                m_done.notify_all();
+            // Counted busy before the job is looked at, so that the pass that
+            // owns it waits for this thread once it has it.
+            m_busy.fetch_add(1);
+            if (Job* job = m_job.load())
+                workOn(*job);
+            if (m_busy.fetch_sub(1) == 1)
+                m_busy.notify_all();
         }
     }
 
     std::atomic<int> m_threads;
     std::mutex m_runMutex;
-    std::mutex m_mutex;
-    std::condition_variable m_wake, m_done;
     std::vector<std::thread> m_workers;
-    Job* m_job = nullptr;
-    int m_busy = 0; // workers inside the job
-    uint64_t m_generation = 0;
-    bool m_stopping = false;
+    std::atomic<Job*> m_job{nullptr};
+    std::atomic<int> m_busy{0};          // workers that may hold the job
+    std::atomic<int> m_sleeping{0};      // workers waiting for the next pass
+    std::atomic<uint32_t> m_generation{0}; // one more at each pass
+    std::atomic<bool> m_stopping{false};
 };
 
 } // namespace

@@ -1106,6 +1106,101 @@ PartLayouts partLayouts(const CandidateStore& store, const QString& table = QStr
 }
 } // namespace
 
+namespace {
+// Stores every column of `table` again in parts of `partBytes` bytes (each packed
+// when that pays, with its checksum) and the column list to match, as a store
+// that cut its columns in parts of that size would have left them.
+void restoreInParts(const CandidateStore& store, const QString& table, qsizetype partBytes)
+{
+    QSqlDatabase db = Database::get(store.connectionName());
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT column_name, enc, data FROM candidate_blobs WHERE table_name = ? "
+                             "ORDER BY column_name, part"));
+    q.addBindValue(table);
+    ASSERT_TRUE(q.exec());
+    std::vector<std::pair<QString, std::pair<int, QByteArray>>> columns;
+    while (q.next()) {
+        const QString column = q.value(0).toString();
+        const int enc = q.value(1).toInt();
+        QByteArray data = q.value(2).toByteArray();
+        if (enc & 16) {
+            QByteArray plain(qsizetype(ZSTD_getFrameContentSize(data.constData(), size_t(data.size()))),
+                             Qt::Uninitialized);
+            ASSERT_EQ(ZSTD_decompress(plain.data(), size_t(plain.size()), data.constData(), size_t(data.size())),
+                      size_t(plain.size()));
+            data = plain;
+        }
+        if (columns.empty() || columns.back().first != column)
+            columns.push_back({column, {enc & ~16, QByteArray()}});
+        columns.back().second.second += data;
+    }
+    q.finish();
+    ASSERT_TRUE(q.exec(QStringLiteral("BEGIN")));
+    q.prepare(QStringLiteral("DELETE FROM candidate_blobs WHERE table_name = ?"));
+    q.addBindValue(table);
+    ASSERT_TRUE(q.exec());
+    QStringList list;
+    for (const auto& [column, blob] : columns) {
+        const auto& [layout, bytes] = blob;
+        qlonglong part = 0;
+        for (qsizetype at = 0; at < bytes.size() || part == 0; at += partBytes, ++part) {
+            const QByteArray plain = bytes.mid(at, partBytes);
+            QByteArray packed(qsizetype(ZSTD_compressBound(size_t(plain.size()))), Qt::Uninitialized);
+            packed.truncate(qsizetype(ZSTD_compress(packed.data(), size_t(packed.size()), plain.constData(),
+                                                    size_t(plain.size()), 1)));
+            const bool pack = plain.size() >= 4096 && packed.size() < plain.size() - plain.size() / 8;
+            const int enc = pack ? layout | 16 : layout;
+            const QByteArray data = pack ? packed : plain.isNull() ? QByteArray("") : plain;
+            q.prepare(QStringLiteral("INSERT INTO candidate_blobs(table_name, column_name, part, enc, data, crc) "
+                                     "VALUES(?, ?, ?, ?, ?, ?)"));
+            for (const QVariant& v : {QVariant(table), QVariant(column), QVariant(part), QVariant(enc), QVariant(data),
+                                      QVariant(qlonglong(CandidateStore::partChecksum(column, part, enc, data)))})
+                q.addBindValue(v);
+            ASSERT_TRUE(q.exec()) << column.toStdString();
+        }
+        list << column + QLatin1Char(':') + QString::number(part);
+    }
+    q.prepare(QStringLiteral("UPDATE candidate_tables SET columns = ? WHERE name = ?"));
+    q.addBindValue(list.join(QLatin1Char(';')));
+    q.addBindValue(table);
+    ASSERT_TRUE(q.exec());
+    ASSERT_TRUE(q.exec(QStringLiteral("COMMIT")));
+}
+} // namespace
+
+// Tables stored by earlier versions, whose parts were a megabyte (or the most a
+// part may hold), read back as they were; a step on them stores its columns in
+// today's parts beside the older parts of the others, and reads back too.
+TEST_F(CandidateStoreTest, TablesStoredInLargerPartsReadBack)
+{
+    Picks p;
+    for (int i = 0; i < 6; ++i)
+        p[size_t(i)] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    p[6] = {0, 1, 2};
+    for (qsizetype partBytes : {qsizetype(1) << 20, qsizetype(1) << 22}) {
+        // Three million rows: four-byte values and reasons fill several parts of either size.
+        CandidateTable t = everyKind(p, 7, true, 100000);
+        CandidateTable saved = t;
+        ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, saved));
+        restoreInParts(m_store, QStringLiteral("zuhe"), partBytes);
+        QSqlQuery q(Database::get(m_store.connectionName()));
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM candidate_blobs WHERE table_name = 'zuhe' AND "
+                                          "column_name = 'canshu'"))
+                    && q.next());
+        EXPECT_EQ(q.value(0).toLongLong(), (qlonglong(t.rowCount()) * 4 + partBytes - 1) / partBytes);
+        q.finish();
+        ASSERT_FALSE(partLayouts(m_store).packedOverParts.isEmpty());
+        auto back = m_store.load(CandidateTableName::Zuhe);
+        ASSERT_TRUE(back) << partBytes;
+        EXPECT_TRUE(back->sameContent(t)) << partBytes;
+        digitSumStep(*back, 20, 40);
+        ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, *back)) << partBytes;
+        auto again = m_store.load(CandidateTableName::Zuhe);
+        ASSERT_TRUE(again) << partBytes;
+        EXPECT_TRUE(again->sameContent(*back)) << partBytes;
+    }
+}
+
 TEST_F(CandidateStoreTest, EveryColumnKindReadsBackPackedOnThreeFiveAndSevenPositions)
 {
     Picks three = threePositions(), five, seven;

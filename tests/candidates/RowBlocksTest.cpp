@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include <QProcess>
@@ -55,4 +58,88 @@ TEST(RowBlocks, ThePoolStartsOneThreadForEachCoreTheProcessMayUse)
         EXPECT_EQ(poolThreadsOn({cpus[0], cpus[1]}), 2);
     }
     EXPECT_EQ(poolThreadsOn(cpus), int(cpus.size()));
+}
+
+namespace {
+// Runs the test with the pool at `threads` threads, then as it was.
+struct PoolThreads {
+    explicit PoolThreads(int threads)
+        : before(RowBlocks::threadCount())
+    {
+        RowBlocks::setThreadCount(threads);
+    }
+    ~PoolThreads() { RowBlocks::setThreadCount(before); }
+    int before;
+};
+} // namespace
+
+// A thread that the machine stops in the middle of a pass (here: the first range
+// to start waits until every other row is done) holds up the pass by its one
+// range: the other threads take every other range, and that range is a small
+// share of the rows, so the pass ends soon after the thread goes on.
+TEST(RowBlocks, AThreadHeldUpInARangeLeavesTheRestOfThePassToTheOthers)
+{
+    for (int threads : {2, 4, 8}) {
+        PoolThreads pool(threads);
+        const size_t rows = size_t(1) << 20;
+        std::vector<std::atomic<int>> worked(rows);
+        std::atomic<size_t> done{0};
+        std::atomic<bool> heldTaken{false};
+        std::atomic<size_t> heldRows{0};
+        std::atomic<bool> othersFinished{false};
+        RowBlocks::run(rows, 64, [&](size_t first, size_t end) {
+            const bool held = !heldTaken.exchange(true);
+            for (size_t i = first; i < end; ++i)
+                worked[i].fetch_add(1);
+            if (!held) {
+                done += end - first;
+                return;
+            }
+            heldRows = end - first;
+            // Held until the others have done every other row (a pass that
+            // left more than this range to the held thread would wait forever:
+            // the wait gives up after ten seconds).
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (done.load() < rows - (end - first) && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            othersFinished = done.load() == rows - (end - first);
+            done += end - first;
+        });
+        EXPECT_TRUE(othersFinished) << threads << " threads";
+        EXPECT_EQ(done.load(), rows) << threads << " threads";
+        for (size_t i = 0; i < rows; ++i)
+            ASSERT_EQ(worked[i].load(), 1) << "row " << i << ", " << threads << " threads";
+        // What the held thread still has to do once it goes on: at most a 16th of
+        // its share of the rows.
+        EXPECT_LE(heldRows.load(), rows / size_t(threads) / 16) << threads << " threads";
+    }
+}
+
+// Passes that follow each other at once, of every size, some started from inside
+// a range and some after the pool changed its number of threads: every row is
+// worked once, by one call, in ranges that keep to the grain.
+TEST(RowBlocks, PassesBackToBackWorkEveryRowOnce)
+{
+    const int before = RowBlocks::threadCount();
+    std::vector<std::atomic<int>> worked(200000);
+    for (int pass = 0; pass < 3000; ++pass) {
+        if (pass % 500 == 0)
+            RowBlocks::setThreadCount(2 + pass / 500);
+        const size_t rows = size_t(pass * 7919 % 200000) + 1, grain = pass % 3 == 0 ? 64 : 1;
+        for (size_t i = 0; i < rows; ++i)
+            worked[i] = 0;
+        std::atomic<bool> badRange{false};
+        RowBlocks::run(rows, grain, [&](size_t first, size_t end) {
+            if (first % grain != 0 || end <= first || end > rows || (end % grain != 0 && end != rows))
+                badRange = true;
+            if (pass % 100 == 0 && first == 0) // a pass from inside a range runs on this thread
+                RowBlocks::run(64, 1, [&](size_t, size_t) {});
+            for (size_t i = first; i < end; ++i)
+                worked[i].fetch_add(1, std::memory_order_relaxed);
+        });
+        ASSERT_FALSE(badRange) << "pass " << pass;
+        for (size_t i = 0; i < rows; ++i)
+            ASSERT_EQ(worked[i].load(std::memory_order_relaxed), 1) << "pass " << pass << ", row " << i;
+    }
+    RowBlocks::setThreadCount(before);
 }
