@@ -38,6 +38,7 @@
 #include "filter/FilterWindow.h"
 #include "filter/FilterWindowConfig.h"
 #include "filter/templates/CanshuTable.h"
+#include "history/HistoryText.h"
 #include "picking/PickModel.h"
 #include "platform/Database.h"
 #include "platform/QtPrompter.h"
@@ -328,6 +329,8 @@ TEST_F(WindowFront, TheMessageAtStartUpTakesTheKeys)
         MainWiring wired(window, earlier);
         ASSERT_TRUE(window.start());
         ASSERT_TRUE(earlier.history.replaceAll(draws(4200)));
+        // ...and wrote their text, as the reading commands do.
+        ASSERT_TRUE(HistoryText::write(earlier.history, user));
     }
 
     QDialog users; // the list of users the person entered from

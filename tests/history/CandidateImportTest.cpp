@@ -490,15 +490,17 @@ TEST_F(ImportFixture, AWorkbookReaderThatCrashesOrIsStoppedIsToldAsSuch)
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(' ').toStdString();
     EXPECT_TRUE(prompter.callsOf(QStringLiteral("input")).empty());
 
-    // The reader as it should be: the workbook reads.
+    // The reader as it should be: both workbooks read.
+    const QString second = file(QStringLiteral("旧格式二.xls"));
+    TestEnv::writeFile(second, XlsFixture::build({{QStringLiteral("Sheet1"), {{1, 1, 7654321.0}}}}));
     prompter.clear();
     prompter.queueFile(xls);
-    prompter.queueFile(QString());
+    prompter.queueFile(second);
     for (const char* a : {"Sheet1", "Sheet1", "2", "2", "7"})
         prompter.queueInput(QString::fromLatin1(a));
     r = CandidateImport::readWorkbookCommand([](qint64) { return true; });
     ASSERT_EQ(r.status, CandidateImport::Result::NewTable) << prompter.messages().join(' ').toStdString();
-    EXPECT_EQ(rowsOf(*r.table), (std::vector<std::string>{"1234567"}));
+    EXPECT_EQ(rowsOf(*r.table), (std::vector<std::string>{"1234567", "7654321"}));
 }
 
 // The row and column are asked within the larger of the two sheets, and a sheet
