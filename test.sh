@@ -7,7 +7,7 @@ phase_started=$(date +%s)
 ./scripts/install-deps.sh || { echo "== packages: FAILED after $(( $(date +%s) - phase_started )) s"; exit 1; }
 source scripts/build-common.sh
 echo "== packages: $(( $(date +%s) - phase_started )) s"
-echo "Building the program and its tests: a few minutes on a fast machine, about a quarter of an hour the first time on two cores."
+echo "Building the program and its tests: a few minutes on a fast machine, about seven minutes the first time on two cores."
 cache_zero
 # Line tables are all the debug information a failed test's backtrace needs;
 # full debug information would make the first build half as long again.
