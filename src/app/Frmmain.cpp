@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -394,14 +395,17 @@ void Frmmain::renameUser()
     if (!name)
         return;
     const QString password = UserQuestions::askNewPassword();
+    QString stored;
+    if (!password.isEmpty())
+        BusyCursor::runAside([&] { stored = m_registry->hashFor(password); });
     UserRegistry::Status st;
     {
         BusyCursor busy;
-        st = m_registry->rename(slot, *name, password);
+        st = m_registry->renameStored(slot, *name, stored);
     }
-    if (st == UserRegistry::Status::FolderFailed) {
-        p.message(Texts::folderNotCreated(UserFiles::folder(*name), Database::causeOf(m_registry->lastFailure())),
-                  Texts::appTitle(), Prompter::Buttons::Ok, Prompter::Icon::Warning);
+    if (st == UserRegistry::Status::NameInUse) {
+        p.message(Texts::userNameInUse(*name, QDir::toNativeSeparators(m_registry->inTheWay())), Texts::appTitle(),
+                  Prompter::Buttons::Ok, Prompter::Icon::Warning);
     } else if (st == UserRegistry::Status::FilesFailed || st == UserRegistry::Status::ListFailed) {
         p.message(Texts::userNotRenamed(*name, Database::causeOf(m_registry->lastFailure())), Texts::appTitle(),
                   Prompter::Buttons::Ok, Prompter::Icon::Warning);

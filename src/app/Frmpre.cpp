@@ -110,8 +110,12 @@ Frmpre::Frmpre(UserRegistry& registry, AppState& state, QWidget* parent)
     layout->addWidget(caption2);
     resize(460, 400);
 
-    // Start: read the list and select the user entered last.
+    // Start: read the list, give the files of a user renamed in the last run
+    // their new name, and select the user entered last.
     m_registry.load();
+    for (const UserRegistry::UnfinishedRename& u : m_registry.completeRenames())
+        Prompter::instance().message(Texts::renameNotCompleted(u.from, u.to, Database::causeOf(u.failure), u.undone),
+                                     Texts::appTitle(), Prompter::Buttons::Ok, Prompter::Icon::Warning);
     for (const QString& n : m_registry.names())
         LstName->addItem(n);
     const int def = m_registry.defaultIndex();
@@ -164,10 +168,13 @@ void Frmpre::createUser()
     if (!name)
         return;
     const QString password = UserQuestions::askNewPassword();
+    QString stored;
+    if (!password.isEmpty())
+        BusyCursor::runAside([&] { stored = m_registry.hashFor(password); });
     UserRegistry::Status st;
     {
         BusyCursor busy;
-        st = m_registry.create(*name, password);
+        st = m_registry.createStored(*name, stored);
     }
     const QString cause = Database::causeOf(m_registry.lastFailure());
     if (st == UserRegistry::Status::FolderFailed) {

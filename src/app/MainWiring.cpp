@@ -27,6 +27,7 @@
 #include "platform/DownloadProgress.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/WaitProgress.h"
 #include "prize/GAganDj.h"
 #include "prize/PrizeRulesDialog.h"
 #include "prize/PrizeSources.h"
@@ -102,7 +103,10 @@ MainWiring::MainWiring(Frmmain& window, AppState& state)
                          QStringLiteral("GAganRead"));
     });
     window.wire(QStringLiteral("mnuRdExl"), [this] {
-        importCandidates(CandidateImport::readWorkbookCommand(), CandidateTableName::ZuheExl,
+        // An .xls workbook is read by a program of its own: the window waits for
+        // it with the busy pointer and a cancel button.
+        WaitProgress progress(&m_window, QStringLiteral("workbookReadProgress"), QStringLiteral("正在读取工作簿……"));
+        importCandidates(CandidateImport::readWorkbookCommand(progress.callback()), CandidateTableName::ZuheExl,
                          QStringLiteral("GAganExl"));
     });
     window.wire(QStringLiteral("mnuNew"), [this] { downloadHistoryText(); });

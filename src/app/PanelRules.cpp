@@ -5,27 +5,19 @@
 namespace PanelRules {
 namespace {
 
+// The toggles are the digits the game can draw; the labels leave the digit base
+// aside, the bars the first position's range too.
 std::array<std::array<bool, 10>, 8> build(const GameRules& rules, bool withDigitBase, bool withFirstRange)
 {
+    GameRules shown = rules;
+    if (!withDigitBase)
+        shown.digitBase = 0;
+    if (!withFirstRange)
+        shown.firstPositionMax = 9;
     std::array<std::array<bool, 10>, 8> on{};
-    const int n = std::clamp(rules.positionCount, 3, 7);
-    const bool special = rules.specialExists && n >= 5;
-    const int specialMax = std::clamp(rules.specialMax, 0, 9);
-    for (int p = 1; p <= 7; ++p) {
-        if (!positionEnabled(rules, p))
-            continue;
+    for (int p = 1; p <= 7; ++p)
         for (int d = 0; d <= 9; ++d)
-            on[p][d] = true;
-        if (withFirstRange && p == 1 && rules.firstPositionMax != 9)
-            for (int d = 7; d <= 9; ++d)
-                on[p][d] = false;
-        if (special && p == n)
-            for (int d = specialMax + 1; d <= 9; ++d)
-                on[p][d] = false;
-        // Every special range starts at 0, so the digit base leaves that position alone.
-        if (withDigitBase && rules.digitBase == 1 && p <= 6 && !(special && p == n))
-            on[p][0] = false;
-    }
+            on[p][d] = shown.drawable(p, d);
     return on;
 }
 

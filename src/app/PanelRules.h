@@ -9,7 +9,8 @@
 // restart.
 namespace PanelRules {
 
-// Digit toggles, indexed [position 1..7][digit 0..9] (index 0 unused):
+// Digit toggles, indexed [position 1..7][digit 0..9] (index 0 unused): exactly
+// the digits the game can draw (GameRules::drawable), which picking keeps to:
 // - positions above the game's size are disabled; positions 1 to 3 always exist;
 // - position 1 runs to the first-position maximum (0..6 or 0..9);
 // - the special number, the game's last position in games of five to seven

@@ -2,33 +2,53 @@
 
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
 
 namespace {
-QString lockPath(const QString& key)
+QString runtimeLockPath(const QString& key)
 {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty())
         dir = QDir::tempPath();
     return dir + QLatin1Char('/') + key + QStringLiteral(".lock");
 }
+
+// A lock that is stale only when its owner is gone (QLockFile checks the process).
+std::unique_ptr<QLockFile> lockAt(const QString& path)
+{
+    auto lock = std::make_unique<QLockFile>(path);
+    lock->setStaleLockTime(0);
+    return lock;
+}
 }
 
-SingleInstance::SingleInstance(const QString& key, QObject* parent)
+SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent)
     : QObject(parent)
-    , m_key(key)
+    , m_folder(dataFolder)
+    , m_key(keyFor(dataFolder))
 {
 }
 
 SingleInstance::~SingleInstance() = default;
 
-QString SingleInstance::defaultKey()
+QString SingleInstance::lockFileIn(const QString& dataFolder)
 {
-    return QStringLiteral("orvane-") + QString::number(static_cast<qulonglong>(::getuid()));
+    return dataFolder.isEmpty() ? QString() : QDir(dataFolder).filePath(QStringLiteral(".orvane.lock"));
+}
+
+QString SingleInstance::keyFor(const QString& dataFolder)
+{
+    // The same folder by any path (a link, "..") gives the same name.
+    const QString canonical = QFileInfo(dataFolder).canonicalFilePath();
+    const QByteArray folder = QFile::encodeName(canonical.isEmpty() ? QDir::cleanPath(QDir(dataFolder).absolutePath()) : canonical);
+    return QStringLiteral("orvane-") + QString::number(static_cast<qulonglong>(::getuid())) + QLatin1Char('-')
+        + QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(16));
 }
 
 bool SingleInstance::claim()
@@ -37,17 +57,35 @@ bool SingleInstance::claim()
         return true;
     // The lock decides (it survives a crashed owner through its stale check); the
     // socket only carries the request to come to the front.
-    auto lock = std::make_unique<QLockFile>(lockPath(m_key));
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
-        return false;
+    const QString inData = lockFileIn(m_folder);
+    std::unique_ptr<QLockFile> lock;
+    if (!inData.isEmpty()) {
+        lock = lockAt(inData);
+        if (!lock->tryLock(0)) {
+            if (lock->error() == QLockFile::LockFailedError)
+                return false;
+            lock.reset();
+        }
+    }
+    if (!lock) {
+        // The data folder takes no file now: this login's runtime folder keeps
+        // at least one program of this login off the folder.
+        lock = lockAt(runtimeLockPath(m_key));
+        if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError)
+            return false;
+    }
     m_lock = std::move(lock);
+    listen();
+    return true;
+}
+
+void SingleInstance::listen()
+{
     QLocalServer::removeServer(m_key); // a socket left by a crashed run
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onConnection);
     m_server->listen(m_key);
-    return true;
 }
 
 bool SingleInstance::activateRunning()

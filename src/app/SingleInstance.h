@@ -8,22 +8,30 @@
 class QLocalServer;
 class QLockFile;
 
-// One running program per person: the first start holds a lock and listens on a
-// local socket; a later start finds the lock, asks the first one to come to the
-// front and then ends.
+// One running program per data folder: the first start holds a lock file in the
+// data folder (so that two logins of one account, each with a runtime folder of
+// its own, cannot both open the same databases) and listens on a local socket
+// named after that folder; a later start finds the lock, asks the first one to
+// come to the front and then ends.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // `key` names the lock and the socket; the default is per user id.
-    explicit SingleInstance(const QString& key = defaultKey(), QObject* parent = nullptr);
+    // `dataFolder` is the folder whose databases the program opens.
+    explicit SingleInstance(const QString& dataFolder, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // True when this process is now the running instance, false when another one runs.
+    // True when this process is now the running instance, false when another one
+    // runs on the data folder. A data folder that takes no file (read-only, full)
+    // is guarded by a lock in the runtime folder instead.
     bool claim();
     // Asks the running instance to come to the front (after claim() said false).
     bool activateRunning();
 
-    static QString defaultKey();
+    // The lock file kept in `dataFolder` while the program runs.
+    static QString lockFileIn(const QString& dataFolder);
+    // The name of the socket and of the runtime folder's lock: per user id and
+    // data folder.
+    static QString keyFor(const QString& dataFolder);
 
 signals:
     // Another start asked this instance to come to the front.
@@ -31,7 +39,9 @@ signals:
 
 private:
     void onConnection();
+    void listen();
 
+    QString m_folder;
     QString m_key;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;

@@ -42,6 +42,18 @@ inline QString userNotRenamed(const QString& name, const QString& cause)
 {
     return QStringLiteral("无法把用户名改为\"%1\"：%2。用户名和密码没有改变。").arg(name, cause);
 }
+inline QString userNameInUse(const QString& name, const QString& path)
+{
+    return QStringLiteral("无法把用户名改为\"%1\"：已有该名字的文件或文件夹\"%2\"。用户名和密码没有改变。").arg(name, path);
+}
+inline QString renameNotCompleted(const QString& from, const QString& to, const QString& cause, bool undone)
+{
+    return undone ? QStringLiteral("无法把用户\"%1\"的文件改名为\"%2\"：%3。该用户仍名为\"%1\",密码和数据没有改变。")
+                        .arg(from, to, cause)
+                  : QStringLiteral("无法把用户\"%1\"的文件改名为\"%2\"：%3。本次该用户仍名为\"%1\",数据没有改变;"
+                                   "下次启动程序时将再次改名。")
+                        .arg(from, to, cause);
+}
 inline QString userNotDeleted(const QString& name, const QString& cause)
 {
     return QStringLiteral("无法删除用户\"%1\"：%2。该用户和数据没有改变。").arg(name, cause);

@@ -1,11 +1,15 @@
 #include "UserFiles.h"
 
+#include <vector>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include "history/HistoryText.h"
 #include "platform/Paths.h"
+#include "platform/SettingsStore.h"
 #include "platform/Templates.h"
 
 namespace UserFiles {
@@ -129,6 +133,101 @@ bool putBack(const QString& aside, const QString& path)
         if (QFileInfo::exists(aside + QLatin1String(companion)))
             QFile::rename(aside + QLatin1String(companion), path + QLatin1String(companion));
     return true;
+}
+
+NamedFiles namedFiles(const QString& name)
+{
+    if (!isUsableName(name))
+        return {};
+    return {folder(name), mainDb(name), HistoryText::filePath(name), SettingsStore::fileFor(settingsApp(name))};
+}
+
+namespace {
+bool present(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+bool emptyFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink()
+        && QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty();
+}
+
+// The companions SQLite keeps beside a database and finds by its name.
+constexpr const char* kLogs[] = {"-journal", "-wal", "-shm"};
+}
+
+QString firstInTheWay(const QString& name)
+{
+    const NamedFiles files = namedFiles(name);
+    if (files.folder.isEmpty())
+        return {};
+    if (present(files.folder) && !emptyFolder(files.folder))
+        return files.folder;
+    for (const QString& path : {files.historyText, files.settings})
+        if (!path.isEmpty() && present(path))
+            return path;
+    return {};
+}
+
+bool moveFiles(const QString& from, const QString& to, Database::WriteFailure* failure)
+{
+    *failure = Database::WriteFailure::None;
+    const NamedFiles source = namedFiles(from);
+    const NamedFiles target = namedFiles(to);
+    if (source.folder.isEmpty() || target.folder.isEmpty() || target.historyText.isEmpty() || target.settings.isEmpty()) {
+        *failure = Database::WriteFailure::Other;
+        return false;
+    }
+    struct Moved {
+        QString from, to;
+    };
+    std::vector<Moved> done;
+    bool removedEmptyFolder = false;
+    const auto undo = [&] {
+        for (auto it = done.rbegin(); it != done.rend(); ++it)
+            Database::renameFile(it->to, it->from);
+        if (removedEmptyFolder)
+            QDir().mkdir(target.folder);
+    };
+    const auto move = [&](const QString& a, const QString& b) {
+        if (!present(a))
+            return true;
+        if (!Database::renameFile(a, b).isEmpty()) {
+            *failure = present(b) ? Database::WriteFailure::Other : Database::failedWriteIn(QFileInfo(b).absolutePath());
+            if (*failure == Database::WriteFailure::None)
+                *failure = Database::WriteFailure::Other;
+            undo();
+            return false;
+        }
+        done.push_back({a, b});
+        return true;
+    };
+
+    // An empty folder of the new name (a deleted user's) gives way.
+    if (present(source.folder) && emptyFolder(target.folder)) {
+        if (!QDir().rmdir(target.folder)) {
+            *failure = Database::failedWriteIn(QFileInfo(target.folder).absolutePath());
+            return false;
+        }
+        removedEmptyFolder = true;
+    }
+    if (!move(source.folder, target.folder))
+        return false;
+    // The main database inside the moved folder, its logs first: a log left
+    // behind under the old name would not be found by the database again.
+    const QString oldDb = target.folder + QLatin1Char('/') + QFileInfo(source.mainDb).fileName();
+    if (present(oldDb) || present(oldDb + QLatin1String(kLogs[0])) || present(oldDb + QLatin1String(kLogs[1]))) {
+        for (const char* log : kLogs)
+            if (!move(oldDb + QLatin1String(log), target.mainDb + QLatin1String(log)))
+                return false;
+        if (!move(oldDb, target.mainDb))
+            return false;
+    }
+    return move(source.historyText, target.historyText) && move(source.settings, target.settings);
 }
 
 void removeFiles(const QString& name)

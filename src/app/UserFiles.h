@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/Database.h"
+
 // The per-user folder beside the program and the databases in it.
 namespace UserFiles {
 // True when `name` may become a folder name, a file name and a settings name:
@@ -36,6 +38,21 @@ QString setAside(const QString& path);
 // Undoes setAside: the file (and its logs) back under its own name; false when
 // something is in its place or it could not be moved.
 bool putBack(const QString& aside, const QString& path);
+// Every file that carries the user's name: the folder (with its main database
+// "name.mdb" inside), the history text and the settings file.
+struct NamedFiles {
+    QString folder, mainDb, historyText, settings;
+};
+NamedFiles namedFiles(const QString& name);
+// The first of `name`'s files that is on the disk (an empty folder does not
+// count), or empty when there is none: what keeps another user from taking that name.
+QString firstInTheWay(const QString& name);
+// Gives the files of user `from` the name `to`, all or nothing: the folder, the
+// main database in it (with the log files SQLite keeps beside it), the history
+// text and the settings file. A file of `from` that is missing is passed over,
+// so that a move cut off halfway is finished by moving again. On failure what
+// this call moved goes back, *failure says why, and false is returned.
+bool moveFiles(const QString& from, const QString& to, Database::WriteFailure* failure);
 // Deletes the regular files directly inside the user's folder. Links, subfolders
 // and the folder itself stay; a folder that is itself a link is left alone.
 void removeFiles(const QString& name);

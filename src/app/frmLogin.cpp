@@ -56,10 +56,9 @@ bool frmLogin::ask(const QString& stored)
 void frmLogin::acceptLogin()
 {
     bool match = false;
-    {
-        BusyCursor busy; // the slow hash takes a moment on purpose
-        match = PasswordHash::verify(txtPassword->text(), strPword);
-    }
+    const QString typed = txtPassword->text();
+    // The slow hash takes a moment on purpose.
+    BusyCursor::runAside([&] { match = PasswordHash::verify(typed, strPword); });
     if (match) {
         LoginSucceeded = true;
         accept();

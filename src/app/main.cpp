@@ -53,7 +53,8 @@ int main(int argc, char** argv)
     QtPrompter prompter;
     Prompter::install(&prompter);
 
-    SingleInstance instance;
+    // One program at a time on the data folder, whichever login starts it.
+    SingleInstance instance(Paths::dataRoot());
     if (!instance.claim()) {
         Prompter::instance().message(Texts::alreadyRunning(), Texts::appTitle(), Prompter::Buttons::Ok,
                                      Prompter::Icon::Critical);

@@ -6,6 +6,11 @@
 
 namespace Chart {
 
+namespace {
+// The pixels a label's text keeps from the picture's left edge.
+constexpr double kLabelEdgeRoom = 2;
+}
+
 ScaleMap::ScaleMap(const Drawing& drawing, const QRectF& area)
     : m_area(area)
     , m_sx(drawing.scaleWidth() != 0 ? area.width() / drawing.scaleWidth() : 0)
@@ -97,7 +102,10 @@ void renderFrom(const Drawing& drawing, size_t first, QPainter& painter, const Q
             f.setPointSizeF(s.points);
         painter.setFont(f);
         painter.setPen(QColor::fromRgb(s.color));
-        const QPointF at = map.toPixels(s.x1, s.y1);
+        // A label at the picture's left edge keeps its first character clear of
+        // the edge, as the plot margin keeps the labels clear of the top and bottom.
+        QPointF at = map.toPixels(s.x1, s.y1);
+        at.setX(std::max(at.x(), area.left() + kLabelEdgeRoom));
         painter.drawText(QRectF(at, QSizeF(area.width(), area.height())), Qt::AlignLeft | Qt::AlignTop, s.text);
     }
     painter.setFont(base);

@@ -189,31 +189,69 @@ void FilterSession::finishStep(Listing listing, const QString& valueTitle)
 
 bool FilterSession::store()
 {
+    if (m_holding > 0) {
+        m_heldChanges = true;
+        return true;
+    }
+    return storeNow(false);
+}
+
+bool FilterSession::storeNow(bool heldRun)
+{
     if (!m_env.hub)
         return true;
     QString error;
     if (m_env.hub->save(m_tableName, &error))
         return true;
-    ++m_storeFailures;
     // A damaged table stands as an empty one that is never stored: the step
     // shows there, but the file keeps what it held.
-    reportStoreFailure(m_env.hub->isDamaged(m_tableName) ? QStringLiteral("组号数据保存失败：")
-                                                          : QStringLiteral("组号数据保存失败，此步没有执行："),
-                       error);
+    const bool damaged = m_env.hub->isDamaged(m_tableName);
+    reportStoreFailure(damaged   ? QStringLiteral("组号数据保存失败：")
+                       : heldRun ? QStringLiteral("组号数据保存失败，过滤模板调用没有执行，组号表仍是调用前的结果：")
+                                 : QStringLiteral("组号数据保存失败，此步没有执行："),
+                       error, heldRun);
     return false;
 }
 
-void FilterSession::reportStoreFailure(const QString& what, const QString& error)
+FilterSession::HeldStore::HeldStore(FilterSession& session)
+    : m_session(session)
 {
-    // A full or failing disk is named as the cause; the step is not in the
-    // table, in memory or stored.
+    if (m_session.m_holding++ == 0)
+        m_session.m_heldChanges = false;
+}
+
+FilterSession::HeldStore::~HeldStore()
+{
+    release();
+}
+
+bool FilterSession::HeldStore::release()
+{
+    if (m_stored)
+        return *m_stored;
+    m_stored = true;
+    if (--m_session.m_holding > 0 || !std::exchange(m_session.m_heldChanges, false))
+        return true;
+    m_stored = m_session.storeNow(true);
+    // The table is back as stored before the run: the window lists that.
+    if (!*m_stored)
+        emit m_session.relistRequested(Listing::Kept, QString());
+    return *m_stored;
+}
+
+void FilterSession::reportStoreFailure(const QString& what, const QString& error, bool heldRun)
+{
+    // A full or failing disk is named as the cause; the step (or the run of
+    // steps held back) is not in the table, in memory or stored.
     QString text = what + error;
     const Database::WriteFailure failure =
         m_env.hub ? m_env.hub->lastFailure() : Database::WriteFailure::Other;
     if (failure == Database::WriteFailure::DiskFull)
-        text = QStringLiteral("磁盘已满，此步没有执行。组号表仍是上一步的结果；请腾出磁盘空间后再做此步。");
+        text = heldRun ? QStringLiteral("磁盘已满，过滤模板调用没有执行。组号表仍是调用前的结果；请腾出磁盘空间后再调用。")
+                       : QStringLiteral("磁盘已满，此步没有执行。组号表仍是上一步的结果；请腾出磁盘空间后再做此步。");
     else if (failure == Database::WriteFailure::DiskError)
-        text = QStringLiteral("磁盘读写错误，此步没有执行。组号表仍是上一步的结果；请检查磁盘后再做此步。");
+        text = heldRun ? QStringLiteral("磁盘读写错误，过滤模板调用没有执行。组号表仍是调用前的结果；请检查磁盘后再调用。")
+                       : QStringLiteral("磁盘读写错误，此步没有执行。组号表仍是上一步的结果；请检查磁盘后再做此步。");
     if (m_gathering > 0) {
         // Told with the other notices at the end of the run, naming its step.
         m_gatheredStoreFailure = true;

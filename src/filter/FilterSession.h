@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QObject>
@@ -83,8 +84,27 @@ public:
     // (while notices are gathered, with them at the end) and the step is taken
     // back in memory, so the window lists what is stored.
     bool store();
-    // How many stores have failed so far: a run of steps stops at the first.
-    int storeFailures() const { return m_storeFailures; }
+    // Holds back the stores of a run of steps (a template replay) while it
+    // lives and stores what they changed once, when it is released or ends:
+    // killed in between, the stored table is as it was before the run, never
+    // part way through it. In memory each step stays an undoable step of its
+    // own. When that one store fails, the table is taken back to the stored one
+    // (as before the run), the window lists it and the failure is told (with
+    // the other notices, while they are gathered). Nests: the outermost stores.
+    class HeldStore {
+    public:
+        explicit HeldStore(FilterSession& session);
+        ~HeldStore();
+        HeldStore(const HeldStore&) = delete;
+        HeldStore& operator=(const HeldStore&) = delete;
+        // Stores now what the steps held back changed (nothing when none did);
+        // false when that store failed. Once only: later calls return the same.
+        bool release();
+
+    private:
+        FilterSession& m_session;
+        std::optional<bool> m_stored;
+    };
 
     // The inputs the super filters keep between presses.
     SuperFilterState& superFilters() { return m_superFilters; }
@@ -121,7 +141,10 @@ signals:
 
 private:
     void selectionStep(void (CandidateTable::*operation)());
-    void reportStoreFailure(const QString& what, const QString& error);
+    // Stores the table now; `heldRun` when the store is that of a run of steps
+    // held back (it tells the failure as the run's, not a step's).
+    bool storeNow(bool heldRun);
+    void reportStoreFailure(const QString& what, const QString& error, bool heldRun = false);
 
     CandidateTableName m_tableName;
     FilterEnvironment m_env;
@@ -129,7 +152,8 @@ private:
     int m_gathering = 0;       // nested notice gatherings
     QStringList m_notices;
     bool m_gatheredStoreFailure = false; // a gathered notice is a failed store
-    int m_storeFailures = 0;
+    int m_holding = 0;          // nested HeldStore scopes
+    bool m_heldChanges = false; // a step stored while held: the release stores
     QString m_noticeStep;
     SuperFilterState m_superFilters;
 };

@@ -101,7 +101,8 @@ FilterWindow::FilterWindow(const FilterWindowConfig& config, const FilterEnviron
     m_session = new FilterSession(config.table, env, this);
     buildUi();
     resetToDesign();
-    resize(1180, 760);
+    // As large as a common screen; a smaller screen's work area takes it whole.
+    resize(1366, 1000);
     connect(m_session, &FilterSession::relistRequested, this, &FilterWindow::relistRequested);
     connect(m_session, &FilterSession::tableReplacedElsewhere, this, &FilterWindow::tableReplacedElsewhere);
 }
@@ -110,14 +111,18 @@ FilterWindow::~FilterWindow() = default;
 
 void FilterWindow::buildUi()
 {
+    // Three columns: the candidate grid; the modes and the super filters; the
+    // parameter conditions, which take the window's whole height so that many of
+    // their rows show at once. The commands stand under the first two columns.
     auto* root = new QHBoxLayout(this);
     // Narrow margins: with a window manager's frame the window still fits a
     // screen 768 pixels high.
     root->setContentsMargins(6, 6, 6, 6);
+    auto* leftPart = new QVBoxLayout;
+    root->addLayout(leftPart, 1);
+    auto* columns = new QHBoxLayout;
+    leftPart->addLayout(columns, 1);
 
-    // Left: the candidate grid and the commands under it.
-    auto* left = new QVBoxLayout;
-    root->addLayout(left, 3);
     m_candidates = new CandidateListPanel(*m_session, m_config, this);
     m_selectionCommands = new SelectionCommandBar(*m_session, this);
     m_templates = new TemplatePanel(
@@ -128,14 +133,11 @@ void FilterWindow::buildUi()
                                                 .integrated = integratedSettings()};
         },
         this);
-    left->addWidget(m_candidates, 1);
-    left->addWidget(m_selectionCommands);
-    left->addWidget(m_templates);
+    columns->addWidget(m_candidates, 1);
     connect(m_candidates, &CandidateListPanel::captionChanged, this, &QWidget::setWindowTitle);
 
-    // Right: the modes, the super filters and the parameter conditions.
-    auto* right = new QVBoxLayout;
-    root->addLayout(right, 2);
+    auto* middle = new QVBoxLayout;
+    columns->addLayout(middle);
     m_modes = new ModePanel(this);
     m_superFilters = new SuperFilterFrame(this);
     m_historyFilters = new HistoryFilterOptions(*m_session, *m_superFilters);
@@ -144,9 +146,17 @@ void FilterWindow::buildUi()
                                             [this] { return m_conditions->positionTicks(); });
     m_export = new ExportOption(*m_session, *m_superFilters);
     connect(m_export, &ExportOption::keptRowsHandedOut, m_candidates, &CandidateListPanel::printKeptUntilRelisted);
-    right->addWidget(m_modes);
-    right->addWidget(m_superFilters);
-    right->addWidget(m_conditions, 1);
+    middle->addWidget(m_modes);
+    middle->addWidget(m_superFilters);
+    middle->addStretch(1);
+
+    auto* commands = new QHBoxLayout;
+    commands->addWidget(m_candidates->commandRow());
+    commands->addWidget(m_selectionCommands);
+    leftPart->addLayout(commands);
+    leftPart->addWidget(m_templates);
+
+    root->addWidget(m_conditions);
     connect(m_modes, &ModePanel::fullListingChosen, this, &FilterWindow::fullListing);
     connect(m_conditions, &ConditionPanel::conditionPressed, this, [this](ConditionId id) { runCondition(id); });
     connect(m_conditions, &ConditionPanel::checkedCountChanged, m_modes, &ModePanel::setCheckedCount);

@@ -48,16 +48,23 @@ QString defaultWithin(int proposed, int high)
     return QString::number(std::min(proposed, high));
 }
 
+// Tells why a workbook could not be read; a read the person stopped is not told.
+void tellUnreadable(const QString& path, const QString& why)
+{
+    if (why != Workbook::kReadCancelled)
+        tell(QStringLiteral("无法读取工作簿“%1”：%2").arg(shown(path), why));
+}
+
 // A chosen workbook: empty name (the dialog was cancelled) reads as no workbook.
 // False when a chosen file cannot be read; the person has been told why.
-bool openChosen(const QString& path, std::optional<Workbook>* out)
+bool openChosen(const QString& path, const Workbook::Limits& limits, std::optional<Workbook>* out)
 {
     if (path.isEmpty())
         return true;
     QString why;
-    *out = Workbook::open(path, &why);
+    *out = Workbook::open(path, &why, limits);
     if (!*out) {
-        tell(QStringLiteral("无法读取工作簿“%1”：%2").arg(shown(path), why));
+        tellUnreadable(path, why);
         return false;
     }
     return true;
@@ -66,11 +73,12 @@ bool openChosen(const QString& path, std::optional<Workbook>* out)
 // Asks for a workbook (none when the person cancels the file choice) and then for
 // the name of the sheet to read from it; false when the workbook does not open or
 // no name is given.
-bool chooseSheet(const QString& question, std::optional<Workbook>* book, QString* path, QString* sheet)
+bool chooseSheet(const QString& question, const Workbook::Limits& limits, std::optional<Workbook>* book, QString* path,
+                 QString* sheet)
 {
     Prompter& p = Prompter::instance();
     *path = p.openFileName(QString(), Paths::dataRoot(), QStringLiteral("Excel(*.xlsx *.xls)"));
-    if (!openChosen(*path, book))
+    if (!openChosen(*path, limits, book))
         return false;
     const std::optional<QString> name = p.input(question, QStringLiteral("在此输入表名"), QStringLiteral("sheet1"));
     if (!name || name->isEmpty())
@@ -246,14 +254,16 @@ CandidateTable tableFromLists(const QStringList& first, const QStringList& secon
     return table;
 }
 
-Result readWorkbookCommand()
+Result readWorkbookCommand(const std::function<bool(qint64 elapsedMs)>& waiting)
 {
     Result result;
+    Workbook::Limits limits;
+    limits.waiting = waiting;
     std::optional<Workbook> book1, book2;
     QString sheet1, sheet2;
     QString paths[2];
-    if (!chooseSheet(QStringLiteral("请输入要读取的第一个EXCEL文件表的名称。"), &book1, &paths[0], &sheet1)
-        || !chooseSheet(QStringLiteral("请输入要读取的第二个EXCEL文件表的名称。"), &book2, &paths[1], &sheet2))
+    if (!chooseSheet(QStringLiteral("请输入要读取的第一个EXCEL文件表的名称。"), limits, &book1, &paths[0], &sheet1)
+        || !chooseSheet(QStringLiteral("请输入要读取的第二个EXCEL文件表的名称。"), limits, &book2, &paths[1], &sheet2))
         return result;
     int index1 = -1, index2 = -1;
     if (!findSheet(book1, sheet1, &index1) || !findSheet(book2, sheet2, &index2))
@@ -268,7 +278,7 @@ Result readWorkbookCommand()
         QString why;
         const std::optional<Workbook::Extent> e = (*chosen[i])->extent(indexes[i], &why);
         if (!e) {
-            tell(QStringLiteral("无法读取工作簿“%1”：%2").arg(shown(paths[i]), why));
+            tellUnreadable(paths[i], why);
             return result;
         }
         reach.lastRow = std::max(reach.lastRow, e->lastRow);
@@ -302,7 +312,7 @@ Result readWorkbookCommand()
         QString why;
         lists[i] = readColumn(**chosen[i], indexes[i], *firstRow, *column, &why);
         if (!lists[i]) {
-            tell(QStringLiteral("无法读取工作簿“%1”：%2").arg(shown(paths[i]), why));
+            tellUnreadable(paths[i], why);
             return result;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -58,6 +59,8 @@ std::optional<QStringList> readColumn(const Workbook& book, int sheet, int first
 CandidateTable tableFromLists(const QStringList& first, const QStringList& second, int digits);
 // Asks for the two workbooks, their sheets, then the first row and the column
 // within the larger of the two sheets and the digits per ticket (2 to 7).
-Result readWorkbookCommand();
+// `waiting` is asked in turns while the .xls reader works (Workbook::Limits);
+// when it stops a read, the command ends without a word.
+Result readWorkbookCommand(const std::function<bool(qint64 elapsedMs)>& waiting = {});
 
 } // namespace CandidateImport

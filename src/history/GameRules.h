@@ -19,12 +19,22 @@ struct GameRules {
     {
         return specialExists && positionCount >= 5 && positionCount <= 7 ? positionCount : 0;
     }
-    // Whether the game can draw the digit at the position: positions past the
-    // game draw nothing, the special number nothing above its maximum.
+    // Whether the game can draw the digit at the position, as the pick panel offers
+    // it: nothing past the game's positions; on position 1 nothing above the first
+    // position's maximum; on the special number nothing above its maximum; with
+    // basic digits 1 to 9 no 0 on the ordinary positions 1 to 6 (a special number
+    // starts at 0, and so does an ordinary seventh position). Every pick, the build
+    // of candidates and a change of the rules keep to it.
     bool drawable(int position, int digit) const
     {
-        if (position < 1 || position > positionCount || digit < 0 || digit > 9)
+        const int n = positionCount < 3 ? 3 : positionCount > 7 ? 7 : positionCount;
+        if (position < 1 || position > n || digit < 0 || digit > 9)
             return false;
-        return position != specialPosition() || digit <= specialMax;
+        const bool special = specialExists && n >= 5 && position == n;
+        if (special)
+            return digit <= specialMax;
+        if (position == 1 && firstPositionMax != 9 && digit > 6)
+            return false;
+        return !(digitBase == 1 && position <= 6 && digit == 0);
     }
 };

@@ -59,9 +59,7 @@ QString PickModel::buildPickText(const QVector<int>& digits)
 
 bool PickModel::drawable(int position, int digit) const
 {
-    GameRules r = m_rules;
-    r.positionCount = qBound(3, r.positionCount, 7);
-    return valid(position, digit) && r.drawable(position, digit);
+    return m_rules.drawable(position, digit);
 }
 
 void PickModel::addDigit(int p, int d)
@@ -127,48 +125,28 @@ void PickModel::selagan(int position, int command)
     if (position < 1 || position > 7)
         return;
     const int p = position;
-    const int lo = m_rules.digitBase == 1 ? 1 : 0;
-    const int firstTop = m_rules.firstPositionMax == 9 ? 9 : 6;
+    // The bulk commands cover exactly the digits the game can draw at the
+    // position; the model holds no other pick.
     switch (command) {
-    case Invert: {
-        const int hi = p == 1 ? firstTop : 9;
-        for (int d = lo; d <= hi; ++d) {
+    case Invert:
+        for (int d = 0; d <= 9; ++d) {
             if (m_flag[p][d])
                 removeDigit(p, d);
             else
                 addDigit(p, d);
         }
         break;
-    }
     case Clear:
+    case SelectAll:
         m_count[p] = 0;
         for (int d = 0; d <= 9; ++d) {
             m_flag[p][d] = false;
             m_slot[p][d] = 0;
         }
+        if (command == SelectAll)
+            for (int d = 0; d <= 9; ++d)
+                addDigit(p, d);
         break;
-    case SelectAll: {
-        // The special number's range is kept by the check of what the game can
-        // draw: a seventh position without a special number takes 0 to 9, whatever
-        // special range was chosen before it was dropped.
-        const int hi = p == 1 ? firstTop : 9;
-        // Picks outside the range (possible through the bars or other pickers)
-        // stay picked and follow the range, so the list never loses a flagged digit.
-        QVector<int> outside;
-        for (int d : picks(p))
-            if (d < lo || d > hi)
-                outside.append(d);
-        m_count[p] = 0;
-        for (int d = 0; d <= 9; ++d) {
-            m_flag[p][d] = false;
-            m_slot[p][d] = 0;
-        }
-        for (int d = lo; d <= hi && d <= 9; ++d)
-            addDigit(p, d);
-        for (int d : outside)
-            addDigit(p, d);
-        break;
-    }
     default:
         break;
     }

@@ -36,7 +36,8 @@ public:
     void cliskselCmd(int position, int digit) { clisksel(position, digit); }
     // Picks the digit when it is not picked yet; never unpicks (`CliskselADD`).
     void cliskselAdd(int position, int digit);
-    // Invert (10), clear (11) or select all (12) at one position (`Selagan`).
+    // Invert (10), clear (11) or select all (12) at one position (`Selagan`):
+    // inverting and selecting cover the digits the game can draw there.
     void selagan(int position, int command);
 
     const GameRules& rules() const { return m_rules; }
@@ -48,8 +49,8 @@ public:
     // The digits by position as the messages name them: "第5位的8、9；第7位的6".
     static QString namedByPosition(const std::array<QVector<int>, 8>& digits);
 
-    // Whether the game can draw the digit at the position: positions past the
-    // game draw nothing, the special number nothing above its maximum. No
+    // Whether the game can draw the digit at the position under the rules in
+    // force (GameRules::drawable: the digits whose toggles the panel enables). No
     // operation picks a digit the game cannot draw, and a change of the rules
     // drops the picks it can no longer draw.
     bool drawable(int position, int digit) const;

@@ -1,7 +1,10 @@
 #include "BusyCursor.h"
 
+#include <thread>
+
 #include <QApplication>
 #include <QCursor>
+#include <QEventLoop>
 
 BusyCursor::BusyCursor()
 {
@@ -11,4 +14,16 @@ BusyCursor::BusyCursor()
 BusyCursor::~BusyCursor()
 {
     QApplication::restoreOverrideCursor();
+}
+
+void BusyCursor::runAside(const std::function<void()>& work)
+{
+    BusyCursor busy;
+    QEventLoop loop;
+    std::thread worker([&] {
+        work();
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
 }

@@ -194,10 +194,17 @@ bool answer(const QByteArray& bytes)
         && writeAll(STDOUT_FILENO, bytes.constData(), size_t(bytes.size()));
 }
 
-std::optional<QByteArray> run(const QString& program, const QStringList& arguments, const Limits& limits, bool* started)
+std::optional<QByteArray> run(const QString& program, const QStringList& arguments, const Limits& limits,
+                              Report* report, const Waiting& waiting)
 {
-    if (started)
-        *started = false;
+    Report ended;
+    const auto finish = [&](Ending ending) {
+        ended.ending = ending;
+        if (report)
+            *report = ended;
+        if (waiting && ending != Ending::NotStarted)
+            waiting(-1);
+    };
     std::vector<QByteArray> words{QFile::encodeName(program),
                                   kChildMark,
                                   QByteArray::number(qint64(::getpid())),
@@ -211,24 +218,39 @@ std::optional<QByteArray> run(const QString& program, const QStringList& argumen
         argv.push_back(w.data());
     argv.push_back(nullptr);
     int fd = -1;
+    const qint64 startedAt = millisecondsNow();
     const pid_t child = spawn(argv, &fd);
-    if (child < 0)
+    if (child < 0) {
+        finish(Ending::NotStarted);
         return std::nullopt;
-    if (started)
-        *started = true;
+    }
+    ended.pid = child;
 
-    // Read until the child closes its end, the output grows beyond its cap or
-    // the time is up; then the child is ended for certain and reaped.
-    const qint64 deadline = millisecondsNow() + qint64(limits.seconds) * 1000;
+    // Read until the child closes its end, the output grows beyond its cap, the
+    // time is up or the caller stops waiting; then the child is ended for certain
+    // and reaped. A caller that waits is asked often enough to keep its window
+    // answering.
+    const qint64 deadline = startedAt + qint64(limits.seconds) * 1000;
+    const int turnMs = waiting ? 50 : 1000;
     QByteArray got;
     bool whole = false;
+    bool timedOut = false;
+    bool cancelled = false;
+    bool tooMuch = false;
     char buffer[65536];
     for (;;) {
-        const qint64 left = deadline - millisecondsNow();
-        if (left <= 0)
+        const qint64 now = millisecondsNow();
+        if (waiting && !waiting(now - startedAt)) {
+            cancelled = true;
             break;
+        }
+        const qint64 left = deadline - now;
+        if (left <= 0) {
+            timedOut = true;
+            break;
+        }
         pollfd p{fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, int(std::min<qint64>(left, 1000)));
+        const int ready = ::poll(&p, 1, int(std::min<qint64>(left, turnMs)));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0)
@@ -242,32 +264,67 @@ std::optional<QByteArray> run(const QString& program, const QStringList& argumen
             whole = n == 0;
             break;
         }
-        if (got.size() + n > limits.outputBytes + qint64(sizeof kMark + sizeof(quint64)))
+        if (got.size() + n > limits.outputBytes + qint64(sizeof kMark + sizeof(quint64))) {
+            tooMuch = true;
             break;
+        }
         got.append(buffer, n);
     }
     ::close(fd);
-    // A child that closed its output goes on being timed.
+    // A child that closed its output goes on being timed, and may still be stopped.
     int status = 0;
-    pid_t ended = 0;
-    while (whole && (ended = ::waitpid(child, &status, WNOHANG)) == 0 && millisecondsNow() < deadline)
+    pid_t reaped = 0;
+    while (whole && (reaped = ::waitpid(child, &status, WNOHANG)) == 0) {
+        if (millisecondsNow() >= deadline) {
+            timedOut = true;
+            break;
+        }
+        if (waiting && !waiting(millisecondsNow() - startedAt)) {
+            cancelled = true;
+            break;
+        }
         ::poll(nullptr, 0, 10);
-    if (ended != child) {
+    }
+    if (reaped != child) {
         whole = false;
         ::kill(child, SIGKILL);
         while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
         }
     }
-    if (!whole || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (cancelled) {
+        finish(Ending::Cancelled);
         return std::nullopt;
+    }
+    // The processor-time limit ends the child with SIGXCPU: its time was up too.
+    if (timedOut || (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)) {
+        finish(Ending::TimedOut);
+        return std::nullopt;
+    }
+    if (reaped == child && WIFSIGNALED(status)) {
+        ended.signal = WTERMSIG(status);
+        finish(Ending::Crashed);
+        return std::nullopt;
+    }
+    if (reaped == child && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+        ended.exitCode = WEXITSTATUS(status);
+        finish(Ending::Crashed);
+        return std::nullopt;
+    }
+    if (!whole || tooMuch) {
+        finish(Ending::NoAnswer);
+        return std::nullopt;
+    }
 
     const qsizetype head = qsizetype(sizeof kMark + sizeof(quint64));
-    if (got.size() < head || std::memcmp(got.constData(), kMark, sizeof kMark) != 0)
-        return std::nullopt;
     quint64 size = 0;
-    std::memcpy(&size, got.constData() + sizeof kMark, sizeof size);
-    if (size != quint64(got.size() - head))
+    if (got.size() >= head)
+        std::memcpy(&size, got.constData() + sizeof kMark, sizeof size);
+    if (got.size() < head || std::memcmp(got.constData(), kMark, sizeof kMark) != 0
+        || size != quint64(got.size() - head)) {
+        finish(Ending::NoAnswer);
         return std::nullopt;
+    }
+    finish(Ending::Answered);
     return got.mid(head);
 }
 

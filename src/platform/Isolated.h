@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QByteArray>
@@ -21,11 +22,33 @@ struct Limits {
     qint64 outputBytes = 256LL * 1024 * 1024;  // the most the child may hand back
 };
 
+// How a run ended.
+enum class Ending {
+    Answered,   // ended normally within the limits, its answer whole
+    NotStarted, // the program could not be started at all
+    TimedOut,   // still at work when its time was up: ended
+    Crashed,    // ended by a signal, or with an exit code other than 0
+    NoAnswer,   // ended normally, but what it handed back is no whole answer or too much
+    Cancelled,  // the caller stopped waiting: ended at once
+};
+
+struct Report {
+    Ending ending = Ending::NotStarted;
+    int signal = 0;   // the signal that ended a crashed program, 0 if none
+    int exitCode = 0; // the exit code of a program that ended by itself
+    qint64 pid = 0;   // the child's process id, once started (for tests)
+};
+
+// Called about every 50 ms while the child works, with the milliseconds since it
+// started, and once with -1 when the child is over (whatever the ending); false
+// ends the child at once (Ending::Cancelled). It may run the event loop.
+using Waiting = std::function<bool(qint64 elapsedMs)>;
+
 // What `program` hands back through its standard output when it ended normally
-// within the limits; it gets `arguments` (through childArguments). `started`,
-// when given, tells whether the program could be started at all.
+// within the limits; it gets `arguments` (through childArguments). `report`,
+// when given, tells how it ended.
 std::optional<QByteArray> run(const QString& program, const QStringList& arguments, const Limits& limits = {},
-                              bool* started = nullptr);
+                              Report* report = nullptr, const Waiting& waiting = {});
 
 // The child program's side, first thing in its main(): ends it with the parent
 // that started it (and at once when that parent is gone already), applies the

@@ -261,8 +261,11 @@ void LongTableView::followCurrent()
     const int windowRow = m_currentRow - m_window->first();
     if (m_currentRow >= 0 && windowRow >= 0 && windowRow < m_window->rowCount()) {
         const QModelIndex at = m_window->index(windowRow, std::max(0, m_currentColumn));
+        // A view that selects whole rows keeps the whole row selected.
+        const QItemSelectionModel::SelectionFlags rows
+            = selectionBehavior() == SelectRows ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate;
         if (selection->currentIndex() != at)
-            selection->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+            selection->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | rows);
     } else if (selection->currentIndex().isValid() || selection->hasSelection()) {
         selection->clear();
     }

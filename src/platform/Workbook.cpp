@@ -500,7 +500,7 @@ namespace {
 using XlsOutcome = XlsAnswer::Outcome;
 
 // The reader's answer read back; a stream that is not whole or says something
-// impossible is a damaged file, as a crash of the reader is.
+// impossible is a damaged file.
 std::optional<XlsOutcome> readXlsAnswer(QDataStream& s, QString* why)
 {
     qint32 outcome = -1;
@@ -532,19 +532,32 @@ QString xlsxWriter()
 }
 
 // The reader's answer to `arguments`; empty, with the reason, when the reader
-// could not be started or did not answer.
+// could not be started, was stopped or did not answer. A reader that hangs or
+// crashes says nothing of the file: it is told as what happened to the reader.
 std::optional<QByteArray> askXlsReader(const QStringList& arguments, const Workbook::Limits& limits, QString* error)
 {
     Isolated::Limits l;
     l.memoryBytes = limits.xlsParseMemoryBytes;
     l.seconds = limits.xlsParseSeconds;
-    bool started = false;
+    Isolated::Report report;
     const QString reader = xlsReader();
-    auto answer = Isolated::run(reader, arguments, l, &started);
-    if (!started)
+    auto answer = Isolated::run(reader, arguments, l, &report, limits.waiting);
+    switch (report.ending) {
+    case Isolated::Ending::Answered: break;
+    case Isolated::Ending::NotStarted:
         setError(error, QStringLiteral("找不到读取.xls工作簿的程序“%1”，请重新安装本程序").arg(QDir::toNativeSeparators(reader)));
-    else if (!answer)
-        damagedWorkbook(error, QStringLiteral("读取时出错"));
+        break;
+    case Isolated::Ending::Cancelled: setError(error, Workbook::kReadCancelled); break;
+    case Isolated::Ending::TimedOut:
+        setError(error, QStringLiteral("读取.xls工作簿的程序超过%1秒仍未读完，已停止读取").arg(limits.xlsParseSeconds));
+        break;
+    case Isolated::Ending::Crashed:
+        setError(error, QStringLiteral("读取.xls工作簿的程序意外终止（%1），未能读完工作簿")
+                            .arg(report.signal ? QStringLiteral("信号%1").arg(report.signal)
+                                               : QStringLiteral("退出代码%1").arg(report.exitCode)));
+        break;
+    case Isolated::Ending::NoAnswer: damagedWorkbook(error, QStringLiteral("读取时出错")); break;
+    }
     return answer;
 }
 
@@ -852,6 +865,8 @@ QString Workbook::writeFailureText(int libraryError, qint64 bytesAvailable)
     default: return QStringLiteral("工作簿文件写入失败（错误代码%1）").arg(libraryError);
     }
 }
+
+const QString Workbook::kReadCancelled = QStringLiteral("已取消读取工作簿");
 
 void Workbook::setXlsReaderForTests(const QString& program)
 {

@@ -50,7 +50,14 @@ public:
         // .xls files are parsed in a child process with this much memory and time.
         qint64 xlsParseMemoryBytes = 2048LL * 1024 * 1024;
         int xlsParseSeconds = 60;
+        // Asked about every 50 ms while the .xls reader works (with the
+        // milliseconds it has taken, then -1 when it is over), so that the
+        // caller's window can answer; false stops the reader at once and the
+        // read fails with kReadCancelled.
+        std::function<bool(qint64 elapsedMs)> waiting;
     };
+    // The reason of a read the caller stopped through Limits::waiting.
+    static const QString kReadCancelled;
     // How far the cells of a sheet reach: its last row and last column that hold
     // a cell (0 for an empty sheet).
     struct Extent {

@@ -543,6 +543,16 @@ TEST_F(RulesMenuTest, ARulesChangeDropsThePicksTheGameCanNoLongerDraw)
          {{1}, {2}, {3}, {4}, {3, 0}}, 2},
         {"a wider special range drops nothing", "6", "2", {{1}, {2}, {3}, {4}, {5}, {2}}, {"meu09"}, "",
          {{1}, {2}, {3}, {4}, {5}, {2}}, 1},
+        {"first position 0~9 to 0~6", "5", "4", {{9, 2, 7, 6}, {9}, {9}, {9}, {4}}, {"mnuF06"}, "第1位的9、7",
+         {{2, 6}, {9}, {9}, {9}, {4}}, 2},
+        {"first position 0~6 chosen twice tells once", "3", "", {{8, 1}, {0}, {9}}, {"mnuF06", "mnuF06"}, "第1位的8",
+         {{1}, {0}, {9}}, 1},
+        {"basic 1~9 spares an ordinary seventh position", "7", "", {{0, 1}, {0, 2}, {3}, {4}, {5}, {6, 0}, {0}},
+         {"Jbmeu19"}, "第1位的0；第2位的0；第6位的0", {{1}, {2}, {3}, {4}, {5}, {6}, {0}}, 1},
+        {"basic 1~9 spares the special number", "5", "4", {{0, 1}, {1}, {1}, {1}, {0, 3}}, {"Jbmeu19"}, "第1位的0",
+         {{1}, {1}, {1}, {1}, {0, 3}}, 2},
+        {"basic 1~9 in three positions, then first 0~6 drops nothing more", "3", "", {{0, 6}, {0, 1}, {0, 2}},
+         {"Jbmeu19", "mnuF06"}, "第1位的0；第2位的0；第3位的0", {{6}, {1}, {2}}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -590,15 +600,17 @@ TEST_F(RulesMenuTest, ARulesChangeDropsThePicksTheGameCanNoLongerDraw)
         if (c.built >= 0) {
             arrange->trigger();
             ASSERT_EQ(int(candidates.size()), c.built);
-            // The special number, when the game has one, is its last position.
+            // Every digit combined is one whose toggle the panel enables.
             const GameRules& r = state.rules;
-            const int special = r.specialExists && r.positionCount >= 5 ? r.positionCount : 0;
             for (const RowDigits& row : candidates)
                 for (int p = 1; p <= 7; ++p) {
                     if (p > r.positionCount)
                         EXPECT_FALSE(row.has(p)) << "position " << p;
                     else
-                        EXPECT_LE(int(row.d[size_t(p - 1)]), p == special ? r.specialMax : 9) << "position " << p;
+                        EXPECT_TRUE(win->findChild<QPushButton*>(
+                                           QStringLiteral("Command%1(%2)").arg(p).arg(int(row.d[size_t(p - 1)])))
+                                        ->isEnabled())
+                            << "position " << p << " digit " << int(row.d[size_t(p - 1)]);
                 }
         }
         MainWiring::setModalRunner(nullptr);

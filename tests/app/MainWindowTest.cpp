@@ -9,11 +9,13 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,16 +25,19 @@
 #include "SmallDisk.h"
 #include "app/AppState.h"
 #include "app/Frmmain.h"
+#include "app/Frmpre.h"
 #include "app/GameRulesReader.h"
 #include "app/MainWiring.h"
 #include "app/PasswordHash.h"
 #include "app/UserFiles.h"
 #include "app/UserRegistry.h"
+#include "history/HistoryText.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowPlacement.h"
 #include "filter/FilterWindow.h"
+#include "picking/PickModel.h"
 
 namespace {
 const QString kUser = QStringLiteral("王先生[3D]");
@@ -645,7 +650,9 @@ TEST_F(MainWindowTest, RenamingTheUserWritesOnlyItsSlot)
     EXPECT_EQ(sp.callsOf(QStringLiteral("input"))[0].extra, kUser);
     EXPECT_EQ(SettingsStore::get(listApp, QStringLiteral("Username2"), QStringLiteral("Name")), kUser);
 
-    // Its own name again: only the password changes, nothing is created.
+    // Its own name again: only the password changes, nothing is created (the
+    // program's folder of history texts is where a rename looks for the user's).
+    HistoryText::folder();
     const QStringList files = AppTest::dataFiles();
     sp.clear();
     sp.queueInput(kUser);
@@ -657,14 +664,135 @@ TEST_F(MainWindowTest, RenamingTheUserWritesOnlyItsSlot)
     EXPECT_TRUE(PasswordHash::verify(QStringLiteral("neu"),
                                      SettingsStore::get(listApp, QStringLiteral("Username2"), QStringLiteral("Password"))));
 
-    // A new name gets its own folder; the running session keeps the old one.
+    // A new name is stored; the running session and its files keep the old one
+    // until the next start.
     sp.queueInput(QStringLiteral("李四"));
     m.renameUser();
     EXPECT_EQ(SettingsStore::get(listApp, QStringLiteral("Username2"), QStringLiteral("Name")), QStringLiteral("李四"));
     EXPECT_EQ(SettingsStore::get(listApp, QStringLiteral("Username2"), QStringLiteral("Password")), QString());
-    EXPECT_TRUE(QFileInfo::exists(UserFiles::mainDb(QStringLiteral("李四"))));
+    EXPECT_EQ(AppTest::dataFiles(), files);
     EXPECT_EQ(state.UserName, kUser);
     EXPECT_EQ(state.HistoryDbPath, mainDb());
+
+    // A name whose files are on the disk (a deleted user's settings) is told and changes nothing.
+    const QString leftOver = SettingsStore::fileFor(UserFiles::settingsApp(QStringLiteral("王五")));
+    TestEnv::writeFile(leftOver, "[Base]\nRulebit=5\n");
+    const QByteArray list = TestEnv::readFile(SettingsStore::fileFor(listApp));
+    sp.clear();
+    sp.queueInput(QStringLiteral("王五"));
+    m.renameUser();
+    EXPECT_EQ(sp.messages(), QStringList{QStringLiteral("无法把用户名改为\"王五\"：已有该名字的文件或文件夹\"%1\"。用户名和密码没有改变。")
+                                             .arg(leftOver)});
+    EXPECT_EQ(TestEnv::readFile(SettingsStore::fileFor(listApp)), list);
+}
+
+namespace {
+// Every row of every table of a database, in order.
+QByteArray storedContent(const QString& path)
+{
+    QByteArray out;
+    const QString connection = QStringLiteral("stored-content");
+    if (Database::open(path, connection) != Database::OpenStatus::Ok)
+        return "no database";
+    {
+        QSqlDatabase db = Database::get(connection);
+        QSqlQuery names(db);
+        names.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"));
+        QStringList tables;
+        while (names.next())
+            tables << names.value(0).toString();
+        for (const QString& t : tables) {
+            out += "\n[" + t.toUtf8() + "]";
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(t));
+            while (q.next())
+                for (int i = 0; q.isValid() && i < q.record().count(); ++i)
+                    out += q.value(i).toByteArray() + '|';
+        }
+    }
+    Database::close(connection);
+    return out;
+}
+
+// What user `name` keeps: its three databases, its history text and its settings.
+std::vector<QByteArray> keptBy(const QString& name)
+{
+    return {storedContent(UserFiles::mainDb(name)), storedContent(UserFiles::candidateDb(name)),
+            storedContent(UserFiles::savedPicksDb(name)), TestEnv::readFile(HistoryText::filePath(name)),
+            TestEnv::readFile(SettingsStore::fileFor(UserFiles::settingsApp(name)))};
+}
+}
+
+TEST_F(MainWindowTest, ARenamedUserFindsItsDrawsTextRulesAndTableUnderTheNewNameAtTheNextStart)
+{
+    constexpr int kDraws = 300;
+    const QString renamed = QStringLiteral("李四");
+    ASSERT_TRUE(SettingsStore::save(UserFiles::settingsApp(kUser), QStringLiteral("Base"), QStringLiteral("Rulebit"),
+                                    QStringLiteral("3")));
+    QStringList draws;
+    for (int i = 1; i <= kDraws; ++i)
+        draws << QStringLiteral("INSERT INTO fig (idx, fig0, fig1, fig2, fig3) VALUES (%1, %2, %3, %4, %5)")
+                     .arg(i)
+                     .arg(2024000 + i)
+                     .arg(i % 7)
+                     .arg((i / 7) % 10)
+                     .arg((i * 3) % 10);
+    ASSERT_TRUE(AppTest::exec(mainDb(), draws));
+    {
+        Frmmain m(state, &reg);
+        MainWiring wiring(m, state);
+        ASSERT_TRUE(m.start());
+        m.show();
+        ASSERT_EQ(state.history.drawCount(), kDraws);
+        m.action(QStringLiteral("mnuF06"))->trigger(); // a rule of its own
+        for (int p = 1; p <= 3; ++p)
+            for (int d : {2, 5})
+                wiring.picks().clisksel(p, d);
+        FilterWindow* fw = wiring.filterWindow(QStringLiteral("GAgan"));
+        ASSERT_NE(fw, nullptr);
+        fw->load(); // the table is built and stored
+        ASSERT_EQ(fw->table()->keptCount(), 8u);
+
+        sp.queueInput(renamed);
+        sp.queueInput(QStringLiteral("新密码"));
+        sp.queueInput(QStringLiteral("新密码"));
+        m.renameUser();
+        EXPECT_TRUE(sp.messages().isEmpty()) << sp.messages().join('|').toStdString();
+        // The running program goes on as it was: a draw typed now is kept with the others.
+        m.typeNewDraw();
+        for (const char c : {'4', '6', '8'})
+            QTest::keyClick(m.focusWidget(), c);
+        ASSERT_EQ(state.history.drawCount(), kDraws + 1);
+        m.close();
+    }
+    const std::vector<QByteArray> kept = keptBy(kUser);
+    ASSERT_NE(kept[3], QByteArray()); // the history text was written
+
+    // The next start lists the new name and enters it with the new password.
+    UserRegistry next{1000};
+    AppState entered;
+    Frmpre list(next, entered);
+    EXPECT_EQ(next.names(), (QStringList{QStringLiteral("新用户1"), renamed}));
+    list.findChild<QListWidget*>(QStringLiteral("LstName"))->setCurrentRow(1);
+    AppTest::answerLogin(list.login(), {QStringLiteral("新密码")});
+    list.enterSystem();
+    ASSERT_EQ(list.result(), QDialog::Accepted);
+    ASSERT_EQ(entered.UserName, renamed);
+    EXPECT_EQ(keptBy(renamed), kept);
+    {
+        Frmmain m(entered, &next);
+        ASSERT_TRUE(m.start());
+        EXPECT_EQ(entered.history.drawCount(), kDraws + 1);
+        EXPECT_EQ(entered.history.draw(kDraws + 1)[1], 4);
+        EXPECT_EQ(entered.rules.positionCount, 3);
+        EXPECT_EQ(entered.rules.firstPositionMax, 6);
+        m.close();
+    }
+    EXPECT_TRUE(sp.messages().isEmpty()) << sp.messages().join('|').toStdString();
+    // Nothing is left under the old name.
+    EXPECT_FALSE(QFileInfo::exists(UserFiles::folder(kUser)));
+    EXPECT_FALSE(QFileInfo::exists(HistoryText::filePath(kUser)));
+    EXPECT_FALSE(QFileInfo::exists(SettingsStore::fileFor(UserFiles::settingsApp(kUser))));
 }
 
 TEST_F(MainWindowTest, ACandidateDatabaseGoneSinceEnteringIsMadeAgainWhenAFilterWindowFirstShows)

@@ -1,31 +1,134 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
-#include <QUuid>
+#include <QTemporaryDir>
 
+#include "TestEnv.h"
 #include "app/SingleInstance.h"
 
-TEST(SingleInstance, ASecondStartIsRefusedAndBringsTheFirstForward)
+namespace {
+// A runtime folder of its own for the starts made while it lives, as a second
+// login of the same account has.
+class RuntimeFolder {
+public:
+    RuntimeFolder()
+        : m_previous(qgetenv("XDG_RUNTIME_DIR"))
+        , m_hadPrevious(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+    {
+        QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
+    }
+    ~RuntimeFolder()
+    {
+        if (m_hadPrevious)
+            qputenv("XDG_RUNTIME_DIR", m_previous);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+    }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+    bool m_hadPrevious;
+};
+
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    QTemporaryDir data;
+};
+}
+
+TEST_F(SingleInstanceTest, ASecondStartIsRefusedAndBringsTheFirstForward)
 {
-    const QString key = QStringLiteral("orvane-test-") + QUuid::createUuid().toString(QUuid::Id128);
-    SingleInstance first(key);
+    SingleInstance first(data.path());
     ASSERT_TRUE(first.claim());
     QSignalSpy raised(&first, &SingleInstance::activationRequested);
 
-    SingleInstance second(key);
+    SingleInstance second(data.path());
     EXPECT_FALSE(second.claim());
     EXPECT_TRUE(second.activateRunning());
     EXPECT_TRUE(raised.count() > 0 || raised.wait(3000));
     EXPECT_TRUE(first.claim()); // the first is undisturbed
 }
 
-TEST(SingleInstance, TheLockIsFreedWhenTheRunningInstanceEnds)
+TEST_F(SingleInstanceTest, TwoLoginsWithRuntimeFoldersOfTheirOwnCannotBothRunOnOneDataFolder)
 {
-    const QString key = QStringLiteral("orvane-test-") + QUuid::createUuid().toString(QUuid::Id128);
+    std::optional<RuntimeFolder> login1(std::in_place);
+    SingleInstance first(data.path());
+    ASSERT_TRUE(first.claim());
+    QSignalSpy raised(&first, &SingleInstance::activationRequested);
+    login1.reset();
+
+    RuntimeFolder login2;
+    SingleInstance second(data.path());
+    EXPECT_FALSE(second.claim());
+    // The same folder reached through another path is the same folder.
+    const QString link = data.path() + QStringLiteral("-link");
+    ASSERT_TRUE(QFile::link(data.path(), link));
+    SingleInstance throughLink(link + QStringLiteral("/../") + QFileInfo(link).fileName());
+    EXPECT_FALSE(throughLink.claim());
+    QFile::remove(link);
+    // The second login reaches the running program and brings it forward.
+    EXPECT_TRUE(second.activateRunning());
+    EXPECT_TRUE(raised.count() > 0 || raised.wait(3000));
+    // Nothing of the second start is left in its runtime folder.
+    EXPECT_EQ(QDir(login2.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+TEST_F(SingleInstanceTest, ProgramsOnDifferentDataFoldersRunSideBySideAndEachIsBroughtForwardAlone)
+{
+    QTemporaryDir otherData;
+    SingleInstance first(data.path());
+    SingleInstance other(otherData.path());
+    ASSERT_TRUE(first.claim());
+    ASSERT_TRUE(other.claim());
+    QSignalSpy firstRaised(&first, &SingleInstance::activationRequested);
+    QSignalSpy otherRaised(&other, &SingleInstance::activationRequested);
+
+    SingleInstance again(otherData.path());
+    EXPECT_FALSE(again.claim());
+    EXPECT_TRUE(again.activateRunning());
+    EXPECT_TRUE(otherRaised.count() > 0 || otherRaised.wait(3000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(firstRaised.count(), 0);
+}
+
+TEST_F(SingleInstanceTest, TheLockIsFreedWhenTheRunningInstanceEnds)
+{
     {
-        SingleInstance first(key);
+        SingleInstance first(data.path());
         ASSERT_TRUE(first.claim());
+        EXPECT_TRUE(QFile::exists(SingleInstance::lockFileIn(data.path())));
     }
-    SingleInstance next(key);
+    EXPECT_FALSE(QFile::exists(SingleInstance::lockFileIn(data.path())));
+    SingleInstance next(data.path());
     EXPECT_TRUE(next.claim());
+}
+
+TEST_F(SingleInstanceTest, ALockLeftByAKilledProgramDoesNotKeepTheNextStartOut)
+{
+    // A program killed outright leaves its lock file, naming a process that is gone.
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(gone.waitForFinished(5000));
+    const qint64 pid = gone.processId() ? gone.processId() : 999999;
+    TestEnv::writeFile(SingleInstance::lockFileIn(data.path()),
+                       QByteArray::number(pid) + "\norvane\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    SingleInstance next(data.path());
+    EXPECT_TRUE(next.claim());
+}
+
+TEST_F(SingleInstanceTest, AReadOnlyDataFolderIsGuardedInTheRuntimeFolder)
+{
+    RuntimeFolder login;
+    TestEnv::ReadOnlyFolder readOnly(data.path());
+    ASSERT_EQ(readOnly.problem(), QString());
+    SingleInstance first(data.path());
+    EXPECT_TRUE(first.claim()); // the person can still look at their data
+    SingleInstance second(data.path());
+    EXPECT_FALSE(second.claim());
 }

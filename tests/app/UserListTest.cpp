@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
 #include <QFileInfo>
 #include <QListWidget>
+#include <QTimer>
 #include <QTest>
 
 #include "AppTestUtil.h"
@@ -302,4 +304,65 @@ TEST_F(UserListTest, AUserThatCannotBeCreatedWholeLeavesEverythingAsItWas)
     EXPECT_TRUE(sp.messages().isEmpty()) << sp.messages().join('|').toStdString();
     EXPECT_EQ(items(f), (QStringList{QStringLiteral("新用户1"), name}));
     EXPECT_TRUE(QFileInfo::exists(UserFiles::candidateDb(name)));
+}
+
+namespace {
+// Records the pointer the program shows, every few milliseconds while the
+// event loop runs.
+class PointerWatch {
+public:
+    PointerWatch()
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const QCursor* c = QApplication::overrideCursor();
+            seen.push_back(c ? c->shape() : Qt::ArrowCursor);
+        });
+        m_timer.start();
+    }
+    bool sawBusy() const { return std::count(seen.begin(), seen.end(), Qt::WaitCursor) > 0; }
+    std::vector<Qt::CursorShape> seen;
+
+private:
+    QTimer m_timer;
+};
+}
+
+TEST_F(UserListTest, TheSlowPasswordHashShowsTheBusyPointerWhileTheWindowsGoOnPainting)
+{
+    // A hash slow enough to be watched.
+    reg.setIterations(200000);
+    Frmpre f(reg, state);
+    {
+        SCOPED_TRACE("creating a user with a password");
+        PointerWatch watch;
+        createThroughList(f, QStringLiteral("慢"), QStringLiteral("密码"));
+        EXPECT_TRUE(watch.sawBusy());
+        EXPECT_EQ(items(f).last(), QStringLiteral("慢"));
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    {
+        SCOPED_TRACE("entering with the password");
+        list(f)->setCurrentRow(1);
+        PointerWatch watch;
+        AppTest::answerLogin(f.login(), {QStringLiteral("密码")});
+        f.enterSystem();
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+        EXPECT_TRUE(watch.sawBusy());
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    {
+        SCOPED_TRACE("renaming the user with a password");
+        Frmmain m(state, &reg);
+        ASSERT_TRUE(m.start());
+        PointerWatch watch;
+        sp.queueInput(QStringLiteral("快"));
+        sp.queueInput(QStringLiteral("新密码"));
+        sp.queueInput(QStringLiteral("新密码"));
+        m.renameUser();
+        EXPECT_TRUE(watch.sawBusy());
+        EXPECT_TRUE(sp.messages().isEmpty()) << sp.messages().join('|').toStdString();
+        m.close();
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
+#include "AppTestUtil.h"
 #include "TestEnv.h"
 #include "app/PasswordHash.h"
 #include "app/UserFiles.h"
 #include "app/UserRegistry.h"
+#include "history/HistoryText.h"
+#include "platform/Paths.h"
 #include "platform/SettingsStore.h"
 
 namespace {
@@ -17,9 +24,49 @@ QString setting(const QString& section, const QString& key)
     return SettingsStore::get(kApp, section, key, QStringLiteral("<none>"));
 }
 
+// True when the list holds no rename of slot n still to be given to the files.
+bool noRenameIn(int n)
+{
+    const QString section = UserRegistry::sectionOf(n);
+    for (const char* key : {"RenamedFrom", "PasswordBefore"}) {
+        const QString v = setting(section, QString::fromLatin1(key));
+        if (v != QStringLiteral("<none>") && !v.isEmpty())
+            return false;
+    }
+    return true;
+}
+
 class UserRegistryTest : public ::testing::Test {
 protected:
     void SetUp() override { TestEnv::useFreshFolders(); }
+    // User b with a password, a history text and a settings file of its own.
+    void makeUserB()
+    {
+        reg.load();
+        ASSERT_EQ(reg.create(QStringLiteral("b"), QStringLiteral("旧密码")), UserRegistry::Status::Done);
+        TestEnv::writeFile(HistoryText::filePath(QStringLiteral("b")), "2024001 123\r\n2024002 456\r\n");
+        ASSERT_TRUE(SettingsStore::save(UserFiles::settingsApp(QStringLiteral("b")), QStringLiteral("Base"),
+                                        QStringLiteral("Rulebit"), QStringLiteral("3")));
+    }
+    // The bytes of every file of the data and settings folders.
+    static std::map<QString, QByteArray> everything()
+    {
+        std::map<QString, QByteArray> files;
+        for (const QString& root : {Paths::dataRoot(), Paths::configRoot()}) {
+            QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                files[path] = TestEnv::readFile(path);
+            }
+        }
+        return files;
+    }
+    // What user `name` has: its main database, history text and settings file.
+    static std::vector<QByteArray> filesOf(const QString& name)
+    {
+        return {TestEnv::readFile(UserFiles::mainDb(name)), TestEnv::readFile(HistoryText::filePath(name)),
+                TestEnv::readFile(SettingsStore::fileFor(UserFiles::settingsApp(name)))};
+    }
     UserRegistry reg{1000}; // a low iteration count keeps the tests quick
 };
 }
@@ -218,7 +265,7 @@ TEST_F(UserRegistryTest, DeletingTheOnlyUserLeavesAnEmptyList)
     EXPECT_EQ(reg.defaultIndex(), 0);
 }
 
-TEST_F(UserRegistryTest, RenameWritesOnlyTheSlotAndMakesTheNewFolder)
+TEST_F(UserRegistryTest, RenameWritesTheSlotAndTheNextStartGivesTheFilesTheNewName)
 {
     reg.load();
     ASSERT_EQ(reg.create(QStringLiteral("b"), QString()), UserRegistry::Status::Done);
@@ -227,11 +274,160 @@ TEST_F(UserRegistryTest, RenameWritesOnlyTheSlotAndMakesTheNewFolder)
     ASSERT_EQ(reg.rename(2, QStringLiteral("b"), QStringLiteral("pw")), UserRegistry::Status::Done);
     EXPECT_EQ(setting("Username2", "Name"), QStringLiteral("b"));
     EXPECT_TRUE(PasswordHash::verify(QStringLiteral("pw"), setting("Username2", "Password")));
+    EXPECT_TRUE(noRenameIn(2)); // its own name: nothing to move
 
+    SettingsStore::save(UserFiles::settingsApp(QStringLiteral("b")), QStringLiteral("Base"), QStringLiteral("Rulebit"),
+                        QStringLiteral("5"));
+    const QByteArray db = TestEnv::readFile(UserFiles::mainDb(QStringLiteral("b")));
+    HistoryText::folder(); // the program's own folder, made where the history text is looked for
+    const QStringList before = AppTest::dataFiles();
     ASSERT_EQ(reg.rename(2, QStringLiteral("e"), QString()), UserRegistry::Status::Done);
     EXPECT_EQ(setting("Username2", "Name"), QStringLiteral("e"));
     EXPECT_EQ(setting("Username2", "Password"), QString());
     EXPECT_EQ(reg.name(2), QStringLiteral("b")); // this run keeps the name it was entered with
-    EXPECT_TRUE(QFileInfo::exists(UserFiles::folder(QStringLiteral("e")) + QStringLiteral("/e.mdb")));
-    EXPECT_TRUE(QFileInfo::exists(UserFiles::folder(QStringLiteral("b")) + QStringLiteral("/b.mdb")));
+    EXPECT_EQ(AppTest::dataFiles(), before);     // and the files theirs until the next start
+
+    UserRegistry next{1000};
+    next.load();
+    EXPECT_TRUE(next.completeRenames().empty());
+    EXPECT_EQ(next.names(), (QStringList{QStringLiteral("新用户1"), QStringLiteral("e")}));
+    EXPECT_FALSE(next.hasPassword(2));
+    EXPECT_EQ(TestEnv::readFile(UserFiles::mainDb(QStringLiteral("e"))), db);
+    EXPECT_FALSE(QFileInfo::exists(UserFiles::folder(QStringLiteral("b"))));
+    EXPECT_EQ(SettingsStore::get(UserFiles::settingsApp(QStringLiteral("e")), QStringLiteral("Base"), QStringLiteral("Rulebit")),
+              QStringLiteral("5"));
+    EXPECT_FALSE(QFileInfo::exists(SettingsStore::fileFor(UserFiles::settingsApp(QStringLiteral("b")))));
+    EXPECT_TRUE(noRenameIn(2));
+    // A start after that has nothing to move and writes nothing.
+    const QByteArray list = TestEnv::readFile(SettingsStore::fileFor(QStringLiteral("NLMOVDX")));
+    UserRegistry third{1000};
+    third.load();
+    EXPECT_TRUE(third.completeRenames().empty());
+    EXPECT_EQ(TestEnv::readFile(SettingsStore::fileFor(QStringLiteral("NLMOVDX"))), list);
+}
+
+TEST_F(UserRegistryTest, ARenameIsRefusedWhileFilesOfTheNewNameAreOnTheDisk)
+{
+    makeUserB();
+    struct Case {
+        const char* what;
+        QString path;
+    };
+    const QString e = QStringLiteral("e");
+    for (const Case& c : {Case{"a folder with a file in it", UserFiles::folder(e) + QStringLiteral("/note.txt")},
+                          Case{"a history text", HistoryText::filePath(e)},
+                          Case{"a settings file", SettingsStore::fileFor(UserFiles::settingsApp(e))}}) {
+        SCOPED_TRACE(c.what);
+        TestEnv::writeFile(c.path, "left by a deleted user");
+        const auto before = everything();
+        EXPECT_EQ(reg.rename(2, e, QString()), UserRegistry::Status::NameInUse);
+        const QString expected = c.path.endsWith(QStringLiteral("note.txt")) ? UserFiles::folder(e) : c.path;
+        EXPECT_EQ(reg.inTheWay(), expected);
+        EXPECT_EQ(everything(), before);
+        QFile::remove(c.path);
+    }
+    // An empty folder of that name gives way.
+    ASSERT_TRUE(QDir().mkpath(UserFiles::folder(e)));
+    const std::vector<QByteArray> files = filesOf(QStringLiteral("b"));
+    ASSERT_EQ(reg.rename(2, e, QString()), UserRegistry::Status::Done);
+    UserRegistry next{1000};
+    next.load();
+    EXPECT_TRUE(next.completeRenames().empty());
+    EXPECT_EQ(next.name(2), e);
+    EXPECT_EQ(filesOf(e), files);
+}
+
+TEST_F(UserRegistryTest, RenamedTwiceAndBackTheFilesFollowTheLastName)
+{
+    makeUserB();
+    const std::vector<QByteArray> files = filesOf(QStringLiteral("b"));
+    ASSERT_EQ(reg.rename(2, QStringLiteral("e"), QStringLiteral("一")), UserRegistry::Status::Done);
+    ASSERT_EQ(reg.rename(2, QStringLiteral("f"), QStringLiteral("二")), UserRegistry::Status::Done);
+    EXPECT_EQ(setting("Username2", "RenamedFrom"), QStringLiteral("b"));
+    UserRegistry next{1000};
+    next.load();
+    EXPECT_TRUE(next.completeRenames().empty());
+    EXPECT_EQ(next.name(2), QStringLiteral("f"));
+    EXPECT_TRUE(next.passwordMatches(2, QStringLiteral("二")));
+    EXPECT_EQ(filesOf(QStringLiteral("f")), files);
+    EXPECT_FALSE(QFileInfo::exists(UserFiles::folder(QStringLiteral("e"))));
+
+    // Back to the name the files carry: nothing is left to move.
+    ASSERT_EQ(next.rename(2, QStringLiteral("g"), QString()), UserRegistry::Status::Done);
+    ASSERT_EQ(next.rename(2, QStringLiteral("f"), QStringLiteral("三")), UserRegistry::Status::Done);
+    EXPECT_TRUE(noRenameIn(2));
+    UserRegistry third{1000};
+    third.load();
+    EXPECT_TRUE(third.completeRenames().empty());
+    EXPECT_TRUE(third.passwordMatches(2, QStringLiteral("三")));
+    EXPECT_EQ(filesOf(QStringLiteral("f")), files);
+}
+
+TEST_F(UserRegistryTest, FilesThatCannotTakeTheNewNameAtTheNextStartKeepTheOldOneAndThePasswordBefore)
+{
+    makeUserB();
+    const std::vector<QByteArray> files = filesOf(QStringLiteral("b"));
+    ASSERT_EQ(reg.rename(2, QStringLiteral("e"), QStringLiteral("新密码")), UserRegistry::Status::Done);
+    std::vector<UserRegistry::UnfinishedRename> unfinished;
+    {
+        TestEnv::ReadOnlyFolder readOnly(Paths::dataRoot());
+        ASSERT_EQ(readOnly.problem(), QString());
+        UserRegistry next{1000};
+        next.load();
+        unfinished = next.completeRenames();
+        // This run lists the user under the name its files carry.
+        EXPECT_EQ(next.name(2), QStringLiteral("b"));
+        EXPECT_TRUE(next.passwordMatches(2, QStringLiteral("旧密码")));
+    }
+    ASSERT_EQ(unfinished.size(), 1u);
+    EXPECT_EQ(unfinished[0].from, QStringLiteral("b"));
+    EXPECT_EQ(unfinished[0].to, QStringLiteral("e"));
+    EXPECT_EQ(unfinished[0].failure, Database::WriteFailure::NoPermission);
+    EXPECT_TRUE(unfinished[0].undone);
+    // Listed as before the rename, with every file as it was.
+    EXPECT_EQ(setting("Username2", "Name"), QStringLiteral("b"));
+    EXPECT_TRUE(noRenameIn(2));
+    EXPECT_EQ(filesOf(QStringLiteral("b")), files);
+    EXPECT_FALSE(QFileInfo::exists(UserFiles::folder(QStringLiteral("e"))));
+    UserRegistry after{1000};
+    after.load();
+    EXPECT_TRUE(after.completeRenames().empty());
+    EXPECT_TRUE(after.passwordMatches(2, QStringLiteral("旧密码")));
+}
+
+TEST_F(UserRegistryTest, AMoveCutOffHalfwayIsFinishedAtTheNextStart)
+{
+    makeUserB();
+    const std::vector<QByteArray> files = filesOf(QStringLiteral("b"));
+    ASSERT_EQ(reg.rename(2, QStringLiteral("e"), QString()), UserRegistry::Status::Done);
+    // Killed after the folder and its database took the new name.
+    ASSERT_TRUE(QDir().rename(UserFiles::folder(QStringLiteral("b")), UserFiles::folder(QStringLiteral("e"))));
+    ASSERT_TRUE(QFile::rename(UserFiles::folder(QStringLiteral("e")) + QStringLiteral("/b.mdb"),
+                              UserFiles::mainDb(QStringLiteral("e"))));
+    UserRegistry next{1000};
+    next.load();
+    EXPECT_TRUE(next.completeRenames().empty());
+    EXPECT_EQ(next.name(2), QStringLiteral("e"));
+    EXPECT_EQ(filesOf(QStringLiteral("e")), files);
+    EXPECT_TRUE(noRenameIn(2));
+}
+
+TEST_F(UserRegistryTest, ARenameNotYetGivenToTheFilesMovesUpWithItsUserWhenAnEarlierOneIsDeleted)
+{
+    makeUserB();
+    ASSERT_EQ(reg.create(QStringLiteral("c"), QString()), UserRegistry::Status::Done);
+    const QByteArray db = TestEnv::readFile(UserFiles::mainDb(QStringLiteral("c")));
+    ASSERT_EQ(reg.rename(3, QStringLiteral("f"), QString()), UserRegistry::Status::Done);
+    ASSERT_EQ(reg.remove(2), UserRegistry::Status::Done);
+    EXPECT_EQ(setting("Username2", "Name"), QStringLiteral("f"));
+    EXPECT_EQ(setting("Username2", "RenamedFrom"), QStringLiteral("c"));
+    EXPECT_TRUE(noRenameIn(3));
+    // A user made in the freed slot starts with no rename of its own.
+    ASSERT_EQ(reg.create(QStringLiteral("h"), QString()), UserRegistry::Status::Done);
+    EXPECT_TRUE(noRenameIn(3));
+    UserRegistry next{1000};
+    next.load();
+    EXPECT_TRUE(next.completeRenames().empty());
+    EXPECT_EQ(next.names(), (QStringList{QStringLiteral("新用户1"), QStringLiteral("f"), QStringLiteral("h")}));
+    EXPECT_EQ(TestEnv::readFile(UserFiles::mainDb(QStringLiteral("f"))), db);
 }

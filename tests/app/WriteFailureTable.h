@@ -135,7 +135,7 @@ public:
             registry.load();
             EXPECT_EQ(registry.create(QStringLiteral("甲"), QString()), UserRegistry::Status::Done);
             state.UserName = QStringLiteral("甲");
-            state.userIndex = 1;
+            state.userIndex = registry.count(); // entered from the list, as its slot
             SettingsStore::save(UserFiles::settingsApp(QStringLiteral("甲")), QStringLiteral("Base"),
                                 QStringLiteral("Rulebit"), QStringLiteral("3"));
             EXPECT_EQ(UserFiles::mainDb(QStringLiteral("甲")), historyPath());

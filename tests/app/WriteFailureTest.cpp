@@ -25,6 +25,8 @@
 #include "filter/templates/MobanTable.h"
 #include "filter/templates/NamedSettings.h"
 #include "filter/templates/TemplateRecording.h"
+#include "filter/templates/TemplateReplay.h"
+#include "filter/conditions/IntegratedFilter.h"
 #include "app/Frmpre.h"
 #include "app/MainWiring.h"
 #include "history/HistoryText.h"
@@ -72,6 +74,32 @@ std::vector<Command> filterCommands()
              const int now = storedSteps(b);
              EXPECT_EQ(now, *steps + (completed ? 1 : 0));
              *steps = now;
+         }},
+        // The replay is stored once, at its end: all of it, or the table as before.
+        {"replaying a template",
+         [](Bench& b) {
+             buildTable(b);
+             QSqlDatabase db = b.candidates();
+             IntegratedFilter::Settings integrated = IntegratedFilter::designSettings();
+             integrated.ticked[size_t(ConditionId::DigitSum)] = true;
+             integrated.runs[size_t(ConditionId::DigitSum)].lowText = QStringLiteral("3");
+             integrated.runs[size_t(ConditionId::DigitSum)].highText = QStringLiteral("8");
+             ASSERT_TRUE(MobanTable::append(db, TemplateRecording::kIntegratedStep, IntegratedFilter::record(integrated)));
+             ASSERT_TRUE(MobanTable::append(db, TemplateRecording::kInvertAllStep, {}));
+         },
+         {},
+         [](Bench& b) {
+             FilterSession s(CandidateTableName::Zuhe, b.env);
+             const TemplateReplay::Outcome out = TemplateReplay::replay(s, {});
+             return out.replayed == 2 && !out.storeFailed;
+         },
+         [](Bench& b, bool completed) {
+             // The 30 of 125 candidates whose digit sum is not 3 to 8, or all of them as before.
+             const std::shared_ptr<CandidateTable> held = b.hub.table(CandidateTableName::Zuhe);
+             const std::shared_ptr<CandidateTable> stored = b.hub.store().load(CandidateTableName::Zuhe);
+             ASSERT_TRUE(stored);
+             EXPECT_TRUE(stored->sameContent(*held));
+             EXPECT_EQ(held->keptCount(), completed ? 30u : 125u);
          }},
         {"saving a named setting",
          [](Bench& b) {
@@ -235,6 +263,48 @@ void startWithDraws(Bench& b)
     }
     ASSERT_EQ(b.state.history.drawCount(), 3);
     b.prompter.clear();
+}
+
+// Renames the running user "乙" with a password, through the menu; true when the
+// list says so.
+bool renameTheUser(Bench& b)
+{
+    b.prompter.queueInput(QStringLiteral("乙"));
+    b.prompter.queueInput(QStringLiteral("密码"));
+    b.prompter.queueInput(QStringLiteral("密码"));
+    b.window->action(QStringLiteral("mnuName"))->trigger();
+    UserRegistry stored;
+    stored.load();
+    return stored.name(b.state.userIndex) == QStringLiteral("乙");
+}
+
+// After the rename: the running list and files keep the old name; at the next
+// start the files carry the new one.
+void checkTheRenamedUser(Bench& b, bool completed)
+{
+    UserRegistry stored;
+    stored.load();
+    EXPECT_EQ(stored.name(b.state.userIndex), completed ? QStringLiteral("乙") : b.registry.name(b.state.userIndex));
+    EXPECT_EQ(stored.passwordMatches(b.state.userIndex, QStringLiteral("密码")), completed);
+    EXPECT_TRUE(QFileInfo::exists(UserFiles::mainDb(QStringLiteral("甲"))));
+    if (!completed)
+        return;
+    const int draws = storedDraws(b);
+    const QByteArray text = TestEnv::readFile(HistoryText::filePath(QStringLiteral("甲")));
+    b.window->close();
+    b.closeDatabases();
+    EXPECT_TRUE(stored.completeRenames().empty());
+    EXPECT_EQ(stored.name(b.state.userIndex), QStringLiteral("乙"));
+    EXPECT_FALSE(QFileInfo::exists(UserFiles::folder(QStringLiteral("甲"))));
+    EXPECT_EQ(TestEnv::readFile(HistoryText::filePath(QStringLiteral("乙"))), text);
+    const QString connection = QStringLiteral("renamed-history");
+    ASSERT_EQ(Database::open(UserFiles::mainDb(QStringLiteral("乙")), connection), Database::OpenStatus::Ok);
+    {
+        QSqlQuery q(Database::get(connection));
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM fig")) && q.next());
+        EXPECT_EQ(q.value(0).toInt(), draws);
+    }
+    Database::close(connection);
 }
 
 // The window shows the stored draws: as many rows, the last one's digits.
@@ -435,26 +505,11 @@ std::vector<Command> historyCommands()
              EXPECT_EQ(QFileInfo::exists(UserFiles::mainDb(QStringLiteral("乙"))), completed);
          },
          false, {}, Bench::Mode::Program},
-        {"renaming the user", startWithDraws, [](Bench&) { return Paths::configRoot(); },
-         [](Bench& b) {
-             b.prompter.queueInput(QStringLiteral("乙"));
-             b.prompter.queueInput(QStringLiteral("密码"));
-             b.prompter.queueInput(QStringLiteral("密码"));
-             b.window->action(QStringLiteral("mnuName"))->trigger();
-             UserRegistry stored;
-             stored.load();
-             return stored.name(b.state.userIndex) == QStringLiteral("乙");
-         },
-         [](Bench& b, bool completed) {
-             // The running list keeps the names it started with.
-             UserRegistry stored;
-             stored.load();
-             EXPECT_EQ(stored.name(b.state.userIndex),
-                       completed ? QStringLiteral("乙") : b.registry.name(b.state.userIndex));
-             EXPECT_EQ(stored.passwordMatches(b.state.userIndex, QStringLiteral("密码")), completed);
-             EXPECT_EQ(QFileInfo::exists(UserFiles::mainDb(QStringLiteral("乙"))), completed);
-         },
+        {"renaming the user", startWithDraws, [](Bench&) { return Paths::configRoot(); }, renameTheUser, checkTheRenamedUser,
          false, {}, Bench::Mode::Program},
+        // The folders whose files take the new name at the next start.
+        {"renaming the user in a read-only data folder", startWithDraws, [](Bench&) { return Paths::dataRoot(); },
+         renameTheUser, checkTheRenamedUser, false, {}, Bench::Mode::Program},
         {"deleting a user", {}, [](Bench&) { return Paths::configRoot(); },
          [](Bench& b) {
              Frmpre list(b.registry, b.state);

@@ -189,6 +189,44 @@ TEST_F(EnlargedTrendWindowsTest, DeviationWindowOpensEmptyChartsAndAnimates)
     EXPECT_EQ(w.kLine().weightTotal(), 10);
 }
 
+// The value labels of the animated deviation trend show whole in its last
+// frame: the first one, at the picture's left edge, with its first character.
+TEST_F(EnlargedTrendWindowsTest, TheAnimatedDeviationTrendEndsWithWholeLabels)
+{
+    std::vector<DrawDigits> draws;
+    for (int i = 0; i < 60; ++i)
+        draws.push_back(draw(25001 + i, {5, i % 3 == 1 ? 5 : 2 + i % 6, 5, 5, 5, 5, 5}));
+    setDraws(draws);
+    FrmBigg w(store);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.animationButton(2)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.animating(), 20000);
+    QCoreApplication::processEvents();
+    const std::vector<double> dev = heldDeviations(2);
+    const std::vector<EnlargedTrend::ValueLabel> labels = DeviationTrend::labels(dev);
+    ASSERT_EQ(labels.front().caption, QStringLiteral("0.5"));
+    ASSERT_EQ(labels.front().left, 0);
+    // The picture as shown: the text of the first label, antialiased in shades of
+    // its colour (the line is drawn without), keeps off the picture's edge column.
+    const QImage shown = w.Picture1()->grab(w.Picture1()->contentsRect()).toImage();
+    const QRgb background = w.Picture1()->palette().color(QPalette::Window).rgb() & 0xffffff;
+    const QRectF area = w.Picture1()->plotArea();
+    const int top = int(area.top() + labels.front().top * area.height() / EnlargedTrend::kScaleHeight);
+    int inkAtEdge = 0, ink = 0;
+    for (int y = top; y < top + 12 && y < shown.height(); ++y)
+        for (int x = 0; x < 12; ++x) {
+            const QRgb c = shown.pixel(x, y) & 0xffffff;
+            if (c == background || c == (Chart::kBlue & 0xffffff))
+                continue;
+            ++ink;
+            if (x == 0)
+                ++inkAtEdge;
+        }
+    EXPECT_GT(ink, 10) << "the label is drawn there";
+    EXPECT_EQ(inkAtEdge, 0) << "the first character of \"0.5\" is cut at the picture's edge";
+}
+
 TEST_F(EnlargedTrendWindowsTest, ClosingMidAnimationStopsIt)
 {
     setDraws(someDraws(50));

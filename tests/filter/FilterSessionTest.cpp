@@ -416,7 +416,8 @@ TEST_F(FilterSessionTest, RandomStepsAgreeWithAPlainModelAndAreStored)
 }
 
 // Whatever picks reach it, the build combines only the digits the game can draw:
-// none above the special maximum, none on a position past the game.
+// none above the special maximum or the first position's maximum, no 0 on an
+// ordinary position 1 to 6 under basic digits 1 to 9, none past the game.
 TEST_F(FilterSessionTest, TheBuildCombinesOnlyDigitsTheGameCanDraw)
 {
     struct Case {
@@ -425,6 +426,8 @@ TEST_F(FilterSessionTest, TheBuildCombinesOnlyDigitsTheGameCanDraw)
         int specialMax; // -1: no special number
         std::array<std::vector<int>, 7> picks;
         std::vector<const char*> rows; // the candidates, as digit strings
+        int firstMax = 9;
+        int digitBase = 0;
     };
     const Case cases[] = {
         {"special 0~4 at the fifth", 5, 4, {{{1}, {1}, {1}, {1}, {8, 3}}}, {"11113"}},
@@ -432,12 +435,19 @@ TEST_F(FilterSessionTest, TheBuildCombinesOnlyDigitsTheGameCanDraw)
         {"special 0~2 at the seventh", 7, 2, {{{0}, {0}, {0}, {0}, {0}, {9}, {3, 2}}}, {"0000092"}},
         {"no special number", 5, -1, {{{1}, {1}, {1}, {1}, {8, 3}}}, {"11118", "11113"}},
         {"positions past the game", 3, -1, {{{1}, {2}, {3}, {4}, {5}, {6}, {7}}}, {"123"}},
+        {"first position 0~6", 5, 4, {{{9, 6, 7}, {9}, {9}, {9}, {4, 9}}}, {"69994"}, 6},
+        {"first position 0~6 with only undrawable first digits", 3, -1, {{{7, 8, 9}, {1}, {1}}}, {}, 6},
+        {"basic 1~9", 7, -1, {{{0, 1}, {0, 2}, {3}, {4}, {5}, {0, 6}, {0}}}, {"1234560"}, 9, 1},
+        {"basic 1~9 spares the special number", 5, 4, {{{0, 1}, {1}, {1}, {1}, {0}}}, {"11110"}, 9, 1},
+        {"basic 1~9 and first position 0~6", 3, -1, {{{0, 7, 5}, {0, 9}, {0, 1}}}, {"591"}, 6, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         rules.positionCount = c.positions;
         rules.specialExists = c.specialMax >= 0;
         rules.specialMax = c.specialMax >= 0 ? c.specialMax : 9;
+        rules.firstPositionMax = c.firstMax;
+        rules.digitBase = c.digitBase;
         FilterSession s(CandidateTableName::Zuhe, env);
         const auto t = s.build(c.picks, c.positions);
         ASSERT_NE(t, nullptr);

@@ -19,7 +19,10 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTableView>
+#include <QStyle>
+#include <QStyleHints>
 #include <QTest>
+#include <QWindow>
 
 #include "FilterFixture.h"
 #include "TestEnv.h"
@@ -56,6 +59,14 @@ protected:
     static QString header(FilterWindow& w, int col)
     {
         return w.listing()->headerData(col, Qt::Horizontal).toString();
+    }
+    // A person's double click on a listed cell, told from two clicks as the
+    // window system's side of the application tells it.
+    static void doubleClickCell(LongTableView* grid, int sourceRow, int column)
+    {
+        QWidget* window = grid->window();
+        const QPoint at = grid->viewport()->mapTo(window, grid->sourceVisualRect(sourceRow, column).center());
+        QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, at);
     }
 
 };
@@ -227,8 +238,8 @@ TEST_F(FilterWindowTest, TheGridScrollsToTheLastOfEveryKeptCandidate)
     const QModelIndex shownLast = grid->indexAt(grid->sourceVisualRect(lastShown, 0).center());
     EXPECT_EQ(shownLast.data().toString(), "25000");
 
-    // A click far down the list removes the row clicked.
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->sourceVisualRect(lastShown, 1).center());
+    // A double click far down the list removes the row clicked.
+    doubleClickCell(grid, lastShown, 1);
     EXPECT_TRUE(w->table()->unslt(24999));
     EXPECT_EQ(w->table()->keptCount(), 24999u);
 }
@@ -265,7 +276,7 @@ TEST_F(FilterWindowTest, PrintingAfterAManualRemovalOrTheFullListingPrintsTheKep
 
     w->show();
     auto* grid = find<LongTableView>(w.get(), "MSFlexGrid1");
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->sourceVisualRect(2, 1).center());
+    doubleClickCell(grid, 2, 1);
     ASSERT_EQ(w->table()->keptCount(), 6u);
     EXPECT_EQ(w->listing()->rowCount(), 7) << "a manual removal does not relist";
     EXPECT_EQ(printed(), kept());
@@ -280,7 +291,43 @@ TEST_F(FilterWindowTest, PrintingAfterAManualRemovalOrTheFullListingPrintsTheKep
     EXPECT_EQ(printed(), kept());
 }
 
-TEST_F(FilterWindowTest, ClickingARowRemovesItAndClickingAgainRestoresIt)
+// The index column shows every listed index whole (the style writes "…" for a
+// text wider than its cell inside its margins): after the pool exclusion's
+// narrow listing, and in the listings after it.
+TEST_F(FilterWindowTest, TheIndexColumnShowsWholeIndexesAfterThePoolExclusion)
+{
+    rules.positionCount = 5;
+    const std::vector<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    picks = {all, all, all, std::vector<int>{0, 1, 2, 3, 4}, {0, 1, 2, 3}};
+    auto w = window("GAgan");
+    // A desktop font of 12 points: five digits need more than the 750 twips of
+    // the exclusion's listing.
+    w->setFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+    w->load();
+    ASSERT_EQ(w->table()->rowCount(), 20000u);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    auto* grid = find<LongTableView>(w.get(), "MSFlexGrid1");
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    const auto lastIndexFits = [&](const char* when, const char* lastIndex) {
+        SCOPED_TRACE(when);
+        grid->scrollToBottom();
+        QCoreApplication::processEvents();
+        const int last = int(w->listing()->rowCount()) - 1;
+        const QString text = cell(*w, last, 0);
+        EXPECT_EQ(text, lastIndex);
+        const qreal need = QFontMetricsF(grid->font()).horizontalAdvance(text) + 2 * margin + 1;
+        EXPECT_GE(grid->columnWidth(0), need) << text.toStdString();
+    };
+    lastIndexFits("as listed at the build", "10000");
+    QTest::mousePress(find<QAbstractButton>(w.get(), "Option43"), Qt::LeftButton); // 组合模版同号滤
+    ASSERT_TRUE(w->listing()->listing().showUnslt) << "the exclusion lists the removal flag";
+    lastIndexFits("after 组合模版同号滤", "20000");
+    w->listKept();
+    lastIndexFits("in the next listing", "20000");
+}
+
+TEST_F(FilterWindowTest, TogglingARowRemovesItAndTogglingAgainRestoresIt)
 {
     picks[0] = {1, 2};
     picks[1] = {3};
@@ -295,15 +342,69 @@ TEST_F(FilterWindowTest, ClickingARowRemovesItAndClickingAgainRestoresIt)
     w->toggleListedRow(0);
     EXPECT_FALSE(t->unslt(0));
     EXPECT_EQ(t->fliter(0), "");
+}
 
-    // A double click acts once.
-    w->show();
-    auto* grid = find<LongTableView>(w.get(), "MSFlexGrid1");
-    const QPoint at = grid->sourceVisualRect(1, 1).center();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
-    EXPECT_TRUE(t->unslt(1));
-    EXPECT_EQ(t->fliter(1), "手工删除");
+// As the caption says, a double click removes a candidate and another restores
+// it; a single click, and two clicks further apart than the double-click time,
+// only select the row. The clicks go through the window system's side of the
+// application, which tells a double click by the time between the presses.
+TEST_F(FilterWindowTest, ADoubleClickRemovesOrRestoresACandidateAndASingleClickOnlySelects)
+{
+    picks = {std::vector<int>{1, 2}, {3, 4}, {5, 6}};
+    enum class Gesture { Single, Double, SlowPair };
+    struct Case {
+        const char* what;
+        bool fullListing;
+        Gesture gesture;
+        bool removes;
+    } cases[] = {
+        {"single click, kept listing", false, Gesture::Single, false},
+        {"double click, kept listing", false, Gesture::Double, true},
+        {"two slow clicks, kept listing", false, Gesture::SlowPair, false},
+        {"single click, full listing", true, Gesture::Single, false},
+        {"double click, full listing", true, Gesture::Double, true},
+        {"two slow clicks, full listing", true, Gesture::SlowPair, false},
+    };
+    const int slow = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto w = window("GAgan");
+        w->load();
+        if (c.fullListing)
+            w->fullListing();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        auto* grid = find<LongTableView>(w.get(), "MSFlexGrid1");
+        QWindow* shown = w->windowHandle();
+        const int row = 2;
+        const QPoint at = grid->viewport()->mapTo(w.get(), grid->sourceVisualRect(row, 1).center());
+        auto t = w->table();
+        const auto gesture = [&] {
+            switch (c.gesture) {
+            case Gesture::Single: QTest::mouseClick(shown, Qt::LeftButton, {}, at); break;
+            case Gesture::Double: doubleClickCell(grid, row, 1); break;
+            case Gesture::SlowPair:
+                QTest::mouseClick(shown, Qt::LeftButton, {}, at);
+                QTest::mouseClick(shown, Qt::LeftButton, {}, at, slow);
+                break;
+            }
+        };
+        gesture();
+        EXPECT_EQ(t->unslt(size_t(row)), c.removes);
+        EXPECT_EQ(t->keptCount(), c.removes ? 7u : 8u);
+        EXPECT_EQ(grid->currentSourceRow(), row);
+        const QModelIndexList selected = grid->selectionModel()->selectedRows();
+        ASSERT_EQ(selected.size(), 1) << "the whole row is selected";
+        EXPECT_EQ(grid->sourceRow(selected[0].row()), row);
+        if (c.removes) {
+            EXPECT_TRUE(w->windowTitle().endsWith("合计：7注")) << w->windowTitle().toStdString();
+            // The same gesture again restores it, and the caption counts it again.
+            gesture();
+            EXPECT_FALSE(t->unslt(size_t(row)));
+            EXPECT_TRUE(w->windowTitle().endsWith("合计：8注")) << w->windowTitle().toStdString();
+        }
+        w->hide();
+    }
 }
 
 TEST_F(FilterWindowTest, AConditionPressedWithAnyButtonFiltersStoresAndTitlesItsColumn)

@@ -1,5 +1,5 @@
 // A candidate database on a disk that fills up: a step that cannot be stored is
-// taken back in memory and told as a full disk, a template replay stops at it,
+// taken back in memory and told as a full disk, a template replay is taken back whole,
 // and a database that cannot even be opened is not told as damaged.
 #include <gtest/gtest.h>
 
@@ -36,6 +36,8 @@
 namespace {
 
 const QString kDiskFull = QStringLiteral("磁盘已满，此步没有执行。组号表仍是上一步的结果；请腾出磁盘空间后再做此步。");
+const QString kReplayDiskFull =
+    QStringLiteral("磁盘已满，过滤模板调用没有执行。组号表仍是调用前的结果；请腾出磁盘空间后再调用。");
 
 // A person at the screen, working in the window `home`, who answers any other
 // window in front only after `paceMs`, by clicking it through the window system:
@@ -222,36 +224,44 @@ TEST_F(FullDiskTest, AStepThatCannotBeStoredIsTakenBackAndToldAsAFullDisk)
     EXPECT_TRUE(stored(CandidateTableName::Zuhe)->sameContent(*w.table()));
 }
 
-// A replayed template stops at the first step that cannot be stored and tells it
-// once at its end; the steps before it stay done and stored.
-TEST_F(FullDiskTest, AReplayStopsAtTheFirstStepThatCannotBeStored)
+// A replayed template whose one store fails leaves the table as it was before
+// the replay, in memory and stored, and tells it once at its end.
+TEST_F(FullDiskTest, AReplayThatCannotBeStoredLeavesTheTableAsBeforeItAndSaysSo)
 {
     FilterSession s(CandidateTableName::Zuhe, env);
     rules.positionCount = 4;
     const std::vector<int> digits{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     auto t = s.build({digits, digits, digits, digits}, 4);
     s.toggleRow(5);
-    constexpr int kSteps = 60;
+    const CandidateTable before = *t;
+    constexpr int kSteps = 61;
     QSqlDatabase db = candidates();
     for (int i = 0; i < kSteps; ++i)
         ASSERT_TRUE(MobanTable::append(db, TemplateRecording::kInvertAllStep, {}));
     ASSERT_TRUE(prompter.messages().isEmpty());
-    fillDisk(2 << 20);
+    fillDisk(16 << 10); // less than the replay's one store takes
+    int listedKept = -1;
+    QObject::connect(&s, &FilterSession::relistRequested, [&] { listedKept = int(s.table()->keptCount()); });
 
     const TemplateReplay::Outcome out = TemplateReplay::replay(s, {});
     EXPECT_TRUE(out.storeFailed);
-    EXPECT_LT(out.replayed, kSteps);
-    // One message at the end: the step that could not be stored, and where the replay stopped.
-    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_EQ(out.replayed, kSteps);
+    // One message at the end, for the replay as a whole.
+    EXPECT_EQ(prompter.messages(), QStringList{kReplayDiskFull});
     EXPECT_EQ(prompter.calls()[0].title, QStringLiteral("数据库错误"));
-    const QStringList lines = prompter.messages()[0].split('\n');
-    const int failed = out.replayed + 1;
-    EXPECT_EQ(lines, QStringList({QStringLiteral("模板第%1步：").arg(failed) + kDiskFull,
-                                  QStringLiteral("模板第%1步：过滤模板调用到此停止，其后的%2步没有执行。")
-                                      .arg(failed)
-                                      .arg(kSteps - failed)}));
-    // Each inversion done stays done: an odd number keeps the one row removed by hand.
-    EXPECT_EQ(t->keptCount(), out.replayed % 2 == 1 ? 1u : 9999u);
+    // The table as before the replay, in memory, listed and stored.
+    EXPECT_TRUE(t->sameContent(before));
+    EXPECT_EQ(listedKept, 9999);
+    EXPECT_TRUE(stored(CandidateTableName::Zuhe)->sameContent(before));
+
+    // With room again the same replay is stored: an odd number of inversions
+    // keeps the one row removed by hand.
+    freeDisk();
+    prompter.clear();
+    const TemplateReplay::Outcome again = TemplateReplay::replay(s, {});
+    EXPECT_FALSE(again.storeFailed);
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
+    EXPECT_EQ(t->keptCount(), 1u);
     EXPECT_TRUE(stored(CandidateTableName::Zuhe)->sameContent(*t));
 }
 
@@ -268,23 +278,28 @@ TEST_F(FullDiskTest, AReplayStoppedByAFullDiskEndsWithAMessageThePersonCanClick)
     w.show();
     w.activateWindow();
     QCoreApplication::processEvents();
-    constexpr int kSteps = 80;
+    const CandidateTable before = *w.table();
+    constexpr int kSteps = 81; // an odd number: the replay removes every candidate
     QSqlDatabase db = candidates();
     for (int i = 0; i < kSteps; ++i)
         ASSERT_TRUE(MobanTable::append(db, TemplateRecording::kInvertAllStep, {}));
     QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")); // room for the replay's own writes
-    // The disk fills while the replay runs: each write takes a while, and the
-    // first one after the progress window has shown itself finds the disk full.
     const auto progressShown = [] {
         const QWidgetList windows = QApplication::topLevelWidgets();
         return std::any_of(windows.begin(), windows.end(),
                            [](QWidget* window) { return qobject_cast<QProgressDialog*>(window) && window->isVisible(); });
     };
+    // Each step takes a while, so that the progress window shows itself; the
+    // replay's one store, at its end, finds the disk full.
+    bool shown = false;
+    QObject::connect(w.session(), &FilterSession::relistRequested, &w, [&] {
+        shown = shown || progressShown();
+        if (!shown)
+            QThread::msleep(20);
+    });
     bool filled = false;
     CandidateStore::setWriteFailureHook([&](const QString&, qsizetype) {
-        if (!filled && !progressShown())
-            QThread::msleep(20);
-        filled = filled || progressShown();
+        filled = filled || shown;
         return filled;
     });
     auto* replay = w.findChild<QPushButton*>(QStringLiteral("Command9"));
@@ -300,11 +315,12 @@ TEST_F(FullDiskTest, AReplayStoppedByAFullDiskEndsWithAMessageThePersonCanClick)
     EXPECT_TRUE(person.problems.isEmpty()) << person.problems.join(QStringLiteral("; ")).toStdString();
     ASSERT_EQ(person.told.size(), 1) << person.told.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(filled) << "the replay never showed its progress window";
-    EXPECT_TRUE(person.told[0].contains(kDiskFull)) << person.told[0].toStdString();
+    EXPECT_TRUE(person.told[0].contains(kReplayDiskFull)) << person.told[0].toStdString();
     EXPECT_EQ(QApplication::activeModalWidget(), &w);
     for (QProgressDialog* progress : w.findChildren<QProgressDialog*>())
         EXPECT_FALSE(progress->isVisible());
     EXPECT_TRUE(stored(CandidateTableName::Zuhe)->sameContent(*w.table()));
+    EXPECT_TRUE(w.table()->sameContent(before)); // the replay taken back whole
 }
 
 // Printing to a PDF on a full disk, or where no file can be made: told once with

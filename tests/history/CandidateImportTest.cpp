@@ -3,8 +3,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <QElapsedTimer>
+
+#include "../platform/XlsFixture.h"
 #include "TestEnv.h"
 #include "history/CandidateImport.h"
+#include "platform/Isolated.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/Workbook.h"
@@ -423,6 +427,52 @@ TEST_F(ImportFixture, DamagedWorkbookOrBadAnswersCreateNoTable)
     EXPECT_EQ(rowsOf(*r.table), (std::vector<std::string>{"1234567"}));
     EXPECT_EQ(prompter.messages().size(), 3);
     EXPECT_EQ(prompter.callsOf(QStringLiteral("input")).size(), 8u);
+}
+
+// An .xls reader that crashes is told as what happened to it, naming the
+// workbook, not as a damaged file; a read the person stops (the waiting window's
+// 取消) ends the command at once without a word or a further question.
+TEST_F(ImportFixture, AWorkbookReaderThatCrashesOrIsStoppedIsToldAsSuch)
+{
+    const QString xls = file(QStringLiteral("旧格式.xls"));
+    TestEnv::writeFile(xls, XlsFixture::build({{QStringLiteral("Sheet1"), {{1, 1, 1234567.0}}}}));
+
+    Isolated::setFaultForTests(Isolated::Fault::Crash);
+    prompter.queueFile(xls);
+    CandidateImport::Result r = CandidateImport::readWorkbookCommand();
+    EXPECT_EQ(r.status, CandidateImport::Result::Cancelled);
+#if defined(__SANITIZE_ADDRESS__)
+    const QString how = QStringLiteral("退出代码1"); // the address sanitizer catches the crash
+#else
+    const QString how = QStringLiteral("信号11");
+#endif
+    EXPECT_EQ(prompter.messages(),
+              QStringList{QStringLiteral("无法读取工作簿“%1”：读取.xls工作簿的程序意外终止（%2），未能读完工作簿")
+                              .arg(QDir::toNativeSeparators(xls), how)});
+
+    prompter.clear();
+    Isolated::setFaultForTests(Isolated::Fault::Hang);
+    prompter.queueFile(xls);
+    int turns = 0;
+    QElapsedTimer clock;
+    clock.start();
+    r = CandidateImport::readWorkbookCommand([&](qint64 ms) { return ms < 0 || ++turns < 4; });
+    Isolated::setFaultForTests(Isolated::Fault::None);
+    EXPECT_EQ(r.status, CandidateImport::Result::Cancelled);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(turns, 4);
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join(' ').toStdString();
+    EXPECT_TRUE(prompter.callsOf(QStringLiteral("input")).empty());
+
+    // The reader as it should be: the workbook reads.
+    prompter.clear();
+    prompter.queueFile(xls);
+    prompter.queueFile(QString());
+    for (const char* a : {"Sheet1", "Sheet1", "2", "2", "7"})
+        prompter.queueInput(QString::fromLatin1(a));
+    r = CandidateImport::readWorkbookCommand([](qint64) { return true; });
+    ASSERT_EQ(r.status, CandidateImport::Result::NewTable) << prompter.messages().join(' ').toStdString();
+    EXPECT_EQ(rowsOf(*r.table), (std::vector<std::string>{"1234567"}));
 }
 
 // The row and column are asked within the larger of the two sheets, and a sheet

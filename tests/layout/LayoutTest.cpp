@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <set>
 #include <vector>
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QFileInfo>
 #include <QFont>
@@ -26,7 +28,9 @@
 #include <QGraphicsView>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QPointer>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -70,6 +74,7 @@
 #include "filter/CandidateHub.h"
 #include "filter/FilterWindow.h"
 #include "filter/FilterWindowConfig.h"
+#include "filter/conditions/ConditionRegistry.h"
 #include "filter/frmFind.h"
 #include "filter/PrintText.h"
 #include "filter/frmPrint.h"
@@ -823,6 +828,170 @@ TEST_P(QuestionsLayoutTest, EveryQuestionFitsTheWorkArea)
     Prompter::install(&c.prompter);
     w->hide();
 }
+
+// Where each row of the condition list 整合过滤选择 stands in the list's
+// viewport: the union of the row's shown controls (its tick, option button,
+// boxes, odd and even ticks and chooser).
+std::vector<QRect> conditionRows(QWidget& window, QScrollArea& list)
+{
+    std::vector<QRect> rows;
+    for (const ConditionDescriptor& d : ConditionRegistry::all()) {
+        QStringList names{QStringLiteral("Check1(%1)").arg(d.index()), d.optionName, d.lowBoxName(),
+                          d.highBoxName(), d.countBoxName(), d.listBoxName()};
+        if (ConditionRegistry::forChooser(d.historyChooser) == d.id)
+            names << QStringLiteral("Combo1(%1)").arg(d.historyChooser);
+        if (d.id >= ConditionId::Position1 && d.id <= ConditionId::Position7) {
+            const int position = d.index() - int(ConditionId::Position1) + 1;
+            names << QStringLiteral("Check2(%1)").arg(2 * position + 2) << QStringLiteral("Check2(%1)").arg(2 * position + 3);
+        }
+        QRect row;
+        for (const QString& name : names) {
+            auto* control = window.findChild<QWidget*>(name);
+            EXPECT_NE(control, nullptr) << name.toStdString();
+            if (control && control->isVisibleTo(&window))
+                row |= QRect(control->mapTo(list.viewport(), QPoint(0, 0)), control->size());
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+int wholeRowsShown(const std::vector<QRect>& rows, const QScrollArea& list)
+{
+    return int(std::count_if(rows.begin(), rows.end(), [&](const QRect& r) { return list.viewport()->rect().contains(r); }));
+}
+
+class ConditionRowsLayoutTest : public LayoutTest {};
+
+// The condition list of a candidate window shows many of its rows whole, as it
+// opens on this screen and maximised, with every row whole across; the rows stand
+// one pitch apart and a wheel notch moves the list by whole rows to its end.
+TEST_P(ConditionRowsLayoutTest, ManyRowsShowWholeAndTheWheelMovesWholeRows)
+{
+    LayoutContext& c = contextFor(*GetParam().game);
+    ASSERT_TRUE(c.started);
+    QWidget* w = c.filterWindow("GAgan");
+    ASSERT_NE(w, nullptr);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    // The scroll area that holds the rows.
+    QScrollArea* list = nullptr;
+    for (QWidget* p = w->findChild<QWidget*>(QStringLiteral("Check1(0)")); p && !list; p = p->parentWidget())
+        list = qobject_cast<QScrollArea*>(p);
+    ASSERT_NE(list, nullptr);
+    const QSize screen = w->screen()->geometry().size();
+    // At least twelve rows on a screen 768 high, and more where the screen is higher.
+    const int expected = 12 + std::max(0, (screen.height() - 768) / 26);
+    for (bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "as opened");
+        if (maximised)
+            w->showMaximized();
+        QCoreApplication::processEvents();
+        list->verticalScrollBar()->setValue(0);
+        std::vector<QRect> rows = conditionRows(*w, *list);
+        const int shown = wholeRowsShown(rows, *list);
+        std::cout << "[ rows     ] " << c.game.name << ' ' << screen.width() << 'x' << screen.height()
+                  << (maximised ? " maximised: " : " as opened: ") << shown << " of " << rows.size()
+                  << " condition rows whole\n";
+        EXPECT_GE(shown, std::min(expected, int(rows.size())));
+        for (const QRect& r : rows) {
+            EXPECT_GE(r.left(), 0);
+            EXPECT_LE(r.right(), list->viewport()->width() - 1) << "a row is cut at the right";
+        }
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+        const int pitch = rows[1].top() - rows[0].top();
+        ASSERT_GT(pitch, 0);
+        for (size_t i = 1; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i].top() - rows[i - 1].top(), pitch) << "row " << i;
+
+        // Notch after notch down to the end of the list.
+        QScrollBar* bar = list->verticalScrollBar();
+        int notches = 0;
+        while (bar->value() < bar->maximum() && notches < 40) {
+            const int before = rows[0].top();
+            const QPoint at = rows[size_t(shown / 2)].center();
+            QWheelEvent notch(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(list->viewport(), &notch);
+            ++notches;
+            rows = conditionRows(*w, *list);
+            const int moved = before - rows[0].top();
+            EXPECT_GT(moved, 0) << "notch " << notches;
+            EXPECT_EQ(moved % pitch, 0) << "notch " << notches << " moved " << moved << " pixels, rows " << pitch << " apart";
+            // Short of the end (where the list's last line and the room under it show too),
+            // as many rows show whole as before.
+            if (bar->value() < bar->maximum()) {
+                EXPECT_EQ(wholeRowsShown(rows, *list), shown) << "notch " << notches;
+            }
+        }
+        EXPECT_EQ(bar->value(), bar->maximum());
+        EXPECT_TRUE(list->viewport()->rect().contains(rows.back())) << "the last row shows whole at the end";
+    }
+    w->showNormal();
+    w->hide();
+}
+
+// The tolerance row reads as a sentence: "整合过滤容错比", the percentage box,
+// "% 共计", the count box, "个", each label right beside the box it follows, on
+// the box's line.
+TEST_P(ConditionRowsLayoutTest, TheToleranceBoxesAreLabelled)
+{
+    LayoutContext& c = contextFor(*GetParam().game);
+    ASSERT_TRUE(c.started);
+    QWidget* w = c.filterWindow("GAgan");
+    ASSERT_NE(w, nullptr);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    const auto at = [w](QWidget* control) { return QRect(control->mapTo(w, QPoint(0, 0)), control->size()); };
+    auto* tick = w->findChild<QAbstractButton*>(QStringLiteral("Check3"));
+    auto* percent = w->findChild<QWidget*>(QStringLiteral("TxtRc(1)"));
+    auto* count = w->findChild<QWidget*>(QStringLiteral("TxtRc(0)"));
+    ASSERT_TRUE(tick && percent && count);
+    EXPECT_EQ(tick->text(), QStringLiteral("整合过滤容错比"));
+    // The label whose left edge stands nearest after a box's right edge on its line.
+    const auto labelAfter = [&](QWidget* box) -> QLabel* {
+        const QRect b = at(box);
+        QLabel* nearest = nullptr;
+        for (QLabel* l : w->findChildren<QLabel*>()) {
+            const QRect r = at(l);
+            if (!l->isVisible() || r.left() < b.right() || std::abs(r.center().y() - b.center().y()) > b.height() / 2)
+                continue;
+            if (!nearest || r.left() < at(nearest).left())
+                nearest = l;
+        }
+        return nearest;
+    };
+    struct Case {
+        QWidget* box;
+        const char* label;
+    } cases[] = {{percent, "% 共计"}, {count, "个"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.label);
+        QLabel* label = labelAfter(k.box);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QString::fromUtf8(k.label));
+        EXPECT_LE(at(label).left() - at(k.box).right(), 12) << "the label stands right beside its box";
+    }
+    EXPECT_LT(at(tick).right(), at(percent).left());
+    EXPECT_LT(at(labelAfter(percent)).right(), at(count).left()) << "the count comes after the percentage";
+    EXPECT_EQ(qobject_cast<QLineEdit*>(percent)->text(), QStringLiteral("10"));
+    EXPECT_EQ(qobject_cast<QLineEdit*>(count)->text(), QStringLiteral("1"));
+    w->hide();
+}
+
+// The condition list in a three-, five- and seven-position game.
+std::vector<LayoutCase> conditionRowCases()
+{
+    static const Window filterWindow{"conditionRows", nullptr};
+    std::vector<LayoutCase> out;
+    for (const Game& game : kGames)
+        if (game.positions != 4)
+            out.push_back({&game, &filterWindow});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(ConditionRows, ConditionRowsLayoutTest, ::testing::ValuesIn(conditionRowCases()),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.game->name); });
 
 INSTANTIATE_TEST_SUITE_P(Windows, LayoutTest, ::testing::ValuesIn(cases()),
                          [](const ::testing::TestParamInfo<LayoutCase>& info) {

@@ -201,6 +201,17 @@ TEST(HistoryView, PickersFollowAPlainCountOfRandomHistories)
                 }
             }
 
+            // No digit is picked where the game cannot draw one: past the game, above
+            // the special maximum, above the first position's maximum, nor a 0 on an
+            // ordinary position 1 to 6 under basic digits 1 to 9.
+            const auto drawable = [&](int p, int d) {
+                if (p > s.n)
+                    return false;
+                if (s.special && s.n >= 5 && p == s.n)
+                    return d <= s.specialMax;
+                return !(p == 1 && d > s.firstMax) && !(s.base == 1 && p <= 6 && d == 0);
+            };
+
             // One-position and every-position commands from random earlier picks.
             for (int command = 0; command <= 7; ++command) {
                 const bool high = std::uniform_int_distribution<int>(0, 1)(rng) == 1;
@@ -208,10 +219,6 @@ TEST(HistoryView, PickersFollowAPlainCountOfRandomHistories)
                 const PeriodChoice c{PeriodChoice::LatestDraws, 0, 0, std::uniform_int_distribution<int>(0, size)(rng)};
                 PickModel m;
                 m.setRules(rules);
-                // No digit is picked where the game cannot draw one.
-                const auto drawable = [&](int p, int d) {
-                    return p <= s.n && !(s.special && s.n >= 5 && p == s.n && d > s.specialMax);
-                };
                 std::array<QVector<int>, 8> expected;
                 for (int p = 1; p <= 7; ++p)
                     for (int d = 0; d <= 9; ++d)
@@ -257,7 +264,8 @@ TEST(HistoryView, PickersFollowAPlainCountOfRandomHistories)
                 std::array<QVector<int>, 8> expected;
                 for (int d = 9; d >= 0; d -= 3) {
                     m.clisksel(2, d);
-                    expected[2].append(d);
+                    if (drawable(2, d))
+                        expected[2].append(d);
                 }
                 if (size > 0) {
                     for (int p = 1; p <= s.n; ++p)

@@ -64,12 +64,18 @@ TEST(PickModel, RandomOperationsKeepTheModelConsistentAndInPickOrder)
 
         // An independent picture of the lists, kept by the rules of each operation.
         std::vector<std::vector<int>> ref(8);
-        const int lo = r.digitBase;
-        const int f = r.firstPositionMax == 9 ? 9 : 6;
-        // No digit is added where the game cannot draw it.
+        // No digit is added where the game cannot draw it: past the game, above the
+        // special maximum, above the first position's maximum, 0 on an ordinary
+        // position 1 to 6 under basic digits 1 to 9.
         const int n = r.positionCount;
         const bool specialAt = r.specialExists && n >= 5;
-        const auto drawable = [&](int p, int d) { return p <= n && !(specialAt && p == n && d > r.specialMax); };
+        const auto drawable = [&](int p, int d) {
+            if (p > n)
+                return false;
+            if (specialAt && p == n)
+                return d <= r.specialMax;
+            return !(p == 1 && r.firstPositionMax == 6 && d > 6) && !(r.digitBase == 1 && p <= 6 && d == 0);
+        };
         for (int step = 0; step < 400; ++step) {
             const int p = 1 + pick(rng) % 7;
             const int d = pick(rng) % 10;
@@ -92,8 +98,7 @@ TEST(PickModel, RandomOperationsKeepTheModelConsistentAndInPickOrder)
                 break;
             case 3: {
                 m.selagan(p, PickModel::Invert);
-                const int hi = p == 1 ? f : 9;
-                for (int x = lo; x <= hi; ++x) {
+                for (int x = 0; x <= 9; ++x) {
                     auto at = std::find(list.begin(), list.end(), x);
                     if (at != list.end())
                         list.erase(at);
@@ -108,15 +113,10 @@ TEST(PickModel, RandomOperationsKeepTheModelConsistentAndInPickOrder)
                 break;
             case 5: {
                 m.selagan(p, PickModel::SelectAll);
-                const int hi = p == 1 ? f : 9;
-                std::vector<int> next;
-                for (int x = lo; x <= hi; ++x)
+                list.clear();
+                for (int x = 0; x <= 9; ++x)
                     if (drawable(p, x))
-                        next.push_back(x);
-                for (int x : list)
-                    if (x < lo || x > hi)
-                        next.push_back(x);
-                list = next;
+                        list.push_back(x);
                 break;
             }
             }
@@ -221,7 +221,17 @@ TEST(PickModel, BulkCommandRangesFollowTheGameRules)
         {"invert at 7 without a special number", rules(7, 0, 9, 4), 7, {PickModel::Invert},
          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {"select all at 7, special 0~4", rules(7, 0, 9, 4, true), 7, {PickModel::SelectAll}, {0, 1, 2, 3, 4}},
-        {"select all at 7, special 1~4", rules(7, 1, 9, 4, true), 7, {PickModel::SelectAll}, {1, 2, 3, 4}},
+        {"select all at 7, special 0~4 under 1~9", rules(7, 1, 9, 4, true), 7, {PickModel::SelectAll},
+         {0, 1, 2, 3, 4}},
+        {"invert at 6, special 0~2 under 1~9", rules(6, 1, 9, 2, true), 6, {PickModel::Invert}, {0, 1, 2}},
+        {"select all at an ordinary 7 under 1~9", rules(7, 1, 9, 4), 7, {PickModel::SelectAll},
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"select all at 1, first position 0~6", rules(5, 0, 6, 4, true), 1, {PickModel::SelectAll},
+         {0, 1, 2, 3, 4, 5, 6}},
+        {"select all at 3 of three positions under 1~9", rules(3, 1, 6), 3, {PickModel::SelectAll},
+         {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"select all at 6 of six positions under 1~9", rules(6, 1), 6, {PickModel::SelectAll},
+         {1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {"select all at 7 after the special number 0~4 was dropped", rules(7, 0, 9, 4), 7, {PickModel::SelectAll},
          {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
         {"select all then invert at 7", rules(7, 0, 9, 4, true), 7,
@@ -246,15 +256,17 @@ TEST(PickModel, BulkCommandRangesFollowTheGameRules)
     }
 }
 
-TEST(PickModel, SelectAllKeepsPicksOutsideItsRangeAndRewritesTheOrder)
+TEST(PickModel, SelectAllTakesTheDrawableDigitsInAscendingOrder)
 {
     PickModel m;
     m.setRules(rules(7, 1, 6));
-    m.clisksel(1, 0); // digit 0 under 1~9, picked through its bar
+    m.clisksel(1, 0); // digit 0 under 1~9, as through its bar: not drawn, not picked
     m.clisksel(1, 8); // above the first position's range
+    m.cliskselAdd(1, 7);
     m.clisksel(1, 3);
+    EXPECT_EQ(picksOf(m, 1), (std::vector<int>{3}));
     m.selagan(1, PickModel::SelectAll);
-    EXPECT_EQ(picksOf(m, 1), (std::vector<int>{1, 2, 3, 4, 5, 6, 0, 8}));
+    EXPECT_EQ(picksOf(m, 1), (std::vector<int>{1, 2, 3, 4, 5, 6}));
     expectConsistent(m, "select all");
 
     // Clear under 1~9 unpicks digit 0 as well.
@@ -265,7 +277,9 @@ TEST(PickModel, SelectAllKeepsPicksOutsideItsRangeAndRewritesTheOrder)
 }
 
 // Whatever writes the picks, no digit lands where the game cannot draw one: above
-// the special maximum on the special position, or on a position past the game.
+// the special maximum on the special position, above the first position's maximum,
+// a 0 on an ordinary position 1 to 6 under basic digits 1 to 9, or on a position
+// past the game.
 TEST(PickModel, NoDigitIsPickedWhereTheGameCannotDrawOne)
 {
     struct Case {
@@ -284,6 +298,17 @@ TEST(PickModel, NoDigitIsPickedWhereTheGameCannotDrawOne)
         {"four positions, position 5", rules(4), 5, 0, false},
         {"four positions, position 7", rules(4), 7, 3, false},
         {"three positions, position 3", rules(3), 3, 9, true},
+        {"first position 0~6, digit 7", rules(5, 0, 6, 4, true), 1, 7, false},
+        {"first position 0~6, digit 9", rules(3, 0, 6), 1, 9, false},
+        {"first position 0~6, digit 6", rules(5, 0, 6, 4, true), 1, 6, true},
+        {"first position 0~6 leaves position 2", rules(5, 0, 6, 4, true), 2, 9, true},
+        {"basic 1~9, 0 at position 1", rules(7, 1), 1, 0, false},
+        {"basic 1~9, 0 at position 6", rules(7, 1), 6, 0, false},
+        {"basic 1~9, 0 at position 3 of three", rules(3, 1), 3, 0, false},
+        {"basic 1~9, 0 at an ordinary seventh", rules(7, 1), 7, 0, true},
+        {"basic 1~9, 0 at the special fifth", rules(5, 1, 9, 4, true), 5, 0, true},
+        {"basic 1~9, 0 at the fifth of six with a special number", rules(6, 1, 9, 4, true), 5, 0, false},
+        {"basic 1~9, digit 1 at position 1", rules(7, 1, 6), 1, 1, true},
     };
     for (const Case& c : cases) {
         PickModel toggled, added;
@@ -295,4 +320,27 @@ TEST(PickModel, NoDigitIsPickedWhereTheGameCannotDrawOne)
         EXPECT_EQ(added.pickFlag(c.position, c.digit), c.picked) << c.what;
         expectConsistent(toggled, c.what);
     }
+}
+
+// A change of the first position's range or of the digit base drops the picks the
+// new rules cannot draw, in pick order, and names them once.
+TEST(PickModel, ARulesChangeDropsThePicksTheNewRulesCannotDraw)
+{
+    PickModel m;
+    m.setRules(rules(7));
+    for (int d : {0, 9, 3, 7})
+        m.clisksel(1, d);
+    m.clisksel(2, 0);
+    m.clisksel(7, 0);
+    const auto dropped = m.setRules(rules(7, 1, 6));
+    EXPECT_EQ(dropped[1], (QVector<int>{0, 9, 7}));
+    EXPECT_EQ(dropped[2], (QVector<int>{0}));
+    EXPECT_TRUE(dropped[7].isEmpty());
+    EXPECT_EQ(PickModel::droppedNotice(dropped),
+              QStringLiteral("选号规则已改变，新的规则不会开出下列已选的号码，已从选号中去掉：第1位的0、9、7；第2位的0。"));
+    EXPECT_EQ(picksOf(m, 1), (std::vector<int>{3}));
+    EXPECT_EQ(m.pickCount(2), 0);
+    EXPECT_EQ(picksOf(m, 7), (std::vector<int>{0}));
+    expectConsistent(m, "rules change");
+    EXPECT_TRUE(PickModel::droppedNotice(m.setRules(rules(7, 1, 6))).isEmpty());
 }

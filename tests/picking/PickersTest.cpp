@@ -120,6 +120,29 @@ TEST_F(PickersTest, SpecialNumberTestOfTheOnePositionCommands)
     EXPECT_FALSE(Pickers::specialTestApplies(rules(7, 4, false), 4));
 }
 
+// The frequency pickers pass over the digits the first position's range and the
+// digit base leave out, as they pass over picked ones.
+TEST_F(PickersTest, FrequencyPickersPassOverDigitsTheGameDoesNotDraw)
+{
+    history.setProbability(1, kSorted);
+    history.setProbability(2, kSorted);
+    GameRules narrow = rules(5);
+    narrow.firstPositionMax = 6;
+    narrow.digitBase = 1;
+    PickModel m;
+    m.setRules(narrow);
+    runFrequency(m, 1, true, QStringLiteral("3"));
+    EXPECT_EQ(picksOf(m, 1), (std::vector<int>{3, 5, 1}));
+    runFrequency(m, 2, false, QStringLiteral("5"));
+    EXPECT_EQ(picksOf(m, 2), (std::vector<int>{8, 6, 4, 2, 9}));
+    // Every position at once, the high end of the first position.
+    PickModel all;
+    all.setRules(narrow);
+    runFrequency(all, 0, false, QStringLiteral("10"));
+    EXPECT_EQ(picksOf(all, 1), (std::vector<int>{6, 4, 2, 1, 5, 3}));
+    EXPECT_EQ(picksOf(all, 2), (std::vector<int>{8, 6, 4, 2, 9, 1, 5, 3, 7}));
+}
+
 TEST_F(PickersTest, PeriodRangeAndLatestDrawsCountTheHeldDraws)
 {
     // Periods 2024001..2024006; position 1 digits 1 1 2 2 2 3.

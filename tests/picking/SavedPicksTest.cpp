@@ -194,10 +194,12 @@ TEST_F(SavedPicksTest, ASetSavedInASmallerGameLeavesTheFurtherPositionsEmpty)
 // meets no digit the game cannot draw.
 TEST_F(SavedPicksTest, ASetSavedUnderOtherRulesPicksOnlyWhatTheGameCanDraw)
 {
-    const auto game = [](int n, bool special, int specialMax) {
+    const auto game = [](int n, bool special, int specialMax, int firstMax = 9, int digitBase = 0) {
         GameRules r = rules(n);
         r.specialExists = special;
         r.specialMax = specialMax;
+        r.firstPositionMax = firstMax;
+        r.digitBase = digitBase;
         return r;
     };
     struct Case {
@@ -217,6 +219,12 @@ TEST_F(SavedPicksTest, ASetSavedUnderOtherRulesPicksOnlyWhatTheGameCanDraw)
          game(7, true, 2), {{1}, {2}, {3}, {4}, {5}, {6}, {2}}, "第7位的7"},
         {"dropping the special number leaves nothing out", game(6, true, 4), {{1}, {2}, {3}, {4}, {5}, {4, 0}},
          game(6, false, 4), {{1}, {2}, {3}, {4}, {5}, {4, 0}}, ""},
+        {"first position 0~9 to 0~6", game(5, true, 4), {{8, 2, 9}, {9}, {9}, {9}, {4}}, game(5, true, 4, 6),
+         {{2}, {9}, {9}, {9}, {4}}, "第1位的8、9"},
+        {"basic 0~9 to 1~9", game(7, false, 9), {{0, 1}, {2}, {0}, {4}, {5}, {6}, {0, 7}}, game(7, false, 9, 9, 1),
+         {{1}, {2}, {}, {4}, {5}, {6}, {0, 7}}, "第1位的0；第3位的0"},
+        {"basic 1~9 and first 0~6 spare the special number's 0", game(6, true, 3), {{0, 7, 6}, {1}, {1}, {1}, {1}, {0}},
+         game(6, true, 3, 6, 1), {{6}, {1}, {1}, {1}, {1}, {0}}, "第1位的0、7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -94,6 +94,16 @@ TEST_F(SelectionTemplateTest, FrequencyStepsPassOverPickedDigitsAndContinueTheOr
     five.setRules(special);
     SelectionTemplate::run(five, history, {Step{1, 13, 10}, Step{2, 0, 10}, Step{3, 2, 0}}, saved);
     EXPECT_EQ(picksOf(five, 5), (std::vector<int>{3, 1, 0, 2, 4}));
+
+    // Nor a digit above the first position's maximum, nor a 0 under basic digits 1 to 9.
+    GameRules narrow = rules(5);
+    narrow.firstPositionMax = 6;
+    narrow.digitBase = 1;
+    PickModel first;
+    first.setRules(narrow);
+    SelectionTemplate::run(first, history, {Step{1, 5, 3}, Step{2, 6, 3}, Step{3, 1, 5}}, saved);
+    EXPECT_EQ(picksOf(first, 1), (std::vector<int>{3, 5, 1, 6, 4, 2}));
+    EXPECT_EQ(picksOf(first, 2), (std::vector<int>{8, 6, 4, 2, 9}));
 }
 
 TEST_F(SelectionTemplateTest, OmissionAndSavedPickStepsAndSkippedSteps)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <optional>
@@ -15,6 +16,7 @@
 
 #include <QDataStream>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -268,7 +270,96 @@ TEST(IsolatedChild, EndsWithItsParentAndHoldsNoLock)
 // A reader that is not there is told as such, not as a damaged workbook.
 TEST(IsolatedChild, AMissingProgramIsToldApartFromAFailedOne)
 {
-    bool started = true;
-    EXPECT_FALSE(Isolated::run(QStringLiteral("/no/such/reader"), {}, {}, &started));
-    EXPECT_FALSE(started);
+    Isolated::Report report;
+    report.ending = Isolated::Ending::Answered;
+    EXPECT_FALSE(Isolated::run(QStringLiteral("/no/such/reader"), {}, {}, &report));
+    EXPECT_EQ(report.ending, Isolated::Ending::NotStarted);
+}
+
+// Each way a child misbehaves is told as what happened to it: a hang as its time
+// being up, a crash with its signal, garbage as no answer; a child that answers
+// is told so. The caller that waits gets its turns while the child works, and
+// the word that it is over once.
+TEST(IsolatedChild, HowTheChildEndedIsTold)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("none.xls"));
+    TestEnv::writeFile(path, "no workbook");
+    Isolated::Limits limits;
+    limits.seconds = 1;
+    limits.memoryBytes = 256LL * 1024 * 1024;
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer catches the crash and ends the child with exit code 1.
+    const int crashSignal = 0, crashExit = 1;
+#else
+    const int crashSignal = SIGSEGV, crashExit = 0;
+#endif
+    const struct {
+        Isolated::Fault fault;
+        Isolated::Ending ending;
+        int signal;
+        int exitCode;
+    } cases[] = {
+        {Isolated::Fault::None, Isolated::Ending::Answered, 0, 0},
+        {Isolated::Fault::Crash, Isolated::Ending::Crashed, crashSignal, crashExit},
+        {Isolated::Fault::Hang, Isolated::Ending::TimedOut, 0, 0},
+        {Isolated::Fault::Garbage, Isolated::Ending::NoAnswer, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.fault));
+        Isolated::setFaultForTests(c.fault);
+        Isolated::Report report;
+        int turns = 0, overs = 0;
+        const auto answer = Isolated::run(
+            TestEnv::xlsReader(), {QStringLiteral("sheets"), QStringLiteral("1"), QStringLiteral("1"), path}, limits,
+            &report, [&](qint64 ms) {
+                (ms < 0 ? overs : turns)++;
+                return true;
+            });
+        Isolated::setFaultForTests(Isolated::Fault::None);
+        EXPECT_EQ(report.ending, c.ending);
+        EXPECT_EQ(report.signal, c.signal);
+        EXPECT_EQ(report.exitCode, c.exitCode);
+        EXPECT_EQ(bool(answer), c.ending == Isolated::Ending::Answered);
+        EXPECT_EQ(overs, 1);
+        EXPECT_GE(turns, 1);
+        if (c.fault == Isolated::Fault::Hang) {
+            EXPECT_GE(turns, 10); // a turn about every 50 ms of the second
+        }
+    }
+}
+
+// A caller that stops waiting ends a hung child at once: the run returns within
+// a turn, and the child is gone (killed and reaped), long before its time is up.
+TEST(IsolatedChild, StoppingTheWaitEndsTheChildAtOnce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("none.xls"));
+    TestEnv::writeFile(path, "no workbook");
+    Isolated::Limits limits;
+    limits.seconds = 60;
+    Isolated::setFaultForTests(Isolated::Fault::Hang);
+    Isolated::Report report;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 stoppedAt = -1;
+    const auto answer = Isolated::run(
+        TestEnv::xlsReader(), {QStringLiteral("sheets"), QStringLiteral("1"), QStringLiteral("1"), path}, limits,
+        &report, [&](qint64 ms) {
+            if (ms >= 0 && ms < 300)
+                return true;
+            if (ms >= 0 && stoppedAt < 0)
+                stoppedAt = clock.elapsed();
+            return ms < 0;
+        });
+    const qint64 returnedAt = clock.elapsed();
+    Isolated::setFaultForTests(Isolated::Fault::None);
+    EXPECT_FALSE(answer);
+    EXPECT_EQ(report.ending, Isolated::Ending::Cancelled);
+    ASSERT_GT(report.pid, 0);
+    ASSERT_GE(stoppedAt, 0);
+    EXPECT_LT(returnedAt - stoppedAt, 500);
+    errno = 0;
+    EXPECT_EQ(::kill(pid_t(report.pid), 0), -1);
+    EXPECT_EQ(errno, ESRCH);
 }

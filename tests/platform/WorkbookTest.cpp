@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -15,6 +20,7 @@
 
 #include "XlsFixture.h"
 #include "platform/Isolated.h"
+#include "platform/WaitProgress.h"
 #include "platform/Workbook.h"
 
 namespace {
@@ -526,10 +532,12 @@ TEST(Workbook, AWriteKilledBeforeItsRenameLeavesTheOlderFile)
     EXPECT_EQ(TestEnv::readFile(path), QByteArray("older workbook"));
 }
 
-// The older format is parsed in a child process: a child that crashes, hangs,
-// runs out of memory or answers garbage makes the workbook read as damaged, and
-// this process goes on to read the next workbook as usual.
-TEST(Workbook, AnOlderFormatParserThatMisbehavesReadsAsADamagedWorkbook)
+// The older format is parsed in a child process: a child that crashes or hangs
+// is told as what happened to the reader (its signal, its time), not as a damaged
+// file; one that answers garbage makes the workbook read as damaged; running out
+// of memory ends it as a crash. Each time this process goes on to read the next
+// workbook as usual.
+TEST(Workbook, AnOlderFormatParserThatMisbehavesIsToldAsWhatHappened)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("旧格式.xls"));
@@ -540,24 +548,111 @@ TEST(Workbook, AnOlderFormatParserThatMisbehavesReadsAsADamagedWorkbook)
     const auto good = Workbook::open(path, nullptr, limits);
     ASSERT_TRUE(good);
 
-    std::vector<Isolated::Fault> faults{Isolated::Fault::Crash, Isolated::Fault::Hang, Isolated::Fault::Garbage};
-#if !defined(__SANITIZE_ADDRESS__)
-    faults.push_back(Isolated::Fault::Exhaust); // no memory limit under the address sanitizer
+    const struct {
+        Isolated::Fault fault;
+        const char* message;
+    } cases[] = {
+#if defined(__SANITIZE_ADDRESS__)
+        // The address sanitizer catches the crash and ends the reader with exit code 1.
+        {Isolated::Fault::Crash, "读取.xls工作簿的程序意外终止（退出代码1），未能读完工作簿"},
+#else
+        {Isolated::Fault::Crash, "读取.xls工作簿的程序意外终止（信号11），未能读完工作簿"},
 #endif
-    for (const Isolated::Fault fault : faults) {
-        SCOPED_TRACE(int(fault));
-        Isolated::setFaultForTests(fault);
+        {Isolated::Fault::Hang, "读取.xls工作簿的程序超过2秒仍未读完，已停止读取"},
+        {Isolated::Fault::Garbage, "工作簿文件已损坏：读取时出错"},
+#if !defined(__SANITIZE_ADDRESS__)
+        // No memory limit under the address sanitizer.
+        {Isolated::Fault::Exhaust, "读取.xls工作簿的程序意外终止（信号6），未能读完工作簿"},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.fault));
+        Isolated::setFaultForTests(c.fault);
         QString error;
         EXPECT_FALSE(Workbook::open(path, &error, limits));
-        EXPECT_TRUE(error.startsWith(QStringLiteral("工作簿文件已损坏"))) << error.toStdString();
+        EXPECT_EQ(error, QString::fromUtf8(c.message));
         error.clear();
         EXPECT_FALSE(good->readColumn(0, 1, &error));
-        EXPECT_TRUE(error.startsWith(QStringLiteral("工作簿文件已损坏"))) << error.toStdString();
+        EXPECT_EQ(error, QString::fromUtf8(c.message));
         Isolated::setFaultForTests(Isolated::Fault::None);
         const auto again = Workbook::open(path, nullptr, limits);
         ASSERT_TRUE(again);
         EXPECT_EQ(again->readColumn(0, 1)->at(1).text, QStringLiteral("号码"));
     }
+}
+
+// A read the caller stops (its window's 取消) ends the reader at once, with its
+// own reason; the caller gets its turns while the reader works.
+TEST(Workbook, AnOlderFormatReadCanBeStoppedAtOnce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("旧格式.xls"));
+    TestEnv::writeFile(path, XlsFixture::build({{QStringLiteral("Sheet1"), {{0, 0, QStringLiteral("号码")}}}}));
+    Workbook::Limits limits;
+    limits.xlsParseSeconds = 60;
+    int turns = 0;
+    limits.waiting = [&](qint64 ms) { return ms < 0 || ++turns < 5; };
+    Isolated::setFaultForTests(Isolated::Fault::Hang);
+    QElapsedTimer clock;
+    clock.start();
+    QString error;
+    EXPECT_FALSE(Workbook::open(path, &error, limits));
+    Isolated::setFaultForTests(Isolated::Fault::None);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(turns, 5);
+    EXPECT_EQ(error, Workbook::kReadCancelled);
+}
+
+// The window that waits for the .xls reader: the busy pointer from the start,
+// the window with its 取消 once the read has taken a moment; a press of 取消
+// ends the hung reader at once, and pointer and window go with the read.
+TEST(Workbook, TheWaitForTheOlderFormatReaderShowsItsWindowAndCancels)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("旧格式.xls"));
+    TestEnv::writeFile(path, XlsFixture::build({{QStringLiteral("Sheet1"), {{0, 0, QStringLiteral("号码")}}}}));
+    WaitProgress progress(nullptr, QStringLiteral("workbookReadProgress"), QStringLiteral("正在读取工作簿……"), 200);
+    Workbook::Limits limits;
+    limits.xlsParseSeconds = 60;
+    limits.waiting = progress.callback();
+
+    // A quick read: the pointer only while it runs, no window.
+    ASSERT_TRUE(Workbook::open(path, nullptr, limits));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(progress.cancelled());
+
+    Isolated::setFaultForTests(Isolated::Fault::Hang);
+    bool busyMeanwhile = false;
+    qint64 pressedAt = -1;
+    QElapsedTimer clock;
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        busyMeanwhile = busyMeanwhile
+                        || (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+        QProgressDialog* d = progress.dialog();
+        if (!d || !d->isVisible() || pressedAt >= 0)
+            return;
+        EXPECT_EQ(d->objectName(), QStringLiteral("workbookReadProgress"));
+        EXPECT_TRUE(d->isModal());
+        auto* cancel = d->findChild<QPushButton*>();
+        ASSERT_TRUE(cancel);
+        EXPECT_EQ(cancel->text(), QStringLiteral("取消"));
+        pressedAt = clock.elapsed();
+        cancel->click();
+    });
+    press.start(30);
+    clock.start();
+    QString error;
+    EXPECT_FALSE(Workbook::open(path, &error, limits));
+    const qint64 endedAt = clock.elapsed();
+    Isolated::setFaultForTests(Isolated::Fault::None);
+    EXPECT_EQ(error, Workbook::kReadCancelled);
+    EXPECT_TRUE(busyMeanwhile);
+    ASSERT_GE(pressedAt, 150); // the window came after a moment
+    EXPECT_LT(endedAt - pressedAt, 500);
+    EXPECT_TRUE(progress.cancelled());
+    EXPECT_EQ(progress.dialog(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // Without its reader program beside the program (a partial install), an .xls

@@ -121,6 +121,7 @@ QVariantMap record(const Settings& settings)
     }
     m.insert(QStringLiteral("RCperct"), settings.tolerancePercent);
     m.insert(QStringLiteral("RCcount"), settings.toleranceCount);
+    m.insert(QStringLiteral("RCchk"), settings.toleranceOn ? 1 : 0);
     for (int i = 0; i < ConditionRegistry::kCount; ++i)
         m.insert(QStringLiteral("chk%1").arg(i), settings.ticked[size_t(i)] ? 1 : 0);
     m.insert(QStringLiteral("ljh"), flag(settings.logicalAnd));
@@ -157,6 +158,10 @@ Settings fromRecord(const QVariantMap& values, Settings s)
     }
     // After the ticks, so their recount does not replace what was recorded.
     takeText(values, QStringLiteral("RCcount"), s.toleranceCount);
+    // Whether the count applies, as the tick was when the step was recorded; a
+    // step recorded before the tick was kept runs with the window's.
+    if (const std::optional<int> v = wholeNumberOf(values, QStringLiteral("RCchk")); v && (*v == 0 || *v == 1))
+        s.toleranceOn = *v == 1;
     if (const std::optional<int> v = wholeNumberOf(values, QStringLiteral("ljh")))
         s.logicalAnd = *v != 0;
     if (const std::optional<int> v = wholeNumberOf(values, QStringLiteral("baoliu")))

@@ -1,5 +1,7 @@
 #include "CandidateExport.h"
 
+#include <algorithm>
+
 #include <array>
 #include <cstdio>
 
@@ -34,9 +36,14 @@ Place placeOf(int64_t k, int perLine)
     return {(k - 1) / perLine + 2, (k - 1) % perLine + 2};
 }
 
-QString rowLabel(int64_t k, int perLine)
+int64_t rowEnd(int64_t k, int perLine, int64_t total)
 {
-    return QStringLiteral("%1~%2").arg(k).arg(k + perLine - 1);
+    return std::min(k + perLine - 1, std::max(k, total));
+}
+
+QString rowLabel(int64_t k, int perLine, int64_t total)
+{
+    return QStringLiteral("%1~%2").arg(k).arg(rowEnd(k, perLine, total));
 }
 
 std::optional<QString> refusal(const CandidateTable& table, int positions, int perLine)
@@ -83,6 +90,7 @@ Outcome write(const CandidateTable& table, int positions, int perLine, const QSt
             if (!sheet.text(1, c, header.constData()))
                 return false;
         int64_t k = 0;
+        const int64_t total = int64_t(table.keptCount());
         bool good = true;
         char label[48];
         std::array<char, 8> digits{};
@@ -93,7 +101,7 @@ Outcome write(const CandidateTable& table, int positions, int perLine, const QSt
             const Place at = placeOf(k, perLine);
             if ((k - 1) % perLine == 0) {
                 std::snprintf(label, sizeof label, "%lld~%lld", static_cast<long long>(k),
-                              static_cast<long long>(k + perLine - 1));
+                              static_cast<long long>(rowEnd(k, perLine, total)));
                 good = sheet.text(int(at.row), 1, label);
             }
             // An empty digit adds nothing.

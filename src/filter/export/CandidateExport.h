@@ -29,8 +29,9 @@ struct Place {
     int64_t column = 0;
 };
 Place placeOf(int64_t k, int perLine);
-// The label of the sheet row that starts with candidate k.
-QString rowLabel(int64_t k, int perLine);
+// The label of the sheet row that starts with candidate k of `total`: the first
+// and the last candidate of the row ("7~12"; "7~10" for a last row of four).
+QString rowLabel(int64_t k, int perLine, int64_t total);
 
 // Why the kept candidates cannot be exported (nothing is written then), or nothing.
 std::optional<QString> refusal(const CandidateTable& table, int positions, int perLine);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
@@ -74,23 +73,20 @@ CandidateListPanel::CandidateListPanel(FilterSession& session, const FilterWindo
     m_grid->setItemDelegate(new RemovedMarkDelegate(m_model, m_grid));
     m_grid->verticalHeader()->setVisible(false);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(m_grid, 1);
-    connect(m_grid, &QTableView::clicked, this, [this](const QModelIndex& i) {
-        const int row = m_grid->sourceRow(i.row());
-        // A double click arrives as two clicks; it acts once.
-        if (m_lastClickRow == row && m_lastClick.isValid()
-            && m_lastClick.elapsed() < QApplication::doubleClickInterval()) {
-            m_lastClick.invalidate();
-            return;
-        }
-        m_lastClickRow = row;
-        m_lastClick.start();
-        toggleListedRow(row);
-    });
+    // A double click removes or restores the candidate, as the caption says; a
+    // single click only selects its row, so that a stray click loses nothing.
+    connect(m_grid, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& i) { toggleListedRow(m_grid->sourceRow(i.row())); });
     connect(&m_session, &FilterSession::rowToggled, this, &CandidateListPanel::rowToggled);
 
-    auto* pageRow = new QHBoxLayout;
+    // The paging, printing and pool commands: a row the window lays out where it
+    // has room for it.
+    m_commandRow = new QWidget(this);
+    auto* pageRow = new QHBoxLayout(m_commandRow);
+    pageRow->setContentsMargins(0, 0, 0, 0);
     m_pageBox = new ConditionBox(ConditionBox::Rule::Page, this);
     m_pageBox->setObjectName(QStringLiteral("Text1"));
     m_pageBox->setMaximumWidth(80);
@@ -111,7 +107,7 @@ CandidateListPanel::CandidateListPanel(FilterSession& session, const FilterWindo
     const bool firstNamesA = m_config.cmdAdmb == PoolButton::AddToA || m_config.cmdAdmb == PoolButton::EmptyA;
     pageRow->addWidget(firstNamesA ? m_firstPoolButton : m_secondPoolButton);
     pageRow->addWidget(firstNamesA ? m_secondPoolButton : m_firstPoolButton);
-    layout->addLayout(pageRow);
+    layout->addWidget(m_commandRow);
 }
 
 QString CandidateListPanel::poolCaption(FilterWindowConfig::PoolButton action) const
@@ -131,11 +127,15 @@ void CandidateListPanel::resetToDesign()
     m_model->list({});
 }
 
-void CandidateListPanel::setColumnWidths()
+int CandidateListPanel::indexColumnWidth() const
 {
     // Wide enough for an eight-digit index (a table holds up to 10,000,000 rows).
-    const int indexWidth = m_grid->fontMetrics().horizontalAdvance(QStringLiteral("10000000")) + 16;
-    m_grid->setColumnWidth(0, std::max(53, indexWidth));
+    return std::max(53, m_grid->fontMetrics().horizontalAdvance(QStringLiteral("10000000")) + 16);
+}
+
+void CandidateListPanel::setColumnWidths()
+{
+    m_grid->setColumnWidth(0, indexColumnWidth());
     // A digit column is as narrow as designed unless its title ("第一位" on the
     // opening listing) needs more.
     const QHeaderView* header = m_grid->horizontalHeader();
@@ -145,6 +145,18 @@ void CandidateListPanel::setColumnWidths()
         const int titleWidth = title.isEmpty() ? 0 : header->fontMetrics().horizontalAdvance(title) + 2 * margin + 2;
         m_grid->setColumnWidth(p, std::max(33, titleWidth));
     }
+    // The window gives the grid room for its index and digit columns beside its scroll bar.
+    int columns = 2 * m_grid->frameWidth() + m_grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_grid);
+    for (int c = 0; c <= m_session.positions() && c < m_model->columnCount(); ++c)
+        columns += m_grid->columnWidth(c);
+    m_columnsWidth = columns;
+    updateGeometry();
+}
+
+QSize CandidateListPanel::sizeHint() const
+{
+    const QSize hint = QWidget::sizeHint();
+    return QSize(std::max(hint.width(), m_columnsWidth), hint.height());
 }
 
 void CandidateListPanel::list(CandidateListModel::Listing listing)
@@ -199,9 +211,10 @@ void CandidateListPanel::listKeptWithFlag()
     l.positions = m_session.positions();
     l.showUnslt = true;
     list(l);
-    // Narrower columns than the other listings: 750 and 550 twips.
+    // Narrower columns than the other listings: 550 twips for a digit; the index
+    // keeps the room its longest number needs, in this listing and the next ones.
     const double pixelsPerTwip = m_grid->logicalDpiX() / 1440.0;
-    m_grid->setColumnWidth(0, int(750 * pixelsPerTwip + 0.5));
+    m_grid->setColumnWidth(0, std::max(int(750 * pixelsPerTwip + 0.5), indexColumnWidth()));
     for (int p = 1; p <= l.positions; ++p)
         m_grid->setColumnWidth(p, int(550 * pixelsPerTwip + 0.5));
     emit captionChanged(QStringLiteral("复选组合情况排列总表（每页至多显示10000注）   合计：%1注").arg(m_model->totalRows()));

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include "candidates/CandidateListModel.h"
@@ -23,6 +22,9 @@ public:
 
     CandidateListModel* model() const { return m_model; }
     LongTableView* grid() const { return m_grid; }
+    // The row of the page box and the paging, printing and pool buttons; it stands
+    // under the grid unless the window lays it out elsewhere.
+    QWidget* commandRow() const { return m_commandRow; }
 
     void resetToDesign();
     void setColumnWidths();
@@ -45,6 +47,8 @@ public:
     void showKeptTotal();
     void poolButton(FilterWindowConfig::PoolButton action);
     QString lastPrintText() const { return m_lastPrintText; }
+    // As wide as the index and digit columns of the listing.
+    QSize sizeHint() const override;
 
 signals:
     void captionChanged(const QString& caption);
@@ -52,12 +56,14 @@ signals:
 private:
     void list(CandidateListModel::Listing listing);
     void rowToggled();
+    int indexColumnWidth() const;
     QString poolCaption(FilterWindowConfig::PoolButton action) const;
 
     FilterSession& m_session;
     FilterWindowConfig m_config;
     CandidateListModel* m_model = nullptr;
     LongTableView* m_grid = nullptr;
+    QWidget* m_commandRow = nullptr;
     ConditionBox* m_pageBox = nullptr;
     QPushButton* m_firstPoolButton = nullptr;  // cmdAdmb
     QPushButton* m_secondPoolButton = nullptr; // Command8
@@ -65,7 +71,5 @@ private:
     // the listing, or the full listing): printing then prints the kept rows.
     bool m_listingStale = false;
     QString m_lastPrintText;
-    // A double click sends two clicks; the second one within the double-click time is dropped.
-    QElapsedTimer m_lastClick;
-    int m_lastClickRow = -1;
+    int m_columnsWidth = 0;
 };

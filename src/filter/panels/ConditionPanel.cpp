@@ -1,12 +1,14 @@
 #include "ConditionPanel.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "ModePanel.h"
@@ -15,7 +17,11 @@
 #include "filter/conditions/PositionCondition.h"
 
 namespace {
+// Every condition row is as high as its boxes, one pitch below the one before:
+// the wheel then moves the list by whole rows.
 constexpr int kRowHeight = 24;
+constexpr int kRowSpacing = 2;
+constexpr int kRowPitch = kRowHeight + kRowSpacing;
 }
 
 ConditionPanel::ConditionPanel(const FilterEnvironment& env, const ModePanel& modes, QWidget* parent)
@@ -31,10 +37,18 @@ ConditionPanel::ConditionPanel(const FilterEnvironment& env, const ModePanel& mo
     auto* integratedFrame = new QGroupBox(QStringLiteral("整合过滤选择"), this);
     auto* frameLayout = new QVBoxLayout(integratedFrame);
     frameLayout->setContentsMargins(2, 2, 2, 2);
-    auto* scroll = new QScrollArea(integratedFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(buildConditionRows());
-    frameLayout->addWidget(scroll);
+    m_rowList = new QScrollArea(integratedFrame);
+    m_rowList->setObjectName(QStringLiteral("conditionRows"));
+    m_rowList->setWidgetResizable(true);
+    m_rowList->setWidget(buildConditionRows());
+    // A wheel notch (and an arrow of the scroll bar) moves whole rows.
+    m_rowList->verticalScrollBar()->setSingleStep(kRowPitch);
+    // Every row is whole across: the list is as wide as its rows and the scroll bar.
+    m_rowList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_rowList->setMinimumWidth(m_rowList->widget()->minimumSizeHint().width()
+                               + m_rowList->verticalScrollBar()->sizeHint().width() + 2 * m_rowList->frameWidth());
+    m_rowList->viewport()->installEventFilter(this);
+    frameLayout->addWidget(m_rowList);
     layout->addWidget(integratedFrame, 1);
     connect(&m_modes, &ModePanel::hotValuesModeChanged, this, &ConditionPanel::showListBoxes);
 }
@@ -58,7 +72,8 @@ QWidget* ConditionPanel::buildConditionRows()
 {
     auto* rows = new QWidget(this);
     auto* grid = new QGridLayout(rows);
-    grid->setVerticalSpacing(2);
+    m_rowGrid = grid;
+    grid->setVerticalSpacing(kRowSpacing);
     m_rangeFrame = new QWidget(rows);
     m_rangeFrame->setObjectName(QStringLiteral("Frame9"));
     m_listFrame = new QWidget(rows);
@@ -67,12 +82,13 @@ QWidget* ConditionPanel::buildConditionRows()
     auto* listGrid = new QGridLayout(m_listFrame);
     for (QGridLayout* g : {rangeGrid, listGrid}) {
         g->setContentsMargins(0, 0, 0, 0);
-        g->setVerticalSpacing(2);
+        g->setVerticalSpacing(kRowSpacing);
     }
     for (const ConditionDescriptor& d : ConditionRegistry::all()) {
         const int i = d.index();
         Controls& c = m_conditions[size_t(i)];
         c.integratedTick = new QCheckBox(rows);
+        c.integratedTick->setFixedHeight(kRowHeight);
         c.integratedTick->setObjectName(QStringLiteral("Check1(%1)").arg(i));
         c.integratedTick->setToolTip(d.caption);
         connect(c.integratedTick, &QCheckBox::stateChanged, this, &ConditionPanel::recountTicks);
@@ -95,13 +111,16 @@ QWidget* ConditionPanel::buildConditionRows()
         c.list->setObjectName(d.listBoxName());
         for (ConditionBox* b : {c.low, c.high, c.count, c.list})
             b->setFixedHeight(kRowHeight);
-        c.low->setMaximumWidth(70);
-        c.high->setMaximumWidth(70);
+        // Room for the longest suggestion ("149", "12.5").
+        c.low->setFixedWidth(52);
+        c.high->setFixedWidth(52);
         c.count->setMaximumWidth(40);
         rangeGrid->addWidget(c.low, i, 0);
         rangeGrid->addWidget(c.high, i, 1);
         listGrid->addWidget(c.count, i, 0);
-        listGrid->addWidget(new QLabel(QStringLiteral("个"), m_listFrame), i, 1);
+        auto* unit = new QLabel(QStringLiteral("个"), m_listFrame);
+        unit->setFixedHeight(kRowHeight);
+        listGrid->addWidget(unit, i, 1);
         listGrid->addWidget(c.list, i, 2);
         if (d.id >= ConditionId::Position1 && d.id <= ConditionId::Position7) {
             // The odd and even ticks of the per-position condition.
@@ -109,6 +128,7 @@ QWidget* ConditionPanel::buildConditionRows()
             for (int k = 0; k < 2; ++k) {
                 auto* t = new QCheckBox(k == 0 ? QStringLiteral("奇") : QStringLiteral("偶"), m_rangeFrame);
                 t->setObjectName(QStringLiteral("Check2(%1)").arg(2 * position + 2 + k));
+                t->setFixedHeight(kRowHeight);
                 m_parityTicks[size_t(2 * position + 2 + k)] = t;
                 rangeGrid->addWidget(t, i, 2 + k);
             }
@@ -138,9 +158,36 @@ QWidget* ConditionPanel::buildConditionRows()
         if (const auto served = ConditionRegistry::forChooser(k))
             grid->addWidget(chooser, int(*served), 3);
     }
-    grid->addWidget(new QLabel(QStringLiteral("参数检索"), rows), ConditionRegistry::kCount, 1);
+    auto* searchAll = new QLabel(QStringLiteral("参数检索"), rows);
+    searchAll->setFixedHeight(kRowHeight);
+    grid->addWidget(searchAll, ConditionRegistry::kCount, 1);
     grid->addWidget(m_choosers[ConditionRegistry::kAllConditionsChooser], ConditionRegistry::kCount, 3);
+    // Room to spare stays below the rows, which keep their height.
+    grid->setRowStretch(ConditionRegistry::kCount + 1, 1);
+    m_rowsBottomMargin = grid->contentsMargins().bottom();
     return rows;
+}
+
+bool ConditionPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_rowList->viewport() && event->type() == QEvent::Resize)
+        endListAtWholeRow();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ConditionPanel::endListAtWholeRow()
+{
+    // The end of the list lies a whole number of rows below its top, so that the
+    // last notch of the wheel, too, moves whole rows: the room below the last
+    // row makes up the difference.
+    QMargins margins = m_rowGrid->contentsMargins();
+    margins.setBottom(m_rowsBottomMargin);
+    m_rowGrid->setContentsMargins(margins);
+    const int beyond = m_rowList->widget()->minimumSizeHint().height() - m_rowList->viewport()->height();
+    if (beyond > 0) {
+        margins.setBottom(m_rowsBottomMargin + (kRowPitch - beyond % kRowPitch) % kRowPitch);
+        m_rowGrid->setContentsMargins(margins);
+    }
 }
 
 void ConditionPanel::resetToDesign()

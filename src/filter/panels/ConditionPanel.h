@@ -14,6 +14,8 @@ class ConditionButton;
 class ModePanel;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QScrollArea;
 
 // The parameter conditions: the position boxes they count ("参数过滤选择"), and for
 // each condition its integrated-filter tick box, its option button, its range
@@ -44,6 +46,9 @@ signals:
     void conditionPressed(ConditionId id);
     void checkedCountChanged(int count);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Controls {
         QCheckBox* integratedTick = nullptr; // Check1(i)
@@ -62,6 +67,7 @@ private:
     void fillFromHistory(int chooserIndex, int latestDraws, bool hotValues);
     void applyFills(const std::vector<Suggestions::BoxFill>& fills);
     void recountTicks();
+    void endListAtWholeRow();
 
     FilterEnvironment m_env;
     const ModePanel& m_modes;
@@ -71,4 +77,7 @@ private:
     std::array<QComboBox*, ConditionRegistry::kChooserCount> m_choosers{}; // Combo1(k)
     QWidget* m_rangeFrame = nullptr;                    // Frame9
     QWidget* m_listFrame = nullptr;                     // Frame10
+    QScrollArea* m_rowList = nullptr;                   // the rows of 整合过滤选择
+    QGridLayout* m_rowGrid = nullptr;
+    int m_rowsBottomMargin = 0;
 };

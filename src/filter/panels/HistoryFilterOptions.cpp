@@ -18,7 +18,8 @@ HistoryFilterOptions::HistoryFilterOptions(FilterSession& session, SuperFilterFr
 {
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    constexpr int kColumns = 4;
+    grid->setVerticalSpacing(SuperFilterFrame::kOptionRowSpacing);
+    constexpr int kColumns = SuperFilterFrame::kOptionColumns;
     for (const HistoryFilterInfo& f : HistoryFilters::all()) {
         auto* b = new ConditionButton(QString::fromUtf8(f.caption), this);
         b->setObjectName(QString::fromLatin1(f.control));

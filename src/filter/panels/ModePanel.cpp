@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -81,14 +82,19 @@ ModePanel::ModePanel(QWidget* parent)
     m_applyTolerance = new QCheckBox(QStringLiteral("整合过滤容错比"), integratedFrame);
     m_applyTolerance->setObjectName(QStringLiteral("Check3"));
     integratedLayout->addWidget(m_applyTolerance);
-    for (int i = 0; i < 2; ++i) {
+    // Made in the order they stand, so that Tab goes from the percentage to the count.
+    for (int i : {1, 0}) {
         auto* box = new ConditionBox(ConditionBox::Rule::Number, integratedFrame);
         box->setObjectName(QStringLiteral("TxtRc(%1)").arg(i));
-        box->setMaximumWidth(50);
+        box->setMaximumWidth(40);
         connect(box, &ConditionBox::focusLost, this, [this, i] { toleranceBoxLeft(i); });
-        integratedLayout->addWidget(box);
         m_tolerance[size_t(i)] = box;
     }
+    // The row reads as a sentence: the percentage "% 共计", then the count "个".
+    integratedLayout->addWidget(m_tolerance[1]);
+    integratedLayout->addWidget(new QLabel(QStringLiteral("% 共计"), integratedFrame));
+    integratedLayout->addWidget(m_tolerance[0]);
+    integratedLayout->addWidget(new QLabel(QStringLiteral("个"), integratedFrame));
     layout->addWidget(integratedFrame);
 
     auto* choiceRow = new QHBoxLayout;

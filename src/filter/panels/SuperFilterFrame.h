@@ -24,6 +24,10 @@ public:
     QButtonGroup* optionGroup() const { return m_options; }
     // Places a block of option buttons in the frame, above the switch.
     void addOptions(QWidget* options);
+    // The blocks lay their options out in rows of this many, closely, so that the
+    // frame leaves the window room for the candidate grid and the conditions.
+    static constexpr int kOptionColumns = 3;
+    static constexpr int kOptionRowSpacing = 2;
     // A press whose question the person ended chooses nothing: the frame's choice
     // goes back to the option chosen before the press (or to none).
     void pressEnded(bool answered);

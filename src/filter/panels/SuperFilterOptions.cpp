@@ -11,7 +11,7 @@
 #include "platform/BusyCursor.h"
 
 namespace {
-constexpr int kColumns = 4;
+constexpr int kColumns = SuperFilterFrame::kOptionColumns;
 const QString kBlue = QStringLiteral("color: rgb(0,0,255);");
 const QString kRed = QStringLiteral("color: rgb(255,0,0);");
 
@@ -46,6 +46,7 @@ SuperFilterOptions::SuperFilterOptions(FilterSession& session, SuperFilterFrame&
 {
     m_grid = new QGridLayout(this);
     m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->setVerticalSpacing(SuperFilterFrame::kOptionRowSpacing);
     using SuperFilterSteps::Press;
 
     for (bool conflict : {true, false}) {

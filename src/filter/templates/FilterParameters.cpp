@@ -72,6 +72,8 @@ std::vector<Column> makeIntegratedColumns()
                      ConditionRegistry::idAt(i)});
     c.push_back({QStringLiteral("ljh"), Set::Switch, QStringLiteral("Option37(0)"), QStringLiteral("Option37(1)")});
     c.push_back({QStringLiteral("baoliu"), Set::Switch, QStringLiteral("Option1(0)"), QStringLiteral("Option1(1)")});
+    // Whether the tolerance count applies: a tick box like the conditions' ticks.
+    c.push_back({QStringLiteral("RCchk"), Set::IntegratedTick, QStringLiteral("Check3")});
     return c;
 }
 

@@ -173,21 +173,18 @@ Outcome replay(FilterSession& session, const std::vector<MobanTable::Step>& step
     out.inputs = inputs;
     // What a step cannot do is told once, at the end, naming the step.
     FilterSession::NoticeGathering gather(session);
+    // The steps are stored together once the replay ends, however it ends.
+    FilterSession::HeldStore held(session);
+    // An integrated step recorded without its tolerance tick runs with the
+    // window's, not with the one an earlier step restored.
+    const bool windowTolerance = inputs.integrated.toleranceOn;
     const int total = int(steps.size());
     for (int i = 0; i < total; ++i) {
         const MobanTable::Step& step = steps[size_t(i)];
         session.setNoticeStep(QStringLiteral("模板第%1步").arg(step.idx));
-        const int storeFailures = session.storeFailures();
-        const bool ran = replayStep(session, step, out.inputs);
-        // A step that could not be stored is taken back; the steps after it
-        // would run on a table that is not what they were recorded after.
-        if (session.storeFailures() != storeFailures) {
-            out.storeFailed = true;
-            if (i + 1 < total)
-                session.tell(QString(), QStringLiteral("过滤模板调用到此停止，其后的%1步没有执行。").arg(total - i - 1));
-            break;
-        }
-        if (ran) {
+        if (step.code == TemplateRecording::kIntegratedStep)
+            out.inputs.integrated.toleranceOn = windowTolerance;
+        if (replayStep(session, step, out.inputs)) {
             ++out.replayed;
             out.integratedRan = out.integratedRan || step.code == TemplateRecording::kIntegratedStep;
         } else {
@@ -198,6 +195,9 @@ Outcome replay(FilterSession& session, const std::vector<MobanTable::Step>& step
             break;
         }
     }
+    // A failed store is the replay's, not its last step's.
+    session.setNoticeStep(QString());
+    out.storeFailed = !held.release();
     return out;
 }
 

@@ -13,9 +13,10 @@ class FilterSession;
 // step recorded and without a question. A step whose code is empty, not a number
 // or not a filter's is skipped. Steps run on the table as it is, so replaying
 // twice applies every step twice; each step is an undoable step of its own, and
-// an undo afterwards undoes the last of them. The replay stops at the first step
-// that cannot be stored (a full disk): that step is taken back, the steps before
-// it stay done, and it is told with the other notices at the end.
+// an undo afterwards undoes the last of them. The replay is stored once, when it
+// ends or is stopped, so that the stored table is never part way through it;
+// when that store fails (a full disk) the table is as before the replay, and it
+// is told with the other notices at the end.
 namespace TemplateReplay {
 
 // What the window's controls hold. A step restores the part it recorded and
@@ -28,7 +29,7 @@ struct WindowInputs {
 };
 
 // Called after each step with the steps done and the number of steps; false
-// stops the replay there (the steps done stay done).
+// stops the replay there (the steps done stay done and are stored).
 using ProgressFn = std::function<bool(int done, int total)>;
 
 struct Outcome {
@@ -36,7 +37,7 @@ struct Outcome {
     int skipped = 0;         // steps with no filter to run
     bool integratedRan = false;
     bool cancelled = false;  // stopped between two steps
-    bool storeFailed = false; // stopped at a step that could not be stored (taken back)
+    bool storeFailed = false; // the replay could not be stored: the table is as before it
     bool unreadable = false; // the template could not be read whole: nothing ran
     WindowInputs inputs;     // the controls as the last steps left them
 };

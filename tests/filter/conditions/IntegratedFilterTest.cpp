@@ -251,12 +251,13 @@ TEST_F(IntegratedFilterTest, TheRecordHoldsTheBoxesOfTheChosenModeAndEveryTick)
     EXPECT_EQ(range.value("7o"), -1);
     EXPECT_EQ(range.value("RCperct"), "15");
     EXPECT_EQ(range.value("RCcount"), "3");
+    EXPECT_EQ(range.value("RCchk"), 1); // the count applies
     EXPECT_EQ(range.value("chk0"), 1);
     EXPECT_EQ(range.value("chk1"), 0);
     EXPECT_EQ(range.value("chk2"), 1);
     EXPECT_EQ(range.value("ljh"), 0);
     EXPECT_EQ(range.value("baoliu"), 0);
-    EXPECT_EQ(range.size(), 1 + 64 + 14 + 2 + 32 + 2);
+    EXPECT_EQ(range.size(), 1 + 64 + 14 + 2 + 1 + 32 + 2);
 
     set.listMode = true;
     const QVariantMap list = IntegratedFilter::record(set);
@@ -264,7 +265,9 @@ TEST_F(IntegratedFilterTest, TheRecordHoldsTheBoxesOfTheChosenModeAndEveryTick)
     EXPECT_EQ(list.value("Sh"), "3 5");
     EXPECT_FALSE(list.contains("sh_1"));
     EXPECT_FALSE(list.contains("1j"));
-    EXPECT_EQ(list.size(), 1 + 32 + 2 + 32 + 2);
+    EXPECT_EQ(list.size(), 1 + 32 + 2 + 1 + 32 + 2);
+    set.toleranceOn = false;
+    EXPECT_EQ(IntegratedFilter::record(set).value("RCchk"), 0);
 
     // Every name is a column of the template table.
     for (auto it = range.cbegin(); it != range.cend(); ++it)
@@ -283,7 +286,7 @@ TEST_F(IntegratedFilterTest, ARecordReadsBackIntoTheSettingsItWasMadeFrom)
         r.listText = r.caption.left(1) + QStringLiteral(" 1 2");
     }
     IntegratedFilter::Settings base = IntegratedFilter::designSettings();
-    base.toleranceOn = true;
+    base.toleranceOn = !set.toleranceOn;
     base.ticked.fill(true);
     base.logicalAnd = base.keep = true;
     for (const bool listMode : {false, true}) {
@@ -296,7 +299,7 @@ TEST_F(IntegratedFilterTest, ARecordReadsBackIntoTheSettingsItWasMadeFrom)
         EXPECT_EQ(back.logicalAnd, set.logicalAnd);
         EXPECT_EQ(back.toleranceCount, set.toleranceCount);
         EXPECT_EQ(back.tolerancePercent, set.tolerancePercent);
-        EXPECT_TRUE(back.toleranceOn); // the window's, not recorded
+        EXPECT_EQ(back.toleranceOn, set.toleranceOn); // recorded with the count
         for (const ConditionDescriptor& c : ConditionRegistry::all()) {
             const ConditionRun& want = set.runs[size_t(c.index())];
             const ConditionRun& got = back.runs[size_t(c.index())];
@@ -313,7 +316,7 @@ TEST_F(IntegratedFilterTest, ARecordReadsBackIntoTheSettingsItWasMadeFrom)
 
     // A column that is empty or holds what its control cannot take leaves it.
     const QVariantMap odd{{"opt36", "x"}, {"chk0", 5}, {"chk1", 2}, {"1j", 1}, {"1o", 0},
-                          {"ljh", QVariant()}, {"RCcount", ""}, {"sh_1", QVariant()}};
+                          {"ljh", QVariant()}, {"RCcount", ""}, {"sh_1", QVariant()}, {"RCchk", 5}};
     base.ticked.fill(true);
     const IntegratedFilter::Settings back = IntegratedFilter::fromRecord(odd, base);
     EXPECT_EQ(back.listMode, base.listMode);
@@ -324,6 +327,12 @@ TEST_F(IntegratedFilterTest, ARecordReadsBackIntoTheSettingsItWasMadeFrom)
     EXPECT_TRUE(back.logicalAnd);
     EXPECT_EQ(back.toleranceCount, QString());
     EXPECT_EQ(back.runs[0].lowText, base.runs[0].lowText);
+    EXPECT_EQ(back.toleranceOn, base.toleranceOn);
+    // A step recorded before the tick was kept runs with the window's tick.
+    for (const bool windowTick : {false, true}) {
+        base.toleranceOn = windowTick;
+        EXPECT_EQ(IntegratedFilter::fromRecord({{"RCcount", "2"}}, base).toleranceOn, windowTick);
+    }
 }
 
 } // namespace

@@ -108,6 +108,7 @@ TEST_F(IntegratedWindowTest, ARightPressRecordsTheWindowsSettingsOnlyWhenTheMenu
             find<QRadioButton>(&w, QStringLiteral("Option36"))->setChecked(true);
             find<QLineEdit>(&w, QStringLiteral("txtSh(3)"))->setText(QStringLiteral("1 3"));
             find<QLineEdit>(&w, QStringLiteral("txtW(15)"))->setText(QStringLiteral("0"));
+            find<QCheckBox>(&w, QStringLiteral("Check3"))->setChecked(true); // recorded with the count
         }
         prompter.queueMenuChoice(0);
         QTest::mousePress(integrated, Qt::RightButton);
@@ -119,6 +120,7 @@ TEST_F(IntegratedWindowTest, ARightPressRecordsTheWindowsSettingsOnlyWhenTheMenu
                              {"opt36", listMode ? -1 : 0},
                              {"RCperct", text("TxtRc(1)")},
                              {"RCcount", text("TxtRc(0)")},
+                             {"RCchk", ticked("Check3") ? 1 : 0},
                              {"ljh", 0},
                              {"baoliu", 0}};
         for (const ConditionDescriptor& d : ConditionRegistry::all()) {

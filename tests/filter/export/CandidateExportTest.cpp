@@ -38,17 +38,21 @@ TEST(CandidateExport, PlacesAndLabels)
     const struct {
         int64_t k;
         int perLine;
+        int64_t total; // candidates exported
         int64_t row, column;
-        const char* label; // of the row that starts at k
+        const char* label; // of the row that starts at k: its first and last candidate
     } cases[] = {
-        {1, 6, 2, 2, "1~6"}, {6, 6, 2, 7, "6~11"}, {7, 6, 3, 2, "7~12"}, {10, 6, 3, 5, "10~15"},
-        {1, 1, 2, 2, "1~1"}, {5, 1, 6, 2, "5~5"},  {4, 3, 3, 2, "4~6"},
+        {1, 6, 40, 2, 2, "1~6"},  {6, 6, 40, 2, 7, "6~11"},  {7, 6, 40, 3, 2, "7~12"}, {10, 6, 40, 3, 5, "10~15"},
+        {1, 1, 40, 2, 2, "1~1"},  {5, 1, 40, 6, 2, "5~5"},   {4, 3, 40, 3, 2, "4~6"},
+        // A last row of fewer candidates names its last one.
+        {7, 6, 10, 3, 2, "7~10"}, {7, 6, 12, 3, 2, "7~12"},  {1, 6, 1, 2, 2, "1~1"},
+        {813907, 6, 813910, 135653, 2, "813907~813910"},
     };
     for (const auto& c : cases) {
         const CandidateExport::Place at = CandidateExport::placeOf(c.k, c.perLine);
         EXPECT_EQ(at.row, c.row) << c.k << "/" << c.perLine;
         EXPECT_EQ(at.column, c.column) << c.k << "/" << c.perLine;
-        EXPECT_EQ(CandidateExport::rowLabel(c.k, c.perLine), QString::fromLatin1(c.label));
+        EXPECT_EQ(CandidateExport::rowLabel(c.k, c.perLine, c.total), QString::fromLatin1(c.label));
     }
     EXPECT_EQ(CandidateExport::fileName(CandidateTableName::Zuhe), "Zuhe.xlsx");
     EXPECT_EQ(CandidateExport::fileName(CandidateTableName::ZuheRead), "zuheRead.xlsx");
@@ -84,7 +88,7 @@ TEST(CandidateExport, WritesTheKeptCandidatesCellByCell)
     for (int c = 2; c <= 7; ++c)
         expected[{1, c}] = QStringLiteral("组号结果");
     expected[{2, 1}] = QStringLiteral("1~6");
-    expected[{3, 1}] = QStringLiteral("7~12");
+    expected[{3, 1}] = QStringLiteral("7~10"); // the last row holds four
     const char* texts[] = {"047", "005", "025", "125", "225", "325", "425", "035", "335", "045"};
     for (int k = 1; k <= 10; ++k)
         expected[{(k - 1) / 6 + 2, (k - 1) % 6 + 2}] = QString::fromLatin1(texts[k - 1]);

@@ -196,7 +196,7 @@ std::map<std::pair<int, int>, QString> expectedSheet(const std::vector<Digits>& 
         const int k = int(i) + 1;
         const int row = (k - 1) / perLine + 2;
         if ((k - 1) % perLine == 0)
-            cells[{row, 1}] = QStringLiteral("%1~%2").arg(k).arg(k + perLine - 1);
+            cells[{row, 1}] = QStringLiteral("%1~%2").arg(k).arg(std::min(k + perLine - 1, int(rows.size())));
         const QString text = exportedText(rows[i], positions);
         if (!text.isEmpty())
             cells[{row, (k - 1) % perLine + 2}] = text;

@@ -52,7 +52,8 @@ TEST_F(FilterParametersTest, TheSavedColumnsAreTheNamedSettingsOrderOverTheWindo
     }
     for (const ConditionDescriptor& d : ConditionRegistry::all())
         EXPECT_EQ(controls.count(d.countBoxName()), 0u) << d.countBoxName().toStdString();
-    EXPECT_EQ(FilterParameters::writeOrder().size(), 113u + 34u);
+    // The saved columns, the condition ticks, the two switches and the tolerance tick.
+    EXPECT_EQ(FilterParameters::writeOrder().size(), 113u + 32u + 2u + 1u);
 }
 
 TEST_F(FilterParametersTest, ARecordReadFromOneWindowRestoresEveryBoxOfItsModeInAnother)

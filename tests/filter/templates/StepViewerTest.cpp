@@ -1,6 +1,7 @@
 // The step viewer and the replay in a filter window: an integrated step fills the
 // window's boxes, ticks and switches from its record.
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QScrollBar>
 #include <QTest>
 
@@ -64,7 +65,8 @@ TEST_F(StepViewerTest, ShowingAnIntegratedStepFillsEveryColumnOfItsRecordIntoThe
         const FilterParameters::Record shown = FilterParameterControls::read(*into, columns);
         for (auto it = step->values.cbegin(); it != step->values.cend(); ++it)
             EXPECT_EQ(shown.value(it.key()).toString(), it.value().toString()) << it.key().toStdString();
-        EXPECT_EQ(step->values.size(), listMode ? 1 + 32 + 2 + 32 + 2 : 1 + 64 + 14 + 2 + 32 + 2);
+        // The mode, the boxes, the tolerance and its tick, the condition ticks and the switches.
+        EXPECT_EQ(step->values.size(), listMode ? 1 + 32 + 2 + 1 + 32 + 2 : 1 + 64 + 14 + 2 + 1 + 32 + 2);
         // The other mode's boxes are the window's own; nothing is filtered.
         expectRestored(*into, *from, listMode, QStringLiteral("bb"));
         EXPECT_EQ(listFrameShown(*into), listMode);
@@ -142,6 +144,53 @@ TEST_F(StepViewerTest, ShowingAnIntegratedStepShowsTheToleranceItRecords)
         EXPECT_EQ(into->checkedCount(), 12);
         EXPECT_EQ(text(*into, "TxtRc(0)"), count);
         EXPECT_EQ(text(*into, "TxtRc(1)"), "15");
+    }
+}
+
+// The tick "整合过滤容错比" of an integrated step is recorded with its count: the
+// step viewer shows it, and after a replay the window shows the tick the last
+// step ran with, whatever its own was. A step recorded before the tick was kept
+// leaves the window's tick as it is.
+TEST_F(StepViewerTest, TheToleranceTickOfAnIntegratedStepIsShownAndLeftAfterItsReplay)
+{
+    const auto from = openWindow();
+    control<QCheckBox>(*from, "Check1(0)")->setChecked(true);
+    auto* fromTick = control<QCheckBox>(*from, "Check3");
+    fromTick->setChecked(true);
+    recordIntegrated(*from); // step 1: the tolerance applies
+    fromTick->setChecked(false);
+    recordIntegrated(*from); // step 2: it does not
+    recordIntegrated(*from); // step 3: as recorded before the tick was kept
+    QSqlDatabase db = candidates();
+    ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("UPDATE moban SET RCchk = NULL WHERE idx = 3")));
+
+    for (const bool windowTick : {false, true}) {
+        SCOPED_TRACE(windowTick);
+        const auto into = openWindow("GAganMb");
+        auto* tick = control<QCheckBox>(*into, "Check3");
+        auto* bar = control<QScrollBar>(*into, "HScroll1");
+        ASSERT_EQ(bar->maximum(), 3);
+        for (const auto& [idx, shown] : {std::pair{2, false}, std::pair{1, true}}) {
+            tick->setChecked(windowTick);
+            bar->setValue(idx);
+            EXPECT_EQ(tick->isChecked(), shown) << idx;
+        }
+        tick->setChecked(windowTick);
+        bar->setValue(3);
+        EXPECT_EQ(tick->isChecked(), windowTick);
+    }
+    // Replays: the steps 1 to 3 leave the window's tick (step 3 runs with it);
+    // the steps 1 and 2, the tick of step 2; step 1 alone, its tick.
+    for (const auto& [steps, windowTick, shown] :
+         {std::tuple{3, true, true}, {3, false, false}, {2, true, false}, {1, false, true}}) {
+        SCOPED_TRACE(testing::Message() << steps << " steps, window " << windowTick);
+        while (MobanTable::stepCount(db) > steps)
+            ASSERT_TRUE(MobanTable::deleteLast(db));
+        const auto into = openWindow("GAganMb");
+        auto* tick = control<QCheckBox>(*into, "Check3");
+        tick->setChecked(windowTick);
+        control<QPushButton>(*into, "Command9")->click();
+        EXPECT_EQ(tick->isChecked(), shown);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTimer>
 
 #include "../FilterFixture.h"
@@ -99,7 +100,11 @@ TEST_F(TemplatePanelTest, TheReplayCanBeCancelledBetweenStepsKeepingEachStepDone
     TemplatePanel panel(s, {});
     panel.show();
     int stepsDone = 0;
-    QObject::connect(&s, &FilterSession::relistRequested, [&stepsDone] { ++stepsDone; });
+    // Each step takes a moment, as on a large table.
+    QObject::connect(&s, &FilterSession::relistRequested, [&stepsDone] {
+        ++stepsDone;
+        QThread::msleep(1);
+    });
     TemplateReplay::Outcome outcome;
     QObject::connect(&panel, &TemplatePanel::replayed, [&outcome](const TemplateReplay::Outcome& o) { outcome = o; });
     // Once the progress window shows, its "取消" is pressed.
@@ -122,7 +127,7 @@ TEST_F(TemplatePanelTest, TheReplayCanBeCancelledBetweenStepsKeepingEachStepDone
     EXPECT_GT(stepsDone, 0);
     EXPECT_LT(stepsDone, kSteps);
     EXPECT_EQ(outcome.replayed, stepsDone);
-    // Every step done stays done and stored: an odd number of inversions keeps the one row removed by hand.
+    // Every step done stays done and is stored at the stop: an odd number of inversions keeps the one row removed by hand.
     EXPECT_EQ(t->keptCount(), stepsDone % 2 == 1 ? 1u : 26u);
     EXPECT_TRUE(storedTable(CandidateTableName::Zuhe)->sameContent(*t));
 }

@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <csignal>
+#include <map>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QSqlQuery>
 
 #include "../FilterFixture.h"
+#include "candidates/RowBlocks.h"
 #include "filter/super/HistoryFilterSteps.h"
 #include "filter/super/SuperFilterState.h"
 #include "filter/super/SuperFilterSteps.h"
@@ -22,6 +30,32 @@ protected:
         return s.build({digits, digits, digits}, 3);
     }
     QSqlDatabase candidates() { return Database::get(hub.store().connectionName()); }
+
+    // A template of every kind of step that changes the table of a three-digit game.
+    static constexpr int kMixedSteps = 8;
+    void appendMixedSteps()
+    {
+        QSqlDatabase db = candidates();
+        // Counted reasons first, which the later steps' reasons replace.
+        IntegratedFilter::Settings integrated = IntegratedFilter::designSettings();
+        integrated.ticked[size_t(ConditionId::DigitSum)] = true;
+        integrated.runs[size_t(ConditionId::DigitSum)].lowText = QStringLiteral("4");
+        integrated.runs[size_t(ConditionId::DigitSum)].highText = QStringLiteral("14");
+        using namespace SuperFilterSteps;
+        const std::vector<std::pair<int, QVariantMap>> steps{
+            {TemplateRecording::kIntegratedStep, IntegratedFilter::record(integrated)},
+            {9, {{"sknum", "3"}}},
+            {3, {{"sknum", "2"}}},
+            {SetConflict, {{"sknum", "2"}, {"sk1", 1}, {"sk2", 2}, {"xianhou", 0}}},
+            {TemplateRecording::kInvertAllStep, {}},
+            {ConflictGroups, {{"sknum", "3"}, {"skzu", 2}, {"sk1", 1}, {"sk2", 5}, {"sk3", 6}, {"xianhou", 1}}},
+            {TemplateRecording::kInvertLastStep, {}},
+            {4, {{"sknum", ""}}},
+        };
+        static_assert(kMixedSteps == 8);
+        for (const auto& [code, values] : steps)
+            ASSERT_TRUE(MobanTable::append(db, code, values));
+    }
 
     struct Rows {
         std::vector<bool> kept;
@@ -175,41 +209,192 @@ TEST_F(TemplateReplayTest, AReplayedTemplateGivesWhatTheDirectPressesGave)
     EXPECT_EQ(rowsOf(*fresh.table()), directUndone);
 }
 
-TEST_F(TemplateReplayTest, EachReplayedStepIsStoredWhenItIsDone)
+// An integrated step replays with the tolerance tick ("整合过滤容错比") it was
+// recorded with, whatever the replaying window's tick: the replay keeps exactly
+// what the recorded run kept. A step recorded before the tick was kept runs
+// with the window's tick, as it always did.
+TEST_F(TemplateReplayTest, AnIntegratedStepReplaysWithTheToleranceTickItWasRecordedWith)
+{
+    addDraws({{1, 2, 3}, {3, 2, 1}, {0, 5, 5}, {6, 4, 2}, {2, 2, 2}, {1, 3, 5}, {4, 0, 6}});
+    // Three integrated steps, each of several conditions with a tolerance above 0,
+    // the last in list mode and with "排除".
+    std::vector<IntegratedFilter::Settings> runs(3, IntegratedFilter::designSettings());
+    auto range = [](IntegratedFilter::Settings& st, ConditionId id, const char* low, const char* high) {
+        st.ticked[size_t(id)] = true;
+        st.runs[size_t(id)].lowText = QString::fromLatin1(low);
+        st.runs[size_t(id)].highText = QString::fromLatin1(high);
+    };
+    range(runs[0], ConditionId::DigitSum, "6", "12");
+    range(runs[0], ConditionId::OddCount, "1", "2");
+    range(runs[0], ConditionId::Position2, "0", "4");
+    runs[0].toleranceCount = QStringLiteral("1");
+    range(runs[1], ConditionId::BigCount, "0", "1");
+    range(runs[1], ConditionId::AcValue, "2", "3");
+    range(runs[1], ConditionId::Position1, "1", "5");
+    runs[1].logicalAnd = false;
+    runs[1].toleranceCount = QStringLiteral("1");
+    runs[2].listMode = true;
+    for (ConditionId id : {ConditionId::DigitSum, ConditionId::OddCount, ConditionId::DistinctDigits}) {
+        runs[2].ticked[size_t(id)] = true;
+        runs[2].runs[size_t(id)].listText = id == ConditionId::DigitSum ? QStringLiteral("3456789")
+                                            : id == ConditionId::OddCount ? QStringLiteral("12")
+                                                                          : QStringLiteral("3");
+    }
+    runs[2].keep = false;
+    runs[2].toleranceCount = QStringLiteral("2");
+
+    // What the three presses keep with these ticks.
+    auto pressed = [&](std::array<bool, 3> ticks) {
+        FilterSession s(CandidateTableName::Zuhe, env);
+        built(s);
+        for (size_t i = 0; i < runs.size(); ++i) {
+            IntegratedFilter::Settings run = runs[i];
+            run.toleranceOn = ticks[i];
+            IntegratedFilter::run(s, run);
+        }
+        return rowsOf(*s.table());
+    };
+    // The steps recorded with the tick clear and ticked.
+    QSqlDatabase db = candidates();
+    ASSERT_TRUE(MobanTable::ensure(db));
+    std::map<bool, std::vector<MobanTable::Step>> recorded;
+    for (const bool tick : {false, true}) {
+        ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("DELETE FROM moban")));
+        FilterSession s(CandidateTableName::Zuhe, env);
+        for (IntegratedFilter::Settings run : runs) {
+            run.toleranceOn = tick;
+            ASSERT_TRUE(TemplateRecording::record(s, TemplateRecording::kIntegratedStep, IntegratedFilter::record(run)));
+        }
+        recorded[tick] = MobanTable::steps(db);
+        ASSERT_EQ(recorded[tick].size(), runs.size());
+        for (const MobanTable::Step& step : recorded[tick])
+            EXPECT_EQ(step.values.value("RCchk").toInt(), tick ? 1 : 0);
+    }
+    ASSERT_NE(pressed({false, false, false}).kept, pressed({true, true, true}).kept)
+        << "the tolerance changes nothing here";
+
+    // Every (tick when recorded, tick of the replaying window): the steps as
+    // recorded; the same steps without the mark, as recorded before it was
+    // kept; and marked steps followed by an unmarked one, which runs with the
+    // window's tick, not with the one the steps before it restored.
+    enum class Marks { All, None, AllButLast };
+    for (const Marks marks : {Marks::All, Marks::None, Marks::AllButLast}) {
+        for (const bool recordedTick : {false, true}) {
+            for (const bool windowTick : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "marks " << int(marks) << ", recorded " << recordedTick
+                                                << ", window " << windowTick);
+                std::vector<MobanTable::Step> steps = recorded[recordedTick];
+                std::array<bool, 3> ran{recordedTick, recordedTick, recordedTick};
+                for (size_t i = 0; i < steps.size(); ++i) {
+                    if (marks == Marks::None || (marks == Marks::AllButLast && i + 1 == steps.size())) {
+                        steps[i].values.remove(QStringLiteral("RCchk"));
+                        ran[i] = windowTick;
+                    }
+                }
+                FilterSession s(CandidateTableName::Zuhe, env);
+                built(s);
+                TemplateReplay::WindowInputs inputs;
+                inputs.integrated.toleranceOn = windowTick;
+                const TemplateReplay::Outcome out = TemplateReplay::replay(s, steps, inputs);
+                EXPECT_EQ(out.replayed, 3);
+                EXPECT_EQ(rowsOf(*s.table()), pressed(ran));
+                // The window then shows the tick the last step ran with.
+                EXPECT_EQ(out.inputs.integrated.toleranceOn, ran[2]);
+            }
+        }
+    }
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
+}
+
+TEST_F(TemplateReplayTest, AReplayIsStoredOnceWhenItEnds)
 {
     addDraws({{1, 2, 3}, {3, 2, 1}, {0, 5, 5}, {6, 4, 2}, {2, 2, 2}});
     FilterSession s(CandidateTableName::Zuhe, env);
     built(s);
-    QSqlDatabase db = candidates();
-    // Counted reasons first, which the later steps' reasons replace.
-    IntegratedFilter::Settings integrated = IntegratedFilter::designSettings();
-    integrated.ticked[size_t(ConditionId::DigitSum)] = true;
-    integrated.runs[size_t(ConditionId::DigitSum)].lowText = QStringLiteral("4");
-    integrated.runs[size_t(ConditionId::DigitSum)].highText = QStringLiteral("14");
-    using namespace SuperFilterSteps;
-    const std::vector<std::pair<int, QVariantMap>> steps{
-        {TemplateRecording::kIntegratedStep, IntegratedFilter::record(integrated)},
-        {9, {{"sknum", "3"}}},
-        {3, {{"sknum", "2"}}},
-        {SetConflict, {{"sknum", "2"}, {"sk1", 1}, {"sk2", 2}, {"xianhou", 0}}},
-        {TemplateRecording::kInvertAllStep, {}},
-        {ConflictGroups, {{"sknum", "3"}, {"skzu", 2}, {"sk1", 1}, {"sk2", 5}, {"sk3", 6}, {"xianhou", 1}}},
-        {TemplateRecording::kInvertLastStep, {}},
-        {4, {{"sknum", ""}}},
-    };
-    for (const auto& [code, values] : steps)
-        ASSERT_TRUE(MobanTable::append(db, code, values));
-    // A kill after any step leaves the table as that step left it.
-    std::vector<int> stored, expected;
+    appendMixedSteps();
+    // While the replay runs the stored table is the one before it; once it has
+    // ended, the one after it, in one store.
+    const std::shared_ptr<CandidateTable> before = storedTable(CandidateTableName::Zuhe);
+    std::vector<int> storedBefore, expected;
+    int columnsWritten = 0;
+    CandidateStore::setColumnWrittenHook([&](const QString&) { ++columnsWritten; });
     const TemplateReplay::Outcome out = TemplateReplay::replay(s, {}, [&](int done, int) {
         expected.push_back(done);
-        if (storedTable(CandidateTableName::Zuhe)->sameContent(*s.table()))
-            stored.push_back(done);
+        if (storedTable(CandidateTableName::Zuhe)->sameContent(*before))
+            storedBefore.push_back(done);
+        EXPECT_EQ(columnsWritten, 0) << done;
         return true;
     });
-    EXPECT_EQ(out.replayed, int(steps.size()));
-    EXPECT_EQ(stored, expected);
+    CandidateStore::setColumnWrittenHook({});
+    EXPECT_EQ(out.replayed, kMixedSteps);
+    EXPECT_FALSE(out.storeFailed);
+    EXPECT_EQ(storedBefore, expected);
+    EXPECT_GT(columnsWritten, 0);
+    EXPECT_FALSE(s.table()->sameContent(*before));
+    EXPECT_TRUE(storedTable(CandidateTableName::Zuhe)->sameContent(*s.table()));
     EXPECT_FALSE(s.table()->countingSteps().empty());
+    // The last step's undo is stored with it: a new start undoes the same step.
+    const std::shared_ptr<CandidateTable> again = storedTable(CandidateTableName::Zuhe);
+    again->undoLast();
+    s.undoLast();
+    EXPECT_EQ(rowsOf(*again).kept, rowsOf(*s.table()).kept);
+}
+
+// Killed at any moment of a replay (after any of its steps, in the middle of its
+// one store, or once it has ended), the table found at the next start is the one
+// before the replay or the one after the whole replay, never one part way.
+TEST_F(TemplateReplayTest, AReplayKilledAtAnyMomentLeavesTheTableBeforeOrAfterIt)
+{
+    addDraws({{1, 2, 3}, {3, 2, 1}, {0, 5, 5}, {6, 4, 2}, {2, 2, 2}});
+    FilterSession s(CandidateTableName::Zuhe, env);
+    built(s);
+    s.toggleRow(5);
+    appendMixedSteps();
+    hub.store().waitForIdleCheckpoint();
+    const std::shared_ptr<CandidateTable> before = storedTable(CandidateTableName::Zuhe);
+    ASSERT_TRUE(before->sameContent(*s.table()));
+
+    // The program replays the template in a process of its own, which is killed
+    // at the chosen moment.
+    enum class Moment { AfterStep, InTheStore, AfterTheReplay };
+    auto killedReplay = [&](Moment moment, int step) {
+        const pid_t child = fork();
+        if (child == 0) {
+            // The row workers are not in this process: their wait states are copies.
+            RowBlocks::setThreadCount(1);
+            CandidateHub own;
+            if (!own.open(userDir + "/filnum.mdb"))
+                _exit(3);
+            FilterEnvironment e = env;
+            e.hub = &own;
+            FilterSession replaying(CandidateTableName::Zuhe, e);
+            if (moment == Moment::InTheStore)
+                CandidateStore::setColumnWrittenHook([](const QString&) { ::raise(SIGKILL); });
+            TemplateReplay::replay(replaying, {}, [&](int done, int) {
+                if (moment == Moment::AfterStep && done == step)
+                    ::raise(SIGKILL);
+                return true;
+            });
+            if (moment == Moment::AfterTheReplay)
+                ::raise(SIGKILL);
+            _exit(4); // not killed where it should have been
+        }
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "exit status " << status;
+        return storedTable(CandidateTableName::Zuhe);
+    };
+    for (int k = 1; k <= kMixedSteps; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(killedReplay(Moment::AfterStep, k)->sameContent(*before));
+    }
+    EXPECT_TRUE(killedReplay(Moment::InTheStore, 0)->sameContent(*before));
+    const std::shared_ptr<CandidateTable> afterKill = killedReplay(Moment::AfterTheReplay, 0);
+
+    // The whole replay, here: what the killed process had stored once it ended.
+    EXPECT_EQ(TemplateReplay::replay(s, {}).replayed, kMixedSteps);
+    EXPECT_FALSE(s.table()->sameContent(*before));
+    EXPECT_TRUE(afterKill->sameContent(*s.table()));
 }
 
 TEST_F(TemplateReplayTest, StepsWithoutAFilterAreSkippedAndAnEmptyTemplateChangesNothing)
@@ -358,6 +543,7 @@ TEST_F(TemplateReplayTest, OlderTemplatesGainTheDanColumns)
     const std::vector<MobanTable::Step> steps = MobanTable::steps(db);
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_FALSE(steps[0].values.contains("dannum"));
+    EXPECT_FALSE(steps[0].values.contains("RCchk")); // replays with the window's tolerance tick
     EXPECT_EQ(steps[1].values.value("dannum").toString(), "1");
     EXPECT_EQ(steps[1].values.value("dan1").toInt(), 3);
 }
