@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 source scripts/build-common.sh
-echo "Building the program: a few minutes on a fast machine, about four minutes the first time on two cores."
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_TESTS=OFF "${launcher[@]}" >/dev/null
+echo "Building the program: a minute on a fast machine, about two and a half minutes the first time on two cores."
+generator_for build/release
+cmake -S . -B build/release "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_TESTS=OFF "${launcher[@]}" >/dev/null
 cmake --build build/release --target orvane -j "$jobs"
 exec ./build/release/src/app/orvane "$@"

@@ -7,11 +7,14 @@ phase_started=$(date +%s)
 ./scripts/install-deps.sh || { echo "== packages: FAILED after $(( $(date +%s) - phase_started )) s"; exit 1; }
 source scripts/build-common.sh
 echo "== packages: $(( $(date +%s) - phase_started )) s"
-echo "Building the program and its tests: a few minutes on a fast machine, about a quarter of an hour the first time on two cores."
+echo "Building the program and its tests: a few minutes on a fast machine, about seven minutes the first time on two cores."
 cache_zero
+# Line tables are all the debug information a failed test's backtrace needs;
+# full debug information would make the first build half as long again.
+generator_for build/test
 build() {
-  cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g -UQT_NO_DEBUG" \
+  cmake -S . -B build/test "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -UQT_NO_DEBUG" \
     -DORVANE_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null &&
     cmake --build build/test -j "$jobs"
 }

@@ -15,6 +15,19 @@ if command -v ccache >/dev/null 2>&1; then
   export CCACHE_NOHASHDIR=true
 fi
 
+# generator_for DIR: the build tool for a build folder, in the array `generator`:
+# Ninja where it is installed (it compiles a target's sources while the libraries
+# it links are still being built, which keeps both cores of a small machine busy),
+# except for a folder already set up for another tool.
+generator_for() {
+  generator=()
+  if command -v ninja >/dev/null 2>&1; then
+    if [ ! -f "$1/CMakeCache.txt" ] || grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$1/CMakeCache.txt"; then
+      generator=(-G Ninja)
+    fi
+  fi
+}
+
 phase_started=${phase_started:-0}
 phase_start() {
   phase_started=$(date +%s)

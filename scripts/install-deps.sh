@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake git pkg-config ccache lld
+  build-essential cmake ninja-build git pkg-config ccache lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-charts-dev
   libqt6opengl6-dev libgl-dev
   libquazip1-qt6-dev zlib1g-dev libzstd-dev

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <filesystem>
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -26,6 +25,8 @@
 #include "platform/Numbers.h"
 #include "platform/XlsAnswer.h"
 #include "platform/XlsScan.h"
+#include "platform/XlsxWriterChild.h"
+#include "platform/XlsxWriterProtocol.h"
 
 namespace {
 
@@ -33,52 +34,6 @@ namespace {
 constexpr qint64 kMaxListPartBytes = 16LL * 1024 * 1024;
 
 const QString kRelNs = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
-
-// libxlsxwriter, loaded on first use. It and QuaZip each carry the minizip
-// functions under the same names; linked together, one library's zip calls land
-// in the other's copy and crash. Loaded with RTLD_DEEPBIND, libxlsxwriter and its
-// minizip resolve their own symbols first, and QuaZip keeps its own.
-struct XlsxWriterApi {
-    decltype(&::workbook_new) workbookNew = nullptr;
-    decltype(&::workbook_new_opt) workbookNewOpt = nullptr;
-    decltype(&::workbook_add_format) addFormat = nullptr;
-    decltype(&::format_set_num_format) setNumFormat = nullptr;
-    decltype(&::workbook_add_worksheet) addWorksheet = nullptr;
-    decltype(&::worksheet_write_number) writeNumber = nullptr;
-    decltype(&::worksheet_write_string) writeString = nullptr;
-    decltype(&::workbook_close) close = nullptr;
-    bool ok = false;
-
-    static const XlsxWriterApi& get()
-    {
-        static const XlsxWriterApi api = [] {
-            XlsxWriterApi a;
-#if defined(__SANITIZE_ADDRESS__)
-            // The address sanitizer's loader refuses libraries opened with
-            // RTLD_DEEPBIND; without it the two minizip copies would collide.
-            return a;
-#endif
-            void* h = nullptr;
-            for (const char* name : {ORVANE_XLSXWRITER_FILE, "libxlsxwriter.so.4", "libxlsxwriter.so"}) {
-                if (*name && (h = dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND)))
-                    break;
-            }
-            if (!h)
-                return a;
-            a.workbookNew = reinterpret_cast<decltype(a.workbookNew)>(dlsym(h, "workbook_new"));
-            a.workbookNewOpt = reinterpret_cast<decltype(a.workbookNewOpt)>(dlsym(h, "workbook_new_opt"));
-            a.addFormat = reinterpret_cast<decltype(a.addFormat)>(dlsym(h, "workbook_add_format"));
-            a.setNumFormat = reinterpret_cast<decltype(a.setNumFormat)>(dlsym(h, "format_set_num_format"));
-            a.addWorksheet = reinterpret_cast<decltype(a.addWorksheet)>(dlsym(h, "workbook_add_worksheet"));
-            a.writeNumber = reinterpret_cast<decltype(a.writeNumber)>(dlsym(h, "worksheet_write_number"));
-            a.writeString = reinterpret_cast<decltype(a.writeString)>(dlsym(h, "worksheet_write_string"));
-            a.close = reinterpret_cast<decltype(a.close)>(dlsym(h, "workbook_close"));
-            a.ok = a.workbookNew && a.workbookNewOpt && a.addFormat && a.setNumFormat && a.addWorksheet && a.writeNumber && a.writeString && a.close;
-            return a;
-        }();
-        return api;
-    }
-};
 
 void setError(QString* error, const QString& text)
 {
@@ -568,6 +523,14 @@ QString xlsReader()
         : readerForTests();
 }
 
+// The workbook writer, beside the program (beside the .xls reader named for tests).
+QString xlsxWriter()
+{
+    const QString folder = readerForTests().isEmpty() ? QCoreApplication::applicationDirPath()
+                                                      : QFileInfo(readerForTests()).absolutePath();
+    return QDir(folder).filePath(QLatin1String(XlsxWriterProtocol::kProgram));
+}
+
 // The reader's answer to `arguments`; empty, with the reason, when the reader
 // could not be started, was stopped or did not answer. A reader that hangs or
 // crashes says nothing of the file: it is told as what happened to the reader.
@@ -799,33 +762,54 @@ bool syncToDisk(const QByteArray& path, bool folder)
     return ok;
 }
 
+// What the person is told when the writer program ended before it finished.
+QString writerEndedText()
+{
+    return QStringLiteral("工作簿写入程序意外退出，无法写入工作簿文件");
+}
+
 // A new workbook written beside the target and renamed over it, so that a failure
 // leaves an older file as it was. `body` fills the workbook and says why it gave up.
 bool writeBeside(const QString& path, bool constantMemory,
-                 const std::function<bool(const XlsxWriterApi&, lxw_workbook*, QString*)>& body, QString* error)
+                 const std::function<bool(XlsxWriterChild&, QString*)>& body, QString* error)
 {
     const QString temp = path + QStringLiteral(".part");
     const QByteArray tempName = QFile::encodeName(temp);
-    const XlsxWriterApi& x = XlsxWriterApi::get();
-    if (!x.ok) {
-        setError(error, QStringLiteral("无法加载工作簿写入库 libxlsxwriter"));
+    if (!QFileInfo(xlsxWriter()).isExecutable()) {
+        setError(error, QStringLiteral("无法启动工作簿写入程序"));
         return false;
     }
+    // The new file is made here, with this program's rights, and handed to the
+    // writer, which fills it.
     QFile::remove(temp);
-    lxw_workbook_options options{};
-    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
-    options.use_zip64 = LXW_TRUE;
-    lxw_workbook* wb = constantMemory ? x.workbookNewOpt(tempName.constData(), &options)
-                                      : x.workbookNew(tempName.constData());
-    if (!wb) {
+    const int file = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (file < 0) {
         setError(error, writeFailure(LXW_ERROR_CREATING_XLSX_FILE, path));
         return false;
     }
+    XlsxWriterChild writer(xlsxWriter(), file);
+    ::close(file);
+    if (!writer.started()) {
+        QFile::remove(temp);
+        setError(error, QStringLiteral("无法启动工作簿写入程序"));
+        return false;
+    }
+    if (!writer.open(XlsxWriterChild::kFilePath, constantMemory)) {
+        QFile::remove(temp);
+        setError(error, writer.alive() ? writeFailure(LXW_ERROR_CREATING_XLSX_FILE, path) : writerEndedText());
+        return false;
+    }
     QString why;
-    bool ok = body(x, wb, &why);
-    const lxw_error closed = x.close(wb);
-    if (ok && closed != LXW_NO_ERROR) {
-        why = writeFailure(closed, path);
+    bool ok = body(writer, &why);
+    const XlsxWriterChild::Result closed = writer.close();
+    if (ok && !closed.answered) {
+        why = writerEndedText();
+        ok = false;
+    } else if (ok && closed.cellError != LXW_NO_ERROR) {
+        why = Workbook::writeFailureText(closed.cellError, -1);
+        ok = false;
+    } else if (ok && closed.closeError != LXW_NO_ERROR) {
+        why = writeFailure(lxw_error(closed.closeError), path);
         ok = false;
     }
     // The new file is on the disk before it takes the old one's name, and the
@@ -857,7 +841,7 @@ bool writeBeside(const QString& path, bool constantMemory,
 
 bool Workbook::writerAvailable()
 {
-    return XlsxWriterApi::get().ok;
+    return QFileInfo(xlsxWriter()).isExecutable();
 }
 
 QString Workbook::writeFailureText(int libraryError, qint64 bytesAvailable)
@@ -900,12 +884,10 @@ void Workbook::removeUnfinished(const QString& folder)
 
 bool Workbook::writeXlsx(const QString& path, const std::vector<SheetData>& sheets, QString* error)
 {
-    return writeBeside(path, false, [&sheets](const XlsxWriterApi& x, lxw_workbook* wb, QString* why) {
+    return writeBeside(path, false, [&sheets](XlsxWriterChild& writer, QString* why) {
         for (const SheetData& sd : sheets) {
-            const QByteArray sheetName = sd.name.toUtf8();
-            lxw_worksheet* ws = x.addWorksheet(wb, sd.name.isEmpty() ? nullptr : sheetName.constData());
-            if (!ws) {
-                *why = QStringLiteral("工作表名称无效：") + sd.name;
+            if (!writer.addSheet(sd.name.toUtf8().toStdString())) {
+                *why = writer.alive() ? QStringLiteral("工作表名称无效：") + sd.name : writerEndedText();
                 return false;
             }
             for (size_t r = 0; r < sd.rows.size(); ++r) {
@@ -913,22 +895,20 @@ bool Workbook::writeXlsx(const QString& path, const std::vector<SheetData>& shee
                     const QVariant& v = sd.rows[r][c];
                     if (v.isNull())
                         continue;
-                    lxw_error e;
                     const auto row = lxw_row_t(r);
                     const auto col = lxw_col_t(c);
                     const int t = v.typeId();
                     if (t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double
-                        || t == QMetaType::UInt || t == QMetaType::ULongLong || t == QMetaType::Float) {
-                        e = x.writeNumber(ws, row, col, v.toDouble(), nullptr);
-                    } else {
-                        const QByteArray s = v.toString().toUtf8();
-                        e = x.writeString(ws, row, col, s.constData(), nullptr);
-                    }
-                    if (e != LXW_NO_ERROR) {
-                        *why = Workbook::writeFailureText(int(e), -1);
-                        return false;
-                    }
+                        || t == QMetaType::UInt || t == QMetaType::ULongLong || t == QMetaType::Float)
+                        writer.number(row, col, v.toDouble());
+                    else
+                        writer.text(row, col, v.toString().toUtf8().constData(), false);
                 }
+            }
+            // A cell the library refused ends the export (told at closing otherwise).
+            if (writer.cellError() != LXW_NO_ERROR || !writer.alive()) {
+                *why = writer.alive() ? Workbook::writeFailureText(writer.cellError(), -1) : writerEndedText();
+                return false;
             }
         }
         return true;
@@ -937,33 +917,31 @@ bool Workbook::writeXlsx(const QString& path, const std::vector<SheetData>& shee
 
 bool Workbook::SheetStream::text(int row, int column, const char* utf8, bool asText)
 {
-    const XlsxWriterApi& x = XlsxWriterApi::get();
-    const lxw_error e = x.writeString(static_cast<lxw_worksheet*>(m_sheet), lxw_row_t(row - 1), lxw_col_t(column - 1),
-                                      utf8, asText ? static_cast<lxw_format*>(m_textFormat) : nullptr);
-    if (e == LXW_NO_ERROR)
+    // Cells reach the writer in batches: one it refused is told a batch later.
+    auto* writer = static_cast<XlsxWriterChild*>(m_writer);
+    writer->text(std::uint32_t(row - 1), std::uint16_t(column - 1), utf8, asText);
+    const int e = writer->cellError();
+    if (e == LXW_NO_ERROR && writer->alive())
         return true;
-    m_error = Workbook::writeFailureText(int(e), -1);
+    m_error = writer->alive() ? Workbook::writeFailureText(e, -1)
+                              : writerEndedText();
     return false;
 }
 
 bool Workbook::writeXlsx(const QString& path, const QString& sheetName, const std::function<bool(SheetStream&)>& fill,
                          QString* error)
 {
-    return writeBeside(path, true, [&](const XlsxWriterApi& x, lxw_workbook* wb, QString* why) {
-        const QByteArray name = sheetName.toUtf8();
+    return writeBeside(path, true, [&](XlsxWriterChild& writer, QString* why) {
+        if (!writer.addSheet(sheetName.toUtf8().toStdString())) {
+            *why = writer.alive() ? QStringLiteral("工作表名称无效：") + sheetName : writerEndedText();
+            return false;
+        }
+        if (!writer.addTextFormat()) {
+            *why = writer.alive() ? QStringLiteral("内存不足") : writerEndedText();
+            return false;
+        }
         SheetStream stream;
-        stream.m_sheet = x.addWorksheet(wb, sheetName.isEmpty() ? nullptr : name.constData());
-        if (!stream.m_sheet) {
-            *why = QStringLiteral("工作表名称无效：") + sheetName;
-            return false;
-        }
-        lxw_format* textFormat = x.addFormat(wb);
-        if (!textFormat) {
-            *why = QStringLiteral("内存不足");
-            return false;
-        }
-        x.setNumFormat(textFormat, "@");
-        stream.m_textFormat = textFormat;
+        stream.m_writer = &writer;
         if (fill(stream))
             return true;
         *why = stream.m_error.isEmpty() ? QStringLiteral("写入被中止") : stream.m_error;

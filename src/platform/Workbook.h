@@ -14,7 +14,8 @@
 // Reading and writing spreadsheet workbooks without a spreadsheet program:
 // .xlsx files are read from their zip package (QuaZip and QXmlStreamReader),
 // .xls files through FreeXL in a reader program of their own (found beside the
-// program), and .xlsx files are written with libxlsxwriter.
+// program), and .xlsx files are written with libxlsxwriter in a writer program
+// of its own (beside the program).
 // Opening reads the list of sheets; the cells are read one column of one sheet
 // at a time, so that a large workbook costs only what is asked of it. Rows and
 // columns count from 1.
@@ -109,8 +110,7 @@ public:
     private:
         friend class Workbook;
         SheetStream() = default;
-        void* m_sheet = nullptr;
-        void* m_textFormat = nullptr;
+        void* m_writer = nullptr; // the writer program the cells go to
         QString m_error;
     };
     // Writes a new .xlsx file (replacing an older one) with one sheet, whose cells
@@ -120,8 +120,8 @@ public:
     static bool writeXlsx(const QString& path, const QString& sheetName,
                           const std::function<bool(SheetStream&)>& fill, QString* error = nullptr);
 
-    // Whether workbooks can be written here: the writing library is loaded at
-    // run time and may be missing or refused by the loader.
+    // Whether workbooks can be written here: the writer program (libxlsxwriter in a
+    // program of its own, beside this one) is there to be started.
     static bool writerAvailable();
     // What the person is told when the writing library reports `libraryError`,
     // with the room left on the disk (-1 when unknown).

@@ -86,7 +86,7 @@ TEST_F(ExportFilesTest, EachExportClearsTheLeftoversOfInterruptedExportsEverywhe
 // it lies, under a title that names the export.
 TEST_F(ExportFilesTest, AWrittenWorkbookThatNothingOpenedIsToldUnderTheExportsTitle)
 {
-    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
+    ASSERT_WORKBOOK_WRITER_PRESENT();
     keepSomething();
     for (const Export& e : exports()) {
         SCOPED_TRACE(e.name);

@@ -152,7 +152,7 @@ std::vector<Command> exportCommands()
     return {
         {"exporting the kept candidates",
          [](Bench& b) {
-             SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
+             ASSERT_WORKBOOK_WRITER_PRESENT();
              buildTable(b);
          },
          [](Bench&) { return Paths::dataRoot(); },
@@ -167,7 +167,7 @@ std::vector<Command> exportCommands()
          },
          false},
         {"exporting the parameter list",
-         [](Bench&) { SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN(); },
+         [](Bench&) { ASSERT_WORKBOOK_WRITER_PRESENT(); },
          [](Bench&) { return Paths::dataRoot(); },
          [](Bench&) {
              FrmJcsarr list(Database::get(QStringLiteral("writes-history")), 3);

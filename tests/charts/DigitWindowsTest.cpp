@@ -271,7 +271,7 @@ TEST_F(DigitWindowsTest, SampleStatisticsLoadTheHistoryAndFillTheGrid)
 
 TEST_F(DigitWindowsTest, ParameterListSortsOnDoubleClickAndExportsOnTheRightButton)
 {
-    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
+    ASSERT_WORKBOOK_WRITER_PRESENT();
     setPositions(5);
     setDraws(someDraws(120));
     ChartContext context;

@@ -77,7 +77,7 @@ TEST_F(ParamListTest, ListsEveryDrawAndSortsByAColumnThenByPeriod)
 
 TEST_F(ParamListTest, ExportHoldsTheListCellByCellAndAFailureKeepsTheOlderFile)
 {
-    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
+    ASSERT_WORKBOOK_WRITER_PRESENT();
     setDraws(someDraws(100));
     const std::optional<ParamList::Table> t = ParamList::read(db(), 7);
     ASSERT_TRUE(t);

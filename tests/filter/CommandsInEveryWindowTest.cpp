@@ -149,11 +149,8 @@ protected:
         press(w, "Option12", {"2", "1", "5"});
         note(w, "repeated digits");
         steps << "print: " + printed(w);
-        // The workbook writer is not loaded under the address sanitizer.
-        if (Workbook::writerAvailable()) {
-            w.findChild<ExportOption*>()->exportCandidates();
-            note(w, "export");
-        }
+        w.findChild<ExportOption*>()->exportCandidates();
+        note(w, "export");
         w.fullListing();
         steps << "print after full listing: " + printed(w);
         w.turnPage();

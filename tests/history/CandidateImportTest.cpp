@@ -283,7 +283,7 @@ TEST(CandidateWorkbookImport, ListsGiveTheNumbersInOnlyOneOfThem)
 
 TEST_F(ImportFixture, WorkbookCommandReadsTwoSelfMadeWorkbooks)
 {
-    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
+    ASSERT_WORKBOOK_WRITER_PRESENT();
     // Column 2 from row 2: a header, numbers, a text cell in the middle, a number
     // kept as text, then an empty cell that ends the list.
     std::vector<Workbook::SheetData> one(1), two(2);
@@ -367,7 +367,7 @@ TEST_F(ImportFixture, WorkbookCommandEndsWhenTheFirstFileChoiceIsCancelled)
 
 TEST_F(ImportFixture, DamagedWorkbookOrBadAnswersCreateNoTable)
 {
-    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
+    ASSERT_WORKBOOK_WRITER_PRESENT();
     std::vector<Workbook::SheetData> one(1);
     one[0].name = QStringLiteral("Sheet1");
     one[0].rows = {{QVariant()}, {QVariant(), 1234567}};
@@ -507,7 +507,7 @@ TEST_F(ImportFixture, AWorkbookReaderThatCrashesOrIsStoppedIsToldAsSuch)
 // of one cell proposes row and column 1.
 TEST_F(ImportFixture, WorkbookRowAndColumnAreAskedWithinTheSheets)
 {
-    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
+    ASSERT_WORKBOOK_WRITER_PRESENT();
     std::vector<Workbook::SheetData> tall(1), wide(1), tiny(1);
     tall[0] = {QStringLiteral("Sheet1"), {{1}, {2}, {3}, {4}, {5}, {6}}};
     wide[0] = {QStringLiteral("Sheet1"), {{1, 2, 3, 4, 5, 6, 7, 8, 9}}};

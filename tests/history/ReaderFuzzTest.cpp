@@ -238,49 +238,7 @@ TEST(WorkbookFuzz, MutatedWorkbooksNeverCrashTheReader)
                       {3, 7654321.0}, {4, QStringLiteral("备注")}};
     sheets[1].name = QStringLiteral("第二表");
     sheets[1].rows = {{QStringLiteral("a"), 1}, {}, {QStringLiteral("c"), 2.5}};
-    if (Workbook::writerAvailable()) {
-        ASSERT_TRUE(Workbook::writeXlsx(seedPath, sheets));
-    } else {
-        // Without the writing library (under the address sanitizer) the seed is
-        // put together by hand: the same sheets, shared and inline texts.
-        const QByteArray rels = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-        writeParts(seedPath, {
-            {QStringLiteral("[Content_Types].xml"),
-             "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
-            {QStringLiteral("_rels/.rels"),
-             rels + "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                    "relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
-            {QStringLiteral("xl/workbook.xml"),
-             "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
-             "<sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"第二表\" sheetId=\"2\" r:id=\"rId2\"/>"
-             "</sheets></workbook>"},
-            {QStringLiteral("xl/_rels/workbook.xml.rels"),
-             rels + "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                    "relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-                    "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                    "relationships/worksheet\" Target=\"worksheets/sheet2.xml\"/>"
-                    "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-                    "relationships/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
-            {QStringLiteral("xl/sharedStrings.xml"),
-             "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>序号</t></si>"
-             "<si><t>号码</t></si><si><t>0123456</t></si></sst>"},
-            {QStringLiteral("xl/worksheets/sheet1.xml"),
-             "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
-             "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c></row>"
-             "<row r=\"2\"><c r=\"A2\"><v>1</v></c><c r=\"B2\"><v>1234567</v></c></row>"
-             "<row r=\"3\"><c r=\"A3\"><v>2</v></c><c r=\"B3\" t=\"s\"><v>2</v></c></row>"
-             "<row r=\"4\"><c r=\"A4\"><v>3</v></c><c r=\"B4\"><v>7654321</v></c></row>"
-             "<row r=\"5\"><c r=\"A5\"><v>4</v></c><c r=\"B5\" t=\"inlineStr\"><is><t>备注</t></is></c></row>"
-             "</sheetData></worksheet>"},
-            {QStringLiteral("xl/worksheets/sheet2.xml"),
-             "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
-             "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a</t></is></c><c r=\"B1\"><v>1</v></c></row>"
-             "<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>c</t></is></c><c r=\"B3\"><v>2.5</v></c></row>"
-             "</sheetData></worksheet>"},
-        });
-        ASSERT_TRUE(readAll(seedPath));
-    }
+    ASSERT_TRUE(Workbook::writeXlsx(seedPath, sheets));
     const QByteArray xlsx = TestEnv::readFile(seedPath);
     const auto parts = partsOf(seedPath);
     ASSERT_GE(parts.size(), 4u);

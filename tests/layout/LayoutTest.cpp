@@ -705,8 +705,6 @@ struct QuestionPress {
     const char* what;
     QStringList answers;
     std::function<void(LayoutContext&, QWidget& filterWindow)> press;
-    // Writes its workbook first, which the sanitizer build cannot.
-    bool writesWorkbook = false;
 };
 
 void pressOption(QWidget& window, const char* name, Qt::MouseButton button = Qt::LeftButton)
@@ -784,8 +782,7 @@ const std::vector<QuestionPress>& questionPresses()
              chooseFile(path);
              chooseFile(path);
              c.main->action(QStringLiteral("mnuRdExl"))->trigger();
-         },
-         true},
+         }},
     };
     return all;
 }
@@ -818,9 +815,6 @@ TEST_P(QuestionsLayoutTest, EveryQuestionFitsTheWorkArea)
     closer.start(50);
     for (const QuestionPress& p : questionPresses()) {
         SCOPED_TRACE(p.what);
-        // The workbook writer is not loaded under the address sanitizer.
-        if (p.writesWorkbook && !Workbook::writerAvailable())
-            continue;
         ShowingPrompter shown;
         shown.shotName = QString::fromLatin1(c.game.name);
         for (const QString& a : p.answers)

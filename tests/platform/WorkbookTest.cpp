@@ -49,7 +49,7 @@ QString writeSample(const QTemporaryDir& dir)
 
 TEST(Workbook, ReadsBackWhatItWrote)
 {
-    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
+    ASSERT_WORKBOOK_WRITER_PRESENT();
     QTemporaryDir dir;
     const QString path = writeSample(dir);
     QString error;
@@ -110,7 +110,7 @@ TEST(Workbook, NumericTextTest)
 
 TEST(Workbook, DamagedFilesAreRefusedWithAReason)
 {
-    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
+    ASSERT_WORKBOOK_WRITER_PRESENT();
     QTemporaryDir dir;
     const QString good = writeSample(dir);
     QByteArray whole = TestEnv::readFile(good);
@@ -138,7 +138,7 @@ TEST(Workbook, DamagedFilesAreRefusedWithAReason)
 
 TEST(Workbook, WritingReplacesAnOlderFileOnlyOnSuccess)
 {
-    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
+    ASSERT_WORKBOOK_WRITER_PRESENT();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.xlsx"));
     TestEnv::writeFile(path, "old");
@@ -173,7 +173,7 @@ static QByteArray packagePart(const QString& path, const QString& part)
 
 TEST(Workbook, StreamedSheetKeepsTextCellsAsText)
 {
-    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
+    ASSERT_WORKBOOK_WRITER_PRESENT();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("流.xlsx"));
     TestEnv::writeFile(path, "old");
@@ -501,7 +501,7 @@ TEST(Workbook, WriteFailuresAreToldInChinese)
 // which leaves every finished workbook alone.
 TEST(Workbook, AWriteKilledBeforeItsRenameLeavesTheOlderFile)
 {
-    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
+    ASSERT_WORKBOOK_WRITER_PRESENT();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Zuhe.xlsx"));
     TestEnv::writeFile(path, "older workbook");
@@ -675,4 +675,108 @@ TEST(Workbook, AnOlderFormatWithoutItsReaderSaysSo)
     EXPECT_TRUE(error.startsWith(QStringLiteral("找不到读取.xls工作簿的程序"))) << error.toStdString();
     Workbook::setXlsReaderForTests(TestEnv::xlsReader());
     EXPECT_EQ(good->readColumn(0, 1)->at(1).text, QStringLiteral("号码"));
+}
+
+// Workbooks are written by a program of its own: libxlsxwriter never enters this
+// process (its zip functions would clash with QuaZip's), so both writes run the
+// same way in every build, the sanitizer build too.
+TEST(Workbook, TheWriterLibraryStaysOutOfTheProgram)
+{
+    ASSERT_WORKBOOK_WRITER_PRESENT();
+    QTemporaryDir dir;
+    const QString path = writeSample(dir);
+    const QString streamed = dir.filePath(QStringLiteral("streamed.xlsx"));
+    ASSERT_TRUE(Workbook::writeXlsx(streamed, QStringLiteral("Sheet1"), [](Workbook::SheetStream& s) {
+        return s.text(1, 1, "0123", true) && s.text(2, 1, "456");
+    }));
+    const auto wb = Workbook::open(path);
+    ASSERT_TRUE(wb);
+    EXPECT_EQ(wb->readColumn(0, 2)->at(2).text, QStringLiteral("1234567"));
+    const auto back = Workbook::open(streamed);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->readColumn(0, 1)->at(1).text, QStringLiteral("0123"));
+    // After both writes QuaZip reads in this process, and the writer is not in it.
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_TRUE(mapped.contains("quazip"));
+    EXPECT_FALSE(mapped.contains("xlsxwriter"));
+}
+
+// A writer program that fails or ends in the middle of a write, and a cell the
+// library refuses: the write reports why, the older file stays as it was and no
+// unfinished file is left behind; the next write with the writer in place goes
+// as usual.
+TEST(Workbook, AWriterThatFailsLeavesTheOlderFile)
+{
+    ASSERT_WORKBOOK_WRITER_PRESENT();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Zuhe.xlsx"));
+    const std::string longText(40000, '7'); // beyond what one cell takes
+    struct Case {
+        const char* what;
+        const char* writer; // a stand-in writer program, or nullptr for the real one
+        bool longCell;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"missing writer", nullptr, false, "无法启动工作簿写入程序"},
+        {"writer ends at once", "#!/bin/sh\nexit 3\n", false, "工作簿写入程序意外退出"},
+        // Answers the workbook, its sheet and its format, then ends after the first cells.
+        {"writer ends mid-write",
+         "#!/bin/sh\nprintf 'o\\001\\000\\000\\000s\\001\\000\\000\\000f\\001\\000\\000\\000'\n"
+         "head -c 100000 >/dev/null\n",
+         false, "工作簿写入程序意外退出"},
+        {"cell refused", nullptr, true, "工作簿文件写入失败（错误代码"},
+    };
+    for (const Case& c : cases) {
+        for (const bool streamed : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (streamed ? " (streamed)" : ""));
+            const bool fake = c.writer || !c.longCell;
+            if (fake) {
+                const QString folder = dir.filePath(QString::fromLatin1(c.what).replace(QLatin1Char(' '), QLatin1Char('-')));
+                ASSERT_TRUE(QDir().mkpath(folder));
+                if (c.writer) {
+                    const QString program = QDir(folder).filePath(QStringLiteral("orvane-xlsx-writer"));
+                    TestEnv::writeFile(program, c.writer);
+                    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                }
+                Workbook::setXlsReaderForTests(QDir(folder).filePath(QStringLiteral("orvane-xls-reader")));
+            }
+            TestEnv::writeFile(path, "older workbook");
+            QString error;
+            bool refusedMidway = false;
+            bool written = false;
+            if (streamed) {
+                written = Workbook::writeXlsx(path, QStringLiteral("Sheet1"), [&](Workbook::SheetStream& s) {
+                    if (c.longCell && !s.text(1, 1, longText.c_str()))
+                        return false;
+                    for (int r = 2; r <= 100000; ++r) {
+                        if (!s.text(r, 1, "1234567")) {
+                            refusedMidway = true;
+                            return false;
+                        }
+                    }
+                    return true;
+                }, &error);
+            } else {
+                std::vector<Workbook::SheetData> sheets(1);
+                sheets[0].name = QStringLiteral("Sheet1");
+                sheets[0].rows = {{1}, {QString::fromStdString(c.longCell ? longText : std::string("x"))}};
+                sheets[0].rows.resize(100000, {QStringLiteral("1234567")});
+                written = Workbook::writeXlsx(path, sheets, &error);
+            }
+            Workbook::setXlsReaderForTests(TestEnv::xlsReader());
+            EXPECT_FALSE(written);
+            EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.told))) << error.toStdString();
+            // A stream that goes on after its writer ended is stopped, not fed to the end.
+            if (streamed && (c.longCell || std::string(c.what) == "writer ends mid-write")) {
+                EXPECT_TRUE(refusedMidway) << error.toStdString();
+            }
+            EXPECT_EQ(TestEnv::readFile(path), QByteArray("older workbook"));
+            EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
+        }
+    }
+    ASSERT_TRUE(Workbook::writeXlsx(path, {{QStringLiteral("S"), {{42}}}}));
+    EXPECT_EQ(Workbook::open(path)->readColumn(0, 1)->at(1).text, QStringLiteral("42"));
 }

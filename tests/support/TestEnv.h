@@ -84,12 +84,7 @@ private:
 };
 }
 
-// Tests that write workbooks need the writing library, which is loaded with
-// RTLD_DEEPBIND; the address sanitizer's loader refuses such libraries, so under
-// the sanitizers these tests are skipped, saying why.
-#define SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN()                                                                    \
-    do {                                                                                                          \
-        if (!Workbook::writerAvailable())                                                                         \
-            GTEST_SKIP() << "libxlsxwriter is not loaded: the address sanitizer refuses libraries opened with "   \
-                            "RTLD_DEEPBIND, which keeps its zip functions apart from QuaZip's";                  \
-    } while (false)
+// Tests that write workbooks need the workbook writer program, built beside the
+// .xls reader; without it they fail here, saying why, instead of on their first export.
+#define ASSERT_WORKBOOK_WRITER_PRESENT()                                                                          \
+    ASSERT_TRUE(Workbook::writerAvailable()) << "the workbook writer program is not beside the .xls reader"

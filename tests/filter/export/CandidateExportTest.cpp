@@ -61,7 +61,7 @@ TEST(CandidateExport, PlacesAndLabels)
 
 TEST(CandidateExport, WritesTheKeptCandidatesCellByCell)
 {
-    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
+    ASSERT_WORKBOOK_WRITER_PRESENT();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Zuhe.xlsx"));
     TestEnv::writeFile(path, "an older export");
@@ -158,7 +158,7 @@ TEST(CandidateExport, RefusedBeforeAnythingIsWritten)
 
 TEST(CandidateExport, AFailedWriteKeepsTheOlderFile)
 {
-    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
+    ASSERT_WORKBOOK_WRITER_PRESENT();
     QTemporaryDir dir;
     auto t = tableOf({{1, 2, 3}});
     // The file beside the target is taken by a folder: the new workbook cannot be
@@ -177,7 +177,7 @@ TEST(CandidateExport, AFailedWriteKeepsTheOlderFile)
 // permission, is named as the cause, also under Qt's Chinese texts.
 TEST(CandidateExport, AFolderThatCannotBeWrittenSaysSo)
 {
-    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
+    ASSERT_WORKBOOK_WRITER_PRESENT();
     QTemporaryDir dir;
     auto t = tableOf({{1, 2, 3}});
     const QString locked = dir.filePath(QStringLiteral("locked"));
@@ -219,7 +219,7 @@ protected:
 
 TEST_F(CandidateExportWindowTest, TheOptionExportsOpensAndHandsTheRowsToPrinting)
 {
-    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
+    ASSERT_WORKBOOK_WRITER_PRESENT();
     rules.picksPerLine = 6;
     auto t = std::make_shared<CandidateTable>(7);
     for (int i = 0; i < 13; ++i) {

@@ -278,7 +278,7 @@ class CandidateOutputWindowTest : public FilterFixture {};
 
 TEST_F(CandidateOutputWindowTest, PrintExportAndImportGiveTheKeptRows)
 {
-    SKIP_UNLESS_WORKBOOKS_CAN_BE_WRITTEN();
+    ASSERT_WORKBOOK_WRITER_PRESENT();
     std::mt19937 rng(1812);
     QTemporaryDir dir;
     int perLineChoice = 0;
