@@ -17,6 +17,7 @@
 #include "filter/ConditionRunner.h"
 #include "history/HistoryBench.h"
 #include "platform/Database.h"
+#include "platform/Workbook.h"
 #include "BenchSupport.h"
 
 using namespace Bench;
@@ -164,6 +165,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The workbook reader and writer programs are built beside the program, not
+    // beside the benchmark.
+    Workbook::setXlsReaderForTests(QStringLiteral(ORVANE_BENCH_XLS_READER));
     if (argc == 3 && qstrcmp(argv[1], "--peak-memory") == 0)
         return peakMemoryChild(QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && qstrcmp(argv[1], "--window-memory") == 0)
