@@ -67,6 +67,23 @@ QString described(const QWidget* w)
     return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), w->windowTitle());
 }
 
+// What the program shows, for a failure's message: the visible windows, the
+// modal one and the one with the focus.
+QString windowsShown()
+{
+    QStringList visible;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            visible << described(w);
+    const QWidget* modal = QApplication::activeModalWidget();
+    const QWidget* active = QApplication::activeWindow();
+    const QWindow* focus = QGuiApplication::focusWindow();
+    return QStringLiteral("shown: %1; modal: %2; active: %3; focus: %4")
+        .arg(visible.join(QStringLiteral(", ")), modal ? described(modal) : QStringLiteral("none"),
+             active ? described(active) : QStringLiteral("none"),
+             focus ? focus->title() : QStringLiteral("none"));
+}
+
 // Waits until `w` is the window with the keyboard focus, as the window system says.
 bool becomesActive(QWidget* w, int ms = 4000)
 {
@@ -279,7 +296,8 @@ protected:
                     QStringList* opened = nullptr)
     {
         if (!turnTo(window))
-            return {command + QStringLiteral(": ") + described(window) + QStringLiteral(" could not be worked in")};
+            return {command + QStringLiteral(": ") + described(window) + QStringLiteral(" could not be worked in (")
+                    + windowsShown() + QStringLiteral(")")};
         CommandWatch watch(command);
         watch.run(act);
         if (opened)
