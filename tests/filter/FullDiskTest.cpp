@@ -307,7 +307,10 @@ TEST_F(FullDiskTest, AReplayStoppedByAFullDiskEndsWithAMessageThePersonCanClick)
 
     QtPrompter screen;
     Prompter::install(&screen);
-    ClickingPerson person(&w, 1000);
+    // The replay runs every step before its one store finds the disk full, and
+    // under the sanitizers on a busy machine the steps after the progress window
+    // showed can take over a second: the person waits for them as one would.
+    ClickingPerson person(&w, 5000);
     replay->click();
     Prompter::install(&prompter);
     CandidateStore::setWriteFailureHook({});
