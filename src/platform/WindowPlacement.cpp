@@ -14,29 +14,11 @@
 
 namespace {
 
-// Windows that the window manager frames and the person moves by their title bar.
-bool isFramedWindow(const QWidget* w)
+// A window the window manager frames, shown on the screen; menus, tool tips,
+// splash screens and the like place themselves and are not.
+bool isFramedKind(const QWidget* w)
 {
     if (!w->isWindow() || w->testAttribute(Qt::WA_DontShowOnScreen))
-        return false;
-    switch (w->windowType()) {
-    case Qt::Window:
-    case Qt::Dialog:
-    case Qt::Sheet:
-    case Qt::Tool:
-        break;
-    default:
-        return false; // menus, tool tips, splash screens and the like place themselves
-    }
-    return !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
-}
-
-// Windows that come to the front as they show: every framed window, maximised or
-// not, that takes the focus.
-bool comesToFront(const QWidget* w)
-{
-    if (!w->isWindow() || w->testAttribute(Qt::WA_DontShowOnScreen) || w->testAttribute(Qt::WA_ShowWithoutActivating)
-        || (w->windowFlags() & (Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint)))
         return false;
     switch (w->windowType()) {
     case Qt::Window:
@@ -47,6 +29,21 @@ bool comesToFront(const QWidget* w)
     default:
         return false;
     }
+}
+
+// Windows that the window manager frames and the person moves by their title bar.
+bool isFramedWindow(const QWidget* w)
+{
+    return isFramedKind(w)
+        && !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+}
+
+// Windows that come to the front as they show: every framed window, maximised or
+// not, that takes the focus.
+bool comesToFront(const QWidget* w)
+{
+    return isFramedKind(w) && !w->testAttribute(Qt::WA_ShowWithoutActivating)
+        && !(w->windowFlags() & (Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint));
 }
 
 } // namespace
