@@ -16,6 +16,7 @@
 #include "platform/Templates.h"
 #include "platform/WheelGuard.h"
 #include "platform/WindowPlacement.h"
+#include "platform/Database.h"
 #include "platform/ExportFiles.h"
 
 namespace {
@@ -61,8 +62,10 @@ int main(int argc, char** argv)
 
     Templates::ensureTemplates();
     Instructions::ensureFile();
-    // An export cut off by a crash or a kill leaves its unfinished file behind.
+    // An export or a file write cut off by a crash or a kill leaves its unfinished
+    // file behind.
     ExportFiles::removeLeftovers(Paths::dataRoot());
+    Database::removeUnfinishedWrites(Paths::dataRoot());
 
     AppState state;
     UserRegistry registry;

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 #include <QTime>
@@ -54,24 +53,16 @@ std::function<bool(const QString&, qint64)>& writeFailureHook()
     return hook;
 }
 
-// `bytes` written whole under a temporary name beside `path`, on the disk; the
-// copy takes the name `path` only when committed and is dropped when not. Empty,
+// `bytes` written whole under a name of its own beside `path`, on the disk; the
+// copy takes the name `path` only when committed and is removed when not. Empty,
 // with the cause, when it could not be written.
-std::unique_ptr<QSaveFile> writtenCopy(const QString& path, const QByteArray& bytes, QString* cause)
+std::unique_ptr<Database::StagedFile> writtenCopy(const QString& path, const QByteArray& bytes, QString* cause)
 {
-    auto out = std::make_unique<QSaveFile>(path);
     if (writeFailureHook() && writeFailureHook()(path, bytes.size())) {
         *cause = Database::causeText(Database::WriteFailure::DiskFull);
         return nullptr;
     }
-    errno = 0;
-    if (!out->open(QIODevice::WriteOnly) || out->write(bytes) != bytes.size() || !out->flush()
-        || ::fsync(out->handle()) != 0) {
-        *cause = Database::causeOfWrite(*out, errno);
-        out->cancelWriting();
-        return nullptr;
-    }
-    return out;
+    return Database::StagedFile::write(path, bytes, cause);
 }
 
 // The name that keeps an older history file of the user in `dir`: dated, and
@@ -314,10 +305,10 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
     // takes its name only after: a copy that cannot be written stops the read
     // with nothing changed, and a history that cannot be stored leaves no file
     // renamed or replaced.
-    std::vector<std::unique_ptr<QSaveFile>> copies;
+    std::vector<std::unique_ptr<Database::StagedFile>> copies;
     const auto copy = [&](const QString& from, const QString& to, const QByteArray& bytes) {
         QString cause;
-        std::unique_ptr<QSaveFile> written = writtenCopy(to, bytes, &cause);
+        std::unique_ptr<Database::StagedFile> written = writtenCopy(to, bytes, &cause);
         if (!written) {
             tell(QStringLiteral("无法把文件“%1”复制为“%2”（%3），历史号码没有改变。")
                      .arg(nativePath(from), nativePath(to), cause));
@@ -326,7 +317,7 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
         copies.push_back(std::move(written));
         return true;
     };
-    std::unique_ptr<QSaveFile> text;
+    std::unique_ptr<Database::StagedFile> text;
     bool keptOwnText = false;
     if (mode == Mode::Append) {
         // The history text after the append: the stored history and the newer
@@ -400,10 +391,9 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
     // The history is stored: the copies take their names, the kept one first,
     // and a file of the history folder takes the history name.
     bool copiesTaken = true;
-    for (const std::unique_ptr<QSaveFile>& c : copies) {
-        if (!c->commit()) {
-            tell(QStringLiteral("历史号码已读入，但文件“%1”没能写入（%2）。")
-                     .arg(nativePath(c->fileName()), Database::causeOfWrite(*c, errno)));
+    for (const std::unique_ptr<Database::StagedFile>& c : copies) {
+        if (const QString why = c->commit(); !why.isEmpty()) {
+            tell(QStringLiteral("历史号码已读入，但文件“%1”没能写入（%2）。").arg(nativePath(c->fileName()), why));
             copiesTaken = false;
             break;
         }
@@ -411,9 +401,9 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
     // The text is in place for the stored history once the appended text or the
     // chosen file took its name; else the next entry writes it from the store.
     bool textInPlace = text || copiesTaken;
-    if (text && !text->commit()) {
+    if (const QString why = text ? text->commit() : QString(); !why.isEmpty()) {
         textInPlace = false;
-        tellTextNotWritten(target, Database::causeOfWrite(*text, errno));
+        tellTextNotWritten(target, why);
     } else if (keptOwnText && copiesTaken)
         tell(QStringLiteral("历史号码文本“%1”已按存储的历史号码重写，读入前的文本保存为“%2”。")
                  .arg(nativePath(target), nativePath(copies.front()->fileName())),
@@ -477,13 +467,15 @@ bool write(const HistoryStore& store, const QString& userName, QString* cause)
             *cause = why;
         return false;
     }
-    const std::unique_ptr<QSaveFile> written = writtenCopy(path, bytes, &why);
-    if (written && written->commit()) {
+    const std::unique_ptr<Database::StagedFile> written = writtenCopy(path, bytes, &why);
+    if (written)
+        why = written->commit();
+    if (written && why.isEmpty()) {
         store.textFileWritten();
         return true;
     }
     if (cause)
-        *cause = written ? Database::causeOfWrite(*written, errno) : why;
+        *cause = why;
     return false;
 }
 

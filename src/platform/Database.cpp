@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStorageInfo>
@@ -528,21 +529,46 @@ QString renameFile(const QString& from, const QString& to)
 
 QString writeWhole(const QString& path, const QByteArray& content)
 {
-    // Written under a name of its own beside the file and renamed over it once on
-    // the disk: a failure leaves no part of it and the old file as it was. Every
-    // step is a system call of its own, so that its error number gives the cause.
-    // A link is followed: the file it leads to is the one replaced.
+    QString cause;
+    const std::unique_ptr<StagedFile> staged = StagedFile::write(path, content, &cause);
+    return staged ? staged->commit() : cause;
+}
+
+namespace {
+const QString kStagedMark = QStringLiteral(".part-");
+
+bool isStagedName(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.part-[0-9a-f]{32}$"));
+    return pattern.match(name).hasMatch();
+}
+
+void removeStagedIn(const QDir& dir)
+{
+    for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        if (isStagedName(f.fileName()))
+            ::unlink(QFile::encodeName(f.absoluteFilePath()).constData());
+}
+} // namespace
+
+std::unique_ptr<StagedFile> StagedFile::write(const QString& path, const QByteArray& content, QString* cause)
+{
+    // Every step is a system call of its own, so that its error number gives the cause.
     const QFileInfo link(path);
     const QFileInfo info(link.isSymLink() ? link.symLinkTarget() : path);
     const QString target = info.absoluteFilePath();
     const QString folder = info.absolutePath();
-    if (info.exists() && !info.isWritable())
-        return causeText(WriteFailure::NoPermission);
-    const QString temp = QDir(folder).filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".part-")
+    if (info.exists() && !info.isWritable()) {
+        *cause = causeText(WriteFailure::NoPermission);
+        return nullptr;
+    }
+    const QString temp = QDir(folder).filePath(QLatin1Char('.') + info.fileName() + kStagedMark
                                                + QUuid::createUuid().toString(QUuid::Id128));
     const int fd = openFile(temp, O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0)
-        return causeOfFailedWrite(errno, folder);
+    if (fd < 0) {
+        *cause = causeOfFailedWrite(errno, folder);
+        return nullptr;
+    }
     struct stat old{};
     bool ok = writeAll(fd, content.constData(), size_t(content.size()));
     // The new file keeps the permissions of the one it replaces.
@@ -553,16 +579,43 @@ QString writeWhole(const QString& path, const QByteArray& content)
         ok = false;
         error = errno;
     }
-    if (ok && ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
-        ok = false;
-        error = errno;
-    }
     if (!ok) {
         ::unlink(QFile::encodeName(temp).constData());
+        *cause = causeOfFailedWrite(error, folder);
+        return nullptr;
+    }
+    return std::unique_ptr<StagedFile>(new StagedFile(temp, target));
+}
+
+StagedFile::~StagedFile()
+{
+    if (!m_done)
+        ::unlink(QFile::encodeName(m_temp).constData());
+}
+
+QString StagedFile::commit()
+{
+    if (m_done)
+        return QString();
+    m_done = true;
+    const QString folder = QFileInfo(m_target).absolutePath();
+    if (::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData()) != 0) {
+        const int error = errno;
+        ::unlink(QFile::encodeName(m_temp).constData());
         return causeOfFailedWrite(error, folder);
     }
     syncFolder(folder);
     return QString();
+}
+
+void removeUnfinishedWrites(const QString& folder)
+{
+    if (folder.isEmpty())
+        return;
+    const QDir root(folder);
+    removeStagedIn(root);
+    for (const QFileInfo& sub : root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks))
+        removeStagedIn(QDir(sub.absoluteFilePath()));
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <optional>
 
 #include <QFileDevice>
@@ -90,6 +92,37 @@ QString renameFile(const QString& from, const QString& to);
 // the old file exactly as it was. Returns empty when written, else the cause in
 // the person's words ("磁盘已满", ...).
 QString writeWhole(const QString& path, const QByteArray& content);
+
+// A file's new content, written whole and on the disk under a name of its own
+// beside the file (".<name>.part-<id>"), that takes the file's name only when
+// committed: until then the old file stays exactly as it was, and a copy dropped
+// uncommitted is removed. A copy left by a kill or a power cut is removed at the
+// next start (removeUnfinishedWrites). A link is followed: the file it leads to
+// is the one replaced, and the new file keeps that file's permissions.
+class StagedFile {
+public:
+    // Empty, with the cause in the person's words, when it could not be written.
+    static std::unique_ptr<StagedFile> write(const QString& path, const QByteArray& content, QString* cause);
+    ~StagedFile();
+    // The file the copy replaces.
+    const QString& fileName() const { return m_target; }
+    // Gives the copy the file's name. Empty when done, else the cause; a failed
+    // commit removes the copy.
+    QString commit();
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+private:
+    StagedFile(QString temp, QString target)
+        : m_temp(std::move(temp)), m_target(std::move(target)) {}
+    QString m_temp;
+    QString m_target;
+    bool m_done = false;
+};
+// Removes the copies that writes cut off by a kill or a power cut left in
+// `folder` and in every folder directly inside it; links are not followed and
+// nothing else is touched. Only while no other program writes there (at start).
+void removeUnfinishedWrites(const QString& folder);
 // True when another connection holds the database file against writing right
 // now, as a connection of its own finds at once (no wait). Only meaningful with
 // this program's own connections to the file closed.

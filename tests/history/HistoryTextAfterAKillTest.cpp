@@ -4,6 +4,7 @@
 #include <QProcess>
 
 #include "history/HistoryText.h"
+#include "platform/Paths.h"
 
 namespace {
 const QString kEnteringUser = QStringLiteral("新用户1");
@@ -114,6 +115,11 @@ TEST_F(HistoryTextAfterAKill, TheNextEntryWritesTheTextFromTheStoreAndSaysSoOnce
         TestEnv::writeFile(newer, textLinesOf(more));
 
         killedDuring(c.command, c.file);
+        // The copies the read had written for after the store are removed as the
+        // program starts again.
+        Database::removeUnfinishedWrites(Paths::dataRoot());
+        for (const QString& name : QDir(HistoryText::folder()).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_TRUE(name.endsWith(QStringLiteral(".TXT"))) << name.toStdString() << " is left";
         EXPECT_NE(storedText(), textLinesOf(held)) << "the change was stored";
         EXPECT_EQ(TestEnv::readFile(text), before) << "the text was not written";
 

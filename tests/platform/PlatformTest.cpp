@@ -4,12 +4,17 @@
 #include <functional>
 #include <memory>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QSqlRecord>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -183,6 +188,64 @@ TEST_F(PlatformTest, TransactionRollsBackUnlessCommitted)
     q.finish();
     db = QSqlDatabase();
     Database::close("tx");
+}
+
+// A file's new content takes its name only when committed; dropped, or cut off
+// by a kill, it leaves the old file as it was. What a kill left is removed at the
+// next start, in the data folder and the folders in it, and nothing else is.
+TEST_F(PlatformTest, AStagedFileReplacesTheOldOneOnlyWhenCommitted)
+{
+    const QString folder = Paths::beside(QStringLiteral("历史号码"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/王先生 数字号码.TXT");
+    TestEnv::writeFile(path, "older");
+    const auto stagedLeft = [&](const QString& dir) {
+        return QDir(dir).entryList({QStringLiteral(".*.part-*")}, QDir::Files | QDir::Hidden);
+    };
+    QString cause;
+    {
+        const std::unique_ptr<Database::StagedFile> dropped = Database::StagedFile::write(path, "dropped", &cause);
+        ASSERT_TRUE(dropped) << cause.toStdString();
+        EXPECT_EQ(stagedLeft(folder).size(), 1);
+        EXPECT_EQ(TestEnv::readFile(path), QByteArray("older"));
+    }
+    EXPECT_TRUE(stagedLeft(folder).isEmpty());
+    EXPECT_EQ(TestEnv::readFile(path), QByteArray("older"));
+    const std::unique_ptr<Database::StagedFile> kept = Database::StagedFile::write(path, "newer", &cause);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->commit(), QString());
+    EXPECT_EQ(TestEnv::readFile(path), QByteArray("newer"));
+    EXPECT_TRUE(stagedLeft(folder).isEmpty());
+
+    // Killed with a copy written and not committed, here and in the data folder.
+    for (const QString& target : {path, Paths::beside(QStringLiteral("Instructions.txt"))}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            QString why;
+            const std::unique_ptr<Database::StagedFile> cut = Database::StagedFile::write(target, "cut off", &why);
+            raise(SIGKILL);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+    EXPECT_EQ(stagedLeft(folder).size(), 1);
+    EXPECT_EQ(stagedLeft(Paths::dataRoot()).size(), 1);
+    EXPECT_EQ(TestEnv::readFile(path), QByteArray("newer"));
+    // The person's own files that look alike stay, and so does what a link leads to.
+    TestEnv::writeFile(folder + QStringLiteral("/.notes.part-1"), "mine");
+    TestEnv::writeFile(folder + QStringLiteral("/notes.part-0123456789abcdef0123456789abcdef"), "mine");
+    QTemporaryDir elsewhere;
+    TestEnv::writeFile(elsewhere.filePath(QStringLiteral(".a.part-0123456789abcdef0123456789abcdef")), "theirs");
+    ASSERT_TRUE(QFile::link(elsewhere.path(), Paths::beside(QStringLiteral("linked"))));
+    Database::removeUnfinishedWrites(Paths::dataRoot());
+    EXPECT_EQ(stagedLeft(folder), QStringList({QStringLiteral(".notes.part-1")}));
+    EXPECT_TRUE(stagedLeft(Paths::dataRoot()).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/notes.part-0123456789abcdef0123456789abcdef")));
+    EXPECT_EQ(stagedLeft(elsewhere.path()).size(), 1);
+    EXPECT_EQ(TestEnv::readFile(path), QByteArray("newer"));
 }
 
 namespace {
