@@ -7,6 +7,7 @@
 #include "Texts.h"
 #include "UserFiles.h"
 #include "history/HistoryCheck.h"
+#include "platform/BusyCursor.h"
 #include "platform/Database.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
@@ -134,7 +135,14 @@ Step openAll(AppState& s, QString* why)
     s.history.setCandidateDatabase(Database::get(AppState::candidateConnection()));
     if (!s.history.isLoaded()) {
         QString notice;
-        if (!s.history.load(hist, s.rules, &notice, &problem)) {
+        bool loaded = false;
+        {
+            // A history stored under other rules is restated as it loads: a
+            // second or so for the largest.
+            BusyCursor busy;
+            loaded = s.history.load(hist, s.rules, &notice, &problem);
+        }
+        if (!loaded) {
             if (!problem.isEmpty())
                 *why = Texts::historyDataDamaged(s.HistoryDbPath, problem);
             return Step::Fatal;

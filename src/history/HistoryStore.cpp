@@ -375,8 +375,16 @@ bool restateStoredStatistics(QSqlDatabase db, const GameRules& rules, Restatemen
 
 // Writes the changed rows of a restatement and the rules it followed, in one
 // transaction. False, with the failing statement's error, when they cannot be written.
+std::function<void()>& restatedHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 bool storeRestatement(QSqlDatabase db, const GameRules& rules, const Restatement& r, QSqlError* error)
 {
+    if (restatedHook())
+        restatedHook()();
     const auto failed = [error](const QSqlQuery& q) {
         *error = q.lastError();
         return false;
@@ -977,6 +985,11 @@ bool HistoryStore::markTextFilePending(QSqlDatabase db)
 void HistoryStore::setStoredHook(std::function<void()> hook)
 {
     storedHook() = std::move(hook);
+}
+
+void HistoryStore::setRestatedHook(std::function<void()> hook)
+{
+    restatedHook() = std::move(hook);
 }
 
 bool HistoryStore::commit(Data& next, const std::function<bool(Data&)>& mainWrites, Change change)

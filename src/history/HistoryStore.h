@@ -165,6 +165,9 @@ public:
     // For tests: runs each time a change of the history has been committed,
     // before anything else (the short copy, the text file) is written.
     static void setStoredHook(std::function<void()> hook);
+    // For tests: runs each time the stored statistics have been restated under
+    // other rules, before the restatement is stored.
+    static void setRestatedHook(std::function<void()> hook);
 
     // The notice that `total` draws were found and the newest kMaxDraws are held.
     static QString limitNotice(int total);

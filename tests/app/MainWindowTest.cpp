@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -144,6 +146,31 @@ TEST_F(MainWindowTest, AThreePositionGameShowsItsDrawsAndTheLastOmissionRow)
             ASSERT_EQ(state.history.omission(d, p), 100 + 10 * p + d) << p << d;
     EXPECT_EQ(state.history.frequency(1, 4), 1);
     EXPECT_FALSE(m.findChild<QWidget*>(QStringLiteral("MaskEdBox1(4)"))->isVisibleTo(&m));
+}
+
+// Restating every stored draw under other rules takes about a second for the
+// largest histories: the busy pointer shows while it runs, as the user enters
+// with rules the history was not stored under and as the rules menu changes them.
+TEST_F(MainWindowTest, TheBusyPointerShowsWhileTheStoredDrawsAreRestated)
+{
+    addTwoDraws(); // stored under the seven positions of a new user
+    SettingsStore::save(UserFiles::settingsApp(kUser), QStringLiteral("Base"), QStringLiteral("Rulebit"), QStringLiteral("5"));
+    std::vector<bool> busy;
+    HistoryStore::setRestatedHook([&] {
+        const QCursor* c = QApplication::overrideCursor();
+        busy.push_back(c && c->shape() == Qt::WaitCursor);
+    });
+    {
+        Frmmain m(state, &reg);
+        MainWiring wiring(m, state);
+        ASSERT_TRUE(m.start());
+        EXPECT_EQ(busy, std::vector<bool>{true}) << "entering";
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        m.action(QStringLiteral("mnubit3"))->trigger();
+        EXPECT_EQ(busy, (std::vector<bool>{true, true})) << "a rules change";
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    HistoryStore::setRestatedHook({});
 }
 
 TEST_F(MainWindowTest, AMissingFolderIsRebuiltWithoutAMessage)
