@@ -178,10 +178,15 @@ void runCall(PickModel& model, QSqlDatabase db, const std::function<qint32()>& c
     if (!pick)
         return;
     // Saved under other rules: what the game cannot draw now is not picked, and told.
-    const QString undrawable = PickModel::namedByPosition(apply(model, *pick, clearFirst));
-    if (!undrawable.isEmpty())
+    tellUndrawable(apply(model, *pick, clearFirst));
+}
+
+void tellUndrawable(const std::array<QVector<int>, 8>& undrawable)
+{
+    const QString named = PickModel::namedByPosition(undrawable);
+    if (!named.isEmpty())
         Prompter::instance().message(
-            QStringLiteral("保存的选号中有当前的选号规则不会开出的号码，没有选上：%1。").arg(undrawable),
+            QStringLiteral("保存的选号中有当前的选号规则不会开出的号码，没有选上：%1。").arg(named),
             QStringLiteral("选号规则"), Prompter::Buttons::Ok, Prompter::Icon::Information);
 }
 

@@ -58,6 +58,9 @@ private:
 // cannot draw (positions past the game's included) is left out and returned, by
 // position, in stored order.
 std::array<QVector<int>, 8> apply(PickModel& model, const SavedPick& pick, bool clearFirst);
+// Tells the person which digits of a recalled set were not picked, as apply()
+// returned them; nothing when there are none.
+void tellUndrawable(const std::array<QVector<int>, 8>& undrawable);
 
 // The menu commands. `chooseSaved` shows the finder and returns the chosen idx, 0 for none.
 void runSave(PickModel& model, QSqlDatabase db);

@@ -176,6 +176,8 @@ void run(PickModel& model, const PickHistory& history, const QVector<Step>& all,
          QSqlDatabase savedDb)
 {
     const PeriodChoice allDraws;
+    // What the saved sets of the steps hold that the game cannot draw, told once at the end.
+    std::array<QVector<int>, 8> undrawable;
     for (const Step& s : all) {
         if (!s.cmd || *s.cmd < 0 || *s.cmd > 18)
             continue;
@@ -203,8 +205,13 @@ void run(PickModel& model, const PickHistory& history, const QVector<Step>& all,
         } else if (cmd == 4) {
             if (!s.nmb || *s.nmb == 0)
                 continue;
-            if (const auto pick = SavedPicks::Store(savedDb).load(*s.nmb))
-                SavedPicks::apply(model, *pick, false);
+            if (const auto pick = SavedPicks::Store(savedDb).load(*s.nmb)) {
+                const std::array<QVector<int>, 8> left = SavedPicks::apply(model, *pick, false);
+                for (size_t p = 0; p < left.size(); ++p)
+                    for (int d : left[p])
+                        if (!undrawable[p].contains(d))
+                            undrawable[p].append(d);
+            }
         } else {
             if (!s.nmb)
                 continue;
@@ -213,6 +220,7 @@ void run(PickModel& model, const PickHistory& history, const QVector<Step>& all,
                                  *s.nmb, false);
         }
     }
+    SavedPicks::tellUndrawable(undrawable);
 }
 
 bool Editor::add(QSqlDatabase db, int kind, const std::function<qint32()>& chooseSaved)

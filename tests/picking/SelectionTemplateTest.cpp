@@ -143,6 +143,52 @@ TEST_F(SelectionTemplateTest, OmissionAndSavedPickStepsAndSkippedSteps)
         EXPECT_EQ(none.pickCount(p), 0);
 }
 
+// A saved set recalled by a step under rules that cannot draw some of its digits
+// picks the others, and the person is told once, after the last step, what was
+// left out, as the recall from the menu tells it.
+TEST_F(SelectionTemplateTest, SavedSetStepsTellOnceWhatTheRulesCannotDraw)
+{
+    PickModel source;
+    source.setRules(rules(5));
+    for (int d : {9, 2, 7})
+        source.clisksel(1, d);
+    source.clisksel(2, 0);
+    source.clisksel(5, 3);
+    const qint32 idx = SavedPicks::Store(saved).save(QStringLiteral("旧规则"), source, 5).value();
+    PickModel other;
+    other.setRules(rules(5));
+    for (int d : {8, 3})
+        other.clisksel(1, d);
+    other.clisksel(2, 0);
+    const qint32 second = SavedPicks::Store(saved).save(QStringLiteral("另一组"), other, 5).value();
+
+    GameRules narrow = rules(4);
+    narrow.firstPositionMax = 6;
+    narrow.digitBase = 1;
+    PickModel m;
+    m.setRules(narrow);
+    SelectionTemplate::run(m, history, {Step{1, 4, idx}, Step{2, 1, 1}, Step{3, 4, second}}, saved);
+    for (int p = 1; p <= 4; ++p)
+        for (int d : picksOf(m, p))
+            EXPECT_TRUE(narrow.drawable(p, d)) << p << " " << d;
+    EXPECT_FALSE(m.pickFlag(1, 9));
+    EXPECT_FALSE(m.pickFlag(1, 7));
+    EXPECT_FALSE(m.pickFlag(1, 8));
+    EXPECT_TRUE(m.pickFlag(1, 2));
+    EXPECT_TRUE(m.pickFlag(1, 3));
+    ASSERT_EQ(prompter.messages().size(), 1) << prompter.messages().join('|').toStdString();
+    EXPECT_EQ(prompter.messages().front(),
+              QStringLiteral("保存的选号中有当前的选号规则不会开出的号码，没有选上：第1位的9、7、8；第2位的0；第5位的3。"));
+
+    // Under the rules it was saved with nothing is told.
+    prompter.clear();
+    PickModel same;
+    same.setRules(rules(5));
+    SelectionTemplate::run(same, history, {Step{1, 4, idx}}, saved);
+    EXPECT_EQ(picksOf(same, 1), (std::vector<int>{9, 2, 7}));
+    EXPECT_TRUE(prompter.messages().isEmpty());
+}
+
 TEST_F(SelectionTemplateTest, EditorAddsNumberedStepsAndNothingWithoutAnAnswer)
 {
     using SelectionTemplate::Editor;
