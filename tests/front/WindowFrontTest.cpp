@@ -90,9 +90,28 @@ bool becomesActive(QWidget* w, int ms = 4000)
     return QTest::qWaitFor([w] { return QApplication::activeWindow() == w && QGuiApplication::focusWindow() == w->windowHandle(); }, ms);
 }
 
-// The person turns to `w` (a click on its entry in the task bar): the window
-// manager is asked to give it the focus on the person's behalf.
-bool turnTo(QWidget* w)
+// The window that has the keyboard focus as the X server says, by the title of
+// the program's window it belongs to, for a failure's message.
+QString serverFocus()
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return QStringLiteral("unknown");
+    xcb_connection_t* c = x11->connection();
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    if (!reply)
+        return QStringLiteral("unknown");
+    const xcb_window_t focus = reply->focus;
+    free(reply);
+    for (const QWindow* w : QGuiApplication::topLevelWindows())
+        if (w->handle() && xcb_window_t(w->winId()) == focus)
+            return QStringLiteral("\"%1\"").arg(w->title());
+    return QStringLiteral("window 0x%1, not the program's").arg(focus, 0, 16);
+}
+
+// Asks the window manager to give `w` the focus on the person's behalf, as a
+// click on its entry in the task bar does.
+bool askWindowManagerToActivate(QWidget* w)
 {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !w->windowHandle())
@@ -114,7 +133,28 @@ bool turnTo(QWidget* w)
     xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&event));
     xcb_flush(c);
-    return becomesActive(w);
+    return true;
+}
+
+// The person turns to `w` and it takes the focus. When the toolkit and the X
+// server disagree on which window has the focus (the server's focus already on
+// `w`, so that asking again changes nothing and tells nothing), the person
+// turns to another window and back, as one would; that is said on the output.
+bool turnTo(QWidget* w)
+{
+    if (!askWindowManagerToActivate(w))
+        return false;
+    if (becomesActive(w))
+        return true;
+    std::cout << "turning to " << described(w).toStdString() << " took a second try (" << windowsShown().toStdString()
+              << "; the server's focus: " << serverFocus().toStdString() << ")" << std::endl;
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another window"));
+    other.resize(200, 100);
+    other.show();
+    becomesActive(&other);
+    other.hide();
+    return askWindowManagerToActivate(w) && becomesActive(w);
 }
 
 // Watches what one command opens: every window that shows must become the
@@ -297,7 +337,7 @@ protected:
     {
         if (!turnTo(window))
             return {command + QStringLiteral(": ") + described(window) + QStringLiteral(" could not be worked in (")
-                    + windowsShown() + QStringLiteral(")")};
+                    + windowsShown() + QStringLiteral("; the server's focus: ") + serverFocus() + QStringLiteral(")")};
         CommandWatch watch(command);
         watch.run(act);
         if (opened)
