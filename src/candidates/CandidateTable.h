@@ -392,10 +392,12 @@ private:
     size_t removeRowsFailing(const Values& values, const Rule& rule, IdOf& idOf);
     // Errnum + 1 for every row whose value fails `rule`; returns how many.
     template <class Values, class Rule> size_t countRowsFailing(const Values& values, const Rule& rule);
-    // computeValueBlocks(values), then blockDone(first, count, v) on the thread
-    // that wrote each block of rows [first, first + count), once a block, with
-    // the block's values two bytes wide at v.
-    using BlockDone = std::function<void(size_t first, size_t count, const int16_t* values)>;
+    // computeValueBlocks(values), then blockDone(first, count, v, narrow) on the
+    // thread that wrote each block of rows [first, first + count), once a block,
+    // with the block's values two bytes wide at v and, when they were narrowed to
+    // a byte each, also at `narrow` (nullptr otherwise).
+    using BlockDone =
+        std::function<void(size_t first, size_t count, const int16_t* values, const int8_t* narrow)>;
     void computeValueBlocks(const BlockValues& values, const BlockDone& blockDone);
     // Adds a counting step that `failed` rows failed.
     void addCountingStep(CountingStep step, size_t failed);

@@ -481,18 +481,27 @@ size_t CandidateTable::computeAndCountFailing(CountingStep step)
         computeValueBlocks(step.values);
         return 0;
     }
-    // The values as the rule gives them, two bytes wide: a value that fits a byte
-    // fails the test at either width alike.
-    const FailRule<int16_t> rule(step.test);
+    // The block's values a byte each where they were narrowed, else as the rule
+    // gives them, two bytes wide: a value that fits a byte fails the test at
+    // either width alike.
+    const FailRule<int8_t> rule8(step.test);
+    const FailRule<int16_t> rule16(step.test);
     int8_t* counts = m_errnum.width() == 1 ? m_errnum.rows8() : nullptr;
     PassCounts pass;
-    computeValueBlocks(step.values, [&](size_t first, size_t count, const int16_t* values) {
+    computeValueBlocks(step.values, [&](size_t first, size_t count, const int16_t* values, const int8_t* narrow) {
         LeftWords mine;
         const size_t n = CpuDispatch::run([&](auto wide) ORVANE_LOOP_BODY {
+            const size_t firstWord = first / 64, endWord = (first + count + 63) / 64;
+            if (narrow) {
+                auto failOf = [&](size_t base, size_t rows) ORVANE_LOOP_BODY {
+                    return failMask(rule8, narrow + (base - first), rows, wide);
+                };
+                return countWords(counts, m_rows, firstWord, endWord, failOf, mine, wide);
+            }
             auto failOf = [&](size_t base, size_t rows) ORVANE_LOOP_BODY {
-                return failMask(rule, values + (base - first), rows, wide);
+                return failMask(rule16, values + (base - first), rows, wide);
             };
-            return countWords(counts, m_rows, first / 64, (first + count + 63) / 64, failOf, mine, wide);
+            return countWords(counts, m_rows, firstWord, endWord, failOf, mine, wide);
         });
         pass.add(n, mine);
     });
@@ -566,7 +575,7 @@ size_t CandidateTable::computeAndCountFailingDigits(const BlockValues& values, c
         return 0;
     }
     int8_t* counts = m_errnum.width() == 1 ? m_errnum.rows8() : nullptr;
-    computeValueBlocks(values, [&](size_t first, size_t count, const int16_t*) {
+    computeValueBlocks(values, [&](size_t first, size_t count, const int16_t*, const int8_t*) {
         for (Counting& c : counting) {
             LeftWords mine;
             const size_t n = CpuDispatch::run([&](auto wide) ORVANE_LOOP_BODY {

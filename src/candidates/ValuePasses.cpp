@@ -71,16 +71,17 @@ void CandidateTable::computeValueBlocks(const BlockValues& values, const BlockDo
                 int16_t* to = m_canshu.rows16() + start;
                 values.compute(block, to);
                 if (done)
-                    (*done)(start, block.count, to);
+                    (*done)(start, block.count, to, nullptr);
                 continue;
             }
             values.compute(block, block16);
             int8_t* to = m_canshu.rows8() + start;
-            if (!beyond.load(std::memory_order_relaxed)
-                && !CpuDispatch::run([&](auto) ORVANE_LOOP_BODY { return narrowBlock(block16, to, block.count); }))
+            const bool narrowed = !beyond.load(std::memory_order_relaxed)
+                                  && CpuDispatch::run([&](auto) ORVANE_LOOP_BODY { return narrowBlock(block16, to, block.count); });
+            if (!narrowed)
                 beyond = true;
             if (done)
-                (*done)(start, block.count, block16);
+                (*done)(start, block.count, block16, narrowed ? to : nullptr);
         }
     };
     RowBlocks::run(m_rows, kValueBlockRows, pass);
