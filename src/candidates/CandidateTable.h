@@ -259,6 +259,14 @@ public:
     // must have that digit column; without it nothing fails).
     size_t removeFailingDigits(const DigitTest& test);
     size_t countFailingDigits(const DigitTest& test);
+    // computeValueBlocks(step.values) followed by countFailing(step), in one pass
+    // over the rows: each block's failures are counted while its values are at
+    // hand. The same columns, counts and steps as the two apart.
+    size_t computeAndCountFailing(CountingStep step);
+    // computeValueBlocks(values) followed by countFailingDigits() of each test in
+    // turn, in one pass over the rows. Returns the rows that failed, all tests
+    // together.
+    size_t computeAndCountFailingDigits(const BlockValues& values, const std::vector<DigitTest>& tests);
     // Errnum := 0 for every row.
     void zeroErrnum();
     // Removes every kept row whose Errnum is above `tolerance` (an empty count
@@ -384,6 +392,13 @@ private:
     size_t removeRowsFailing(const Values& values, const Rule& rule, IdOf& idOf);
     // Errnum + 1 for every row whose value fails `rule`; returns how many.
     template <class Values, class Rule> size_t countRowsFailing(const Values& values, const Rule& rule);
+    // computeValueBlocks(values), then blockDone(first, count, v, narrow) on the
+    // thread that wrote each block of rows [first, first + count), once a block,
+    // with the block's values two bytes wide at v and, when they were narrowed to
+    // a byte each, also at `narrow` (nullptr otherwise).
+    using BlockDone =
+        std::function<void(size_t first, size_t count, const int16_t* values, const int8_t* narrow)>;
+    void computeValueBlocks(const BlockValues& values, const BlockDone& blockDone);
     // Adds a counting step that `failed` rows failed.
     void addCountingStep(CountingStep step, size_t failed);
     // The row's reason was replaced: it follows none of the counting steps so far.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <mutex>
 #include <type_traits>
@@ -297,47 +298,78 @@ template <class Wide> ORVANE_LOOP_BODY inline bool countWordIn(int8_t* e, uint64
 #endif
     return countWord(e, fail);
 }
+
+using LeftWords = std::vector<std::pair<size_t, uint64_t>>;
+
+// Counts the failures of words [firstWord, endWord) of a table of `rows` rows,
+// failOf(base, n) being the failure bits of the n rows from row `base`. While the
+// counts take a byte a row (`counts` is not null) they are added eight at a time;
+// a word whose count would outgrow its byte, and the table's last word when it is
+// not whole, goes to `left` for after the pass. Returns the failures.
+template <class FailOf, class Wide>
+ORVANE_LOOP_BODY inline size_t countWords(int8_t* counts, size_t rows, size_t firstWord, size_t endWord,
+                                          const FailOf& failOf, LeftWords& left, Wide wide)
+{
+    size_t counted = 0;
+    for (size_t wi = firstWord; wi < endWord; ++wi) {
+        const size_t base = wi * 64;
+        const uint64_t fail = failOf(base, std::min<size_t>(64, rows - base));
+        if (!fail)
+            continue;
+        counted += size_t(std::popcount(fail));
+        if (!counts || base + 64 > rows || !countWordIn(counts + base, fail, wide))
+            left.emplace_back(wi, fail);
+    }
+    return counted;
+}
+
+// The failures of one test gathered over the ranges of a pass, and the words
+// left for after it.
+class PassCounts {
+public:
+    void add(size_t failed, const LeftWords& left)
+    {
+        m_failed += failed;
+        if (!left.empty()) {
+            std::lock_guard lock(m_mutex);
+            m_left.insert(m_left.end(), left.begin(), left.end());
+        }
+    }
+    // Counts the words left (widening the column as they need) and returns the failures.
+    size_t finish(IntColumn& errnum, size_t rows)
+    {
+        for (const auto& [wi, word] : m_left)
+            for (uint64_t fail = word; fail; fail &= fail - 1)
+                errnum.increment(rows, wi * 64 + size_t(std::countr_zero(fail)));
+        return m_failed;
+    }
+
+private:
+    std::atomic<size_t> m_failed{0};
+    std::mutex m_mutex;
+    LeftWords m_left;
+};
 } // namespace
 
 template <class Values, class Rule> size_t CandidateTable::countRowsFailing(const Values& values, const Rule& rule)
 {
     using T = typename Values::Value;
-    // Words of 64 rows on every core. While the counts take a byte a row they are
-    // added eight at a time; a word whose count would outgrow its byte is left
-    // for after the pass, which widens the column and counts it then.
-    const size_t words = m_unslt.wordCount();
-    std::atomic<size_t> failed{0};
-    std::mutex leftMutex;
-    std::vector<std::pair<size_t, uint64_t>> left;
-    const bool bytes = m_errnum.width() == 1;
-    int8_t* counts = bytes ? m_errnum.rows8() : nullptr;
-    RowBlocks::run(words, 64, [&](size_t firstWord, size_t endWord) {
-        std::vector<std::pair<size_t, uint64_t>> mine;
+    // Words of 64 rows on every core; the column is widened after the pass for
+    // the words whose counts outgrow a byte.
+    int8_t* counts = m_errnum.width() == 1 ? m_errnum.rows8() : nullptr;
+    PassCounts pass;
+    RowBlocks::run(m_unslt.wordCount(), 64, [&](size_t firstWord, size_t endWord) {
+        LeftWords mine;
         const size_t n = CpuDispatch::run([&](auto wide) ORVANE_LOOP_BODY {
-            size_t counted = 0;
             alignas(64) T scratch[64];
-            for (size_t wi = firstWord; wi < endWord; ++wi) {
-                const size_t base = wi * 64;
-                const size_t rows = std::min<size_t>(64, m_rows - base);
-                const uint64_t fail = failMask(rule, values.word(base, rows, scratch), rows, wide);
-                if (!fail)
-                    continue;
-                counted += size_t(std::popcount(fail));
-                if (!bytes || base + 64 > m_rows || !countWordIn(counts + base, fail, wide))
-                    mine.emplace_back(wi, fail);
-            }
-            return counted;
+            auto failOf = [&](size_t base, size_t rows) ORVANE_LOOP_BODY {
+                return failMask(rule, values.word(base, rows, scratch), rows, wide);
+            };
+            return countWords(counts, m_rows, firstWord, endWord, failOf, mine, wide);
         });
-        failed += n;
-        if (!mine.empty()) {
-            std::lock_guard lock(leftMutex);
-            left.insert(left.end(), mine.begin(), mine.end());
-        }
+        pass.add(n, mine);
     });
-    for (const auto& [wi, word] : left)
-        for (uint64_t fail = word; fail; fail &= fail - 1)
-            m_errnum.increment(m_rows, wi * 64 + size_t(std::countr_zero(fail)));
-    return failed;
+    return pass.finish(m_errnum, m_rows);
 }
 
 template <class Change> size_t CandidateTable::replacingFliterOfRemoved(Change&& change)
@@ -443,6 +475,43 @@ size_t CandidateTable::countFailing(CountingStep step)
     return failed;
 }
 
+size_t CandidateTable::computeAndCountFailing(CountingStep step)
+{
+    if (m_rows == 0) {
+        computeValueBlocks(step.values);
+        return 0;
+    }
+    // The block's values a byte each where they were narrowed, else as the rule
+    // gives them, two bytes wide: a value that fits a byte fails the test at
+    // either width alike.
+    const FailRule<int8_t> rule8(step.test);
+    const FailRule<int16_t> rule16(step.test);
+    int8_t* counts = m_errnum.width() == 1 ? m_errnum.rows8() : nullptr;
+    PassCounts pass;
+    computeValueBlocks(step.values, [&](size_t first, size_t count, const int16_t* values, const int8_t* narrow) {
+        LeftWords mine;
+        const size_t n = CpuDispatch::run([&](auto wide) ORVANE_LOOP_BODY {
+            const size_t firstWord = first / 64, endWord = (first + count + 63) / 64;
+            if (narrow) {
+                auto failOf = [&](size_t base, size_t rows) ORVANE_LOOP_BODY {
+                    return failMask(rule8, narrow + (base - first), rows, wide);
+                };
+                return countWords(counts, m_rows, firstWord, endWord, failOf, mine, wide);
+            }
+            auto failOf = [&](size_t base, size_t rows) ORVANE_LOOP_BODY {
+                return failMask(rule16, values + (base - first), rows, wide);
+            };
+            return countWords(counts, m_rows, firstWord, endWord, failOf, mine, wide);
+        });
+        pass.add(n, mine);
+    });
+    const size_t failed = pass.finish(m_errnum, m_rows);
+    addCountingStep(std::move(step), failed);
+    if (failed)
+        markDirty(Col::Errnum);
+    return failed;
+}
+
 namespace {
 // The reason id of each digit (and of no digit) of a DigitTest, made on first use.
 struct DigitReasonIds {
@@ -483,6 +552,53 @@ size_t CandidateTable::countFailingDigits(const DigitTest& test)
     addCountingStep(std::move(step), failed);
     if (failed)
         markDirty(Col::Errnum);
+    return failed;
+}
+
+size_t CandidateTable::computeAndCountFailingDigits(const BlockValues& values, const std::vector<DigitTest>& tests)
+{
+    // The tests that can fail a row, each with its own counts.
+    struct Counting {
+        const DigitTest& test;
+        DigitFailRule rule;
+        const DigitColumn& column;
+        PassCounts pass;
+    };
+    std::deque<Counting> counting;
+    for (const DigitTest& t : tests) {
+        DigitFailRule rule(t);
+        if (m_rows != 0 && hasDigitColumn(t.position) && rule.any())
+            counting.emplace_back(t, rule, m_digits[size_t(t.position - 1)]);
+    }
+    if (counting.empty()) {
+        computeValueBlocks(values);
+        return 0;
+    }
+    int8_t* counts = m_errnum.width() == 1 ? m_errnum.rows8() : nullptr;
+    computeValueBlocks(values, [&](size_t first, size_t count, const int16_t*, const int8_t*) {
+        for (Counting& c : counting) {
+            LeftWords mine;
+            const size_t n = CpuDispatch::run([&](auto wide) ORVANE_LOOP_BODY {
+                alignas(64) uint8_t scratch[64];
+                const ColumnDigits digits{c.column};
+                auto failOf = [&](size_t base, size_t rows) ORVANE_LOOP_BODY {
+                    return failMask(c.rule, digits.word(base, rows, scratch), rows, wide);
+                };
+                return countWords(counts, m_rows, first / 64, (first + count + 63) / 64, failOf, mine, wide);
+            });
+            c.pass.add(n, mine);
+        }
+    });
+    size_t failed = 0;
+    for (Counting& c : counting) {
+        const size_t n = c.pass.finish(m_errnum, m_rows);
+        CountingStep step;
+        step.digitTest = c.test;
+        addCountingStep(std::move(step), n);
+        if (n)
+            markDirty(Col::Errnum);
+        failed += n;
+    }
     return failed;
 }
 

@@ -33,6 +33,11 @@ ORVANE_LOOP_BODY inline bool narrowBlock(const int16_t* __restrict from, int8_t*
 
 void CandidateTable::computeValueBlocks(const BlockValues& values)
 {
+    computeValueBlocks(values, BlockDone());
+}
+
+void CandidateTable::computeValueBlocks(const BlockValues& values, const BlockDone& blockDone)
+{
     markDirty(Col::Canshu);
     if (values.alsoWrite)
         values.alsoWrite(*this);
@@ -47,24 +52,36 @@ void CandidateTable::computeValueBlocks(const BlockValues& values)
     const bool narrow = values.low > INT8_MIN && values.high <= INT8_MAX;
     m_canshu.reshape(m_rows, narrow ? 1 : 2);
     std::atomic<bool> beyond{false};
+    // Each block is handed to blockDone in the first pass, which then works every
+    // block even once a value is found beyond the bounds: the values handed on
+    // are the rule's own, whatever width the column ends up.
+    const BlockDone* done = blockDone ? &blockDone : nullptr;
     auto pass = [&](size_t first, size_t end) {
         alignas(64) int16_t block16[kValueBlockRows];
         DigitReader digits(digitColumns(), m_digitColumns);
         DigitBlock block;
-        for (size_t start = first; start < end && !beyond.load(std::memory_order_relaxed); start += kValueBlockRows) {
+        for (size_t start = first; start < end && (done || !beyond.load(std::memory_order_relaxed));
+             start += kValueBlockRows) {
             block.first = start;
             block.count = std::min(kValueBlockRows, end - start);
             digits.seek(start);
             for (int p = 0; p < 7; ++p)
                 block.fig[size_t(p)] = p < m_digitColumns ? digits.column(p) + (start - digits.first()) : nullptr;
             if (m_canshu.width() == 2) {
-                values.compute(block, m_canshu.rows16() + start);
+                int16_t* to = m_canshu.rows16() + start;
+                values.compute(block, to);
+                if (done)
+                    (*done)(start, block.count, to, nullptr);
                 continue;
             }
             values.compute(block, block16);
             int8_t* to = m_canshu.rows8() + start;
-            if (!CpuDispatch::run([&](auto) ORVANE_LOOP_BODY { return narrowBlock(block16, to, block.count); }))
+            const bool narrowed = !beyond.load(std::memory_order_relaxed)
+                                  && CpuDispatch::run([&](auto) ORVANE_LOOP_BODY { return narrowBlock(block16, to, block.count); });
+            if (!narrowed)
                 beyond = true;
+            if (done)
+                (*done)(start, block.count, block16, narrowed ? to : nullptr);
         }
     };
     RowBlocks::run(m_rows, kValueBlockRows, pass);
@@ -72,6 +89,7 @@ void CandidateTable::computeValueBlocks(const BlockValues& values)
         // A value beyond the bounds the rule gave: every row again, two bytes a value.
         m_canshu.reshape(m_rows, 2);
         beyond = false;
+        done = nullptr;
         RowBlocks::run(m_rows, kValueBlockRows, pass);
     }
 }

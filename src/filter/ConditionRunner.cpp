@@ -142,15 +142,15 @@ std::optional<BlockValues> valuesOfRecipe(const QByteArray& recipe, const Candid
 const bool recipeReaderSet = (setValueRecipeReader(&valuesOfRecipe), true);
 
 // Values first, then the test: in normal mode the undo copy and the removal, in
-// counting mode the failure counts.
+// counting mode the failure counts (counted as the values are worked out).
 ConditionOutcome runWith(CandidateTable& table, const BlockValues& values, const ConditionRun& run,
                          QByteArray recipe)
 {
-    table.computeValueBlocks(values);
     ConditionOutcome out;
     out.computed = true;
     const ValueTest test = testOf(run);
     if (run.mode == ConditionRun::Mode::Normal) {
+        table.computeValueBlocks(values);
         table.takeUndoCopy();
         // The table makes each distinct reason text once.
         out.failed = table.removeFailing(test, [&run](NullableInt v) { return reason(run, v); });
@@ -161,7 +161,7 @@ ConditionOutcome runWith(CandidateTable& table, const BlockValues& values, const
     step.test = test;
     step.reason = reasonPattern(run);
     step.recipe = std::move(recipe);
-    out.failed = table.countFailing(std::move(step));
+    out.failed = table.computeAndCountFailing(std::move(step));
     return out;
 }
 } // namespace

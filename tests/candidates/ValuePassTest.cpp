@@ -328,3 +328,71 @@ TEST(ValuePasses, CountedReasonsFollowEveryRowUntilItsReasonIsReplaced)
     EXPECT_TRUE(grown.countingSteps().empty());
     EXPECT_EQ(grown.fliter(14), QString(""));
 }
+
+TEST(ValuePasses, CountingWhileComputingEqualsComputingThenCounting)
+{
+    // 30,000 rows over four blocks worked out on every core; counts set close to
+    // what a byte holds (and some empty), so that words are left for after the
+    // pass and the column widens; values at one byte, two bytes, and past the
+    // bounds their rule gave.
+    std::vector<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    std::vector<int> thirty;
+    for (int i = 0; i < 30; ++i)
+        thirty.push_back(i % 10);
+    const CandidateTable built = *CandidateTable::build(picks({all, all, all, thirty}), 4);
+    auto prepared = [&] {
+        CandidateTable t = built;
+        t.zeroErrnum();
+        for (size_t i = 0; i < t.rowCount(); i += 97)
+            t.setErrnum(i, i % 3 == 0 ? NullableInt() : NullableInt(i % 2 ? 126 : 127));
+        return t;
+    };
+    const struct {
+        int low, high, add;
+    } rules[] = {{0, 27, 0}, {0, 1000, 1000}, {0, 27, -128}};
+    const ValueTest tests[] = {ValueTest::range(true, 5, 20), ValueTest::range(false, 5, 20),
+                               ValueTest::range(true, 900, 1010), ValueTest::valueList(true, "3 9 1012 -120"),
+                               ValueTest::valueList(false, "3 9 1012 -120")};
+    DigitTest parity;
+    parity.position = 2;
+    for (int d = 1; d <= 9; d += 2)
+        parity.fails[size_t(d)] = true;
+    DigitTest high;
+    high.position = 4;
+    for (int d = 5; d <= 9; ++d)
+        high.fails[size_t(d)] = true;
+    DigitTest nothing;
+    nothing.position = 3;
+    const ReasonPattern counting{QStringLiteral("和:"), QStringLiteral(";")};
+    for (const auto& r : rules) {
+        for (const ValueTest& test : tests) {
+            const std::string what = std::to_string(r.add) + " " + test.list().toStdString() + " "
+                                     + std::to_string(test.low()) + (test.keep() ? " keep" : " exclude");
+            CandidateTable apart = prepared(), together = prepared();
+            size_t failedApart = 0;
+            // Twice over, so that the second step starts from counts the first widened.
+            for (int twice = 0; twice < 2; ++twice) {
+                const BlockValues values = sumOfFirstThree(r.low, r.high, r.add);
+                apart.computeValueBlocks(values);
+                failedApart = apart.countFailing(CountingStepSupport::step(values, test, counting.head, counting.tail));
+                EXPECT_EQ(together.computeAndCountFailing(
+                              CountingStepSupport::step(values, test, counting.head, counting.tail)),
+                          failedApart)
+                    << what;
+            }
+            EXPECT_EQ(together.countingSteps().size(), apart.countingSteps().size()) << what;
+            EXPECT_TRUE(together.sameContent(apart)) << what;
+
+            // The digit tests of a position, on the values of a rule.
+            size_t digitsApart = 0;
+            apart.computeValueBlocks(sumOfFirstThree(r.low, r.high, r.add));
+            for (const DigitTest& d : {parity, nothing, high})
+                digitsApart += apart.countFailingDigits(d);
+            EXPECT_EQ(together.computeAndCountFailingDigits(sumOfFirstThree(r.low, r.high, r.add), {parity, nothing, high}),
+                      digitsApart)
+                << what;
+            EXPECT_EQ(together.countingSteps().size(), apart.countingSteps().size()) << what;
+            EXPECT_TRUE(together.sameContent(apart)) << what;
+        }
+    }
+}

@@ -116,9 +116,15 @@ ConditionOutcome run(CandidateTable& table, int position, const ConditionRun& ru
     const bool normal = run.mode == ConditionRun::Mode::Normal;
     if (normal)
         table.takeUndoCopy();
+    const std::vector<DigitTest> digitTests = tests(position, run);
+    if (!normal && !run.listMode) {
+        // The parity values and the counts in one pass.
+        out.failed = table.computeAndCountFailingDigits(*parity, digitTests);
+        return out;
+    }
     if (!run.listMode)
         table.computeValueBlocks(*parity);
-    for (const DigitTest& t : tests(position, run))
+    for (const DigitTest& t : digitTests)
         out.failed += normal ? table.removeFailingDigits(t) : table.countFailingDigits(t);
     return out;
 }
