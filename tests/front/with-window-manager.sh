@@ -21,15 +21,24 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# wait_for NAME PID LOG CHECK...: waits up to ten seconds for CHECK to hold while
+# the process PID runs; its log is shown when it ended or CHECK never held.
+wait_for() {
+  local name=$1 pid=$2 log=$3
+  shift 3
+  for _ in $(seq 100); do
+    "$@" && return 0
+    kill -0 "$pid" 2>/dev/null || { cat "$log" >&2; echo "$name did not start" >&2; exit 1; }
+    sleep 0.1
+  done
+  cat "$log" >&2
+  echo "$name did not get ready" >&2
+  exit 1
+}
 # The server picks a free display and writes its number.
 Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb gave no display" >&2; exit 1; }
+wait_for "Xvfb" "$xvfb" "$work/xvfb.log" test -s "$work/display"
 export DISPLAY=":$(head -n1 "$work/display")"
 # openbox with its own configuration, so no person's settings apply; it marks
 # when it manages the screen.
@@ -38,12 +47,7 @@ sed "s|<focusNew>yes</focusNew>|<focusNew>$focus_new</focusNew>|" /etc/xdg/openb
 XDG_CONFIG_HOME="$work/config" openbox --config-file "$work/config/openbox/rc.xml" \
   --startup "touch $work/managing" >"$work/openbox.log" 2>&1 &
 wm=$!
-for _ in $(seq 100); do
-  [ -e "$work/managing" ] && break
-  kill -0 "$wm" 2>/dev/null || { cat "$work/openbox.log" >&2; echo "openbox did not start" >&2; exit 1; }
-  sleep 0.1
-done
-[ -e "$work/managing" ] || { echo "openbox did not take the screen" >&2; exit 1; }
+wait_for "openbox" "$wm" "$work/openbox.log" test -e "$work/managing"
 mkdir -m 700 "$work/run"
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/run"
 # Under the address sanitizer: the keyboard library reads the server's key names,
