@@ -205,7 +205,11 @@ bool decodeDigits(int enc, const QByteArray& in, size_t rows, DigitColumn& col)
     }
     if (enc != Nibbles || size_t(in.size()) != (rows + 1) / 2)
         return false;
-    ColumnVector<uint8_t> digits(rows);
+    ColumnVector<uint8_t> digits;
+    {
+        WholeColumnWrite whole;
+        digits.resize(rows);
+    }
     const auto* s = reinterpret_cast<const uint8_t*>(in.constData());
     for (size_t i = 0; i < rows; ++i) {
         const uint8_t v = (i % 2) ? (s[i / 2] >> 4) : (s[i / 2] & 0x0F);
@@ -231,7 +235,10 @@ bool decodeIdx(int enc, const QByteArray& in, size_t rows, ColumnVector<int32_t>
         return in.isEmpty();
     if (enc != Width4 || size_t(in.size()) != rows * 4)
         return false;
-    idx.resize(rows);
+    {
+        WholeColumnWrite whole;
+        idx.resize(rows);
+    }
     std::memcpy(idx.data(), in.constData(), rows * 4);
     return true;
 }

@@ -63,6 +63,31 @@ private:
     size_t m_held = 0;
 };
 
+// Said around the making of a column that is written whole at once (a fill, a
+// reshape for a pass, a widening, a column read back): fresh memory it takes is
+// touched a page at a time by every core first. Fresh pages cost the system a
+// fault each, and most of a fresh column's first write is those faults when one
+// thread takes them all. Columns that grow a row at a time are not touched
+// ahead, so that memory they may never use is not taken.
+class WholeColumnWrite {
+public:
+    WholeColumnWrite() { ++depth(); }
+    ~WholeColumnWrite() { --depth(); }
+    WholeColumnWrite(const WholeColumnWrite&) = delete;
+    WholeColumnWrite& operator=(const WholeColumnWrite&) = delete;
+    static bool active() { return depth() > 0; }
+
+private:
+    static int& depth()
+    {
+        static thread_local int d = 0;
+        return d;
+    }
+};
+
+// Touches every page of the `bytes` at `memory`, on every core.
+void touchColumnPages(void* memory, size_t bytes);
+
 template <class T> struct ColumnAllocator {
     using value_type = T;
     static constexpr size_t kHugePage = size_t(2) << 20;
@@ -84,6 +109,8 @@ template <class T> struct ColumnAllocator {
 #ifdef MADV_HUGEPAGE
         madvise(p, rounded, MADV_HUGEPAGE);
 #endif
+        if (WholeColumnWrite::active())
+            touchColumnPages(p, bytes);
         return static_cast<T*>(p);
     }
     void deallocate(T* p, size_t n) noexcept

@@ -81,7 +81,11 @@ void DigitColumn::spellOut()
 {
     if (!isRule())
         return;
-    ColumnVector<uint8_t> bytes(m_rows);
+    ColumnVector<uint8_t> bytes;
+    {
+        WholeColumnWrite whole;
+        bytes.resize(m_rows);
+    }
     for (size_t first = 0; first < m_rows; first += kMaxBlock) {
         const size_t n = std::min(kMaxBlock, m_rows - first);
         const uint8_t* from = rows(first, n, bytes.data() + first);

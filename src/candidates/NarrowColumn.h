@@ -40,6 +40,7 @@ public:
             return;
         release();
         m_width = width;
+        WholeColumnWrite whole;
         withRows([&](auto& c) { c.resize(rows); });
     }
     // The rows as an array of the current width (the caller checks width()).
@@ -68,6 +69,7 @@ protected:
     // Every one of `rows` rows v (a four-byte value that fits the width).
     void assignAll(size_t rows, T32 v)
     {
+        WholeColumnWrite whole;
         withRows([&](auto& c) { c.assign(rows, narrowed<RowType<decltype(c)>>(v)); });
     }
     void append(T32 v)
@@ -78,6 +80,7 @@ protected:
     // held yet, the held rows widened otherwise.
     void ensureWidth(size_t rows, int need)
     {
+        WholeColumnWrite whole;
         if (!m_width) {
             m_width = need;
             withRows([&](auto& c) { c.assign(rows, emptyOf<RowType<decltype(c)>>()); });
@@ -105,6 +108,7 @@ protected:
         if ((width != 1 && width != 2 && width != 4) || bytes != rows * size_t(width))
             return false;
         m_width = width;
+        WholeColumnWrite whole;
         withRows([&](auto& c) {
             c.resize(rows);
             std::memcpy(c.data(), data, bytes);

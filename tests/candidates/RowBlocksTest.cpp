@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -10,6 +11,7 @@
 #include <sched.h>
 
 #include "TestEnv.h"
+#include "candidates/ColumnVector.h"
 #include "candidates/RowBlocks.h"
 
 namespace {
@@ -142,4 +144,40 @@ TEST(RowBlocks, PassesBackToBackWorkEveryRowOnce)
             ASSERT_EQ(worked[i].load(std::memory_order_relaxed), 1) << "pass " << pass << ", row " << i;
     }
     RowBlocks::setThreadCount(before);
+}
+
+// Columns made whole touch their fresh memory on every core: made on the thread
+// that runs passes, inside a range of a pass (where the touching runs on that
+// thread) and on a thread of their own while passes run, each comes out as asked
+// and none waits for another for good. Sizes differ, so that each is fresh memory
+// rather than a column given back before.
+TEST(RowBlocks, ColumnsMadeWholeWhilePassesRunComeOutAsAsked)
+{
+    auto makeAndCheck = [](size_t megabytes, uint8_t value) {
+        const size_t bytes = (megabytes << 20) + 12345;
+        ColumnVector<uint8_t> column;
+        {
+            WholeColumnWrite whole;
+            column.assign(bytes, value);
+        }
+        return std::all_of(column.begin(), column.end(), [value](uint8_t v) { return v == value; });
+    };
+    std::atomic<bool> otherWrong{false}, stop{false};
+    std::thread other([&] {
+        for (size_t round = 0; !stop.load() || round < 4; ++round)
+            if (!makeAndCheck(3 + round % 5, uint8_t(round)))
+                otherWrong = true;
+    });
+    std::atomic<int> insideWrong{0};
+    for (size_t round = 0; round < 6; ++round) {
+        EXPECT_TRUE(makeAndCheck(9 + round, 0x5A)) << "round " << round;
+        RowBlocks::run(4, 1, [&](size_t first, size_t) {
+            if (!makeAndCheck(4 + round * 4 + first, uint8_t(first)))
+                ++insideWrong;
+        });
+    }
+    stop = true;
+    other.join();
+    EXPECT_EQ(insideWrong.load(), 0);
+    EXPECT_FALSE(otherWrong.load());
 }
