@@ -122,6 +122,9 @@ QVariantMap record(const Settings& settings)
     m.insert(QStringLiteral("RCperct"), settings.tolerancePercent);
     m.insert(QStringLiteral("RCcount"), settings.toleranceCount);
     m.insert(QStringLiteral("RCchk"), settings.toleranceOn ? 1 : 0);
+    // The positions the conditions counted ("参数过滤选择"), 1 or 0.
+    for (int p = 1; p <= 7; ++p)
+        m.insert(QStringLiteral("ChkBt%1").arg(p), settings.positions[size_t(p)] ? 1 : 0);
     for (int i = 0; i < ConditionRegistry::kCount; ++i)
         m.insert(QStringLiteral("chk%1").arg(i), settings.ticked[size_t(i)] ? 1 : 0);
     m.insert(QStringLiteral("ljh"), flag(settings.logicalAnd));
@@ -162,6 +165,11 @@ Settings fromRecord(const QVariantMap& values, Settings s)
     // step recorded before the tick was kept runs with the window's.
     if (const std::optional<int> v = wholeNumberOf(values, QStringLiteral("RCchk")); v && (*v == 0 || *v == 1))
         s.toleranceOn = *v == 1;
+    // The positions counted, as they were ticked when the step was recorded; a
+    // step recorded before they were kept counts the window's.
+    for (int p = 1; p <= 7; ++p)
+        if (const std::optional<int> v = wholeNumberOf(values, QStringLiteral("ChkBt%1").arg(p)); v && (*v == 0 || *v == 1))
+            s.positions[size_t(p)] = *v == 1;
     if (const std::optional<int> v = wholeNumberOf(values, QStringLiteral("ljh")))
         s.logicalAnd = *v != 0;
     if (const std::optional<int> v = wholeNumberOf(values, QStringLiteral("baoliu")))

@@ -64,12 +64,13 @@ Outcome run(FilterSession& session, const Settings& settings);
 
 // The template record of a run (step code 0): the list mode, the conditions'
 // range or list texts, the odd/even ticks (range mode), the tolerance texts and
-// whether the count applies, the ticks and the two switches, by `moban` column.
+// whether the count applies, the ticks, the two switches and the positions
+// counted, by `moban` column.
 QVariantMap record(const Settings& settings);
 
-// The settings a record gives, over `base` for what it does not hold (the
-// positions, the other mode's boxes, the tolerance tick of a step recorded
-// before it was kept) and for any column that is empty or holds a value its
+// The settings a record gives, over `base` for what it does not hold (the other
+// mode's boxes; the tolerance tick and the positions of a step recorded before
+// they were kept) and for any column that is empty or holds a value its
 // control cannot take. The recorded count is the tolerance, whatever the ticks
 // would make of the percentage.
 Settings fromRecord(const QVariantMap& values, Settings base);

@@ -51,7 +51,7 @@ FilterParameters::Record read(const QWidget& window, const std::vector<Column>& 
         if (auto* box = qobject_cast<QLineEdit*>(w)) {
             record.insert(c.name, box->text());
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-            if (c.set == Set::IntegratedTick)
+            if (c.set == Set::IntegratedTick || c.set == Set::PositionTick)
                 record.insert(c.name, button->isChecked() ? 1 : 0);
             else
                 record.insert(c.name, FilterParameters::storedFlag(button->isChecked()));
@@ -85,6 +85,11 @@ void write(QWidget& window, const FilterParameters::Record& record)
                 if (const auto text = FilterParameters::textOf(*found))
                     box->setText(*text);
             break;
+        case Set::PositionTick:
+            // The box of a position past the game's stays unticked and disabled.
+            if (w && !w->isEnabled())
+                break;
+            [[fallthrough]];
         case Set::ParityTick:
         case Set::IntegratedTick:
             if (auto* tick = qobject_cast<QAbstractButton*>(w))

@@ -74,6 +74,8 @@ std::vector<Column> makeIntegratedColumns()
     c.push_back({QStringLiteral("baoliu"), Set::Switch, QStringLiteral("Option1(0)"), QStringLiteral("Option1(1)")});
     // Whether the tolerance count applies: a tick box like the conditions' ticks.
     c.push_back({QStringLiteral("RCchk"), Set::IntegratedTick, QStringLiteral("Check3")});
+    for (int p = 1; p <= 7; ++p)
+        c.push_back({QStringLiteral("ChkBt%1").arg(p), Set::PositionTick, QStringLiteral("ChkBt(%1)").arg(p)});
     return c;
 }
 
@@ -107,7 +109,7 @@ const std::vector<Column>& writeOrder()
         take({Set::Range, Set::ParityTick});
         take({Set::List});
         take({Set::Tolerance});
-        take({Set::IntegratedTick});
+        take({Set::IntegratedTick, Set::PositionTick});
         return o;
     }();
     return order;

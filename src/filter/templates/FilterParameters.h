@@ -29,6 +29,7 @@ enum class Set {
     Tolerance,      // RCperct, RCcount
     Switch,         // ljh, baoliu: a pair of options, stored as -1 / 0
     IntegratedTick, // chk<i>: the condition takes part in the integrated filter; RCchk: the tolerance applies
+    PositionTick,   // ChkBt<p>: the conditions count position p; a position the game has not is left alone
 };
 
 struct Column {
@@ -43,8 +44,8 @@ using Record = QVariantMap;
 
 // The 113 columns of a named setting after `Name`, in the order a save writes them.
 const std::vector<Column>& savedColumns();
-// The columns an integrated-filter step adds: chk0..chk31, ljh, baoliu and RCchk
-// (the tick "整合过滤容错比").
+// The columns an integrated-filter step adds: chk0..chk31, ljh, baoliu, RCchk
+// (the tick "整合过滤容错比") and ChkBt1..ChkBt7 (the positions counted).
 const std::vector<Column>& integratedColumns();
 // Every column, in the order a record is written back into a window: the
 // switches, the mode, the range boxes and ticks, the value lists, the tolerance

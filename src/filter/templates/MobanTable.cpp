@@ -55,6 +55,10 @@ const std::vector<Column>& columnList()
         // Whether the count applies (the tick "整合过滤容错比"): 1 or 0; empty in
         // steps recorded before it was kept.
         add(QStringLiteral("RCchk"), Kind::Integer);
+        // The positions the conditions counted ("参数过滤选择"): 1 or 0; empty in
+        // steps recorded before they were kept.
+        for (int p = 1; p <= 7; ++p)
+            add(QStringLiteral("ChkBt%1").arg(p), Kind::Integer);
         for (int i = 0; i < 32; ++i)
             add(QStringLiteral("chk%1").arg(i), Kind::Integer);
         add(QStringLiteral("ljh"), Kind::Integer);
@@ -111,8 +115,8 @@ bool ensure(QSqlDatabase& db, QString* error)
         return quoted(c.name) + (c.kind == Kind::Text ? QStringLiteral(" TEXT") : QStringLiteral(" INTEGER"));
     };
     if (Database::hasTable(db, QString::fromLatin1(kTable))) {
-        // A table made before the 胆 columns or the tolerance tick were kept gets
-        // them, empty in its older steps.
+        // A table made before the 胆 columns, the tolerance tick or the positions
+        // were kept gets them, empty in its older steps.
         const QSqlRecord existing = db.record(QString::fromLatin1(kTable));
         QStringList statements;
         for (const Column& c : columnList())

@@ -175,15 +175,18 @@ Outcome replay(FilterSession& session, const std::vector<MobanTable::Step>& step
     FilterSession::NoticeGathering gather(session);
     // The steps are stored together once the replay ends, however it ends.
     FilterSession::HeldStore held(session);
-    // An integrated step recorded without its tolerance tick runs with the
-    // window's, not with the one an earlier step restored.
+    // An integrated step recorded without its tolerance tick or its positions
+    // runs with the window's, not with those an earlier step restored.
     const bool windowTolerance = inputs.integrated.toleranceOn;
+    const PositionTicks windowPositions = inputs.integrated.positions;
     const int total = int(steps.size());
     for (int i = 0; i < total; ++i) {
         const MobanTable::Step& step = steps[size_t(i)];
         session.setNoticeStep(QStringLiteral("模板第%1步").arg(step.idx));
-        if (step.code == TemplateRecording::kIntegratedStep)
+        if (step.code == TemplateRecording::kIntegratedStep) {
             out.inputs.integrated.toleranceOn = windowTolerance;
+            out.inputs.integrated.positions = windowPositions;
+        }
         if (replayStep(session, step, out.inputs)) {
             ++out.replayed;
             out.integratedRan = out.integratedRan || step.code == TemplateRecording::kIntegratedStep;

@@ -257,7 +257,9 @@ TEST_F(IntegratedFilterTest, TheRecordHoldsTheBoxesOfTheChosenModeAndEveryTick)
     EXPECT_EQ(range.value("chk2"), 1);
     EXPECT_EQ(range.value("ljh"), 0);
     EXPECT_EQ(range.value("baoliu"), 0);
-    EXPECT_EQ(range.size(), 1 + 64 + 14 + 2 + 1 + 32 + 2);
+    EXPECT_EQ(range.value("ChkBt1"), 1);
+    EXPECT_EQ(range.value("ChkBt7"), 1);
+    EXPECT_EQ(range.size(), 1 + 64 + 14 + 2 + 1 + 32 + 2 + 7);
 
     set.listMode = true;
     const QVariantMap list = IntegratedFilter::record(set);
@@ -265,7 +267,7 @@ TEST_F(IntegratedFilterTest, TheRecordHoldsTheBoxesOfTheChosenModeAndEveryTick)
     EXPECT_EQ(list.value("Sh"), "3 5");
     EXPECT_FALSE(list.contains("sh_1"));
     EXPECT_FALSE(list.contains("1j"));
-    EXPECT_EQ(list.size(), 1 + 32 + 2 + 1 + 32 + 2);
+    EXPECT_EQ(list.size(), 1 + 32 + 2 + 1 + 32 + 2 + 7);
     set.toleranceOn = false;
     EXPECT_EQ(IntegratedFilter::record(set).value("RCchk"), 0);
 
@@ -281,6 +283,7 @@ TEST_F(IntegratedFilterTest, ARecordReadsBackIntoTheSettingsItWasMadeFrom)
     set.tolerancePercent = QStringLiteral("15");
     set.ticked[size_t(ConditionId::DigitsOfLatest)] = true;
     set.runs[size_t(ConditionId::Position3)].evenTicked = false;
+    set.positions[2] = set.positions[6] = false;
     for (ConditionRun& r : set.runs) {
         r.lowText += QStringLiteral(" ");
         r.listText = r.caption.left(1) + QStringLiteral(" 1 2");
@@ -300,6 +303,7 @@ TEST_F(IntegratedFilterTest, ARecordReadsBackIntoTheSettingsItWasMadeFrom)
         EXPECT_EQ(back.toleranceCount, set.toleranceCount);
         EXPECT_EQ(back.tolerancePercent, set.tolerancePercent);
         EXPECT_EQ(back.toleranceOn, set.toleranceOn); // recorded with the count
+        EXPECT_EQ(back.positions, set.positions);
         for (const ConditionDescriptor& c : ConditionRegistry::all()) {
             const ConditionRun& want = set.runs[size_t(c.index())];
             const ConditionRun& got = back.runs[size_t(c.index())];
@@ -316,7 +320,8 @@ TEST_F(IntegratedFilterTest, ARecordReadsBackIntoTheSettingsItWasMadeFrom)
 
     // A column that is empty or holds what its control cannot take leaves it.
     const QVariantMap odd{{"opt36", "x"}, {"chk0", 5}, {"chk1", 2}, {"1j", 1}, {"1o", 0},
-                          {"ljh", QVariant()}, {"RCcount", ""}, {"sh_1", QVariant()}, {"RCchk", 5}};
+                          {"ljh", QVariant()}, {"RCcount", ""}, {"sh_1", QVariant()}, {"RCchk", 5},
+                          {"ChkBt1", 0},  {"ChkBt2", -1},      {"ChkBt3", QVariant()}};
     base.ticked.fill(true);
     const IntegratedFilter::Settings back = IntegratedFilter::fromRecord(odd, base);
     EXPECT_EQ(back.listMode, base.listMode);
@@ -328,6 +333,9 @@ TEST_F(IntegratedFilterTest, ARecordReadsBackIntoTheSettingsItWasMadeFrom)
     EXPECT_EQ(back.toleranceCount, QString());
     EXPECT_EQ(back.runs[0].lowText, base.runs[0].lowText);
     EXPECT_EQ(back.toleranceOn, base.toleranceOn);
+    EXPECT_FALSE(back.positions[1]);
+    EXPECT_EQ(back.positions[2], base.positions[2]);
+    EXPECT_EQ(back.positions[3], base.positions[3]);
     // A step recorded before the tick was kept runs with the window's tick.
     for (const bool windowTick : {false, true}) {
         base.toleranceOn = windowTick;

@@ -123,6 +123,8 @@ TEST_F(IntegratedWindowTest, ARightPressRecordsTheWindowsSettingsOnlyWhenTheMenu
                              {"RCchk", ticked("Check3") ? 1 : 0},
                              {"ljh", 0},
                              {"baoliu", 0}};
+        for (int p = 1; p <= 7; ++p)
+            expected.insert(QStringLiteral("ChkBt%1").arg(p), ticked(QStringLiteral("ChkBt(%1)").arg(p)) ? 1 : 0);
         for (const ConditionDescriptor& d : ConditionRegistry::all()) {
             if (listMode) {
                 expected.insert(d.savedList, text(d.listBoxName()));

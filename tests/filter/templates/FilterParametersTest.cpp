@@ -52,8 +52,9 @@ TEST_F(FilterParametersTest, TheSavedColumnsAreTheNamedSettingsOrderOverTheWindo
     }
     for (const ConditionDescriptor& d : ConditionRegistry::all())
         EXPECT_EQ(controls.count(d.countBoxName()), 0u) << d.countBoxName().toStdString();
-    // The saved columns, the condition ticks, the two switches and the tolerance tick.
-    EXPECT_EQ(FilterParameters::writeOrder().size(), 113u + 32u + 2u + 1u);
+    // The saved columns, the condition ticks, the two switches, the tolerance tick
+    // and the positions counted.
+    EXPECT_EQ(FilterParameters::writeOrder().size(), 113u + 32u + 2u + 1u + 7u);
 }
 
 TEST_F(FilterParametersTest, ARecordReadFromOneWindowRestoresEveryBoxOfItsModeInAnother)

@@ -7,6 +7,7 @@
 
 #include "ParametersFixture.h"
 #include "filter/templates/MobanTable.h"
+#include "filter/templates/TemplateRecording.h"
 
 namespace {
 
@@ -65,8 +66,10 @@ TEST_F(StepViewerTest, ShowingAnIntegratedStepFillsEveryColumnOfItsRecordIntoThe
         const FilterParameters::Record shown = FilterParameterControls::read(*into, columns);
         for (auto it = step->values.cbegin(); it != step->values.cend(); ++it)
             EXPECT_EQ(shown.value(it.key()).toString(), it.value().toString()) << it.key().toStdString();
-        // The mode, the boxes, the tolerance and its tick, the condition ticks and the switches.
-        EXPECT_EQ(step->values.size(), listMode ? 1 + 32 + 2 + 1 + 32 + 2 : 1 + 64 + 14 + 2 + 1 + 32 + 2);
+        // The mode, the boxes, the tolerance and its tick, the condition ticks, the
+        // switches and the positions counted.
+        EXPECT_EQ(step->values.size(),
+                  listMode ? 1 + 32 + 2 + 1 + 32 + 2 + 7 : 1 + 64 + 14 + 2 + 1 + 32 + 2 + 7);
         // The other mode's boxes are the window's own; nothing is filtered.
         expectRestored(*into, *from, listMode, QStringLiteral("bb"));
         EXPECT_EQ(listFrameShown(*into), listMode);
@@ -192,6 +195,63 @@ TEST_F(StepViewerTest, TheToleranceTickOfAnIntegratedStepIsShownAndLeftAfterItsR
         control<QPushButton>(*into, "Command9")->click();
         EXPECT_EQ(tick->isChecked(), shown);
     }
+}
+
+// The positions an integrated step counted ("参数过滤选择") go with the step: shown,
+// replayed and left in the window as recorded, whatever the window had ticked; a
+// step recorded before they were kept counts the window's; a position past the
+// game's stays unticked and disabled.
+TEST_F(StepViewerTest, ThePositionsAnIntegratedStepCountedAreShownReplayedAndLeftAsRecorded)
+{
+    // The candidates 134, 135, 234 and 235; the digit sum kept from 8 to 9 over
+    // positions 1 and 3 keeps none of them, over every position all but 235.
+    const auto from = openWindow();
+    control<QCheckBox>(*from, "Check1(0)")->setChecked(true);
+    control<QLineEdit>(*from, "txtSh(0)")->setText("8");
+    control<QLineEdit>(*from, "txtSh(1)")->setText("9");
+    control<QCheckBox>(*from, "ChkBt(2)")->setChecked(false);
+    recordIntegrated(*from);
+    QSqlDatabase db = candidates();
+    ASSERT_TRUE(MobanTable::append(db, TemplateRecording::kInvertAllStep, {}));
+    ASSERT_TRUE(MobanTable::append(db, TemplateRecording::kInvertAllStep, {}));
+    ASSERT_EQ(MobanTable::stepCount(db), 3);
+    const std::optional<MobanTable::Step> step = MobanTable::stepByIdx(db, 1);
+    ASSERT_TRUE(step);
+    for (int p = 1; p <= 7; ++p)
+        EXPECT_EQ(step->values.value(QStringLiteral("ChkBt%1").arg(p)).toInt(), p == 1 || p == 3 ? 1 : 0) << p;
+    // A step of a larger game, ticking a position this game has not.
+    ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("UPDATE moban SET ChkBt4 = 1")));
+
+    auto positionsTicked = [](FilterWindow& w) {
+        QString ticks;
+        for (int p = 1; p <= 7; ++p)
+            ticks += ticked(w, QStringLiteral("ChkBt(%1)").arg(p)) ? QLatin1Char('1') : QLatin1Char('0');
+        return ticks;
+    };
+    {
+        const auto into = openWindow("GAganMb");
+        ASSERT_EQ(positionsTicked(*into), "1110000");
+        auto* bar = control<QScrollBar>(*into, "HScroll1");
+        bar->setValue(2);
+        bar->setValue(1);
+        EXPECT_EQ(positionsTicked(*into), "1010000");
+        EXPECT_FALSE(control<QCheckBox>(*into, "ChkBt(4)")->isEnabled());
+    }
+    for (const bool marked : {true, false}) {
+        SCOPED_TRACE(marked ? "marked" : "recorded before the positions were kept");
+        if (!marked)
+            ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral(
+                "UPDATE moban SET ChkBt1 = NULL, ChkBt2 = NULL, ChkBt3 = NULL, ChkBt4 = NULL, ChkBt5 = NULL, "
+                "ChkBt6 = NULL, ChkBt7 = NULL")));
+        openWindow(); // the four candidates built again
+        const auto into = openWindow("GAganMb");
+        ASSERT_EQ(into->table()->keptCount(), 4u);
+        control<QPushButton>(*into, "Command9")->click();
+        // The step, then every row inverted twice.
+        EXPECT_EQ(into->table()->keptCount(), marked ? 0u : 3u);
+        EXPECT_EQ(positionsTicked(*into), marked ? "1010000" : "1110000");
+    }
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
 }
 
 TEST_F(StepViewerTest, ShowingADigitStepSetsTheOrderChoiceAndItsInputs)

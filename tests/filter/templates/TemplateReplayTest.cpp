@@ -544,6 +544,7 @@ TEST_F(TemplateReplayTest, OlderTemplatesGainTheDanColumns)
     ASSERT_EQ(steps.size(), 2u);
     EXPECT_FALSE(steps[0].values.contains("dannum"));
     EXPECT_FALSE(steps[0].values.contains("RCchk")); // replays with the window's tolerance tick
+    EXPECT_FALSE(steps[0].values.contains("ChkBt1")); // and the window's positions
     EXPECT_EQ(steps[1].values.value("dannum").toString(), "1");
     EXPECT_EQ(steps[1].values.value("dan1").toInt(), 3);
 }
