@@ -175,6 +175,7 @@ void FilterWindow::buildUi()
             m_modes->showTolerance(*count, m_modes->tolerancePercentText());
     });
     connect(m_templates, &TemplatePanel::orderChoiceShown, m_modes, &ModePanel::setOrderFree);
+    connect(m_templates, &TemplatePanel::consecutiveChoiceShown, m_superFilters, &SuperFilterFrame::setConsecutiveOnly);
 }
 
 // Every showing starts from the designed values of the controls.
@@ -338,6 +339,7 @@ void FilterWindow::templateReplayed(const TemplateReplay::Outcome& outcome)
 {
     // The controls show what the steps restored, as after the presses they stand for.
     m_modes->setOrderFree(outcome.inputs.orderFree);
+    m_superFilters->setConsecutiveOnly(outcome.inputs.consecutiveOnly);
     if (outcome.integratedRan) {
         const IntegratedFilter::Settings& used = outcome.inputs.integrated;
         FilterParameterControls::write(*this, IntegratedFilter::record(used));

@@ -56,7 +56,7 @@ void HistoryFilterOptions::pressed(HistoryFilterKind kind, ConditionButton* butt
     m_session.superFilters().paramNum = *count;
     if (mouseButton == Qt::RightButton) {
         if (TemplateRecording::menuChosen(m_session, HistoryFilters::info(kind).stepCode))
-            HistoryFilterSteps::record(m_session, kind, *count);
+            HistoryFilterSteps::record(m_session, kind, *count, m_frame.consecutiveOnly());
         return;
     }
     BusyCursor busy;

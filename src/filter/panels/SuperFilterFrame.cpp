@@ -52,6 +52,12 @@ void SuperFilterFrame::pressEnded(bool answered)
     m_options->setExclusive(true);
 }
 
+void SuperFilterFrame::setConsecutiveOnly(bool on)
+{
+    m_consecutiveBox->setChecked(on);
+    m_consecutiveOnly = on;
+}
+
 void SuperFilterFrame::resetToDesign()
 {
     m_consecutiveBox->setChecked(false);

@@ -19,6 +19,7 @@ public:
     void unload() { m_consecutiveOnly = false; }
     // "历史同号限连续": the same-k filters compare neighbouring positions only.
     bool consecutiveOnly() const { return m_consecutiveOnly; }
+    void setConsecutiveOnly(bool on);
 
     // The frame's option buttons are one group: choosing one clears the others.
     QButtonGroup* optionGroup() const { return m_options; }

@@ -101,6 +101,8 @@ void TemplatePanel::showStep(int idx)
         emit integratedStepShown(step->values);
     else if (const std::optional<bool> orderFree = TemplateReplay::showSuperStep(m_session, *step))
         emit orderChoiceShown(*orderFree);
+    else if (const std::optional<bool> consecutive = TemplateReplay::shownConsecutive(*step))
+        emit consecutiveChoiceShown(*consecutive);
 }
 
 void TemplatePanel::followStepCount()

@@ -37,6 +37,8 @@ signals:
     void integratedStepShown(const QVariantMap& values);
     // A digit-set or group step was shown: "是" (false) or "否" (true) is chosen as it recorded.
     void orderChoiceShown(bool orderFree);
+    // A shown same-k history step's "历史同号限连续".
+    void consecutiveChoiceShown(bool consecutiveOnly);
     // A replay ended: the window's controls take what its steps restored.
     void replayed(const TemplateReplay::Outcome& outcome);
 

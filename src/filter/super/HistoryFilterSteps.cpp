@@ -45,10 +45,18 @@ HistoryFilterOutcome run(FilterSession& session, HistoryFilterKind kind, const Q
     return out;
 }
 
-bool record(FilterSession& session, HistoryFilterKind kind, const QString& count)
+bool followsConsecutiveTick(HistoryFilterKind kind)
 {
-    return TemplateRecording::record(session, HistoryFilters::info(kind).stepCode, {{QStringLiteral("sknum"), count}})
-        .has_value();
+    const int k = HistoryFilters::info(kind).sameK;
+    return k >= 2 && k <= 6;
+}
+
+bool record(FilterSession& session, HistoryFilterKind kind, const QString& count, bool consecutive)
+{
+    QVariantMap values{{QStringLiteral("sknum"), count}};
+    if (followsConsecutiveTick(kind))
+        values.insert(QStringLiteral("lianxu"), consecutive ? 1 : 0);
+    return TemplateRecording::record(session, HistoryFilters::info(kind).stepCode, values).has_value();
 }
 
 std::optional<QString> askCount(HistoryFilterKind kind, int drawCount)

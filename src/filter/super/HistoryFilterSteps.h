@@ -22,9 +22,15 @@ HeldDraws heldDraws(const HistoryStore& history);
 // cell of the main window's history grid.
 HistoryFilterOutcome run(FilterSession& session, HistoryFilterKind kind, const QString& count, bool consecutive);
 
-// Records the filter as the next template step: its step code and the count as
-// given (`sknum`). False, with the template as it was, when it cannot be stored.
-bool record(FilterSession& session, HistoryFilterKind kind, const QString& count);
+// Whether the filter compares neighbouring positions only when "历史同号限连续" is
+// ticked: the same-k filters for 2 to 6.
+bool followsConsecutiveTick(HistoryFilterKind kind);
+
+// Records the filter as the next template step: its step code, the count as
+// given (`sknum`) and, for a filter that follows it, whether "历史同号限连续" was
+// ticked (`lianxu`, 1 or 0). False, with the template as it was, when it cannot be
+// stored.
+bool record(FilterSession& session, HistoryFilterKind kind, const QString& count, bool consecutive);
 
 // The count question of the history filters, naming its range (0, which searches
 // them all, to the draws loaded) and asked until the answer lies in it: the count

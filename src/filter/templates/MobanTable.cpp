@@ -68,6 +68,9 @@ const std::vector<Column>& columnList()
         for (int i = 1; i <= 10; ++i)
             add(QStringLiteral("sk%1").arg(i), Kind::Integer);
         add(QStringLiteral("xianhou"), Kind::Integer);
+        // Whether a same-k history step compared neighbouring positions only
+        // ("历史同号限连续"): 1 or 0; empty in steps recorded before it was kept.
+        add(QStringLiteral("lianxu"), Kind::Integer);
         // The 胆 count as typed and the 胆 digits of a digit-group step.
         add(QStringLiteral("dannum"), Kind::Text);
         for (int i = 1; i <= 10; ++i)
@@ -115,8 +118,8 @@ bool ensure(QSqlDatabase& db, QString* error)
         return quoted(c.name) + (c.kind == Kind::Text ? QStringLiteral(" TEXT") : QStringLiteral(" INTEGER"));
     };
     if (Database::hasTable(db, QString::fromLatin1(kTable))) {
-        // A table made before the 胆 columns, the tolerance tick or the positions
-        // were kept gets them, empty in its older steps.
+        // A table made before the 胆 columns, the tolerance tick, the positions or
+        // the neighbouring tick were kept gets them, empty in its older steps.
         const QSqlRecord existing = db.record(QString::fromLatin1(kTable));
         QStringList statements;
         for (const Column& c : columnList())

@@ -50,6 +50,16 @@ void restoreSuperInputs(SuperFilterState& state, const MobanTable::Step& step, W
             state.danDigits[size_t(j - 1)] = *d;
 }
 
+// The tick "历史同号限连续" a same-k history step recorded; nothing for a step
+// recorded before it was kept.
+std::optional<bool> recordedConsecutive(const QVariantMap& values)
+{
+    const std::optional<int> v = wholeNumber(values, QStringLiteral("lianxu"));
+    if (v && (*v == 0 || *v == 1))
+        return *v == 1;
+    return std::nullopt;
+}
+
 bool isSuperStep(int code)
 {
     return code >= SuperFilterSteps::SetConflict && code <= SuperFilterSteps::KeepGroups;
@@ -146,6 +156,9 @@ bool replayStep(FilterSession& session, const MobanTable::Step& step, WindowInpu
         break;
     }
     if (const std::optional<HistoryFilterKind> kind = HistoryFilters::ofStepCode(step.code)) {
+        if (HistoryFilterSteps::followsConsecutiveTick(*kind))
+            if (const std::optional<bool> consecutive = recordedConsecutive(step.values))
+                inputs.consecutiveOnly = *consecutive;
         // The count as it was typed; an empty one searches every draw.
         HistoryFilterSteps::run(session, *kind, step.values.value(QStringLiteral("sknum")).toString(),
                                 inputs.consecutiveOnly);
@@ -153,6 +166,14 @@ bool replayStep(FilterSession& session, const MobanTable::Step& step, WindowInpu
     }
     session.tell(QString(), QStringLiteral("步骤代码无法识别，此步已跳过。"));
     return false;
+}
+
+std::optional<bool> shownConsecutive(const MobanTable::Step& step)
+{
+    const std::optional<HistoryFilterKind> kind = HistoryFilters::ofStepCode(step.code);
+    if (!kind || !HistoryFilterSteps::followsConsecutiveTick(*kind))
+        return std::nullopt;
+    return recordedConsecutive(step.values);
 }
 
 std::optional<bool> showSuperStep(FilterSession& session, const MobanTable::Step& step)
@@ -175,10 +196,12 @@ Outcome replay(FilterSession& session, const std::vector<MobanTable::Step>& step
     FilterSession::NoticeGathering gather(session);
     // The steps are stored together once the replay ends, however it ends.
     FilterSession::HeldStore held(session);
-    // An integrated step recorded without its tolerance tick or its positions
-    // runs with the window's, not with those an earlier step restored.
+    // An integrated step recorded without its tolerance tick or its positions,
+    // and a same-k history step recorded without its neighbouring tick, run with
+    // the window's, not with those an earlier step restored.
     const bool windowTolerance = inputs.integrated.toleranceOn;
     const PositionTicks windowPositions = inputs.integrated.positions;
+    const bool windowConsecutive = inputs.consecutiveOnly;
     const int total = int(steps.size());
     for (int i = 0; i < total; ++i) {
         const MobanTable::Step& step = steps[size_t(i)];
@@ -186,6 +209,9 @@ Outcome replay(FilterSession& session, const std::vector<MobanTable::Step>& step
         if (step.code == TemplateRecording::kIntegratedStep) {
             out.inputs.integrated.toleranceOn = windowTolerance;
             out.inputs.integrated.positions = windowPositions;
+        } else if (const std::optional<HistoryFilterKind> kind = HistoryFilters::ofStepCode(step.code);
+                   kind && HistoryFilterSteps::followsConsecutiveTick(*kind)) {
+            out.inputs.consecutiveOnly = windowConsecutive;
         }
         if (replayStep(session, step, out.inputs)) {
             ++out.replayed;

@@ -52,6 +52,11 @@ bool replayStep(FilterSession& session, const MobanTable::Step& step, WindowInpu
 // without one.
 std::optional<bool> showSuperStep(FilterSession& session, const MobanTable::Step& step);
 
+// What the step viewer restores of a same-k history step: the tick
+// "历史同号限连续" it recorded; nothing for another step or a step recorded
+// before the tick was kept.
+std::optional<bool> shownConsecutive(const MobanTable::Step& step);
+
 Outcome replay(FilterSession& session, const std::vector<MobanTable::Step>& steps, const WindowInputs& inputs,
                const ProgressFn& progress = {});
 // The template of the session's candidate database. A template that cannot be

@@ -140,16 +140,21 @@ TEST_F(HistoryFilterStepsTest, RecordingWritesOneStepWithItsCodeAndCount)
 {
     FilterSession s(CandidateTableName::Zuhe, env);
     auto t = built(s);
-    ASSERT_TRUE(HistoryFilterSteps::record(s, K::Same2, QStringLiteral("30")));
-    ASSERT_TRUE(HistoryFilterSteps::record(s, K::DigitSet, QStringLiteral("2.5")));
+    ASSERT_TRUE(HistoryFilterSteps::record(s, K::Same2, QStringLiteral("30"), true));
+    ASSERT_TRUE(HistoryFilterSteps::record(s, K::DigitSet, QStringLiteral("2.5"), true));
+    ASSERT_TRUE(HistoryFilterSteps::record(s, K::Same3, QStringLiteral("4"), false));
+    ASSERT_TRUE(HistoryFilterSteps::record(s, K::Same7, QStringLiteral("4"), true));
     EXPECT_EQ(t->keptCount(), 27u);
     const std::vector<MobanTable::Step> steps = MobanTable::steps(Database::get(hub.store().connectionName()));
-    ASSERT_EQ(steps.size(), 2u);
+    ASSERT_EQ(steps.size(), 4u);
     EXPECT_EQ(steps[0].idx, 1);
     EXPECT_EQ(steps[0].code, 9);
-    EXPECT_EQ(steps[0].values, (QVariantMap{{QStringLiteral("sknum"), QStringLiteral("30")}}));
+    // The same 2 to 6 keep "历史同号限连续" with the count; the others have no use for it.
+    EXPECT_EQ(steps[0].values, (QVariantMap{{QStringLiteral("sknum"), QStringLiteral("30")}, {QStringLiteral("lianxu"), 1}}));
     EXPECT_EQ(steps[1].idx, 2);
     EXPECT_EQ(steps[1].code, 16);
-    EXPECT_EQ(steps[1].values.value(QStringLiteral("sknum")).toString(), QStringLiteral("2.5"));
+    EXPECT_EQ(steps[1].values, (QVariantMap{{QStringLiteral("sknum"), QStringLiteral("2.5")}}));
+    EXPECT_EQ(steps[2].values.value(QStringLiteral("lianxu")).toInt(), 0);
+    EXPECT_FALSE(steps[3].values.contains(QStringLiteral("lianxu")));
     EXPECT_TRUE(prompter.calls().empty());
 }

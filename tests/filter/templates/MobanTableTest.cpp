@@ -31,13 +31,13 @@ struct MobanDb {
 TEST(MobanTable, HasEveryColumnOfAStepOnce)
 {
     const QStringList& cols = MobanTable::columns();
-    EXPECT_EQ(cols.size(), 181);
+    EXPECT_EQ(cols.size(), 182);
     QSet<QString> lower;
     for (const QString& c : cols)
         lower.insert(c.toLower());
-    EXPECT_EQ(lower.size(), 181);
+    EXPECT_EQ(lower.size(), 182);
     for (const char* c : {"idx", "intCmdnb", "opt36", "5v0_1", "Sjc", "7o", "RCcount", "RCchk", "ChkBt1", "ChkBt7", "chk31", "baoliu", "sknum",
-                          "skzu", "sk10", "xianhou", "dannum", "dan1", "dan10"})
+                          "skzu", "sk10", "xianhou", "lianxu", "dannum", "dan1", "dan10"})
         EXPECT_TRUE(cols.contains(QString::fromLatin1(c))) << c;
     EXPECT_TRUE(MobanTable::isTextColumn(QStringLiteral("sknum")));
     EXPECT_FALSE(MobanTable::isTextColumn(QStringLiteral("sk1")));

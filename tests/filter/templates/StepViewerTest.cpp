@@ -254,6 +254,41 @@ TEST_F(StepViewerTest, ThePositionsAnIntegratedStepCountedAreShownReplayedAndLef
     EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
 }
 
+// A same-k history step shows the "历史同号限连续" tick it recorded, and a replay
+// leaves the tick its last same-k step ran with; a step recorded before the tick
+// was kept leaves the window's.
+TEST_F(StepViewerTest, ASameKStepShowsAndLeavesTheNeighbouringTickItRecorded)
+{
+    QSqlDatabase db = candidates();
+    ASSERT_TRUE(MobanTable::ensure(db));
+    ASSERT_TRUE(MobanTable::append(db, 9, {{"sknum", "0"}, {"lianxu", 1}})); // the same 2
+    ASSERT_TRUE(MobanTable::append(db, 8, {{"sknum", "0"}}));                // the same 3, unmarked
+    ASSERT_TRUE(MobanTable::append(db, TemplateRecording::kInvertAllStep, {}));
+    {
+        const auto w = openWindow("GAganMb");
+        auto* tick = control<QCheckBox>(*w, "Check4");
+        auto* bar = control<QScrollBar>(*w, "HScroll1");
+        ASSERT_FALSE(tick->isChecked());
+        bar->setValue(3);
+        bar->setValue(1);
+        EXPECT_TRUE(tick->isChecked());
+        tick->setChecked(false);
+        bar->setValue(2);
+        EXPECT_FALSE(tick->isChecked());
+    }
+    for (const bool lastMarked : {false, true}) {
+        SCOPED_TRACE(lastMarked);
+        if (lastMarked)
+            ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("UPDATE moban SET lianxu = 0 WHERE idx = 2")));
+        openWindow();
+        const auto w = openWindow("GAganMb");
+        auto* tick = control<QCheckBox>(*w, "Check4");
+        tick->setChecked(true);
+        control<QPushButton>(*w, "Command9")->click();
+        EXPECT_EQ(tick->isChecked(), !lastMarked);
+    }
+}
+
 TEST_F(StepViewerTest, ShowingADigitStepSetsTheOrderChoiceAndItsInputs)
 {
     QSqlDatabase db = candidates();

@@ -123,7 +123,7 @@ protected:
                 const K k = kinds[pick(0, 9)];
                 const QString count = QString::fromLatin1(counts[pick(0, 6)]);
                 HistoryFilterSteps::run(s, k, count, window.consecutiveOnly);
-                ASSERT_TRUE(HistoryFilterSteps::record(s, k, count));
+                ASSERT_TRUE(HistoryFilterSteps::record(s, k, count, window.consecutiveOnly));
             } else {
                 applyPoolExclusion(s);
                 ASSERT_TRUE(TemplateRecording::record(s, PoolA, {}));

@@ -136,7 +136,7 @@ TEST_F(TemplateReplayTest, AReplayedTemplateGivesWhatTheDirectPressesGave)
     };
     auto historyPress = [&](const Press& p) {
         HistoryFilterSteps::run(s, p.kind, p.count, true);
-        ASSERT_TRUE(HistoryFilterSteps::record(s, p.kind, p.count));
+        ASSERT_TRUE(HistoryFilterSteps::record(s, p.kind, p.count, true));
     };
     auto inversion = [&](int code) {
         code == 1 ? s.invertLast() : s.invertAll();
@@ -178,7 +178,9 @@ TEST_F(TemplateReplayTest, AReplayedTemplateGivesWhatTheDirectPressesGave)
     int listings = 0;
     QObject::connect(&fresh, &FilterSession::relistRequested, [&listings] { ++listings; });
     std::vector<int> progress;
-    TemplateReplay::WindowInputs inputs{.consecutiveOnly = true};
+    // "历史同号限连续" clear in the replaying window: the same-k steps run with the
+    // tick they recorded.
+    TemplateReplay::WindowInputs inputs{.consecutiveOnly = false};
     inputs.integrated.toleranceOn = true;
     const TemplateReplay::Outcome out = TemplateReplay::replay(fresh, inputs, [&](int done, int total) {
         EXPECT_EQ(total, presses);
@@ -189,6 +191,7 @@ TEST_F(TemplateReplayTest, AReplayedTemplateGivesWhatTheDirectPressesGave)
     EXPECT_EQ(out.skipped, 0);
     EXPECT_TRUE(out.integratedRan);
     EXPECT_EQ(out.inputs.orderFree, true); // the last digit step matched in any order
+    EXPECT_TRUE(out.inputs.consecutiveOnly); // as the same-k steps recorded it
     EXPECT_EQ(progress.size(), size_t(presses));
     EXPECT_EQ(listings, presses);
     EXPECT_EQ(rowsOf(*fresh.table()), direct);
@@ -300,6 +303,54 @@ TEST_F(TemplateReplayTest, AnIntegratedStepReplaysWithTheToleranceTickItWasRecor
                 EXPECT_EQ(rowsOf(*s.table()), pressed(ran));
                 // The window then shows the tick the last step ran with.
                 EXPECT_EQ(out.inputs.integrated.toleranceOn, ran[2]);
+            }
+        }
+    }
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('|').toStdString();
+}
+
+// A same-k history step replays with the "历史同号限连续" tick it was recorded
+// with, whatever the replaying window's tick; a step recorded before the tick was
+// kept runs with the window's, also after marked steps. The window then shows the
+// tick the last of them ran with.
+TEST_F(TemplateReplayTest, ASameKStepReplaysWithTheNeighbouringTickItWasRecordedWith)
+{
+    addDraws({{1, 2, 3}, {3, 5, 1}, {0, 5, 5}});
+    // The same 2 over every draw, then over the latest two, each with its own tick.
+    const std::vector<std::pair<K, QString>> presses{{K::Same2, "0"}, {K::Same2, "2"}};
+    auto pressed = [&](std::array<bool, 2> ticks) {
+        FilterSession s(CandidateTableName::Zuhe, env);
+        built(s);
+        for (size_t i = 0; i < presses.size(); ++i)
+            HistoryFilterSteps::run(s, presses[i].first, presses[i].second, ticks[i]);
+        return rowsOf(*s.table());
+    };
+    ASSERT_NE(pressed({false, false}).kept, pressed({true, true}).kept) << "the tick changes nothing here";
+
+    QSqlDatabase db = candidates();
+    ASSERT_TRUE(MobanTable::ensure(db));
+    for (const std::array<bool, 2> recorded : {std::array{false, true}, std::array{true, false}}) {
+        ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("DELETE FROM moban")));
+        {
+            FilterSession s(CandidateTableName::Zuhe, env);
+            for (size_t i = 0; i < presses.size(); ++i)
+                ASSERT_TRUE(HistoryFilterSteps::record(s, presses[i].first, presses[i].second, recorded[i]));
+        }
+        for (const bool lastMarked : {true, false}) {
+            std::vector<MobanTable::Step> steps = MobanTable::steps(db);
+            if (!lastMarked)
+                steps.back().values.remove(QStringLiteral("lianxu"));
+            for (const bool windowTick : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "recorded " << recorded[0] << recorded[1] << ", last marked "
+                                                << lastMarked << ", window " << windowTick);
+                const std::array<bool, 2> ran{recorded[0], lastMarked ? recorded[1] : windowTick};
+                FilterSession s(CandidateTableName::Zuhe, env);
+                built(s);
+                const TemplateReplay::Outcome out =
+                    TemplateReplay::replay(s, steps, TemplateReplay::WindowInputs{.consecutiveOnly = windowTick});
+                EXPECT_EQ(out.replayed, 2);
+                EXPECT_EQ(rowsOf(*s.table()), pressed(ran));
+                EXPECT_EQ(out.inputs.consecutiveOnly, ran[1]);
             }
         }
     }
