@@ -19,6 +19,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include "Paths.h"
+
 namespace Database {
 
 namespace {
@@ -610,12 +612,8 @@ QString StagedFile::commit()
 
 void removeUnfinishedWrites(const QString& folder)
 {
-    if (folder.isEmpty())
-        return;
-    const QDir root(folder);
-    removeStagedIn(root);
-    for (const QFileInfo& sub : root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks))
-        removeStagedIn(QDir(sub.absoluteFilePath()));
+    for (const QString& each : Paths::folderAndItsFolders(folder))
+        removeStagedIn(QDir(each));
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/Workbook.h"
 
@@ -11,12 +12,8 @@ namespace ExportFiles {
 
 void removeLeftovers(const QString& dataRoot)
 {
-    if (dataRoot.isEmpty())
-        return;
-    Workbook::removeUnfinished(dataRoot);
-    const QDir root(dataRoot);
-    for (const QFileInfo& folder : root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks))
-        Workbook::removeUnfinished(folder.absoluteFilePath());
+    for (const QString& folder : Paths::folderAndItsFolders(dataRoot))
+        Workbook::removeUnfinished(folder);
 }
 
 QString open(const QString& path, const QString& what)

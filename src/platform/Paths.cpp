@@ -1,6 +1,7 @@
 #include "Paths.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace Paths {
@@ -46,6 +47,17 @@ bool isSafeName(const QString& name)
             return false;
     }
     return true;
+}
+
+QStringList folderAndItsFolders(const QString& folder)
+{
+    if (folder.isEmpty())
+        return {};
+    QStringList folders{folder};
+    for (const QFileInfo& sub :
+         QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks))
+        folders.append(sub.absoluteFilePath());
+    return folders;
 }
 
 } // namespace Paths

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Where the program keeps its files. Everything that lives "beside the program"
 // (user folders, template databases, the history folder, print and export files)
@@ -15,4 +16,8 @@ QString configRoot();
 // True when `name` can be used as one folder or file name: not empty, not "." or
 // "..", no path separator, no control character and at most 255 bytes in UTF-8.
 bool isSafeName(const QString& name);
+// `folder` and every folder directly inside it (the data folder: the users'
+// folders and the history folder), links not followed; nothing when `folder` is
+// empty.
+QStringList folderAndItsFolders(const QString& folder);
 }
