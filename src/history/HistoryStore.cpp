@@ -373,14 +373,14 @@ bool restateStoredStatistics(QSqlDatabase db, const GameRules& rules, Restatemen
     return true;
 }
 
-// Writes the changed rows of a restatement and the rules it followed, in one
-// transaction. False, with the failing statement's error, when they cannot be written.
 std::function<void()>& restatedHook()
 {
     static std::function<void()> hook;
     return hook;
 }
 
+// Writes the changed rows of a restatement and the rules it followed, in one
+// transaction. False, with the failing statement's error, when they cannot be written.
 bool storeRestatement(QSqlDatabase db, const GameRules& rules, const Restatement& r, QSqlError* error)
 {
     if (restatedHook())
