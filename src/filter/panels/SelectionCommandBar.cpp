@@ -1,6 +1,6 @@
 #include "SelectionCommandBar.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 
 #include "PanelWidgets.h"
 #include "filter/ConditionWidgets.h"
@@ -12,8 +12,8 @@ SelectionCommandBar::SelectionCommandBar(FilterSession& session, QWidget* parent
     : QWidget(parent)
     , m_session(session)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* block = new QGridLayout(this);
+    block->setContentsMargins(0, 0, 0, 0);
     const QString blue = QStringLiteral("background: rgb(192,192,255);");
     const QString green = QStringLiteral("background: rgb(192,255,192);");
     auto* reset = namedButton(this, "Command1", QStringLiteral("全部复位(&U)"), QStringLiteral("回收所有被滤掉的组合"));
@@ -37,8 +37,14 @@ SelectionCommandBar::SelectionCommandBar(FilterSession& session, QWidget* parent
             [this] { TemplateRecording::offer(m_session, TemplateRecording::kInvertAllStep, {}); });
     connect(invertLastButton, &ReleaseButton::rightReleased, this,
             [this] { TemplateRecording::offer(m_session, TemplateRecording::kInvertLastStep, {}); });
-    for (QPushButton* b : std::initializer_list<QPushButton*>{invertAllButton, invertLastButton, reset, undo})
-        row->addWidget(b);
+    // Two rows of two equal buttons: the inversions above the resets, the last
+    // step's on the left.
+    block->addWidget(invertLastButton, 0, 0);
+    block->addWidget(invertAllButton, 0, 1);
+    block->addWidget(undo, 1, 0);
+    block->addWidget(reset, 1, 1);
+    block->setColumnStretch(0, 1);
+    block->setColumnStretch(1, 1);
 }
 
 void SelectionCommandBar::resetAll()

@@ -239,10 +239,11 @@ TEST_F(StepViewerTest, ThePositionsAnIntegratedStepCountedAreShownReplayedAndLef
     }
     for (const bool marked : {true, false}) {
         SCOPED_TRACE(marked ? "marked" : "recorded before the positions were kept");
-        if (!marked)
+        if (!marked) {
             ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral(
                 "UPDATE moban SET ChkBt1 = NULL, ChkBt2 = NULL, ChkBt3 = NULL, ChkBt4 = NULL, ChkBt5 = NULL, "
                 "ChkBt6 = NULL, ChkBt7 = NULL")));
+        }
         openWindow(); // the four candidates built again
         const auto into = openWindow("GAganMb");
         ASSERT_EQ(into->table()->keptCount(), 4u);
@@ -278,8 +279,9 @@ TEST_F(StepViewerTest, ASameKStepShowsAndLeavesTheNeighbouringTickItRecorded)
     }
     for (const bool lastMarked : {false, true}) {
         SCOPED_TRACE(lastMarked);
-        if (lastMarked)
+        if (lastMarked) {
             ASSERT_TRUE(QSqlQuery(db).exec(QStringLiteral("UPDATE moban SET lianxu = 0 WHERE idx = 2")));
+        }
         openWindow();
         const auto w = openWindow("GAganMb");
         auto* tick = control<QCheckBox>(*w, "Check4");
