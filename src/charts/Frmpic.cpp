@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QWindow>
 
@@ -61,6 +62,15 @@ Frmpic::Frmpic(HistoryStore& history, const GameRules& rules, PickModel& picks, 
     if (auto* corner = MSFlexGrid1->findChild<QAbstractButton*>())
         corner->installEventFilter(this);
     setCentralWidget(MSFlexGrid1);
+    // A map shown at its end stays at its end when the grid's room changes (the
+    // window laid out, shown, framed or resized): the summary rows stay whole in
+    // view until the person scrolls away from them.
+    QScrollBar* rows = MSFlexGrid1->verticalScrollBar();
+    connect(rows, &QScrollBar::valueChanged, this, [this, rows](int value) { m_atEnd = value == rows->maximum(); });
+    connect(rows, &QScrollBar::rangeChanged, this, [this, rows](int, int maximum) {
+        if (m_atEnd)
+            rows->setValue(maximum);
+    });
     buildMenus();
 }
 
@@ -251,6 +261,7 @@ void Frmpic::buildGrid()
     refillOmission();
     sizeColumns();
     // Opens at its end: the newest draws and the three summary rows in view.
+    m_atEnd = true;
     MSFlexGrid1->scrollToBottom();
 }
 

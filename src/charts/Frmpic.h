@@ -92,4 +92,6 @@ private:
     // The items whose enabled state follows the number of positions.
     std::vector<std::pair<QAction*, const AnalysisMenus::Item*>> m_gameItems;
     int m_tableTrendIndex = 0;
+    // The map shows its last rows (and keeps them in view as the grid's room changes).
+    bool m_atEnd = true;
 };

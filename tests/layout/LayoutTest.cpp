@@ -36,6 +36,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -1009,6 +1010,85 @@ std::vector<LayoutCase> questionCases()
             out.push_back({&game, &filterWindow});
     return out;
 }
+
+class WindowPartsLayoutTest : public LayoutTest {};
+
+// The four selection commands of a candidate window stand as a block of two rows
+// of two equal buttons: the inversions above the resets, the last step's on the
+// left ("上次反选" over "过滤复位", "全部反选" over "全部复位").
+TEST_P(WindowPartsLayoutTest, TheSelectionCommandsStandInATwoByTwoBlock)
+{
+    LayoutContext& c = contextFor(*GetParam().game);
+    ASSERT_TRUE(c.started);
+    QWidget* w = c.filterWindow("GAgan");
+    ASSERT_NE(w, nullptr);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QCoreApplication::processEvents();
+    const auto at = [w](const char* name) {
+        auto* b = w->findChild<QAbstractButton*>(QString::fromLatin1(name));
+        EXPECT_NE(b, nullptr) << name;
+        return b ? QRect(b->mapTo(w, QPoint(0, 0)), b->size()) : QRect();
+    };
+    const QRect topLeft = at("Command3"), topRight = at("Command2"), bottomLeft = at("cmdRetn"), bottomRight = at("Command1");
+    // Alike, but for the pixel an odd width leaves over.
+    for (const QRect& r : {topRight, bottomLeft, bottomRight}) {
+        EXPECT_LE(std::abs(r.width() - topLeft.width()), 1) << "the four buttons are alike";
+        EXPECT_EQ(r.height(), topLeft.height()) << "the four buttons are alike";
+    }
+    EXPECT_EQ(topLeft.top(), topRight.top());
+    EXPECT_EQ(bottomLeft.top(), bottomRight.top());
+    EXPECT_GT(bottomLeft.top(), topLeft.bottom()) << "the resets stand below the inversions";
+    EXPECT_EQ(topLeft.left(), bottomLeft.left());
+    EXPECT_EQ(topRight.left(), bottomRight.left());
+    EXPECT_GT(topRight.left(), topLeft.right()) << "the whole-table commands stand on the right";
+    w->hide();
+}
+
+// The history analysis window opens at the end of its map with the rows under
+// it whole in view: the omission, "出现次数" and pick rows.
+TEST_P(WindowPartsLayoutTest, TheAnalysisWindowOpensWithItsSummaryRowsWhole)
+{
+    LayoutContext& c = contextFor(*GetParam().game);
+    ASSERT_TRUE(c.started);
+    auto* w = c.keep(new Frmpic(c.state.history, c.state.rules, c.wiring->picks()));
+    w->fitAndBuildGrid();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QCoreApplication::processEvents();
+    QTableView* view = w->view();
+    const AnalysisGrid* grid = w->grid();
+    ASSERT_TRUE(view && grid);
+    const QRect shown = view->viewport()->rect();
+    struct Row {
+        const char* what;
+        int row;
+    } rows[] = {{"the omission row", grid->omissionRow()}, {"the counts row", grid->countsRow()},
+                {"the pick row", grid->pickRow()}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        // Grid row r is model row r - 1; its first digit column is model column 1.
+        const QRect cell = view->visualRect(grid->index(r.row - 1, 1));
+        EXPECT_TRUE(cell.isValid());
+        EXPECT_TRUE(shown.contains(cell)) << "cell " << cell.y() << ".." << cell.bottom() << " in a viewport of "
+                                          << shown.height();
+    }
+    w->hide();
+}
+
+// The parts of windows in a three-, five- and seven-position game.
+std::vector<LayoutCase> windowPartCases()
+{
+    static const Window parts{"parts", nullptr};
+    std::vector<LayoutCase> out;
+    for (const Game& game : kGames)
+        if (game.positions != 4)
+            out.push_back({&game, &parts});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, WindowPartsLayoutTest, ::testing::ValuesIn(windowPartCases()),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.game->name); });
 
 INSTANTIATE_TEST_SUITE_P(Questions, QuestionsLayoutTest, ::testing::ValuesIn(questionCases()),
                          [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.game->name); });
