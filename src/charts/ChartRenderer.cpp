@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace Chart {
@@ -39,13 +40,14 @@ QRectF plotRect(const QRectF& area, double margin)
     return area.adjusted(0, m, 0, -m);
 }
 
-void render(const Drawing& drawing, QPainter& painter, const QRectF& area, double thinWidth, double margin)
+void render(const Drawing& drawing, QPainter& painter, const QRectF& area, double thinWidth, double margin,
+            const QColor& labelGround)
 {
-    renderFrom(drawing, 0, painter, area, thinWidth, margin);
+    renderFrom(drawing, 0, painter, area, thinWidth, margin, labelGround);
 }
 
 void renderFrom(const Drawing& drawing, size_t first, QPainter& painter, const QRectF& area, double thinWidth,
-                double margin)
+                double margin, const QColor& labelGround)
 {
     // A cosmetic pen keeps its width in device pixels under any scale.
     const auto thinPen = [thinWidth](const QColor& color) {
@@ -55,6 +57,20 @@ void renderFrom(const Drawing& drawing, size_t first, QPainter& painter, const Q
     };
     const std::vector<Step>& steps = drawing.steps();
     const ScaleMap map(drawing, plotRect(area, margin));
+    const auto drawDot = [&](const Step& s) {
+        const QColor color = QColor::fromRgb(s.color);
+        const QPointF c = map.toPixels(s.x1, s.y1);
+        if (s.width <= 1) {
+            painter.setPen(thinPen(color));
+            painter.drawPoint(c);
+        } else {
+            const double r = s.width / 2.0;
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(color);
+            painter.drawEllipse(c, r, r);
+            painter.setBrush(Qt::NoBrush);
+        }
+    };
     painter.save();
     painter.setClipRect(area);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -71,20 +87,9 @@ void renderFrom(const Drawing& drawing, size_t first, QPainter& painter, const Q
             painter.drawLine(map.toPixels(s.x1, s.y1), map.toPixels(s.x2, s.y2));
             break;
         }
-        case Step::Kind::Dot: {
-            const QPointF c = map.toPixels(s.x1, s.y1);
-            if (s.width <= 1) {
-                painter.setPen(thinPen(color));
-                painter.drawPoint(c);
-            } else {
-                const double r = s.width / 2.0;
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(color);
-                painter.drawEllipse(c, r, r);
-                painter.setBrush(Qt::NoBrush);
-            }
+        case Step::Kind::Dot:
+            drawDot(s);
             break;
-        }
         case Step::Kind::Box:
             painter.fillRect(QRectF(map.toPixels(s.x1, s.y1), map.toPixels(s.x2, s.y2)).normalized(), color);
             break;
@@ -106,7 +111,27 @@ void renderFrom(const Drawing& drawing, size_t first, QPainter& painter, const Q
         // the edge, as the plot margin keeps the labels clear of the top and bottom.
         QPointF at = map.toPixels(s.x1, s.y1);
         at.setX(std::max(at.x(), area.left() + kLabelEdgeRoom));
-        painter.drawText(QRectF(at, QSizeF(area.width(), area.height())), Qt::AlignLeft | Qt::AlignTop, s.text);
+        const QRectF room(at, QSizeF(area.width(), area.height()));
+        if (labelGround.isValid() && !s.text.isEmpty()) {
+            // The text's ink and a pixel around it (the text stands at the top of
+            // its room, its baseline an ascent below) take the ground; the points
+            // of the chart stay in view on it, only the lines give way.
+            const QFontMetricsF metrics(f, painter.device());
+            const QRectF ink = metrics.tightBoundingRect(s.text).translated(at.x(), at.y() + metrics.ascent());
+            const QRect patch = ink.adjusted(-1, -1, 1, 1).toAlignedRect();
+            painter.fillRect(patch, labelGround);
+            painter.save();
+            painter.setClipRect(patch, Qt::IntersectClip);
+            for (const Step& point : steps) {
+                const double r = std::max(point.width, 1) / 2.0 + 1;
+                if (point.kind == Step::Kind::Dot
+                    && QRectF(map.toPixels(point.x1, point.y1) - QPointF(r, r), QSizeF(2 * r, 2 * r)).intersects(patch))
+                    drawDot(point);
+            }
+            painter.restore();
+            painter.setPen(QColor::fromRgb(s.color));
+        }
+        painter.drawText(room, Qt::AlignLeft | Qt::AlignTop, s.text);
     }
     painter.setFont(base);
     painter.restore();

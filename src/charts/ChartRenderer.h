@@ -29,13 +29,16 @@ private:
 // Lines and dots one pixel wide take `thinWidth` pixels of the device whatever
 // the painter's scale (0: the device's thinnest line); wider ones scale with it.
 // With a `margin`, the scale's top and bottom edges lie that many pixels inside
-// the area, so that a dot on either edge shows whole.
+// the area, so that a dot on either edge shows whole. With a `labelGround`, each
+// label's text stands on a patch of that colour (the picture's background), so
+// that no line drawn through it takes a character's stroke for its own (the
+// minus of "-4.5" on a line).
 void render(const Drawing& drawing, QPainter& painter, const QRectF& area, double thinWidth = 0,
-            double margin = 0);
+            double margin = 0, const QColor& labelGround = QColor());
 // Paints the steps from `first` on, as render() would paint them after the
 // earlier ones when none of those is a label.
 void renderFrom(const Drawing& drawing, size_t first, QPainter& painter, const QRectF& area, double thinWidth = 0,
-                double margin = 0);
+                double margin = 0, const QColor& labelGround = QColor());
 // The rectangle the user scale maps onto: the area less the margin above and below.
 QRectF plotRect(const QRectF& area, double margin);
 

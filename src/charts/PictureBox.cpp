@@ -45,7 +45,7 @@ void PictureBox::refresh()
         QPainter painter(&m_image);
         painter.setFont(font());
         Chart::renderFrom(m_drawing, m_paintedSteps, painter, QRectF(QPointF(0, 0), QSizeF(m_image.size())), 0,
-                          m_plotMargin);
+                          m_plotMargin, palette().color(QPalette::Window));
         noteLabels(m_paintedSteps);
         m_paintedSteps = count;
     } else {
@@ -76,7 +76,8 @@ void PictureBox::renderImage()
     m_image.fill(palette().color(QPalette::Window));
     QPainter painter(&m_image);
     painter.setFont(font());
-    Chart::render(m_drawing, painter, QRectF(QPointF(0, 0), QSizeF(size)), 0, m_plotMargin);
+    Chart::render(m_drawing, painter, QRectF(QPointF(0, 0), QSizeF(size)), 0, m_plotMargin,
+                  palette().color(QPalette::Window));
 }
 
 void PictureBox::paintEvent(QPaintEvent* event)
@@ -87,7 +88,8 @@ void PictureBox::paintEvent(QPaintEvent* event)
         painter.fillRect(contentsRect(), palette().color(QPalette::Window));
         painter.setFont(font());
         // The margin is in screen pixels, as the box's own size is.
-        Chart::render(m_drawing, painter, QRectF(contentsRect()), m_thinWidth, m_plotMargin);
+        Chart::render(m_drawing, painter, QRectF(contentsRect()), m_thinWidth, m_plotMargin,
+                      palette().color(QPalette::Window));
         return;
     }
     if (m_image.size() != contentsRect().size())

@@ -1,6 +1,7 @@
 #include "FilterWindow.h"
 
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -150,9 +151,13 @@ void FilterWindow::buildUi()
     middle->addWidget(m_superFilters);
     middle->addStretch(1);
 
-    auto* commands = new QHBoxLayout;
-    commands->addWidget(m_candidates->commandRow());
-    commands->addWidget(m_selectionCommands);
+    // Under the grid the paging and pool commands, under them the template
+    // commands, the selection commands beside both as a block of two rows; the
+    // template step viewer at the bottom.
+    auto* commands = new QGridLayout;
+    commands->addWidget(m_candidates->commandRow(), 0, 0);
+    commands->addWidget(m_templates->commandRow(), 1, 0);
+    commands->addWidget(m_selectionCommands, 0, 1, 2, 1);
     leftPart->addLayout(commands);
     leftPart->addWidget(m_templates);
 

@@ -250,7 +250,8 @@ TEST_F(ChartWindowTest, RefreshAfterGrowingClearingOrReplacingShowsTheWholeDrawi
         img.fill(box->palette().color(QPalette::Window));
         QPainter painter(&img);
         painter.setFont(box->font());
-        Chart::render(box->drawing(), painter, QRectF(QPointF(0, 0), QSizeF(img.size())));
+        Chart::render(box->drawing(), painter, QRectF(QPointF(0, 0), QSizeF(img.size())), 0, 0,
+                      box->palette().color(QPalette::Window));
         return img;
     };
     Chart::Drawing& d = box->drawing();

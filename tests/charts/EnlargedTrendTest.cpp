@@ -205,6 +205,11 @@ TEST(DeviationChart, LabelsByIndexAndPlace)
                                        {0, 5, "1.5", 4, 3 - 0.5}}));
     EXPECT_EQ(DeviationTrend::labels(devs({1.5, 1.5})).back(), (ValueLabel{0, 2, "1.5", 1, 3 + 0.5}));
     EXPECT_EQ(DeviationTrend::labels(devs({1.5, -0.5})).back(), (ValueLabel{0, 2, "-0.5", 1, 5 + 0.5}));
+    // At the ends of the scale the labels stay inside the picture, the minus sign with them.
+    EXPECT_EQ(DeviationTrend::labels(devs({-4.5, 4.5, -4.5})),
+              (std::vector<ValueLabel>{{0, 1, "-4.5", 0, 9 - EnlargedTrend::kLabelRoom},
+                                       {0, 2, "4.5", 1, 0},
+                                       {0, 3, "-4.5", 2, 9 - EnlargedTrend::kLabelRoom}}));
 
     struct Span {
         int n;

@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -341,4 +342,73 @@ TEST_F(EnlargedTrendWindowsTest, EdgeValueLabelsStayInsideThePicture)
     g.show();
     g.chartButton(1)->click();
     checkInside(g.Picture1(), "deviations");
+}
+
+// Every value label of the traced trends stands whole and readable over the
+// lines in the last frame, also at the top and bottom of the scale, where a
+// line runs through the label of its own point: inside the label's ink, the
+// picture shows exactly what the label drawn alone shows (so the minus of a
+// "-4.5" is not taken into a line).
+TEST_F(EnlargedTrendWindowsTest, TracedTrendsEndWithTheirLabelsReadableOverTheLines)
+{
+    struct Case {
+        const char* what;
+        bool deviations; // FrmBigg, else FrmBigb
+        std::vector<int> digits; // of position 2, repeated over 12 draws
+    } cases[] = {
+        {"deviations -4.5 and +4.5", true, {0, 9}},
+        {"deviations -4.5 and -1.5", true, {0, 3}},
+        {"deviations -4.5 among others", true, {0, 6, 0, 2, 7}},
+        {"deviations +4.5 and -0.5", true, {9, 4}},
+        {"digits 0 and 9", false, {0, 9}},
+        {"digits 0 and 4", false, {0, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<DrawDigits> draws;
+        for (int i = 0; i < 12; ++i)
+            draws.push_back(draw(25001 + i, {5, c.digits[size_t(i) % c.digits.size()], 5, 5, 5, 5, 5}));
+        setDraws(draws);
+        std::unique_ptr<EnlargedTrendWindow> w;
+        if (c.deviations)
+            w = std::make_unique<FrmBigg>(store);
+        else
+            w = std::make_unique<FrmBigb>(store);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        w->animationButton(2)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w->animating(), 20000);
+        QCoreApplication::processEvents();
+        PictureBox* box = w->Picture1();
+        const QImage shown = box->image();
+        const QColor ground = box->palette().color(QPalette::Window);
+        const std::vector<Chart::Step> labels = box->drawing().stepsOf(Chart::Step::Kind::Label);
+        ASSERT_GE(labels.size(), 12u);
+        QStringList crossed;
+        for (const Chart::Step& l : labels) {
+            Chart::Drawing one(box->drawing().scaleWidth(), box->drawing().scaleHeight());
+            one.label(l.x1, l.y1, l.text, l.color, l.points);
+            QImage alone(shown.size(), QImage::Format_RGB32);
+            alone.fill(ground);
+            {
+                QPainter painter(&alone);
+                painter.setFont(box->font());
+                Chart::render(one, painter, QRectF(QPointF(0, 0), QSizeF(alone.size())), 0, box->plotMargin());
+            }
+            QRect ink;
+            for (int y = 0; y < alone.height(); ++y)
+                for (int x = 0; x < alone.width(); ++x)
+                    if (alone.pixel(x, y) != ground.rgb())
+                        ink |= QRect(x, y, 1, 1);
+            ASSERT_FALSE(ink.isEmpty()) << l.text.toStdString();
+            bool same = true;
+            for (int y = ink.top(); y <= ink.bottom(); ++y)
+                for (int x = ink.left(); x <= ink.right(); ++x)
+                    same = same && shown.pixel(x, y) == alone.pixel(x, y);
+            if (!same)
+                crossed << QStringLiteral("%1 at x %2").arg(l.text).arg(l.x1);
+        }
+        EXPECT_TRUE(crossed.isEmpty()) << crossed.size() << " of " << labels.size()
+                                       << " labels crossed by a line: " << crossed.join(QStringLiteral(", ")).toStdString();
+    }
 }

@@ -80,6 +80,8 @@
 #include "filter/PrintText.h"
 #include "filter/frmPrint.h"
 #include "filter/templates/CanshuTable.h"
+#include "filter/templates/MobanTable.h"
+#include "filter/templates/StepCaption.h"
 #include "picking/PickHistory.h"
 #include "picking/PickModel.h"
 #include "picking/frmSltnum.h"
@@ -1042,6 +1044,54 @@ TEST_P(WindowPartsLayoutTest, TheSelectionCommandsStandInATwoByTwoBlock)
     EXPECT_EQ(topLeft.left(), bottomLeft.left());
     EXPECT_EQ(topRight.left(), bottomRight.left());
     EXPECT_GT(topRight.left(), topLeft.right()) << "the whole-table commands stand on the right";
+    w->hide();
+}
+
+// The template step viewer's strip and the commands above it keep their places
+// whether the shown step's description takes one line or two, so that the next
+// click on the step bar's arrow finds it where it was.
+TEST_P(WindowPartsLayoutTest, TheStepViewerKeepsItsPlaceForOneAndTwoLines)
+{
+    LayoutContext& c = contextFor(*GetParam().game);
+    ASSERT_TRUE(c.started);
+    QWidget* w = c.filterWindow("GAgan");
+    ASSERT_NE(w, nullptr);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    auto* label = w->findChild<QLabel*>(QStringLiteral("Label3"));
+    ASSERT_NE(label, nullptr);
+    const auto placesOf = [w] {
+        std::vector<QRect> places;
+        for (const char* name : {"HScroll1", "Label3", "Command9", "Command3", "cmdRetn", "Command111"}) {
+            auto* control = w->findChild<QWidget*>(QString::fromLatin1(name));
+            EXPECT_NE(control, nullptr) << name;
+            if (control)
+                places.emplace_back(control->mapTo(w, QPoint(0, 0)), control->size());
+        }
+        return places;
+    };
+    // A short step and the longest ones: a group step of ten digits, the integrated filter.
+    MobanTable::Step inversion{1, 1, {}};
+    MobanTable::Step groups{5, 13, {{QStringLiteral("sknum"), 10}, {QStringLiteral("skzu"), 2}}};
+    for (int i = 1; i <= 10; ++i)
+        groups.values.insert(QStringLiteral("sk%1").arg(i), i - 1);
+    MobanTable::Step integrated{5, 0, {}};
+    label->clear();
+    QCoreApplication::processEvents();
+    const std::vector<QRect> empty = placesOf();
+    int lines = 1;
+    for (const MobanTable::Step& step : {inversion, groups, integrated}) {
+        label->setText(StepCaption::shown(step));
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(label->text().toStdString());
+        const int height = label->heightForWidth(label->width());
+        const int needed = height / label->fontMetrics().lineSpacing();
+        lines = std::max(lines, needed);
+        EXPECT_EQ(placesOf(), empty) << "a description of " << needed << " lines moves the strip";
+        EXPECT_LE(height, label->height()) << "the description shows whole";
+    }
+    EXPECT_EQ(lines, 2) << "the longest description takes two lines";
+    label->clear();
     w->hide();
 }
 

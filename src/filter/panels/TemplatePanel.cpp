@@ -1,5 +1,7 @@
 #include "TemplatePanel.h"
 
+#include <algorithm>
+
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -54,12 +56,32 @@ TemplatePanel::TemplatePanel(FilterSession& session, std::function<TemplateRepla
     m_stepLabel = new QLabel(labelFrame);
     m_stepLabel->setObjectName(QStringLiteral("Label3"));
     m_stepLabel->setWordWrap(true);
+    m_stepLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Room for two lines whatever the step shown (a step's description takes one
+    // or two), so that the strip and the commands above it keep their places
+    // from one step to the next.
+    // Measured on Chinese text, whose characters may come from a taller font than
+    // the label's own.
+    m_stepLabel->setMinimumHeight(m_stepLabel->fontMetrics()
+                                      .boundingRect(QRect(0, 0, 1000, 1000), Qt::TextWordWrap, QStringLiteral("模板\n过滤"))
+                                      .height());
     labelLayout->addWidget(m_stepLabel);
+    // Narrow margins inside both frames: the window still fits a screen 768 pixels high.
+    for (QHBoxLayout* l : {barLayout, labelLayout}) {
+        QMargins m = l->contentsMargins();
+        m.setTop(std::min(m.top(), 2));
+        m.setBottom(std::min(m.bottom(), 2));
+        l->setContentsMargins(m);
+    }
     frames->addWidget(barFrame, 1);
     frames->addWidget(labelFrame, 1);
-    auto* row = new QHBoxLayout;
-    column->addLayout(row);
     connect(m_stepBar, &QScrollBar::valueChanged, this, &TemplatePanel::showStep);
+
+    // The template and settings commands: a row the window lays out where it has room for it.
+    m_commandRow = new QWidget(this);
+    auto* row = new QHBoxLayout(m_commandRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_commandRow);
 
     auto* replay = namedButton(this, "Command9", QStringLiteral("过滤模板调用过滤"));
     connect(replay, &QPushButton::clicked, this, &TemplatePanel::replayTemplate);

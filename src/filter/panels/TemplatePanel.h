@@ -21,6 +21,8 @@ public:
                   QWidget* parent = nullptr);
     // At every opening: the first step, none shown, the bar over every step.
     void resetToDesign();
+    // The row of the replay, delete and settings buttons, which the window may place elsewhere.
+    QWidget* commandRow() const { return m_commandRow; }
 
     // "过滤模板调用过滤": the template replayed on the window's table, with a
     // progress dialog when it takes long.
@@ -52,4 +54,5 @@ private:
     std::function<TemplateReplay::WindowInputs()> m_windowInputs;
     QScrollBar* m_stepBar = nullptr;  // HScroll1
     QLabel* m_stepLabel = nullptr;    // Label3
+    QWidget* m_commandRow = nullptr;
 };
