@@ -160,7 +160,7 @@ QVariant CandidateListModel::data(const QModelIndex& index, int role) const
     if (c == fliterColumn())
         return t.fliter(*row);
     if (c == unsltColumn())
-        return t.unslt(*row) ? QStringLiteral("True") : QStringLiteral("False");
+        return t.unslt(*row) ? QStringLiteral("是") : QStringLiteral("否");
     return QVariant();
 }
 

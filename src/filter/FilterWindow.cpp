@@ -163,6 +163,11 @@ void FilterWindow::buildUi()
 
     root->addWidget(m_conditions);
     connect(m_modes, &ModePanel::fullListingChosen, this, &FilterWindow::fullListing);
+    // "所有组合(含被过滤)显示" shows as chosen only while the grid lists every candidate.
+    connect(m_candidates, &CandidateListPanel::listed, m_modes, [this](bool full) {
+        if (!full)
+            m_modes->fullListingLeft();
+    });
     connect(m_conditions, &ConditionPanel::conditionPressed, this, [this](ConditionId id) { runCondition(id); });
     connect(m_conditions, &ConditionPanel::checkedCountChanged, m_modes, &ModePanel::setCheckedCount);
     connect(m_modes, &ModePanel::integratedPressed, this, &FilterWindow::integratedPress);

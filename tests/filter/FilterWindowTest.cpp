@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -325,6 +328,107 @@ TEST_F(FilterWindowTest, TheIndexColumnShowsWholeIndexesAfterThePoolExclusion)
     lastIndexFits("after 组合模版同号滤", "20000");
     w->listKept();
     lastIndexFits("in the next listing", "20000");
+}
+
+// Every control shows the window's state: at the opening no option is chosen
+// (after the full listing, after a super filter, in pool B too); after any other
+// listing "所有组合(含被过滤)显示" is no longer chosen; no value of the grid is in
+// English; a right press, which records a step and filters nothing, neither
+// chooses its option nor colours its caption.
+TEST_F(FilterWindowTest, EveryControlShowsTheWindowsState)
+{
+    const std::vector<int> all{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    picks = {all, all, all};
+    addDraws({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {0, 1, 2}, {3, 4, 5}});
+    const auto radio = [](FilterWindow& w, const char* name) { return find<QRadioButton>(&w, QString::fromLatin1(name)); };
+    const auto blue = [](QAbstractButton* b) { return b->styleSheet().contains(QStringLiteral("rgb(0,0,255)")); };
+    const auto press = [](QAbstractButton* b, Qt::MouseButton button) { QTest::mousePress(b, button); };
+
+    auto w = window("GAgan");
+    w->load();
+    QRadioButton* full = radio(*w, "optZzuhe(1)");
+    QRadioButton* integrated = radio(*w, "Option29");
+    // Every other listing leaves the full listing.
+    const std::vector<std::pair<const char*, std::function<void()>>> listings = {
+        {"a page", [&] { QTest::mouseClick(find<QPushButton>(w.get(), "Command111"), Qt::LeftButton); }},
+        {"a condition", [&] { press(radio(*w, "OptSh"), Qt::LeftButton); }},
+        {"a selection command", [&] { QTest::mouseClick(find<QPushButton>(w.get(), "Command1"), Qt::LeftButton); }},
+        {"the pool exclusion", [&] { press(radio(*w, "Option43"), Qt::LeftButton); }},
+    };
+    for (const auto& [what, listing] : listings) {
+        SCOPED_TRACE(what);
+        QTest::mouseClick(full, Qt::LeftButton);
+        ASSERT_TRUE(full->isChecked());
+        ASSERT_TRUE(w->listing()->listing().allRows);
+        listing();
+        EXPECT_FALSE(w->listing()->listing().allRows);
+        EXPECT_FALSE(full->isChecked());
+    }
+    // The pool exclusion's listing shows its flag column in Chinese.
+    ASSERT_TRUE(w->listing()->listing().showUnslt);
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    QStringList english;
+    for (int r = 0; r < std::min(w->listing()->rowCount(), 50); ++r)
+        for (int c = 0; c < w->listing()->columnCount(); ++c)
+            if (cell(*w, r, c).contains(latin))
+                english << cell(*w, r, c);
+    EXPECT_TRUE(english.isEmpty()) << english.size() << " cells, the first " << english.value(0).toStdString();
+    EXPECT_EQ(cell(*w, 0, w->listing()->columnCount() - 1), QStringLiteral("否"));
+
+    // Opened again after the full listing: neither of the pair is chosen.
+    QTest::mouseClick(full, Qt::LeftButton);
+    w->close();
+    w->load();
+    EXPECT_FALSE(full->isChecked());
+    EXPECT_FALSE(integrated->isChecked());
+
+    // Pool B: the super filter or history filter chosen last is not chosen at the next opening.
+    auto source = std::make_shared<CandidateTable>(*w->table());
+    source->resetAll();
+    ASSERT_TRUE(hub.replace(CandidateTableName::ZuheMobanB, source));
+    auto poolB = window("GAganZhMbB");
+    struct Chosen {
+        const char* option;
+        QStringList answers;
+    } chosen[] = {{"Option43", {}}, {"Option2", {QStringLiteral("2")}}, {"Option25(2)", {QStringLiteral("1"), QStringLiteral("9")}}};
+    for (const Chosen& c : chosen) {
+        SCOPED_TRACE(c.option);
+        poolB->load();
+        QRadioButton* option = radio(*poolB, c.option);
+        ASSERT_NE(option->group(), nullptr);
+        for (const QString& a : c.answers)
+            prompter.queueInput(a);
+        press(option, Qt::LeftButton);
+        ASSERT_TRUE(option->isChecked());
+        poolB->close();
+        poolB->load();
+        EXPECT_EQ(option->group()->checkedButton(), nullptr);
+    }
+
+    // A right press records (the menu's item chosen) and changes no control.
+    w->load();
+    press(radio(*w, "Option43"), Qt::LeftButton);
+    struct Recorded {
+        const char* option;
+        QStringList answers;
+    } recorded[] = {
+        {"Option4", {"3", "2", "1", "2", "3", "0"}}, {"Option25(0)", {"1", "5"}}, {"Option25(1)", {"1", "5"}},
+        {"Option25(2)", {"1", "5"}}, {"Option2", {"2"}}, {"Option7", {"2"}}, {"Option29", {}},
+    };
+    const QSqlDatabase db = Database::get(hub.store().connectionName());
+    for (const Recorded& r : recorded) {
+        SCOPED_TRACE(r.option);
+        const size_t before = MobanTable::steps(db).size();
+        QRadioButton* option = radio(*w, r.option);
+        for (const QString& a : r.answers)
+            prompter.queueInput(a);
+        prompter.queueMenuChoice(0);
+        press(option, Qt::RightButton);
+        EXPECT_EQ(MobanTable::steps(db).size(), before + 1) << "the step is recorded";
+        EXPECT_FALSE(option->isChecked());
+        EXPECT_FALSE(blue(option)) << "a recorded step has not filtered";
+        EXPECT_TRUE(radio(*w, "Option43")->isChecked()) << "the option chosen before stays chosen";
+    }
 }
 
 TEST_F(FilterWindowTest, TogglingARowRemovesItAndTogglingAgainRestoresIt)

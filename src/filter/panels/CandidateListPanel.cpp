@@ -159,10 +159,11 @@ QSize CandidateListPanel::sizeHint() const
     return QSize(std::max(hint.width(), m_columnsWidth), hint.height());
 }
 
-void CandidateListPanel::list(CandidateListModel::Listing listing)
+void CandidateListPanel::list(CandidateListModel::Listing listing, bool full)
 {
     m_model->list(std::move(listing));
     m_listingStale = false;
+    emit listed(full);
 }
 
 void CandidateListPanel::listBuildPage(std::shared_ptr<const CandidateTable> table)
@@ -248,7 +249,7 @@ void CandidateListPanel::fullListing()
     l.showCanshu = true;
     l.showFliter = true;
     l.allRows = true;
-    list(l);
+    list(l, true);
     m_listingStale = true;
     m_grid->setColumnWidth(l.positions + 2, 853);
 }

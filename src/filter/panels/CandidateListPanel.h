@@ -52,9 +52,11 @@ public:
 
 signals:
     void captionChanged(const QString& caption);
+    // The grid lists anew: every candidate of the table (`full`), or another listing.
+    void listed(bool full);
 
 private:
-    void list(CandidateListModel::Listing listing);
+    void list(CandidateListModel::Listing listing, bool full = false);
     void rowToggled();
     int indexColumnWidth() const;
     QString poolCaption(FilterWindowConfig::PoolButton action) const;

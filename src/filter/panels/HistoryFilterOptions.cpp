@@ -52,13 +52,14 @@ void HistoryFilterOptions::pressed(HistoryFilterKind kind, ConditionButton* butt
     m_frame.pressEnded(count.has_value());
     if (!count)
         return;
-    button->setStyleSheet(QStringLiteral("color: rgb(0,0,255);"));
     m_session.superFilters().paramNum = *count;
     if (mouseButton == Qt::RightButton) {
         if (TemplateRecording::menuChosen(m_session, HistoryFilters::info(kind).stepCode))
             HistoryFilterSteps::record(m_session, kind, *count, m_frame.consecutiveOnly());
         return;
     }
+    // The caption turns blue once the filter has run (a recorded step leaves it as it is).
+    button->setStyleSheet(QStringLiteral("color: rgb(0,0,255);"));
     BusyCursor busy;
     HistoryFilterSteps::run(m_session, kind, *count, m_frame.consecutiveOnly());
 }

@@ -103,9 +103,9 @@ ModePanel::ModePanel(QWidget* parent)
     connect(m_integratedFilter, &ConditionButton::pressedWith, this, &ModePanel::integratedPressed);
     m_fullListing = namedOption(this, QStringLiteral("optZzuhe(1)"), QStringLiteral("所有组合(含被过滤)显示"));
     m_fullListing->setStyleSheet(QStringLiteral("background: rgb(192,192,0);"));
-    auto* choiceGroup = new QButtonGroup(this);
-    choiceGroup->addButton(m_integratedFilter);
-    choiceGroup->addButton(m_fullListing);
+    m_choiceGroup = new QButtonGroup(this);
+    m_choiceGroup->addButton(m_integratedFilter);
+    m_choiceGroup->addButton(m_fullListing);
     connect(m_fullListing, &QRadioButton::clicked, this, &ModePanel::fullListingChosen);
     choiceRow->addWidget(m_integratedFilter);
     choiceRow->addWidget(m_fullListing);
@@ -132,14 +132,24 @@ void ModePanel::resetToDesign()
     m_tolerance[0]->setText(QStringLiteral("1"));
     m_tolerance[1]->setText(QStringLiteral("10"));
     m_applyTolerance->setChecked(false);
-    // Neither of the exclusive pair is chosen at the opening.
-    m_fullListing->setAutoExclusive(false);
+    // Neither of the exclusive pair is chosen at the opening: the group lets go
+    // of its choice only while it is not exclusive.
+    m_choiceGroup->setExclusive(false);
     m_fullListing->setChecked(false);
     m_integratedFilter->setChecked(false);
-    m_fullListing->setAutoExclusive(true);
+    m_choiceGroup->setExclusive(true);
     m_integratedFilter->setStyleSheet(QString());
     m_checkedCount = 0;
     keepOrderChoice();
+}
+
+void ModePanel::fullListingLeft()
+{
+    if (!m_fullListing->isChecked())
+        return;
+    m_choiceGroup->setExclusive(false);
+    m_fullListing->setChecked(false);
+    m_choiceGroup->setExclusive(true);
 }
 
 bool ModePanel::keepMode() const

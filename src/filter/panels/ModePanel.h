@@ -6,6 +6,7 @@
 
 class ConditionBox;
 class ConditionButton;
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QRadioButton;
@@ -44,6 +45,9 @@ public:
     // Shows the tolerance a run used, whatever the ticks would recount.
     void showTolerance(const QString& countText, const QString& percentText);
     int checkedCount() const { return m_checkedCount; }
+    // The grid lists something else than every candidate: "所有组合(含被过滤)显示"
+    // is no longer chosen.
+    void fullListingLeft();
     // Closing the window forgets the count (the ticks stay until the next opening).
     void unload() { m_checkedCount = 0; }
 
@@ -72,6 +76,7 @@ private:
     QCheckBox* m_applyTolerance = nullptr;            // Check3
     ConditionButton* m_integratedFilter = nullptr;    // Option29
     QRadioButton* m_fullListing = nullptr;            // optZzuhe(1)
+    QButtonGroup* m_choiceGroup = nullptr;            // Option29 and optZzuhe(1)
     int m_checkedCount = 0;
     bool m_keptOrderFree = false;
     bool m_keptOrderYes = false;

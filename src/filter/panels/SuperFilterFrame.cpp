@@ -62,4 +62,11 @@ void SuperFilterFrame::resetToDesign()
 {
     m_consecutiveBox->setChecked(false);
     m_consecutiveOnly = false;
+    // No option is chosen at the opening; the group lets go of its choice only
+    // while it is not exclusive.
+    m_options->setExclusive(false);
+    for (QAbstractButton* b : m_options->buttons())
+        b->setChecked(false);
+    m_options->setExclusive(true);
+    m_chosenBeforePress = nullptr;
 }

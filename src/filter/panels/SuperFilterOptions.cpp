@@ -57,7 +57,8 @@ SuperFilterOptions::SuperFilterOptions(FilterSession& session, SuperFilterFrame&
             BusyCursor busy;
             const bool answered =
                 SuperFilterSteps::pressGroups(m_session, conflict, pressOf(button), m_modes.orderFree(), m_modes.orderYes());
-            if (answered)
+            // Only a filter that ran turns blue: a right press records the step.
+            if (answered && button != Qt::RightButton)
                 markUsed(b);
             m_frame.pressEnded(answered);
         });
@@ -72,7 +73,8 @@ SuperFilterOptions::SuperFilterOptions(FilterSession& session, SuperFilterFrame&
             BusyCursor busy;
             const bool answered =
                 SuperFilterSteps::pressSet(m_session, kind, pressOf(button), m_modes.orderFree(), m_modes.orderYes());
-            if (answered)
+            // Only a filter that ran turns blue: a right press records the step.
+            if (answered && button != Qt::RightButton)
                 markUsed(b);
             m_frame.pressEnded(answered);
         });

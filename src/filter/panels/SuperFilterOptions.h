@@ -43,7 +43,7 @@ public:
 
 private:
     SuperOptionButton* addOption(const char* name, const char* caption);
-    // The digit-group and digit-set options turn blue once their questions are answered.
+    // The digit-group and digit-set options turn blue once they have filtered.
     static void markUsed(SuperOptionButton* b);
 
     FilterSession& m_session;

@@ -77,7 +77,7 @@ TEST_F(SuperFilterOptionsTest, ALeftPressAppliesARightPressRecords)
     // Only a left press chooses: the chosen option stays Option4.
     EXPECT_FALSE(option("Option25(1)")->isChecked());
     EXPECT_TRUE(option("Option4")->isChecked());
-    EXPECT_TRUE(blue(option("Option25(1)")));
+    EXPECT_FALSE(blue(option("Option25(1)"))) << "a recorded step has not filtered";
     // The pool-A exclusion records step 18 and stays unchosen and uncoloured on a right press.
     prompter.queueMenuChoice(0);
     press("Option43", Qt::RightButton);
@@ -169,5 +169,5 @@ TEST_F(SuperFilterOptionsTest, PoolExclusionListsWithItsOwnCaptionAndFlagColumn)
     CandidateListModel* m = window->listing();
     ASSERT_EQ(m->columnCount(), 5);
     EXPECT_EQ(m->headerData(4, Qt::Horizontal).toString(), QStringLiteral("选择"));
-    EXPECT_EQ(m->data(m->index(0, 4)).toString(), QStringLiteral("False"));
+    EXPECT_EQ(m->data(m->index(0, 4)).toString(), QStringLiteral("否"));
 }
