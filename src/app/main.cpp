@@ -17,7 +17,6 @@
 #include "platform/WheelGuard.h"
 #include "platform/WindowPlacement.h"
 #include "platform/Database.h"
-#include "platform/ExportFiles.h"
 
 namespace {
 void bringToFront()
@@ -64,7 +63,6 @@ int main(int argc, char** argv)
     Instructions::ensureFile();
     // An export or a file write cut off by a crash or a kill leaves its unfinished
     // file behind.
-    ExportFiles::removeLeftovers(Paths::dataRoot());
     Database::removeUnfinishedWrites(Paths::dataRoot());
 
     AppState state;

@@ -536,19 +536,24 @@ QString writeWhole(const QString& path, const QByteArray& content)
     return staged ? staged->commit() : cause;
 }
 
-namespace {
-const QString kStagedMark = QStringLiteral(".part-");
-
-bool isStagedName(const QString& name)
+QString stagedCopyPath(const QString& target)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.part-[0-9a-f]{32}$"));
-    return pattern.match(name).hasMatch();
+    const QFileInfo info(target);
+    return QDir(info.absolutePath()).filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".part-")
+                                              + QUuid::createUuid().toString(QUuid::Id128));
 }
 
+bool isStagedCopyName(const QString& fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.part-[0-9a-f]{32}$"));
+    return pattern.match(fileName).hasMatch();
+}
+
+namespace {
 void removeStagedIn(const QDir& dir)
 {
     for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
-        if (isStagedName(f.fileName()))
+        if (isStagedCopyName(f.fileName()))
             ::unlink(QFile::encodeName(f.absoluteFilePath()).constData());
 }
 } // namespace
@@ -564,8 +569,7 @@ std::unique_ptr<StagedFile> StagedFile::write(const QString& path, const QByteAr
         *cause = causeText(WriteFailure::NoPermission);
         return nullptr;
     }
-    const QString temp = QDir(folder).filePath(QLatin1Char('.') + info.fileName() + kStagedMark
-                                               + QUuid::createUuid().toString(QUuid::Id128));
+    const QString temp = stagedCopyPath(target);
     const int fd = openFile(temp, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0) {
         *cause = causeOfFailedWrite(errno, folder);
@@ -612,8 +616,13 @@ QString StagedFile::commit()
 
 void removeUnfinishedWrites(const QString& folder)
 {
-    for (const QString& each : Paths::folderAndItsFolders(folder))
-        removeStagedIn(QDir(each));
+    if (folder.isEmpty())
+        return;
+    // Two levels down: the users' folders, and the folders of their records.
+    removeStagedIn(QDir(folder));
+    for (const QString& each : Paths::folderAndItsFolders(folder).mid(1))
+        for (const QString& inside : Paths::folderAndItsFolders(each))
+            removeStagedIn(QDir(inside));
 }
 
 namespace {

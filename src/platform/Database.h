@@ -119,8 +119,15 @@ private:
     QString m_target;
     bool m_done = false;
 };
+// The name of a new copy of `target` beside it (".<name>.part-<id>"), as
+// StagedFile writes it: a name of its own at every call, which the clean-ups
+// below know as an unfinished copy.
+QString stagedCopyPath(const QString& target);
+// True when `fileName` is such a copy's name.
+bool isStagedCopyName(const QString& fileName);
 // Removes the copies that writes cut off by a kill or a power cut left in
-// `folder` and in every folder directly inside it; links are not followed and
+// `folder` (the data folder), in every folder directly inside it and in every
+// folder inside those (a user's record folder); links are not followed and
 // nothing else is touched. Only while no other program writes there (at start).
 void removeUnfinishedWrites(const QString& folder);
 // True when another connection holds the database file against writing right

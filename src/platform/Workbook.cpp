@@ -1,7 +1,13 @@
 #include "platform/Workbook.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <limits>
+#include <string>
+#include <string_view>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -768,12 +774,93 @@ QString writerEndedText()
     return QStringLiteral("工作簿写入程序意外退出，无法写入工作簿文件");
 }
 
+// Why a workbook the library wrote is not whole, when the library said nothing:
+// the system's error the writer met, else what stops a write into the folder
+// now. Failing both, the disk ran out of room while the library staged the
+// parts beside the file: its staged files are gone by now, and with them the
+// lack of room, which is the one failure that mends itself so.
+QString cutWorkbookCause(int systemError, const QString& path)
+{
+    Database::WriteFailure failure = Database::failureOfErrno(systemError);
+    if (failure == Database::WriteFailure::None || failure == Database::WriteFailure::Other)
+        failure = Database::folderFailure(QFileInfo(path).absolutePath());
+    if (failure == Database::WriteFailure::None || failure == Database::WriteFailure::Other)
+        failure = Database::WriteFailure::DiskFull;
+    return Database::causeText(failure) + QStringLiteral("，无法写入工作簿文件");
+}
+
+// The cells and rows of a sheet part as the writing library lays it out, read
+// as it comes in pieces: "<c " opens a cell, "<row r=\"N\"" a row, and the
+// text of a cell never holds a '<'. Much faster than an XML reader, which a
+// sheet of millions of cells would take seconds over.
+class SheetScan {
+public:
+    void feed(const char* data, size_t size)
+    {
+        m_pending.append(data, size);
+        scan(false);
+    }
+    // False when the part does not end with the close of its root element.
+    bool finish()
+    {
+        scan(true);
+        std::string_view rest(m_tail);
+        while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.back())))
+            rest.remove_suffix(1);
+        return rest.ends_with("</worksheet>");
+    }
+    qint64 cells() const { return m_cells; }
+    qint64 lastRow() const { return m_lastRow; }
+
+private:
+    // Long enough for any mark looked for and the row number after it.
+    static constexpr size_t kLookahead = 32;
+
+    void scan(bool atEnd)
+    {
+        const char* begin = m_pending.data();
+        const char* end = begin + m_pending.size();
+        const char* stop = atEnd ? end : end - std::min(m_pending.size(), kLookahead);
+        const char* p = begin;
+        while (p < stop) {
+            const char* lt = static_cast<const char*>(std::memchr(p, '<', size_t(stop - p)));
+            if (!lt) {
+                p = stop;
+                break;
+            }
+            const std::string_view at(lt, size_t(end - lt));
+            if (at.starts_with("<c ")) {
+                ++m_cells;
+            } else if (at.starts_with("<row r=\"")) {
+                qint64 row = 0;
+                for (size_t k = 8; k < at.size() && at[k] >= '0' && at[k] <= '9' && row < kMaxRowNumber; ++k)
+                    row = row * 10 + (at[k] - '0');
+                m_lastRow = row;
+            }
+            p = lt + 1;
+        }
+        // What is left unscanned waits for more; the end of the part is kept for
+        // the close of its root element.
+        m_tail.assign(std::string_view(begin, size_t(end - begin)).substr(
+            size_t(std::max<std::ptrdiff_t>(0, (end - begin) - std::ptrdiff_t(kLookahead)))));
+        m_pending.erase(0, size_t(p - begin));
+    }
+
+    static constexpr qint64 kMaxRowNumber = qint64(Workbook::kMaxRow) * 10;
+    std::string m_pending;
+    std::string m_tail;
+    qint64 m_cells = 0;
+    qint64 m_lastRow = 0;
+};
+
 // A new workbook written beside the target and renamed over it, so that a failure
 // leaves an older file as it was. `body` fills the workbook and says why it gave up.
 bool writeBeside(const QString& path, bool constantMemory,
                  const std::function<bool(XlsxWriterChild&, QString*)>& body, QString* error)
 {
-    const QString temp = path + QStringLiteral(".part");
+    // The unfinished file has the name of every staged copy, which the start-up
+    // clean-up knows and nobody's own file has.
+    const QString temp = Database::stagedCopyPath(path);
     const QByteArray tempName = QFile::encodeName(temp);
     if (!QFileInfo(xlsxWriter()).isExecutable()) {
         setError(error, QStringLiteral("无法启动工作簿写入程序"));
@@ -794,7 +881,8 @@ bool writeBeside(const QString& path, bool constantMemory,
         setError(error, QStringLiteral("无法启动工作簿写入程序"));
         return false;
     }
-    if (!writer.open(XlsxWriterChild::kFilePath, constantMemory)) {
+    const std::string stagingFolder = QFile::encodeName(QFileInfo(temp).absolutePath()).toStdString();
+    if (!writer.open(XlsxWriterChild::kFilePath, constantMemory, stagingFolder)) {
         QFile::remove(temp);
         setError(error, writer.alive() ? writeFailure(LXW_ERROR_CREATING_XLSX_FILE, path) : writerEndedText());
         return false;
@@ -809,7 +897,16 @@ bool writeBeside(const QString& path, bool constantMemory,
         why = Workbook::writeFailureText(closed.cellError, -1);
         ok = false;
     } else if (ok && closed.closeError != LXW_NO_ERROR) {
-        why = writeFailure(lxw_error(closed.closeError), path);
+        const Database::WriteFailure failure = Database::failureOfErrno(closed.systemError);
+        why = failure != Database::WriteFailure::None && failure != Database::WriteFailure::Other
+            ? Database::causeText(failure) + QStringLiteral("，无法写入工作簿文件")
+            : writeFailure(lxw_error(closed.closeError), path);
+        ok = false;
+    }
+    // The library reports no failed write of the parts it staged: what it packed
+    // is read back whole before it may replace anything.
+    if (ok && !Workbook::faultOfWritten(temp, writer.sent()).isEmpty()) {
+        why = cutWorkbookCause(closed.systemError, path);
         ok = false;
     }
     // The new file is on the disk before it takes the old one's name, and the
@@ -875,11 +972,76 @@ void Workbook::setXlsReaderForTests(const QString& program)
 
 void Workbook::removeUnfinished(const QString& folder)
 {
-    // Only the program's own leftovers: regular files named "<workbook>.xlsx.part".
+    // Only the writer's own leftovers: staged copies of workbooks, regular files.
     const QDir dir(folder);
-    for (const QFileInfo& f : dir.entryInfoList({QStringLiteral("*.xlsx.part")},
+    for (const QFileInfo& f : dir.entryInfoList({QStringLiteral(".*.xlsx.part-*")},
                                                 QDir::Files | QDir::Hidden | QDir::NoSymLinks))
-        QFile::remove(f.absoluteFilePath());
+        if (Database::isStagedCopyName(f.fileName()))
+            QFile::remove(f.absoluteFilePath());
+}
+
+QString Workbook::faultOfWritten(const QString& path, const std::vector<XlsxWriterChild::SheetSent>& sheets)
+{
+    // The file is this program's own: no limits but the format's.
+    Limits limits;
+    limits.partBytes = std::numeric_limits<qint64>::max();
+    limits.cells = std::numeric_limits<qint64>::max();
+    limits.sheets = std::numeric_limits<int>::max();
+    QString why;
+    const std::optional<Workbook> book = openXlsx(path, limits, &why);
+    if (!book)
+        return why;
+    if (book->m_sheets.size() != sheets.size())
+        return QStringLiteral("工作表数不符");
+    QuaZip zip(path);
+    if (!openPackage(zip, &why))
+        return why;
+    std::vector<bool> seen(sheets.size(), false);
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        const QString name = zip.getCurrentFileName();
+        QuaZipFile part(&zip);
+        if (!part.open(QIODevice::ReadOnly))
+            return name;
+        size_t sheet = 0;
+        while (sheet < sheets.size() && book->m_sheets[sheet].part.compare(name, Qt::CaseInsensitive) != 0)
+            ++sheet;
+        if (sheet < sheets.size()) {
+            // A sheet holds every cell sent, ends at the last row written and
+            // closes its root element.
+            SheetScan scan;
+            char buffer[65536];
+            qint64 n = 0;
+            while ((n = part.read(buffer, sizeof buffer)) > 0)
+                scan.feed(buffer, size_t(n));
+            if (n < 0 || !scan.finish() || scan.cells() != sheets[sheet].cells
+                || scan.lastRow() != qint64(sheets[sheet].lastRow))
+                return name;
+            seen[sheet] = true;
+        } else if (name.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)
+                   || name.endsWith(QLatin1String(".rels"), Qt::CaseInsensitive)) {
+            // Every other part reads to the end of its root element.
+            QXmlStreamReader r(&part);
+            bool rooted = false;
+            while (!r.atEnd())
+                rooted = r.readNext() == QXmlStreamReader::StartElement || rooted;
+            if (r.hasError() || !rooted)
+                return name;
+        }
+        // Read to its end, so that its checksum is compared.
+        char buffer[65536];
+        qint64 n = 0;
+        while ((n = part.read(buffer, sizeof buffer)) > 0) {
+        }
+        const bool read = n == 0 && part.getZipError() == UNZ_OK;
+        part.close();
+        if (!read || part.getZipError() != UNZ_OK)
+            return name;
+    }
+    if (zip.getZipError() != UNZ_OK)
+        return QStringLiteral("工作簿文件已损坏，无法解压");
+    if (std::find(seen.begin(), seen.end(), false) != seen.end())
+        return QStringLiteral("缺少工作表");
+    return {};
 }
 
 bool Workbook::writeXlsx(const QString& path, const std::vector<SheetData>& sheets, QString* error)

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "platform/XlsxWriterChild.h"
+
 // Reading and writing spreadsheet workbooks without a spreadsheet program:
 // .xlsx files are read from their zip package (QuaZip and QXmlStreamReader),
 // .xls files through FreeXL in a reader program of their own (found beside the
@@ -126,11 +128,17 @@ public:
     // What the person is told when the writing library reports `libraryError`,
     // with the room left on the disk (-1 when unknown).
     static QString writeFailureText(int libraryError, qint64 bytesAvailable);
-    // Removes the unfinished new files ("*.xlsx.part") that an interrupted write
-    // left in `folder`; the finished workbooks there stay as they are.
+    // Removes the unfinished new workbooks that an interrupted write left in
+    // `folder`; the finished workbooks and every other file there stay as they are.
     static void removeUnfinished(const QString& folder);
     // Tests run from another folder than the program's: they name its .xls reader.
     static void setXlsReaderForTests(const QString& program);
+
+    // Why the workbook just written at `path` is not whole, empty when it is:
+    // every part reads to its end with its checksum, every XML part to the end of
+    // its root element, and each sheet holds the cells sent to it up to the last
+    // row written (`sheets`, in the order they were added).
+    static QString faultOfWritten(const QString& path, const std::vector<XlsxWriterChild::SheetSent>& sheets);
 
 private:
     struct SheetRef {

@@ -1,5 +1,6 @@
 #include "platform/XlsxWriterChild.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -181,11 +182,12 @@ void XlsxWriterChild::takeUnasked()
         m_cellError = value;
 }
 
-bool XlsxWriterChild::open(const std::string& path, bool constantMemory)
+bool XlsxWriterChild::open(const std::string& path, bool constantMemory, const std::string& stagingFolder)
 {
     putValue(std::uint8_t(P::Open));
     putValue(std::uint8_t(constantMemory ? 1 : 0));
     putBytes(path.data(), path.size());
+    putBytes(stagingFolder.data(), stagingFolder.size());
     std::int32_t ok = 0;
     return await(P::Opened, &ok) && ok == 1;
 }
@@ -195,7 +197,19 @@ bool XlsxWriterChild::addSheet(const std::string& name)
     putValue(std::uint8_t(P::Sheet));
     putBytes(name.data(), name.size());
     std::int32_t ok = 0;
-    return await(P::SheetAdded, &ok) && ok == 1;
+    if (!await(P::SheetAdded, &ok) || ok != 1)
+        return false;
+    m_sent.emplace_back();
+    return true;
+}
+
+void XlsxWriterChild::count(std::uint32_t row)
+{
+    if (m_sent.empty())
+        return;
+    SheetSent& sheet = m_sent.back();
+    ++sheet.cells;
+    sheet.lastRow = std::max(sheet.lastRow, row + 1);
 }
 
 bool XlsxWriterChild::addTextFormat()
@@ -211,6 +225,7 @@ void XlsxWriterChild::number(std::uint32_t row, std::uint16_t column, double val
     putValue(row);
     putValue(column);
     putValue(value);
+    count(row);
     if (m_out.size() >= kBatchBytes && flush())
         takeUnasked();
 }
@@ -221,7 +236,12 @@ void XlsxWriterChild::text(std::uint32_t row, std::uint16_t column, const char* 
     putValue(row);
     putValue(column);
     putValue(std::uint8_t(asText ? 1 : 0));
-    putBytes(utf8, std::strlen(utf8));
+    const size_t length = std::strlen(utf8);
+    putBytes(utf8, length);
+    // The library makes no cell of an empty text without a format, and a blank
+    // cell of one with the text format.
+    if (length > 0 || asText)
+        count(row);
     if (m_out.size() >= kBatchBytes && flush())
         takeUnasked();
 }
@@ -237,10 +257,12 @@ XlsxWriterChild::Result XlsxWriterChild::close()
     putValue(std::uint8_t(P::Close));
     std::int32_t cell = 0;
     std::int32_t closed = 0;
-    if (await(P::Closed, &cell) && readAll(&closed, sizeof closed)) {
+    std::int32_t systemError = 0;
+    if (await(P::Closed, &cell) && readAll(&closed, sizeof closed) && readAll(&systemError, sizeof systemError)) {
         r.answered = true;
         r.cellError = m_cellError != 0 ? m_cellError : cell;
         r.closeError = closed;
+        r.systemError = systemError;
     }
     finish();
     return r;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <QString>
 
@@ -27,8 +28,9 @@ public:
 
     // The path by which the writer reaches the file it was given.
     static constexpr char kFilePath[] = "/proc/self/fd/3";
-    // A new workbook at `path` (written when it is closed).
-    bool open(const std::string& path, bool constantMemory);
+    // A new workbook at `path` (written when it is closed), its parts staged in
+    // `stagingFolder`.
+    bool open(const std::string& path, bool constantMemory, const std::string& stagingFolder);
     // A new sheet; an empty name gives the default one.
     bool addSheet(const std::string& name);
     // The text number format ("@"), for the cells written as text.
@@ -44,7 +46,15 @@ public:
         bool answered = false; // false: the writer ended without saying
         int cellError = 0;     // the first cell that could not be written
         int closeError = 0;    // writing the file on closing
+        int systemError = 0;   // the system's error the writer met last while closing
     };
+    // What each sheet was sent, in the order the sheets were added: the cells the
+    // library makes of it and the last row that has one (from 1; 0 for none).
+    struct SheetSent {
+        std::int64_t cells = 0;
+        std::uint32_t lastRow = 0;
+    };
+    const std::vector<SheetSent>& sent() const { return m_sent; }
     // Writes the file and ends the writer.
     Result close();
 
@@ -67,6 +77,9 @@ private:
 
     pid_t m_pid = -1;
     int m_socket = -1;
+    void count(std::uint32_t row);
+
     std::string m_out;
     int m_cellError = 0;
+    std::vector<SheetSent> m_sent;
 };

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -93,6 +94,7 @@ int main()
     lxw_format* textFormat = nullptr;
     lxw_error firstCellError = LXW_NO_ERROR;
     std::string bytes;
+    std::string stagingFolder; // lives as long as the workbook, which keeps a pointer to it
     while (true) {
         std::uint8_t tag = 0;
         if (!readValue(&tag))
@@ -100,16 +102,24 @@ int main()
         switch (tag) {
         case P::Open: {
             std::uint8_t constantMemory = 0;
-            if (workbook || !readValue(&constantMemory) || !readBytes(&bytes))
+            if (workbook || !readValue(&constantMemory) || !readBytes(&bytes) || !readBytes(&stagingFolder)
+                || stagingFolder.empty())
                 return 1;
+            // The library's staged files go to the staging folder. Where it cannot
+            // make one there it tries $TMPDIR and then the working folder: both are
+            // made the staging folder too, so that only a folder that takes no new
+            // file at all sends it on to the system's own.
+            if (::setenv("TMPDIR", stagingFolder.c_str(), 1) != 0 || ::chdir(stagingFolder.c_str()) != 0) {
+                answer(P::Opened, 0);
+                return 1;
+            }
+            lxw_workbook_options options{};
+            options.tmpdir = stagingFolder.data();
             if (constantMemory) {
-                lxw_workbook_options options{};
                 options.constant_memory = LXW_TRUE;
                 options.use_zip64 = LXW_TRUE;
-                workbook = workbook_new_opt(bytes.c_str(), &options);
-            } else {
-                workbook = workbook_new(bytes.c_str());
             }
+            workbook = workbook_new_opt(bytes.c_str(), &options);
             if (!answer(P::Opened, workbook ? 1 : 0) || !workbook)
                 return 1;
             break;
@@ -163,9 +173,16 @@ int main()
         case P::Close: {
             if (!workbook)
                 return 1;
+            // The library does not check every write of its staged files; the error
+            // number a failed one left helps tell why the workbook is not whole.
+            errno = 0;
             const std::int32_t closed = workbook_close(workbook);
+            const std::int32_t systemError = errno;
             workbook = nullptr;
-            return answer(P::Closed, firstCellError) && writeAll(&closed, sizeof closed) ? 0 : 1;
+            return answer(P::Closed, firstCellError) && writeAll(&closed, sizeof closed)
+                    && writeAll(&systemError, sizeof systemError)
+                ? 0
+                : 1;
         }
         default:
             return 1;

@@ -1,4 +1,5 @@
 #include <QChart>
+#include <QFileInfo>
 #include <QChartView>
 #include <QLineSeries>
 #include <QPieSeries>
@@ -320,9 +321,11 @@ TEST_F(DigitWindowsTest, ParameterListSortsOnDoubleClickAndExportsOnTheRightButt
     EXPECT_EQ(book->readColumn(0, 43)->at(1).text, QStringLiteral("5位标准差"));
 
     // A workbook that cannot be written is told, not opened, and the older one stays.
-    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral(".part")));
+    TestEnv::DeniedFolder denied(QFileInfo(path).absolutePath());
+    ASSERT_EQ(denied.problem(), QString());
     prompter.clear();
     w->exportToWorkbook();
+    denied.release();
     ASSERT_EQ(prompter.callsOf(QStringLiteral("message")).size(), 1u);
     EXPECT_EQ(prompter.callsOf(QStringLiteral("message"))[0].title, QStringLiteral("列表显示错误"));
     EXPECT_TRUE(prompter.callsOf(QStringLiteral("url")).empty());

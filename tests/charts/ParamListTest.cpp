@@ -108,8 +108,10 @@ TEST_F(ParamListTest, ExportHoldsTheListCellByCellAndAFailureKeepsTheOlderFile)
     ASSERT_TRUE(before.open(QIODevice::ReadOnly));
     const QByteArray old = before.readAll();
     before.close();
-    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral(".part")));
+    TestEnv::DeniedFolder denied(TestEnv::dataDir());
+    ASSERT_EQ(denied.problem(), QString());
     EXPECT_FALSE(ParamList::writeWorkbook(path, *t, &error));
+    denied.release();
     EXPECT_FALSE(error.isEmpty());
     ASSERT_TRUE(before.open(QIODevice::ReadOnly));
     EXPECT_EQ(before.readAll(), old);

@@ -11,6 +11,8 @@
 #include <QTimer>
 
 #include <csignal>
+#include <functional>
+#include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include <quazip.h>
 #include <quazipfile.h>
 
+#include "SmallDisk.h"
 #include "XlsFixture.h"
 #include "platform/Isolated.h"
 #include "platform/WaitProgress.h"
@@ -43,6 +46,12 @@ QString writeSample(const QTemporaryDir& dir)
     QString error;
     EXPECT_TRUE(Workbook::writeXlsx(path, sheets, &error)) << error.toStdString();
     return path;
+}
+
+// The unfinished new files a write left in `dir`.
+QStringList unfinishedIn(const QString& dir)
+{
+    return QDir(dir).entryList({QStringLiteral(".*.part-*")}, QDir::Files | QDir::Hidden);
 }
 
 } // namespace
@@ -148,7 +157,7 @@ TEST(Workbook, WritingReplacesAnOlderFileOnlyOnSuccess)
     bad[0].rows = {{1}};
     EXPECT_FALSE(Workbook::writeXlsx(path, bad));
     EXPECT_EQ(TestEnv::readFile(path), QByteArray("old"));
-    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
+    EXPECT_EQ(unfinishedIn(dir.path()), QStringList());
 
     std::vector<Workbook::SheetData> ok(1);
     ok[0].name = QStringLiteral("S");
@@ -184,7 +193,7 @@ TEST(Workbook, StreamedSheetKeepsTextCellsAsText)
     }, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(TestEnv::readFile(path), QByteArray("old"));
-    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
+    EXPECT_EQ(unfinishedIn(dir.path()), QStringList());
     // Rows going back are refused by the stream, and the writing stops there.
     EXPECT_FALSE(Workbook::writeXlsx(path, QStringLiteral("Sheet1"), [](Workbook::SheetStream& s) {
         return s.text(2, 1, "a") && s.text(1, 1, "b");
@@ -498,7 +507,8 @@ TEST(Workbook, WriteFailuresAreToldInChinese)
 
 // A write killed before its new file takes the old one's name leaves the older
 // workbook whole; the unfinished file it left is removed by the next clean-up,
-// which leaves every finished workbook alone.
+// which leaves every finished workbook and the person's own files alone, also
+// those named like an unfinished workbook of old.
 TEST(Workbook, AWriteKilledBeforeItsRenameLeavesTheOlderFile)
 {
     ASSERT_WORKBOOK_WRITER_PRESENT();
@@ -520,15 +530,20 @@ TEST(Workbook, AWriteKilledBeforeItsRenameLeavesTheOlderFile)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(TestEnv::readFile(path), QByteArray("older workbook"));
+    const QStringList unfinished = QDir(dir.path()).entryList({QStringLiteral(".Zuhe.xlsx.part-*")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(unfinished.size(), 1) << "the killed write's own file";
 
-    // What a kill inside the library's own writing leaves, and a stranger's file.
-    TestEnv::writeFile(path + QStringLiteral(".part"), "PK half");
-    TestEnv::writeFile(dir.filePath(QStringLiteral("zuheRead.xlsx.part")), "PK half");
-    TestEnv::writeFile(dir.filePath(QStringLiteral("notes.part")), "mine");
+    // The person's files, named as the writer's unfinished files once were.
+    const QStringList own = {QStringLiteral("Zuhe.xlsx.part"), QStringLiteral("x.xlsx.part"),
+                             QStringLiteral(".x.xlsx.part"), QStringLiteral(".x.xlsx.part-1"), QStringLiteral("notes.part")};
+    for (const QString& f : own)
+        TestEnv::writeFile(dir.filePath(f), "mine");
     Workbook::removeUnfinished(dir.path());
-    QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     left.sort();
-    EXPECT_EQ(left, QStringList({QStringLiteral("Zuhe.xlsx"), QStringLiteral("notes.part")}));
+    QStringList expected = own + QStringList{QStringLiteral("Zuhe.xlsx")};
+    expected.sort();
+    EXPECT_EQ(left, expected);
     EXPECT_EQ(TestEnv::readFile(path), QByteArray("older workbook"));
 }
 
@@ -774,9 +789,174 @@ TEST(Workbook, AWriterThatFailsLeavesTheOlderFile)
                 EXPECT_TRUE(refusedMidway) << error.toStdString();
             }
             EXPECT_EQ(TestEnv::readFile(path), QByteArray("older workbook"));
-            EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
+            EXPECT_EQ(unfinishedIn(dir.path()), QStringList());
         }
     }
     ASSERT_TRUE(Workbook::writeXlsx(path, {{QStringLiteral("S"), {{42}}}}));
     EXPECT_EQ(Workbook::open(path)->readColumn(0, 1)->at(1).text, QStringLiteral("42"));
+}
+
+// The library stages every part of a workbook before it packs them, and says
+// nothing of a staged write that failed. A disk with no room, or with less room
+// than the parts, gives no workbook and says so, leaving the older one byte for
+// byte; with room the workbook replaces it. A full temporary folder of the
+// system plays no part in it: nothing is staged there.
+TEST(Workbook, AWorkbookIsStagedBesideItsFileAndReplacesTheOlderOneOnlyWhenWhole)
+{
+    ASSERT_WORKBOOK_WRITER_PRESENT();
+    QTemporaryDir dir;
+    SmallDisk systemTemp(dir.filePath(QStringLiteral("tmp")), 1 << 20);
+    SmallDisk data(dir.filePath(QStringLiteral("data")), 48 << 20);
+    if (!systemTemp.mounted() || !data.mounted())
+        GTEST_SKIP() << "needs disks of its own";
+    systemTemp.fillLeaving(0);
+    const std::optional<QByteArray> previousTemp =
+        qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+    qputenv("TMPDIR", QFile::encodeName(systemTemp.path()));
+
+    // About 8 MB of sheet staged, packed into well under 2 MB.
+    constexpr int kRows = 20000;
+    constexpr int kColumns = 7;
+    const QString path = data.path() + QStringLiteral("/Zuhe.xlsx");
+    const auto write = [&](bool streamed, QString* error) {
+        if (streamed)
+            return Workbook::writeXlsx(path, QStringLiteral("Sheet1"), [&](Workbook::SheetStream& s) {
+                char text[16];
+                for (int r = 1; r <= kRows; ++r)
+                    for (int c = 1; c <= kColumns; ++c) {
+                        std::snprintf(text, sizeof text, "%07d", r * 10 + c);
+                        if (!s.text(r, c, text, true))
+                            return false;
+                    }
+                return true;
+            }, error);
+        std::vector<Workbook::SheetData> sheets(1);
+        sheets[0].name = QStringLiteral("Sheet1");
+        for (int r = 1; r <= kRows; ++r) {
+            std::vector<QVariant> row;
+            for (int c = 1; c <= kColumns; ++c)
+                row.emplace_back(r * 10 + c);
+            sheets[0].rows.push_back(std::move(row));
+        }
+        return Workbook::writeXlsx(path, sheets, error);
+    };
+    const struct {
+        const char* what;
+        qint64 room; // -1: the disk emptied
+        bool written;
+    } cases[] = {
+        {"no room", 0, false},
+        {"less room than the parts", 3 << 20, false},
+        {"room", -1, true},
+    };
+    for (const bool streamed : {true, false}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(streamed ? "streamed, " : "whole sheet, ") + c.what);
+            data.empty();
+            QFile::remove(path);
+            ASSERT_TRUE(Workbook::writeXlsx(path, {{QStringLiteral("S"), {{QStringLiteral("older")}}}}));
+            const QByteArray older = TestEnv::readFile(path);
+            if (c.room >= 0)
+                data.fillLeaving(c.room);
+            QString error;
+            const bool written = write(streamed, &error);
+            EXPECT_EQ(written, c.written) << error.toStdString();
+            EXPECT_EQ(unfinishedIn(data.path()), QStringList());
+            if (!c.written) {
+                EXPECT_EQ(error, QStringLiteral("磁盘已满，无法写入工作簿文件"));
+                EXPECT_EQ(TestEnv::readFile(path), older);
+                continue;
+            }
+            const auto book = Workbook::open(path, &error);
+            ASSERT_TRUE(book) << error.toStdString();
+            const auto last = book->readColumn(0, kColumns, &error);
+            ASSERT_TRUE(last) << error.toStdString();
+            EXPECT_EQ(last->lastRow, kRows);
+            EXPECT_EQ(last->at(kRows).text, streamed ? QStringLiteral("0200007") : QStringLiteral("200007"));
+        }
+    }
+    if (previousTemp)
+        qputenv("TMPDIR", *previousTemp);
+    else
+        qunsetenv("TMPDIR");
+}
+
+namespace {
+// The package at `from` written again to `to`, with `change` applied to each part
+// (a part it empties of its name is left out).
+void repack(const QString& from, const QString& to, const std::function<void(QString&, QByteArray&)>& change)
+{
+    QuaZip in(from);
+    ASSERT_TRUE(in.open(QuaZip::mdUnzip));
+    QuaZip out(to);
+    ASSERT_TRUE(out.open(QuaZip::mdCreate));
+    for (bool more = in.goToFirstFile(); more; more = in.goToNextFile()) {
+        QString name = in.getCurrentFileName();
+        QuaZipFile part(&in);
+        ASSERT_TRUE(part.open(QIODevice::ReadOnly));
+        QByteArray bytes = part.readAll();
+        part.close();
+        change(name, bytes);
+        if (name.isEmpty())
+            continue;
+        QuaZipFile copy(&out);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly, QuaZipNewInfo(name)));
+        copy.write(bytes);
+        copy.close();
+    }
+    out.close();
+}
+} // namespace
+
+// The check of a written workbook reads it whole: a part cut short or emptied,
+// a sheet without its last row or with a cell missing, a sheet left out, each
+// makes the workbook not whole; the workbook as written is.
+TEST(Workbook, AWrittenWorkbookIsWholeOnlyWithEveryPartAndEveryCell)
+{
+    ASSERT_WORKBOOK_WRITER_PRESENT();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("written.xlsx"));
+    ASSERT_TRUE(Workbook::writeXlsx(path, QStringLiteral("Sheet1"), [](Workbook::SheetStream& s) {
+        for (int r = 1; r <= 100; ++r)
+            for (int c = 1; c <= 3; ++c)
+                if (!s.text(r, c, "0123", true))
+                    return false;
+        return true;
+    }));
+    const std::vector<XlsxWriterChild::SheetSent> sent{{300, 100}};
+    const QString sheet = QStringLiteral("xl/worksheets/sheet1.xml");
+    const auto lastRowAt = [](const QByteArray& xml) { return xml.lastIndexOf("<row "); };
+    const struct {
+        const char* what;
+        std::function<void(QString&, QByteArray&)> change;
+        bool whole;
+    } cases[] = {
+        {"as written", [](QString&, QByteArray&) {}, true},
+        {"an emptied part", [](QString& n, QByteArray& b) { if (n == QLatin1String("[Content_Types].xml")) b.clear(); }, false},
+        {"a sheet cut inside a cell",
+         [&](QString& n, QByteArray& b) { if (n == sheet) b.truncate(b.indexOf("<is>", lastRowAt(b)) + 2); }, false},
+        {"a sheet without its last row",
+         [&](QString& n, QByteArray& b) {
+             if (n == sheet)
+                 b.remove(lastRowAt(b), b.indexOf("</row>", lastRowAt(b)) + 6 - lastRowAt(b));
+         },
+         false},
+        {"a cell missing", [&](QString& n, QByteArray& b) {
+             if (n == sheet) {
+                 const qsizetype at = b.indexOf("<c ", b.size() / 2);
+                 b.remove(at, b.indexOf("</c>", at) + 4 - at);
+             }
+         }, false},
+        {"the sheet left out", [&](QString& n, QByteArray&) { if (n == sheet) n.clear(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString changed = dir.filePath(QString::fromLatin1(c.what) + QStringLiteral(".xlsx"));
+        repack(path, changed, c.change);
+        EXPECT_EQ(Workbook::faultOfWritten(changed, sent).isEmpty(), c.whole) << Workbook::faultOfWritten(changed, sent).toStdString();
+    }
+    // Cells sent that the file does not hold, or another last row.
+    EXPECT_FALSE(Workbook::faultOfWritten(path, {{301, 100}}).isEmpty());
+    EXPECT_FALSE(Workbook::faultOfWritten(path, {{300, 101}}).isEmpty());
+    EXPECT_FALSE(Workbook::faultOfWritten(path, {{300, 100}, {0, 0}}).isEmpty());
 }

@@ -81,7 +81,7 @@ TEST(CandidateExport, WritesTheKeptCandidatesCellByCell)
     ASSERT_TRUE(out.written) << out.message.toStdString();
     EXPECT_TRUE(out.rowsRead);
     EXPECT_TRUE(out.message.isEmpty());
-    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".*.part-*")}, QDir::Files | QDir::Hidden), QStringList());
 
     std::map<std::pair<int, int>, QString> expected;
     expected[{1, 1}] = QStringLiteral("序号");
@@ -133,7 +133,7 @@ TEST(CandidateExport, RefusedBeforeAnythingIsWritten)
         EXPECT_EQ(out.rowsRead, c.rowsRead);
         EXPECT_TRUE(out.message.contains(QString::fromUtf8(c.says))) << out.message.toStdString();
         EXPECT_EQ(TestEnv::readFile(path), QByteArray("older"));
-        EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
+        EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".*.part-*")}, QDir::Files | QDir::Hidden), QStringList());
     }
     EXPECT_FALSE(CandidateExport::refusal(*three, 3, 16383));
 
@@ -161,11 +161,10 @@ TEST(CandidateExport, AFailedWriteKeepsTheOlderFile)
     ASSERT_WORKBOOK_WRITER_PRESENT();
     QTemporaryDir dir;
     auto t = tableOf({{1, 2, 3}});
-    // The file beside the target is taken by a folder: the new workbook cannot be
-    // made (this holds for every user, the superuser too).
-    const QString path = dir.filePath(QStringLiteral("Zuhe.xlsx"));
+    // A name the folder takes whose new file's longer name it does not: the new
+    // workbook cannot be made (this holds for every user, the superuser too).
+    const QString path = dir.filePath(QString(230, QLatin1Char('z')) + QStringLiteral(".xlsx"));
     TestEnv::writeFile(path, "older");
-    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral(".part/x")));
     auto out = CandidateExport::write(*t, 3, 6, path);
     EXPECT_FALSE(out.written);
     EXPECT_TRUE(out.message.contains(QStringLiteral("无法写入"))) << out.message.toStdString();
