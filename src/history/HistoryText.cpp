@@ -319,6 +319,7 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
     };
     std::unique_ptr<Database::StagedFile> text;
     bool keptOwnText = false;
+    QString ownTextCopy;
     if (mode == Mode::Append) {
         // The history text after the append: the stored history and the newer
         // draws, written beside the file before anything is stored.
@@ -339,8 +340,8 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
         // itself when the person edited it by hand in a way the rewrite does not
         // keep (an older draw corrected, a line that cannot be read): it is theirs.
         keptOwnText = isTarget && !holdsEveryLineOf(bytes, fileLines);
-        if (((inHistoryFolder && !isTarget) || keptOwnText)
-            && !copy(chosen, chosen + QStringLiteral(" By ") + userName + QStringLiteral(".TXT"), chosenBytes)) {
+        ownTextCopy = chosen + QStringLiteral(" By ") + userName + QStringLiteral(".TXT");
+        if (((inHistoryFolder && !isTarget) || keptOwnText) && !copy(chosen, ownTextCopy, chosenBytes)) {
             result.status = ReadResult::CannotWrite;
             return result;
         }
@@ -370,6 +371,31 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
         }
     }
 
+    // A copy that keeps a text under a name not taken yet takes it before the
+    // history is stored: a program ended right after the store, whose next entry
+    // writes the history text from the store, must leave the older text kept.
+    // Such a copy goes again when the history is not stored.
+    QStringList keptBeforeStore;
+    const auto dropKeptBeforeStore = [&] {
+        for (const QString& kept : std::as_const(keptBeforeStore))
+            Database::removeFile(kept);
+    };
+    for (auto it = copies.begin(); it != copies.end();) {
+        const QString name = (*it)->fileName();
+        if (name == QFileInfo(target).absoluteFilePath() || QFileInfo::exists(name)) {
+            ++it;
+            continue;
+        }
+        if (const QString why = (*it)->commit(); !why.isEmpty()) {
+            dropKeptBeforeStore();
+            tell(QStringLiteral("文件“%1”无法写入（%2），历史号码没有改变。").arg(nativePath(name), why));
+            result.status = ReadResult::CannotWrite;
+            return result;
+        }
+        keptBeforeStore << name;
+        it = copies.erase(it);
+    }
+
     bool stored = false;
     QString afterwards;
     if (mode == Mode::Replace) {
@@ -382,6 +408,7 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
     }
     if (!stored) {
         // The copies are dropped: every file stays as it was.
+        dropKeptBeforeStore();
         result.status = ReadResult::Refused;
         if (!afterwards.isEmpty())
             tell(afterwards, Prompter::Icon::Information);
@@ -406,7 +433,7 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
         tellTextNotWritten(target, why);
     } else if (keptOwnText && copiesTaken)
         tell(QStringLiteral("历史号码文本“%1”已按存储的历史号码重写，读入前的文本保存为“%2”。")
-                 .arg(nativePath(target), nativePath(copies.front()->fileName())),
+                 .arg(nativePath(target), nativePath(QFileInfo(ownTextCopy).absoluteFilePath())),
              Prompter::Icon::Information);
     if (inHistoryFolder && !isTarget && copiesTaken) {
         // The chosen file is kept as its copy; the history name is the history text's.

@@ -172,3 +172,50 @@ TEST_F(HistoryTextAfterAKill, ATextWithoutTheMarkIsLeftAsItIs)
     EXPECT_EQ(enter(), 0);
     EXPECT_EQ(TestEnv::readFile(text), edited);
 }
+
+// The copy a read makes of the person's older text (a whole read's dated copy of
+// the history text it replaces, an append's copy of a history text edited by
+// hand) is there after a kill right after the store, holding the text as it
+// was before the read, hand edits included; the next entry writes the history
+// text from the store.
+TEST_F(HistoryTextAfterAKill, TheCopyOfTheOlderTextIsKeptWhenKilledRightAfterTheStore)
+{
+    const std::vector<DrawDigits> held = someDraws(300, 2020001);
+    const QString whole = TestEnv::dataDir() + QStringLiteral("/own files/全部.txt");
+    const struct {
+        const char* command;
+        bool onTheText; // the read takes the history text itself
+        QString keptAs; // a wildcard in the history folder
+    } cases[] = {
+        {"whole", false, kEnteringUser + QStringLiteral(" *日前 数字号码 .TXT")},
+        {"append", true, HistoryText::filePath(kEnteringUser).section(QLatin1Char('/'), -1) + QStringLiteral(" By ")
+                             + kEnteringUser + QStringLiteral(".TXT")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        for (const QString& f : QDir(HistoryText::folder()).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(HistoryText::folder() + QLatin1Char('/') + f);
+        {
+            HistoryStore s;
+            loadStore(s);
+            ASSERT_TRUE(s.replaceAll(held));
+            ASSERT_TRUE(HistoryText::write(s, kEnteringUser));
+        }
+        // Edited by hand: an older draw corrected, and newer draws added for the append.
+        QByteArray edited = TestEnv::readFile(text);
+        edited.replace("2020002 ", "2020002 9");
+        edited.remove(edited.indexOf("2020002 9") + 15, 1);
+        edited += textLinesOf(someDraws(40, 2020301, 9));
+        TestEnv::writeFile(text, edited);
+        TestEnv::writeFile(whole, textLinesOf(someDraws(5000, 2000001, 7)));
+
+        killedDuring(c.command, c.onTheText ? text : whole);
+        Database::removeUnfinishedWrites(Paths::dataRoot());
+        const QStringList kept = QDir(HistoryText::folder()).entryList({c.keptAs}, QDir::Files);
+        ASSERT_EQ(kept.size(), 1) << QDir(HistoryText::folder()).entryList(QDir::Files).join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(TestEnv::readFile(HistoryText::folder() + QLatin1Char('/') + kept[0]), edited);
+        EXPECT_EQ(enter(), 1);
+        EXPECT_EQ(TestEnv::readFile(text), storedText());
+        EXPECT_EQ(TestEnv::readFile(HistoryText::folder() + QLatin1Char('/') + kept[0]), edited);
+    }
+}

@@ -19,6 +19,8 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The data folder of the tests that start it, as the program names its own.
+    QCoreApplication::setApplicationName(QStringLiteral("orvane"));
     if (argc < 5)
         return 2;
     const QString user = QString::fromLocal8Bit(argv[3]);
