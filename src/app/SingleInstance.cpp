@@ -1,5 +1,6 @@
 #include "SingleInstance.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
@@ -11,12 +12,42 @@
 #include <QStandardPaths>
 
 namespace {
+// True when `folder` is a folder (not a link) of this account that no other
+// account may enter.
+bool isPrivateFolder(const QString& folder)
+{
+    struct stat st{};
+    return !folder.isEmpty() && ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+        && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+// The folder of this login's socket and lock: the login's runtime folder, else a
+// folder of the program's own in the account's cache folder, never a name in the
+// shared temporary folder that another account could take first. Empty when
+// there is none.
+QString runtimeFolder()
+{
+    const QString login = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
+    if (isPrivateFolder(login))
+        return login;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (cache.isEmpty() || !QDir().mkpath(cache))
+        return {};
+    const QString own = cache + QStringLiteral("/runtime");
+    ::mkdir(QFile::encodeName(own).constData(), 0700);
+    return isPrivateFolder(own) ? own : QString();
+}
+
 QString runtimeLockPath(const QString& key)
 {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    return dir + QLatin1Char('/') + key + QStringLiteral(".lock");
+    const QString dir = runtimeFolder();
+    return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + key + QStringLiteral(".lock");
+}
+
+// The link in the data folder that leads to the running instance's socket.
+QString socketLinkIn(const QString& dataFolder)
+{
+    return dataFolder.isEmpty() ? QString() : QDir(dataFolder).filePath(QStringLiteral(".orvane.socket"));
 }
 
 // A lock that is stale only when its owner is gone (QLockFile checks the process).
@@ -35,7 +66,17 @@ SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent)
 {
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    // The link goes with the socket it leads to, unless a later instance took it.
+    if (!m_socketLink.isEmpty() && m_server && QFile::symLinkTarget(m_socketLink) == m_server->fullServerName())
+        QFile::remove(m_socketLink);
+}
+
+QString SingleInstance::socketPath() const
+{
+    return m_server && m_server->isListening() ? m_server->fullServerName() : QString();
+}
 
 QString SingleInstance::lockFileIn(const QString& dataFolder)
 {
@@ -67,7 +108,8 @@ bool SingleInstance::claim()
             lock.reset();
         }
     }
-    if (!lock) {
+    const bool lockedInData = lock != nullptr;
+    if (!lock && !runtimeLockPath(m_key).isEmpty()) {
         // The data folder takes no file now: this login's runtime folder keeps
         // at least one program of this login off the folder.
         lock = lockAt(runtimeLockPath(m_key));
@@ -76,28 +118,56 @@ bool SingleInstance::claim()
     }
     m_lock = std::move(lock);
     listen();
+    if (lockedInData && !socketPath().isEmpty()) {
+        // Made beside and renamed over the link a crashed run left.
+        const QString link = socketLinkIn(m_folder);
+        const QString made = link + QStringLiteral(".new");
+        QFile::remove(made);
+        if (QFile::link(socketPath(), made)
+            && ::rename(QFile::encodeName(made).constData(), QFile::encodeName(link).constData()) == 0)
+            m_socketLink = link;
+        else
+            QFile::remove(made);
+    }
     return true;
 }
 
 void SingleInstance::listen()
 {
-    QLocalServer::removeServer(m_key); // a socket left by a crashed run
     m_server = new QLocalServer(this);
+    const QString folder = runtimeFolder();
+    if (folder.isEmpty())
+        return; // no folder of this account's own: nothing to bring this one forward
+    const QString path = folder + QLatin1Char('/') + m_key;
+    QLocalServer::removeServer(path); // a socket left by a crashed run
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onConnection);
-    m_server->listen(m_key);
+    m_server->listen(path);
 }
 
 bool SingleInstance::activateRunning()
 {
-    QLocalSocket socket;
-    socket.connectToServer(m_key);
-    if (!socket.waitForConnected(1000))
-        return false;
-    socket.write("raise\n");
-    const bool sent = socket.waitForBytesWritten(1000);
-    socket.disconnectFromServer();
-    return sent;
+    // This login's socket, or the one the running instance's link leads to (in
+    // another login's runtime folder), if it lies in a folder of this account's own.
+    QStringList sockets;
+    if (const QString folder = runtimeFolder(); !folder.isEmpty())
+        sockets << folder + QLatin1Char('/') + m_key;
+    if (const QString linked = QFile::symLinkTarget(socketLinkIn(m_folder)); !linked.isEmpty() && !sockets.contains(linked))
+        sockets << linked;
+    for (const QString& path : std::as_const(sockets)) {
+        if (!isPrivateFolder(QFileInfo(path).absolutePath()))
+            continue;
+        QLocalSocket socket;
+        socket.connectToServer(path);
+        if (!socket.waitForConnected(1000))
+            continue;
+        socket.write("raise\n");
+        const bool sent = socket.waitForBytesWritten(1000);
+        socket.disconnectFromServer();
+        if (sent)
+            return true;
+    }
+    return false;
 }
 
 void SingleInstance::onConnection()

@@ -11,8 +11,10 @@ class QLockFile;
 // One running program per data folder: the first start holds a lock file in the
 // data folder (so that two logins of one account, each with a runtime folder of
 // its own, cannot both open the same databases) and listens on a local socket
-// named after that folder; a later start finds the lock, asks the first one to
-// come to the front and then ends.
+// named after that folder, in a folder only this account may enter (the login's
+// runtime folder); a link in the data folder leads a later start of another
+// login to it. A later start finds the lock, asks the first one to come to the
+// front and then ends.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +34,8 @@ public:
     // The name of the socket and of the runtime folder's lock: per user id and
     // data folder.
     static QString keyFor(const QString& dataFolder);
+    // The socket this instance listens on (empty when it does not).
+    QString socketPath() const;
 
 signals:
     // Another start asked this instance to come to the front.
@@ -43,6 +47,7 @@ private:
 
     QString m_folder;
     QString m_key;
+    QString m_socketLink; // in the data folder, while it leads to this instance's socket
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
 };

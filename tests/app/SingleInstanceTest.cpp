@@ -6,6 +6,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "TestEnv.h"
 #include "app/SingleInstance.h"
 
@@ -21,7 +24,10 @@ public:
         QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path()));
     }
-    ~RuntimeFolder()
+    ~RuntimeFolder() { leave(); }
+    // The starts made from now on are another login's; the folder stays, as the
+    // folder of a login that goes on.
+    void leave()
     {
         if (m_hadPrevious)
             qputenv("XDG_RUNTIME_DIR", m_previous);
@@ -32,6 +38,26 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QByteArray m_previous;
+    bool m_hadPrevious;
+};
+
+// No runtime folder given to the starts made while it lives.
+class NoRuntimeFolder {
+public:
+    NoRuntimeFolder()
+        : m_previous(qgetenv("XDG_RUNTIME_DIR"))
+        , m_hadPrevious(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+    {
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
+    ~NoRuntimeFolder()
+    {
+        if (m_hadPrevious)
+            qputenv("XDG_RUNTIME_DIR", m_previous);
+    }
+
+private:
     QByteArray m_previous;
     bool m_hadPrevious;
 };
@@ -57,11 +83,11 @@ TEST_F(SingleInstanceTest, ASecondStartIsRefusedAndBringsTheFirstForward)
 
 TEST_F(SingleInstanceTest, TwoLoginsWithRuntimeFoldersOfTheirOwnCannotBothRunOnOneDataFolder)
 {
-    std::optional<RuntimeFolder> login1(std::in_place);
+    RuntimeFolder login1;
     SingleInstance first(data.path());
     ASSERT_TRUE(first.claim());
     QSignalSpy raised(&first, &SingleInstance::activationRequested);
-    login1.reset();
+    login1.leave();
 
     RuntimeFolder login2;
     SingleInstance second(data.path());
@@ -131,4 +157,59 @@ TEST_F(SingleInstanceTest, AReadOnlyDataFolderIsGuardedInTheRuntimeFolder)
     EXPECT_TRUE(first.claim()); // the person can still look at their data
     SingleInstance second(data.path());
     EXPECT_FALSE(second.claim());
+}
+
+// The socket that brings the running program forward lies in a folder only this
+// account may enter: the login's runtime folder, or, without one or with one
+// that others may enter, a folder of the program's own. It never takes a name
+// in the shared temporary folder that another account could take first, and a
+// second start still brings the first forward.
+TEST_F(SingleInstanceTest, TheBringForwardSocketLiesInAFolderOfTheAccountsOwn)
+{
+    QTemporaryDir shared;
+    ASSERT_TRUE(QFile::setPermissions(shared.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                         | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                                         | QFileDevice::ExeOther));
+    enum Runtime { Private, Missing, Shared };
+    const struct {
+        const char* what;
+        Runtime runtime;
+    } cases[] = {{"the login's runtime folder", Private}, {"no runtime folder", Missing},
+                 {"a runtime folder others may enter", Shared}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<RuntimeFolder> login;
+        std::optional<NoRuntimeFolder> none;
+        if (c.runtime == Private)
+            login.emplace();
+        else
+            none.emplace();
+        if (c.runtime == Shared)
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(shared.path()));
+
+        SingleInstance first(data.path());
+        ASSERT_TRUE(first.claim());
+        QSignalSpy raised(&first, &SingleInstance::activationRequested);
+        const QString socket = first.socketPath();
+        ASSERT_FALSE(socket.isEmpty());
+        const QString folder = QFileInfo(socket).absolutePath();
+        if (login) {
+            EXPECT_EQ(folder, login->path());
+        }
+        EXPECT_NE(folder, shared.path());
+        EXPECT_NE(QDir(folder).canonicalPath(), QDir(QDir::tempPath()).canonicalPath());
+        EXPECT_FALSE(QFileInfo::exists(QDir::tempPath() + QLatin1Char('/') + SingleInstance::keyFor(data.path())));
+        struct stat st{};
+        ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        ASSERT_EQ(::lstat(QFile::encodeName(socket).constData(), &st), 0);
+        EXPECT_TRUE(S_ISSOCK(st.st_mode));
+
+        SingleInstance second(data.path());
+        EXPECT_FALSE(second.claim());
+        EXPECT_TRUE(second.activateRunning());
+        EXPECT_TRUE(raised.count() > 0 || raised.wait(3000));
+    }
 }

@@ -37,6 +37,7 @@ QString useFreshFolders()
     QDir().mkpath(base + QStringLiteral("/config"));
     qputenv("XDG_DATA_HOME", QFile::encodeName(base + QStringLiteral("/data")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(base + QStringLiteral("/config")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(base + QStringLiteral("/cache")));
     return base;
 }
 
