@@ -1,5 +1,8 @@
 #include "frmXhfw.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -57,10 +60,10 @@ frmXhfw::frmXhfw(std::optional<std::pair<long long, long long>> firstLast, QWidg
     latest->addStretch();
     rows->addLayout(latest);
 
+    // The only button is the default one: Return presses it, as in every other dialog.
     auto* ok = new QPushButton(QStringLiteral("确定(&K)"), this);
     ok->setObjectName(QStringLiteral("Command1"));
-    ok->setAutoDefault(false);
-    ok->setDefault(false);
+    ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* main = new QVBoxLayout(this);
@@ -93,8 +96,10 @@ bool frmXhfw::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         // Only digits are typed into the boxes; Backspace and every other character
         // are dropped with a beep. Keys without a character (Delete, arrows) act as usual,
-        // and so do shortcuts.
-        if (key->key() == Qt::Key_Delete || (key->modifiers() & Qt::ControlModifier))
+        // and so do shortcuts and the keys of the dialog (Return, Tab, Esc).
+        static constexpr int kDialogKeys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Escape};
+        if (key->key() == Qt::Key_Delete || (key->modifiers() & Qt::ControlModifier)
+            || std::find(std::begin(kDialogKeys), std::end(kDialogKeys), key->key()) != std::end(kDialogKeys))
             return QDialog::eventFilter(watched, event);
         const QString text = key->text();
         const bool isDigit = text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9');
@@ -135,12 +140,21 @@ void frmXhfw::discard()
     instanceRef().clear();
 }
 
-PeriodChoice frmXhfw::ask(std::optional<std::pair<long long, long long>> firstLast, QWidget* parent)
+PeriodChoice frmXhfw::ask(std::optional<std::pair<long long, long long>> firstLast, QWidget* owner, QWidget* over)
 {
     if (!instanceRef())
-        instanceRef() = new frmXhfw(firstLast, parent);
+        instanceRef() = new frmXhfw(firstLast, owner);
     frmXhfw* dialog = instanceRef();
-    if (dialog->exec() == QDialog::Accepted)
+    // Shown over the window it was asked from, which stays in front with it; kept
+    // by its owner in between, so that a window closed meanwhile takes it along.
+    QWidget* home = dialog->parentWidget();
+    const bool moved = over && over != home;
+    if (moved)
+        dialog->setParent(over, dialog->windowFlags());
+    const int result = dialog->exec();
+    if (moved && instanceRef())
+        dialog->setParent(home, dialog->windowFlags());
+    if (result == QDialog::Accepted)
         return dialog->choice();
     // Closed by its close box: the dialog starts afresh, and the command counts all draws.
     discard();

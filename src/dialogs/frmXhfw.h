@@ -21,9 +21,10 @@ public:
     explicit frmXhfw(std::optional<std::pair<long long, long long>> firstLast, QWidget* parent = nullptr);
 
     // Shows the dialog of this run modally (creating it with `firstLast` when there
-    // is none) and returns the choice.
+    // is none, kept by `owner`) over the window `over` it is asked from (the
+    // owner when none is given) and returns the choice.
     static PeriodChoice ask(std::optional<std::pair<long long, long long>> firstLast,
-                            QWidget* parent = nullptr);
+                            QWidget* owner = nullptr, QWidget* over = nullptr);
     // The dialog of this run, if one exists.
     static frmXhfw* current();
     // Discards the dialog of this run.

@@ -1,6 +1,7 @@
 #include "PickCommands.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMetaMethod>
 #include <QWidget>
 
@@ -93,7 +94,7 @@ PeriodChoice PickCommands::choosePeriod()
     std::optional<std::pair<long long, long long>> firstLast;
     if (h.drawCount() > 0)
         firstLast = std::make_pair(h.period(1), h.period(h.drawCount()));
-    return frmXhfw::ask(firstLast, m_window);
+    return frmXhfw::ask(firstLast, m_window, m_askedFrom ? m_askedFrom.data() : m_window);
 }
 
 qint32 PickCommands::chooseSaved()
@@ -105,7 +106,11 @@ qint32 PickCommands::chooseSaved()
 
 void PickCommands::frequency(int position, bool high)
 {
+    // The window whose menu ran the command (the main window's, the analysis
+    // window's): its dialog comes over that window.
+    m_askedFrom = QApplication::activeWindow();
     Pickers::runFrequencyCommand(m_model, history(), position, high, [this] { return choosePeriod(); });
+    m_askedFrom = nullptr;
 }
 
 void PickCommands::omission(bool high)

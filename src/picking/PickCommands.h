@@ -80,6 +80,8 @@ private:
     std::function<PeriodChoice()> m_choosePeriod;
     std::function<qint32()> m_chooseSaved;
     QPointer<frmSltnum> m_template;
+    // The window a running frequency command was asked from.
+    QPointer<QWidget> m_askedFrom;
     // Lets the template window read whichever history is set at the time it runs.
     std::unique_ptr<PickHistory> m_currentHistory;
 };

@@ -89,11 +89,24 @@ QString frequencyTitle(bool high)
     return high ? QStringLiteral("高频选号") : QStringLiteral("低频选号");
 }
 
+int mostDigits(const GameRules& rules, int position)
+{
+    const int last = qBound(1, rules.positionCount, 7);
+    int most = 0;
+    for (int p = position == 0 ? 1 : position; p <= (position == 0 ? last : position); ++p) {
+        int drawn = 0;
+        for (int d = 0; d <= 9; ++d)
+            drawn += rules.drawable(p, d) ? 1 : 0;
+        most = std::max(most, drawn);
+    }
+    return std::max(most, 1);
+}
+
 void runFrequencyCommand(PickModel& model, const PickHistory& history, int position, bool high,
                          const std::function<PeriodChoice()>& choosePeriod)
 {
-    const std::optional<int> count =
-        RangeQuestion::ask(frequencyPrompt(high), frequencyTitle(high), QStringLiteral("2"), 1, kMostDigits);
+    const std::optional<int> count = RangeQuestion::ask(frequencyPrompt(high), frequencyTitle(high), QStringLiteral("2"),
+                                                        1, mostDigits(model.rules(), position));
     if (!count)
         return;
     const PeriodChoice choice = choosePeriod ? choosePeriod() : PeriodChoice{};

@@ -44,9 +44,14 @@ int pickInOrder(PickModel& model, int position, const QVector<int>& order, int c
 // another position than this one.
 bool specialTestApplies(const GameRules& rules, int position);
 
+// The most digits a frequency command can pick at `position` (1..7, or 0 for
+// every position of the game, where it is the most of any position): the digits
+// the game draws there, and the range its count question takes.
+int mostDigits(const GameRules& rules, int position);
+
 // One frequency command: `position` 1..7, or 0 for every position of the game.
-// Asks for the count (no count ends the command), lets `choosePeriod` choose the
-// draws (the period-range dialog), then picks.
+// Asks for the count (1 to mostDigits(); no count ends the command), lets
+// `choosePeriod` choose the draws (the period-range dialog), then picks.
 void runFrequencyCommand(PickModel& model, const PickHistory& history, int position, bool high,
                          const std::function<PeriodChoice()>& choosePeriod);
 
@@ -61,8 +66,8 @@ void pickByOmission(PickModel& model, const PickHistory& history, bool high, int
 void runOmissionCommand(PickModel& model, const PickHistory& history, bool high,
                         const std::function<bool(int position, int digit)>& enabled);
 
-// A frequency command picks up to ten digits a position (fewer where the game
-// draws fewer).
+// A frequency step of a selection template picks up to ten digits a position
+// (fewer where the game draws fewer when it runs).
 inline constexpr int kMostDigits = 10;
 // An omission count never exceeds the draws held, at most 4096.
 inline constexpr int kMostOmission = 4096;

@@ -52,7 +52,7 @@ TEST_F(PeriodRangeDialogTest, FirstShowingHoldsTheHeldPeriodsAndAHundred)
     EXPECT_EQ(d.XhLngMax, 2024150);
     EXPECT_EQ(d.XhlngQs, 100);
     EXPECT_EQ(d.choice().mode, PeriodChoice::AllDraws);
-    EXPECT_FALSE(d.findChild<QPushButton*>(QStringLiteral("Command1"))->isDefault());
+    EXPECT_TRUE(d.findChild<QPushButton*>(QStringLiteral("Command1"))->isDefault());
 
     // Without a held draw the boxes keep their design texts, and the members follow them.
     frmXhfw empty(std::nullopt);
@@ -125,4 +125,33 @@ TEST_F(PeriodRangeDialogTest, TheDialogKeepsItsChoiceUntilClosedByItsCloseBox)
     EXPECT_EQ(c.mode, PeriodChoice::PeriodRange);
     EXPECT_EQ(c.first, 2024001);
     EXPECT_EQ(c.last, 2024150);
+}
+
+// Return presses "确定(&K)" wherever the focus stands, in a box or on an option,
+// with no beep: the dialog returns the choice it shows.
+TEST_F(PeriodRangeDialogTest, ReturnPressesItsButton)
+{
+    for (int target = 0; target < 3; ++target) {
+        SCOPED_TRACE(target);
+        bool stillShown = false;
+        QTimer::singleShot(0, [&] {
+            frmXhfw* d = frmXhfw::current();
+            ASSERT_NE(d, nullptr);
+            d->Option1[2]->setChecked(true);
+            d->Text1[2]->setText(QString::number(20 + target));
+            QWidget* const targets[] = {d->Text1[2], d->Text1[0], d->Option1[2]};
+            QWidget* at = targets[target];
+            at->setFocus();
+            QTest::keyClick(at, target == 1 ? Qt::Key_Enter : Qt::Key_Return);
+            if (d->isVisible()) {
+                stillShown = true;
+                d->close();
+            }
+        });
+        const PeriodChoice c = frmXhfw::ask(std::make_pair(2024001LL, 2024150LL));
+        EXPECT_FALSE(stillShown) << "Return left the dialog open";
+        EXPECT_EQ(c.mode, PeriodChoice::LatestDraws);
+        EXPECT_EQ(c.latest, 20 + target);
+    }
+    EXPECT_TRUE(prompter.callsOf(QStringLiteral("beep")).empty());
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -155,6 +156,42 @@ bool turnTo(QWidget* w)
     becomesActive(&other);
     other.hide();
     return askWindowManagerToActivate(w) && becomesActive(w);
+}
+
+// The program's framed windows from the bottom of the stack to its top, as the
+// window manager stacks them.
+std::vector<xcb_window_t> stackingOrder()
+{
+    std::vector<xcb_window_t> out;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return out;
+    xcb_connection_t* c = x11->connection();
+    const char name[] = "_NET_CLIENT_LIST_STACKING";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+    if (!atom)
+        return out;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    free(atom);
+    if (!reply)
+        return out;
+    const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    out.assign(windows, windows + xcb_get_property_value_length(reply) / int(sizeof(xcb_window_t)));
+    free(reply);
+    return out;
+}
+
+// Whether the window manager stacks `upper` above `lower`.
+bool stackedAbove(const QWidget* upper, const QWidget* lower)
+{
+    const std::vector<xcb_window_t> order = stackingOrder();
+    const auto at = [&](const QWidget* w) {
+        const auto it = std::find(order.begin(), order.end(), xcb_window_t(w->windowHandle()->winId()));
+        return it == order.end() ? -1 : int(it - order.begin());
+    };
+    return at(upper) >= 0 && at(lower) >= 0 && at(upper) > at(lower);
 }
 
 // Watches what one command opens: every window that shows must become the
@@ -458,6 +495,77 @@ TEST_F(WindowFront, EveryWindowACommandOpensTakesTheFocus)
     std::cout << windows << " windows opened by the commands\n";
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
     EXPECT_GE(windows, 40);
+}
+
+// A frequency picker run from the analysis window's menu asks its period over
+// that window, which stays in front of the main window; run from the main
+// window's menu, over the main window, the analysis window staying behind it.
+// Return presses the period dialog's button.
+TEST_F(WindowFront, AFrequencyPickerAsksOverTheWindowItRunsFrom)
+{
+    enterWithDraws(300);
+    main->action(QStringLiteral("mnuSy"))->trigger();
+    auto* analysis = main->findChild<Frmpic*>();
+    ASSERT_NE(analysis, nullptr);
+    ASSERT_TRUE(becomesActive(analysis));
+    struct Origin {
+        const char* what;
+        QWidget* window;
+        QWidget* other;
+        QAction* command;
+    } origins[] = {
+        {"the analysis window", analysis, main.get(), analysis->action(QStringLiteral("Gao3"))},
+        {"the main window", main.get(), analysis, main->action(QStringLiteral("Gao3"))},
+        {"the analysis window again", analysis, main.get(), analysis->action(QStringLiteral("Di2"))},
+    };
+    for (const Origin& o : origins) {
+        SCOPED_TRACE(o.what);
+        ASSERT_NE(o.command, nullptr);
+        ASSERT_TRUE(turnTo(o.window));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stackedAbove(o.window, o.other); }))
+            << "the window worked in is not in front";
+        const int picked = wiring->picks().pickCount(3) + wiring->picks().pickCount(2);
+        QStringList seen;
+        bool periodShown = false, inFront = false, returnPressed = false;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            answer.stop(); // the waits below run the event loop
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || !becomesActive(modal, 2000)) {
+                answer.start(20);
+                return;
+            }
+            seen << described(modal);
+            if (modal->objectName() == QLatin1String("frmXhfw")) {
+                periodShown = true;
+                // The stack as the window manager leaves it once the dialog is up.
+                QTest::qWait(300);
+                inFront = stackedAbove(o.window, o.other);
+                QTest::keyClick(modal, Qt::Key_Return);
+                returnPressed = QTest::qWaitFor([modal] { return !modal->isVisible(); }, 2000);
+                if (!returnPressed)
+                    static_cast<QDialog*>(modal)->reject();
+            } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                dialog->accept(); // the count question: its proposed 2
+            }
+            answer.start(20);
+        });
+        answer.start(20);
+        bool ended = false;
+        QTimer::singleShot(0, [&] {
+            o.command->trigger();
+            ended = true;
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 30000)) << seen.join(QStringLiteral(", ")).toStdString();
+        answer.stop();
+        EXPECT_TRUE(periodShown) << seen.join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(inFront) << "the period dialog lifted the other window over the one it was asked from";
+        EXPECT_TRUE(returnPressed) << "Return did not press 确定";
+        EXPECT_EQ(wiring->picks().pickCount(3) + wiring->picks().pickCount(2), picked + 2);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return stackedAbove(o.window, o.other); }))
+            << "the window it was asked from did not stay in front";
+    }
+    analysis->close();
 }
 
 // A window already open, asked for again after the person has worked in the

@@ -227,9 +227,17 @@ TEST(HistoryView, PickersFollowAPlainCountOfRandomHistories)
                             if (drawable(p, d))
                                 expected[size_t(p)].append(d);
                         }
-                // A count outside 1 to 10 is refused (then cancelled): nothing is picked.
-                const int take = want >= 1 && want <= 10 ? want : 0;
                 const int last = command == 0 ? s.n : command;
+                // A count outside 1 to the most digits any of the command's positions
+                // draws is refused (then cancelled): nothing is picked.
+                int most = 0;
+                for (int p = command == 0 ? 1 : command; p <= last; ++p) {
+                    int drawn = 0;
+                    for (int d = 0; d <= 9; ++d)
+                        drawn += drawable(p, d) ? 1 : 0;
+                    most = std::max(most, drawn);
+                }
+                const int take = want >= 1 && want <= most ? want : 0;
                 for (int p = command == 0 ? 1 : command; p <= last; ++p) {
                     // Positions 5..7 of a one-position command pass over digits above the
                     // special maximum, except where a special number stands at another position.

@@ -36,9 +36,10 @@ protected:
             asked = true;
             return choice;
         });
-        // An answer that gives no count of 1 to 10 ends the command before the period dialog.
+        // An answer that gives no count of 1 to the digits drawn there ends the command
+        // before the period dialog.
         const std::optional<int> count = Pickers::inputInt16(answer);
-        EXPECT_EQ(asked, count && *count >= 1 && *count <= 10);
+        EXPECT_EQ(asked, count && *count >= 1 && *count <= Pickers::mostDigits(m.rules(), position));
     }
 
     ScriptedPrompter prompter;
@@ -92,7 +93,7 @@ TEST_F(PickersTest, SpecialNumberTestOfTheOnePositionCommands)
     history.setProbability(6, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     PickModel m;
     m.setRules(rules(7, 4, true));
-    runFrequency(m, 7, false, QStringLiteral("10"));
+    runFrequency(m, 7, false, QStringLiteral("5"));
     EXPECT_EQ(picksOf(m, 7), (std::vector<int>{2, 4, 0, 3, 1}));
 
     // Every position at once passes over the digits the special number cannot be too.
@@ -138,7 +139,7 @@ TEST_F(PickersTest, FrequencyPickersPassOverDigitsTheGameDoesNotDraw)
     // Every position at once, the high end of the first position.
     PickModel all;
     all.setRules(narrow);
-    runFrequency(all, 0, false, QStringLiteral("10"));
+    runFrequency(all, 0, false, QStringLiteral("9"));
     EXPECT_EQ(picksOf(all, 1), (std::vector<int>{6, 4, 2, 1, 5, 3}));
     EXPECT_EQ(picksOf(all, 2), (std::vector<int>{8, 6, 4, 2, 9, 1, 5, 3, 7}));
 }
@@ -306,6 +307,61 @@ TEST_F(PickersTest, PickQuestionsNameTheirRangeAndRefuseAnswersOutsideIt)
             EXPECT_EQ(asked[1].text, asked[0].text);
             for (int p = 1; p <= 3; ++p)
                 EXPECT_EQ(m.pickCount(p), 0);
+        }
+    }
+}
+
+// The count question of a frequency command takes 1 to the digits the game draws
+// at the position (for every position, the most any of them draws), names that
+// range and refuses a count past it.
+TEST_F(PickersTest, TheCountQuestionTakesTheDigitsThePositionDraws)
+{
+    GameRules firstToSix = rules(7);
+    firstToSix.firstPositionMax = 6;
+    GameRules oneToNine = rules(7);
+    oneToNine.digitBase = 1;
+    GameRules both = rules(5);
+    both.firstPositionMax = 6;
+    both.digitBase = 1;
+    struct Case {
+        const char* what;
+        GameRules rules;
+        int position;
+        int most;
+    } cases[] = {
+        {"0~9, position 1", rules(7), 1, 10},
+        {"0~9, every position", rules(3), 0, 10},
+        {"首位0~6, position 1", firstToSix, 1, 7},
+        {"首位0~6, position 2", firstToSix, 2, 10},
+        {"首位0~6, every position", firstToSix, 0, 10},
+        {"基本号1~9, position 1", oneToNine, 1, 9},
+        {"基本号1~9, position 7", oneToNine, 7, 10},
+        {"基本号1~9 and 首位0~6, position 1", both, 1, 6},
+        {"基本号1~9 and 首位0~6, every position", both, 0, 9},
+        {"special number 0~4", rules(5, 4, true), 5, 5},
+    };
+    for (const Case& c : cases) {
+        for (const bool high : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << c.what << (high ? ", high" : ", low"));
+            prompter.clear();
+            PickModel m;
+            m.setRules(c.rules);
+            int chosen = 0;
+            prompter.queueInput(QString::number(c.most + 1));
+            prompter.queueInput(QString::number(c.most));
+            Pickers::runFrequencyCommand(m, history, c.position, high, [&] {
+                ++chosen;
+                return PeriodChoice{};
+            });
+            const auto asked = prompter.callsOf(QStringLiteral("input"));
+            ASSERT_EQ(asked.size(), 2u);
+            EXPECT_TRUE(asked[0].text.endsWith(QStringLiteral("，大小必须在1~%1之间。").arg(c.most))) << asked[0].text.toStdString();
+            EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("请输入1~%1之间的数字").arg(c.most)});
+            EXPECT_EQ(chosen, 1);
+            // The largest count takes every digit the position draws.
+            if (c.position != 0) {
+                EXPECT_EQ(m.pickCount(c.position), c.most);
+            }
         }
     }
 }
