@@ -1,13 +1,28 @@
 #include "PrintText.h"
 
+#include <algorithm>
+
 #include "platform/DateText.h"
+
+QString printHeading(long long lastPeriod, long long page)
+{
+    QString heading = QStringLiteral("购买期数:") + QString::number(lastPeriod + 1);
+    if (page != 0)
+        heading += QStringLiteral(" 第%1页").arg(page);
+    return heading;
+}
+
+QString printTimeLine(const QDateTime& now)
+{
+    return QStringLiteral("打印时间:") + DateText::date(now.date()) + QLatin1Char(' ') + DateText::time(now.time());
+}
 
 PrintText buildPrintText(const std::vector<std::array<signed char, 7>>& candidates, int positions, int perLine,
                          long long lastPeriod, const QDateTime& now)
 {
     PrintText out;
-    out.heading = QStringLiteral("购买期数:") + QString::number(lastPeriod + 1);
-    out.timeLine = QStringLiteral("打印时间:") + DateText::date(now.date()) + QLatin1Char(' ') + DateText::time(now.time());
+    out.heading = printHeading(lastPeriod);
+    out.timeLine = printTimeLine(now);
     if (perLine < 1)
         return out;
     const int n = static_cast<int>(candidates.size());
@@ -34,5 +49,75 @@ QByteArray printFileContent(const PrintText& text)
     for (const QString& l : text.lines)
         out += l.toUtf8() + "\r\n";
     out += text.timeLine.toUtf8() + "\r\n";
+    return out;
+}
+
+PrintList::PrintList(int positions, int perLine, QString heading, QString timeLine)
+    : m_positions(std::clamp(positions, 1, 7))
+    , m_perLine(perLine)
+    , m_heading(std::move(heading))
+    , m_timeLine(std::move(timeLine))
+{
+}
+
+void PrintList::append(const std::array<uint8_t, 7>& digits)
+{
+    uint32_t packed = 0;
+    for (size_t p = 0; p < 7; ++p)
+        packed |= (digits[p] <= 9 ? uint32_t(digits[p]) : kEmptyDigit) << (4 * p);
+    m_candidates.push_back(packed);
+}
+
+size_t PrintList::candidateLineCount() const
+{
+    const size_t perLine = size_t(std::max(1, m_perLine));
+    return (m_candidates.size() + perLine - 1) / perLine;
+}
+
+void PrintList::appendCandidateLine(size_t k, QByteArray& out) const
+{
+    const size_t n = m_candidates.size();
+    int width = 1;
+    for (size_t rest = n; rest >= 10; rest /= 10)
+        ++width;
+    const size_t perLine = size_t(std::max(1, m_perLine));
+    const size_t first = k * perLine;
+    const size_t end = std::min(n, first + perLine);
+    char number[24];
+    for (size_t i = first; i < end; ++i) {
+        out += '<';
+        size_t value = i + 1;
+        for (int d = width - 1; d >= 0; --d, value /= 10)
+            number[d] = char('0' + value % 10);
+        out.append(number, width);
+        out += '>';
+        const uint32_t packed = m_candidates[i];
+        for (int p = 0; p < m_positions; ++p) {
+            if (p > 0)
+                out += ' ';
+            const uint32_t digit = (packed >> (4 * p)) & 0xF;
+            if (digit != kEmptyDigit)
+                out += char('0' + digit);
+        }
+        out += "   ";
+    }
+}
+
+QString PrintList::line(size_t index) const
+{
+    if (index == 0)
+        return m_heading;
+    if (index > candidateLineCount())
+        return m_timeLine;
+    QByteArray bytes;
+    appendCandidateLine(index - 1, bytes);
+    return QString::fromLatin1(bytes);
+}
+
+QString PrintList::text() const
+{
+    QString out;
+    for (size_t i = 0; i < lineCount(); ++i)
+        out += line(i) + QLatin1Char('\n');
     return out;
 }

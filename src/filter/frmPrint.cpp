@@ -8,6 +8,7 @@
 #include <QColorDialog>
 #include <QFontDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -15,15 +16,18 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "PrintText.h"
+#include "platform/BusyCursor.h"
 #include "platform/PrinterOutput.h"
 #include "platform/Prompter.h"
 
-frmPrint::frmPrint(const QString& text, QWidget* parent)
+frmPrint::frmPrint(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmPrint"));
@@ -38,7 +42,6 @@ frmPrint::frmPrint(const QString& text, QWidget* parent)
     QFont f(QStringLiteral("Noto Serif CJK SC"));
     f.setPointSize(9);
     m_edit->setFont(f);
-    m_sourceText = text;
     m_edit->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_edit, &QTextEdit::customContextMenuRequested, this, [this](const QPoint& pos) {
         QMenu menu(QStringLiteral("操作"), this);
@@ -50,6 +53,21 @@ frmPrint::frmPrint(const QString& text, QWidget* parent)
     });
     l->addWidget(m_edit, 1);
     auto* row = new QHBoxLayout;
+    // A long print shows a page at a time.
+    m_pageBox = new QSpinBox(this);
+    m_pageBox->setObjectName(QStringLiteral("pageBox"));
+    m_pageBox->setPrefix(QStringLiteral("第"));
+    m_pageBox->setSuffix(QStringLiteral("页"));
+    m_pageBox->setMinimum(1);
+    m_pageBox->setKeyboardTracking(false);
+    m_pageTotal = new QLabel(this);
+    m_pageTotal->setObjectName(QStringLiteral("pageTotal"));
+    row->addWidget(m_pageBox);
+    row->addWidget(m_pageTotal);
+    connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int page) {
+        if (page != m_page)
+            showPage(page);
+    });
     row->addStretch(1);
     auto* font = new QPushButton(QStringLiteral("字体(&F)"), this);
     font->setObjectName(QStringLiteral("Command3"));
@@ -65,20 +83,97 @@ frmPrint::frmPrint(const QString& text, QWidget* parent)
     connect(print, &QPushButton::clicked, this, &frmPrint::printCommand);
     connect(back, &QPushButton::clicked, this, &QDialog::close);
     resize(792, 573);
-    showPageLines(text);
+}
+
+frmPrint::frmPrint(const QString& text, QWidget* parent)
+    : frmPrint(parent)
+{
+    m_sourceLines = text.split(QLatin1Char('\n'));
+    layOut();
+}
+
+frmPrint::frmPrint(std::shared_ptr<const PrintList> list, QWidget* parent)
+    : frmPrint(parent)
+{
+    m_list = std::move(list);
+    layOut();
+}
+
+frmPrint::~frmPrint() = default;
+
+size_t frmPrint::sourceCount() const
+{
+    if (m_list)
+        return m_list->lineCount() + 1; // the file's last line end: an empty line after it
+    return size_t(m_sourceLines.size());
+}
+
+QString frmPrint::sourceLine(size_t index) const
+{
+    if (m_list)
+        return index < m_list->lineCount() ? m_list->line(index) : QString();
+    return m_sourceLines[qsizetype(index)];
+}
+
+void frmPrint::layOut()
+{
+    QPrinter page(QPrinter::HighResolution);
+    m_layout = std::make_unique<PrintLayout>(m_edit->font(), &page);
+    const size_t count = sourceCount();
+    m_printedBefore.assign(count + 1, 0);
+    uint32_t printed = 0;
+    for (size_t i = 0; i < count; ++i) {
+        m_printedBefore[i] = printed;
+        printed += uint32_t(m_layout->pageLineCount(sourceLine(i)));
+    }
+    m_printedBefore[count] = printed;
+    m_linesPerPage = std::max<qsizetype>(1, linesPerPage(m_edit->font(), &page));
+    const int pages = pageCount();
+    m_pageBox->setMaximum(pages);
+    m_pageTotal->setText(QStringLiteral("共%1页").arg(pages));
+    m_pageBox->setVisible(pages > 1);
+    m_pageTotal->setVisible(pages > 1);
+    // A page laid out anew on turning cannot keep what the person typed into it.
+    m_edit->setReadOnly(pages > 1);
+    showPage(std::min(m_page, pages));
+}
+
+int frmPrint::pageCount() const
+{
+    const size_t lines = printedCount();
+    return int(std::max<size_t>(1, (lines + size_t(m_linesPerPage) - 1) / size_t(m_linesPerPage)));
+}
+
+QString frmPrint::printedLine(size_t index) const
+{
+    const auto after = std::upper_bound(m_printedBefore.begin(), m_printedBefore.end(), uint32_t(index));
+    const size_t source = size_t(after - m_printedBefore.begin()) - 1;
+    const QStringList parts = m_layout->pageLines(sourceLine(source));
+    return parts.value(qsizetype(index - m_printedBefore[source]));
+}
+
+void frmPrint::showPage(int page)
+{
+    m_page = std::clamp(page, 1, pageCount());
+    const size_t first = size_t(m_page - 1) * size_t(m_linesPerPage);
+    const size_t end = std::min(printedCount(), first + size_t(m_linesPerPage));
+    QStringList lines;
+    for (size_t k = first; k < end; ++k)
+        lines << printedLine(k);
+    m_edit->setPlainText(lines.join(QLatin1Char('\n')));
+    widenToShow(lines);
+    const QSignalBlocker quiet(m_pageBox);
+    m_pageBox->setValue(m_page);
 }
 
 QString frmPrint::text() const
 {
-    return m_edit->toPlainText();
-}
-
-void frmPrint::showPageLines(const QString& text)
-{
-    QPrinter page(QPrinter::HighResolution);
-    const QStringList lines = pageLines(text.split(QLatin1Char('\n')), m_edit->font(), &page);
-    m_edit->setPlainText(lines.join(QLatin1Char('\n')));
-    widenToShow(lines);
+    if (pageCount() == 1)
+        return m_edit->toPlainText();
+    QStringList lines;
+    for (size_t k = 0; k < printedCount(); ++k)
+        lines << printedLine(k);
+    return lines.join(QLatin1Char('\n'));
 }
 
 void frmPrint::widenToShow(const QStringList& lines)
@@ -104,11 +199,20 @@ bool frmPrint::printTo(QPrinter* printer) const
     const QString selected = printer->printRange() == QPrinter::Selection
         ? m_edit->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'))
         : QString();
-    const QStringList lines = (selected.isEmpty() ? m_edit->toPlainText() : selected).split(QLatin1Char('\n'));
     const QFont font = m_edit->font();
     const QColor color = m_edit->palette().color(QPalette::Text);
-    const QString failure = PrinterOutput::print(
-        *printer, [&](QPagedPaintDevice& device) { return printLines(lines, font, color, &device); });
+    QString failure;
+    if (!selected.isEmpty() || pageCount() == 1) {
+        const QStringList lines = (selected.isEmpty() ? m_edit->toPlainText() : selected).split(QLatin1Char('\n'));
+        failure = PrinterOutput::print(
+            *printer, [&](QPagedPaintDevice& device) { return printLines(lines, font, color, &device); });
+    } else {
+        // Every page, each line made as it is printed.
+        const BusyCursor busy;
+        failure = PrinterOutput::print(*printer, [&](QPagedPaintDevice& device) {
+            return printLines(sourceCount(), [this](size_t i) { return sourceLine(i); }, font, color, &device);
+        });
+    }
     if (failure.isEmpty())
         return true;
     Prompter::instance().message(failure, QStringLiteral("打印"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
@@ -153,9 +257,10 @@ QString withoutTrailingSpace(QString line)
     return line;
 }
 
-// The candidates of a line, each with the blanks behind it: a candidate starts
-// at a "<" after a blank.
-QStringList candidatesOf(const QString& line)
+} // namespace
+
+// A candidate starts at a "<" after a blank.
+QStringList frmPrint::candidatesOf(const QString& line)
 {
     QStringList out;
     qsizetype start = 0;
@@ -169,7 +274,6 @@ QStringList candidatesOf(const QString& line)
     return out;
 }
 
-} // namespace
 
 QList<qsizetype> frmPrint::lineShares(qsizetype count, qsizetype parts)
 {
@@ -246,7 +350,26 @@ QFont frmPrint::printedFont(const QString& line, const QFont& font, QPagedPaintD
     return fitsSmallest && width > room ? least : f;
 }
 
+qsizetype frmPrint::linesPerPage(const QFont& font, QPagedPaintDevice* device)
+{
+    // As printLines fills a page: a line goes on while it ends above the text's bottom.
+    const QRectF area = textArea(*device).rect;
+    const qreal step = QFontMetricsF(QFont(font, device), device).lineSpacing();
+    if (area.height() <= 0 || step <= 0)
+        return 1;
+    qsizetype lines = 1;
+    while (area.top() + qreal(lines) * step + step <= area.bottom() + 0.5)
+        ++lines;
+    return lines;
+}
+
 bool frmPrint::printLines(const QStringList& lines, const QFont& font, const QColor& color, QPagedPaintDevice* device)
+{
+    return printLines(size_t(lines.size()), [&lines](size_t i) { return lines[qsizetype(i)]; }, font, color, device);
+}
+
+bool frmPrint::printLines(size_t count, const std::function<QString(size_t)>& lineAt, const QFont& font,
+                          const QColor& color, QPagedPaintDevice* device)
 {
     QPainter painter;
     if (!painter.begin(device))
@@ -259,6 +382,7 @@ bool frmPrint::printLines(const QStringList& lines, const QFont& font, const QCo
     const QFont normal(font, device);
     const QFontMetricsF normalMetrics(normal, device);
     const qreal step = normalMetrics.lineSpacing();
+    PrintLayout layout(font, device);
     painter.setPen(color);
     int pageNumber = 1;
     const auto drawPageNumber = [&] {
@@ -267,28 +391,102 @@ bool frmPrint::printLines(const QStringList& lines, const QFont& font, const QCo
         painter.drawText(below, Qt::AlignRight | Qt::AlignVCenter, QString::number(pageNumber));
     };
     qreal y = area.top();
-    for (const QString& raw : pageLines(lines, font, device)) {
-        const QString line = withoutTrailingSpace(raw);
-        if (y + step > area.bottom() + 0.5 && y > area.top()) {
-            drawPageNumber();
-            device->newPage();
-            ++pageNumber;
-            y = area.top();
+    for (size_t i = 0; i < count; ++i) {
+        for (const QString& raw : layout.pageLines(lineAt(i))) {
+            const QString line = withoutTrailingSpace(raw);
+            if (y + step > area.bottom() + 0.5 && y > area.top()) {
+                drawPageNumber();
+                device->newPage();
+                ++pageNumber;
+                y = area.top();
+            }
+            if (!line.isEmpty()) {
+                painter.setFont(layout.printedFont(line));
+                // Every line stands on the baseline of the normal size.
+                painter.drawText(QPointF(area.left(), y + normalMetrics.ascent()), line);
+            }
+            y += step;
         }
-        if (!line.isEmpty()) {
-            painter.setFont(printedFont(line, font, device));
-            // Every line stands on the baseline of the normal size.
-            painter.drawText(QPointF(area.left(), y + normalMetrics.ascent()), line);
-        }
-        y += step;
     }
     drawPageNumber();
     return painter.end();
 }
 
+PrintLayout::PrintLayout(const QFont& font, QPagedPaintDevice* device)
+    : m_font(font)
+    , m_device(device)
+{
+    // Lines of one shape are as wide as each other when every digit is as wide as
+    // the others and no two of the line's characters make a pair narrower or
+    // wider than the two apart, at the size printed and the smallest.
+    const QString characters = QStringLiteral("0123456789<> ") + QChar(QChar::Nbsp);
+    m_byShape = true;
+    for (const QFont& f : {QFont(font, device), smallest(QFont(font, device), *device)}) {
+        const QFontMetricsF metrics(f, device);
+        QList<qreal> advance;
+        for (const QChar c : characters)
+            advance << metrics.horizontalAdvance(QString(c));
+        for (int d = 1; d < 10; ++d)
+            m_byShape = m_byShape && advance[d] == advance[0];
+        for (qsizetype a = 0; a < characters.size() && m_byShape; ++a)
+            for (qsizetype b = 0; b < characters.size() && m_byShape; ++b)
+                m_byShape = metrics.horizontalAdvance(QString(characters[a]) + characters[b]) == advance[a] + advance[b];
+    }
+}
+
+QString PrintLayout::shapeOf(const QString& line) const
+{
+    QString shape = line;
+    for (QChar& c : shape)
+        if (c.isDigit())
+            c = QLatin1Char('0');
+    return shape;
+}
+
+qsizetype PrintLayout::pageLineCount(const QString& line)
+{
+    if (!m_byShape)
+        return frmPrint::pageLines({line}, m_font, m_device).size();
+    const QString shape = shapeOf(line);
+    auto known = m_parts.constFind(shape);
+    if (known == m_parts.constEnd())
+        known = m_parts.insert(shape, frmPrint::pageLines({line}, m_font, m_device).size());
+    return *known;
+}
+
+QStringList PrintLayout::pageLines(const QString& line)
+{
+    if (!m_byShape)
+        return frmPrint::pageLines({line}, m_font, m_device);
+    const qsizetype parts = pageLineCount(line);
+    if (parts == 1)
+        return {line};
+    // Shared out as pageLines shares them.
+    const QStringList candidates = frmPrint::candidatesOf(line);
+    QStringList out;
+    qsizetype first = 0;
+    for (const qsizetype share : frmPrint::lineShares(candidates.size(), parts)) {
+        out << candidates.mid(first, share).join(QString());
+        first += share;
+    }
+    return out;
+}
+
+QFont PrintLayout::printedFont(const QString& pageLine)
+{
+    if (!m_byShape)
+        return frmPrint::printedFont(pageLine, m_font, m_device);
+    const QString shape = shapeOf(pageLine);
+    auto known = m_fonts.constFind(shape);
+    if (known == m_fonts.constEnd())
+        known = m_fonts.insert(shape, frmPrint::printedFont(pageLine, m_font, m_device));
+    return *known;
+}
+
 void frmPrint::printCommand()
 {
     QPrinter printer;
+    PrinterOutput::proposeFileIn(printer, m_userFolder);
     QPrintDialog dlg(&printer, this);
     QAbstractPrintDialog::PrintDialogOptions opts = QAbstractPrintDialog::PrintToFile;
     if (m_edit->textCursor().hasSelection()) {
@@ -303,9 +501,14 @@ void frmPrint::printCommand()
 
 void frmPrint::applyFont(const QFont& font, const QColor& color)
 {
+    // The lines of the page in the new size; text the person changed (a print of
+    // one page) is kept as changed.
+    if (m_edit->document()->isModified() && pageCount() == 1) {
+        m_list.reset();
+        m_sourceLines = m_edit->toPlainText().split(QLatin1Char('\n'));
+    }
     m_edit->setFont(font);
-    // The lines of the page in the new size; text the person changed is kept as changed.
-    showPageLines(m_edit->document()->isModified() ? m_edit->toPlainText() : m_sourceText);
+    layOut();
     QPalette p = m_edit->palette();
     p.setColor(QPalette::Text, color);
     m_edit->setPalette(p);

@@ -1,24 +1,67 @@
 #pragma once
 
-#include <QDialog>
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include <QColor>
+#include <QDialog>
 #include <QFont>
+#include <QHash>
 #include <QStringList>
 
+class PrintList;
+class QLabel;
 class QPagedPaintDevice;
 class QPrinter;
+class QSpinBox;
 class QTextEdit;
 
-// The program's own print preview of the candidate list: shows Print.txt, prints
-// the selection or everything, changes font and colour, copies all the text.
+// The lines of the printed page as frmPrint::pageLines and printedFont lay them
+// out, in one font on one device, line by line. A font that gives every digit
+// one width and kerns none of the characters of a candidate line makes every
+// line of one shape (its text with each digit a 0) as wide as the others: the
+// layout of a shape is then worked out once and taken for each of its lines.
+class PrintLayout {
+public:
+    PrintLayout(const QFont& font, QPagedPaintDevice* device);
+    // The printed lines of `line`.
+    QStringList pageLines(const QString& line);
+    // How many printed lines `line` makes.
+    qsizetype pageLineCount(const QString& line);
+    // The font a line of the page prints in.
+    QFont printedFont(const QString& pageLine);
+
+private:
+    QString shapeOf(const QString& line) const;
+
+    QFont m_font;
+    QPagedPaintDevice* m_device;
+    bool m_byShape = false;
+    QHash<QString, qsizetype> m_parts;
+    QHash<QString, QFont> m_fonts;
+};
+
+// The program's own print preview of the candidate list: shows the print a page
+// at a time (only the page shown is laid out), prints the selection or
+// everything, changes font and colour, copies all the text.
 class frmPrint : public QDialog {
     Q_OBJECT
 public:
     // Shows `text` in the lines of the printed page (pageLines on the default
     // printer's page), each on one line of the box.
     explicit frmPrint(const QString& text, QWidget* parent = nullptr);
-    // The text as shown.
+    // Shows the lines of `list`.
+    explicit frmPrint(std::shared_ptr<const PrintList> list, QWidget* parent = nullptr);
+    ~frmPrint() override;
+    // The folder the print dialog proposes a file in (the user's folder).
+    void setUserFolder(const QString& folder) { m_userFolder = folder; }
+    // The text as shown, every page of it.
     QString text() const;
+    // The pages of the default printer's page in the box's font, and the one shown (from 1).
+    int pageCount() const;
+    int currentPage() const { return m_page; }
+    void showPage(int page);
     // Prints the selection when the printer's range is the selection and text
     // is selected, else everything. A print that fails is told; false then.
     bool printTo(QPrinter* printer) const;
@@ -34,23 +77,45 @@ public:
     // How many of `count` candidates each of `parts` lines takes: as even as can
     // be, the sizes differing by one at most, the larger first.
     static QList<qsizetype> lineShares(qsizetype count, qsizetype parts);
+    // The candidates of a line, each with the blanks behind it.
+    static QStringList candidatesOf(const QString& line);
     // The font a line of the page is printed in on `device`: `font`, or smaller
     // (down to kMinimumPointSize) for a line wider than the page at its size.
     static QFont printedFont(const QString& line, const QFont& font, QPagedPaintDevice* device);
+    // How many lines of `font` a page of `device` holds.
+    static qsizetype linesPerPage(const QFont& font, QPagedPaintDevice* device);
     // Prints `lines` as pageLines lays them out, in `font` and `color`, page after
     // page; a line wider than the page at the font's size is printed smaller.
     // False when nothing could be painted on `device`.
     static bool printLines(const QStringList& lines, const QFont& font, const QColor& color, QPagedPaintDevice* device);
+    // The same for `count` lines read one by one from `lineAt`.
+    static bool printLines(size_t count, const std::function<QString(size_t)>& lineAt, const QFont& font,
+                           const QColor& color, QPagedPaintDevice* device);
     void copyAll() const;
     void applyFont(const QFont& font, const QColor& color);
 
 private:
+    frmPrint(QWidget* parent);
     void printCommand();
     void fontCommand();
-    void showPageLines(const QString& text);
+    // Lays out the source in the box's font: the printed lines each source line makes.
+    void layOut();
+    size_t sourceCount() const;
+    QString sourceLine(size_t index) const;
+    size_t printedCount() const { return m_printedBefore.empty() ? 0 : m_printedBefore.back(); }
+    QString printedLine(size_t index) const;
     void widenToShow(const QStringList& lines);
-    QString m_sourceText; // as it was given, before it was laid out in the page's lines
+
+    std::shared_ptr<const PrintList> m_list; // the print's candidates, or
+    QStringList m_sourceLines;               // the text as it was given
+    std::unique_ptr<PrintLayout> m_layout;
+    std::vector<uint32_t> m_printedBefore; // printed lines before each source line, and in all
+    qsizetype m_linesPerPage = 1;
+    int m_page = 1;
     QTextEdit* m_edit;
+    QSpinBox* m_pageBox;
+    QLabel* m_pageTotal;
     QFont m_lastFont;
     bool m_fontChosen = false;
+    QString m_userFolder;
 };

@@ -593,6 +593,103 @@ std::unique_ptr<StagedFile> StagedFile::write(const QString& path, const QByteAr
     return std::unique_ptr<StagedFile>(new StagedFile(temp, target));
 }
 
+namespace {
+// The name beside `path` a staged copy is written under, and the file it replaces
+// (a link's target). False with the cause when the file may not be replaced.
+bool stagedNames(const QString& path, QString* temp, QString* target, QString* cause)
+{
+    const QFileInfo link(path);
+    const QFileInfo info(link.isSymLink() ? link.symLinkTarget() : path);
+    if (info.exists() && !info.isWritable()) {
+        *cause = causeText(WriteFailure::NoPermission);
+        return false;
+    }
+    *target = info.absoluteFilePath();
+    *temp = stagedCopyPath(*target);
+    return true;
+}
+} // namespace
+
+std::unique_ptr<StagedStream> StagedStream::create(const QString& path, QString* cause)
+{
+    QString temp, target;
+    if (!stagedNames(path, &temp, &target, cause))
+        return nullptr;
+    const int fd = openFile(temp, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0) {
+        *cause = causeOfFailedWrite(errno, QFileInfo(target).absolutePath());
+        return nullptr;
+    }
+    return std::unique_ptr<StagedStream>(new StagedStream(fd, temp, target));
+}
+
+StagedStream::~StagedStream()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        ::unlink(QFile::encodeName(m_temp).constData());
+    }
+}
+
+bool StagedStream::write(const char* data, size_t size)
+{
+    if (m_error != 0)
+        return false;
+    if (!writeAll(m_fd, data, size)) {
+        m_error = errno;
+        return false;
+    }
+    m_size += qint64(size);
+    return true;
+}
+
+bool StagedStream::writeAt(qint64 offset, const char* data, size_t size)
+{
+    if (m_error != 0)
+        return false;
+    while (size > 0) {
+        const ssize_t n = ::pwrite(m_fd, data, size, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_error = n == 0 ? ENOSPC : errno;
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+        offset += n;
+    }
+    return true;
+}
+
+std::unique_ptr<StagedFile> StagedStream::finish(QString* cause)
+{
+    const QString folder = QFileInfo(m_target).absolutePath();
+    struct stat old{};
+    bool ok = m_error == 0;
+    int error = m_error;
+    // The new file keeps the permissions of the one it replaces.
+    if (ok && ::stat(QFile::encodeName(m_target).constData(), &old) == 0 && ::fchmod(m_fd, old.st_mode & 07777) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::fsync(m_fd) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (::close(m_fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    m_fd = -1;
+    if (!ok) {
+        ::unlink(QFile::encodeName(m_temp).constData());
+        *cause = causeOfFailedWrite(error, folder);
+        return nullptr;
+    }
+    return std::unique_ptr<StagedFile>(new StagedFile(m_temp, m_target));
+}
+
 StagedFile::~StagedFile()
 {
     if (!m_done)

@@ -113,6 +113,7 @@ public:
     StagedFile& operator=(const StagedFile&) = delete;
 
 private:
+    friend class StagedStream;
     StagedFile(QString temp, QString target)
         : m_temp(std::move(temp)), m_target(std::move(target)) {}
     QString m_temp;
@@ -125,6 +126,38 @@ private:
 QString stagedCopyPath(const QString& target);
 // True when `fileName` is such a copy's name.
 bool isStagedCopyName(const QString& fileName);
+
+// A staged copy (as StagedFile) written a piece at a time, for content too large
+// to hold whole: finish() makes it the StagedFile to commit. Dropped unfinished,
+// the copy is removed and the old file stays exactly as it was.
+class StagedStream {
+public:
+    // Empty, with the cause in the person's words, when the copy cannot be made.
+    static std::unique_ptr<StagedStream> create(const QString& path, QString* cause);
+    ~StagedStream();
+    StagedStream(const StagedStream&) = delete;
+    StagedStream& operator=(const StagedStream&) = delete;
+
+    // Appends; false once a write failed (every later one does nothing).
+    bool write(const char* data, size_t size);
+    bool write(const QByteArray& bytes) { return write(bytes.constData(), size_t(bytes.size())); }
+    // Writes over bytes already written, at `offset` (a header filled in at the end).
+    bool writeAt(qint64 offset, const char* data, size_t size);
+    // The bytes appended so far.
+    qint64 size() const { return m_size; }
+    // The copy whole and on the disk, ready to commit; empty with the cause when
+    // any write failed.
+    std::unique_ptr<StagedFile> finish(QString* cause);
+
+private:
+    StagedStream(int fd, QString temp, QString target)
+        : m_fd(fd), m_temp(std::move(temp)), m_target(std::move(target)) {}
+    int m_fd;
+    QString m_temp;
+    QString m_target;
+    qint64 m_size = 0;
+    int m_error = 0;
+};
 // Removes the copies that writes cut off by a kill or a power cut left in
 // `folder` (the data folder), in every folder directly inside it and in every
 // folder inside those (a user's record folder); links are not followed and

@@ -10,6 +10,17 @@
 
 namespace PrinterOutput {
 
+void proposeFileIn(QPrinter& printer, const QString& folder, const QString& name)
+{
+    if (folder.isEmpty())
+        return;
+    const QPrinter::OutputFormat format = printer.outputFormat();
+    printer.setOutputFileName(QDir(folder).filePath(name));
+    // A file name makes the printer a PDF file; the dialog then offers the file first.
+    if (printer.outputFormat() != format)
+        printer.setOutputFormat(format);
+}
+
 bool printsToFile(const QPrinter& printer)
 {
     return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();

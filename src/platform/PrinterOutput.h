@@ -19,6 +19,11 @@ namespace PrinterOutput {
 // with its cause.
 QString print(QPrinter& printer, const std::function<bool(QPagedPaintDevice& device)>& paint);
 
+// Makes the print dialog propose the file `name` in `folder` for a print to a
+// file (the user's folder, not the home folder), a printer still the first choice.
+// Nothing changes for an empty folder.
+void proposeFileIn(QPrinter& printer, const QString& folder, const QString& name = QStringLiteral("print.pdf"));
+
 // Whether `printer` prints into a file rather than on paper.
 bool printsToFile(const QPrinter& printer);
 

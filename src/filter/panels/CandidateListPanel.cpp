@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
@@ -15,7 +16,9 @@
 #include "PanelWidgets.h"
 #include "filter/ConditionWidgets.h"
 #include "filter/PrintOutput.h"
+#include "filter/PrintText.h"
 #include "history/HistoryStore.h"
+#include "platform/BusyCursor.h"
 #include "platform/LongTableView.h"
 #include "platform/Numbers.h"
 #include "platform/Prompter.h"
@@ -163,6 +166,7 @@ void CandidateListPanel::list(CandidateListModel::Listing listing, bool full)
 {
     m_model->list(std::move(listing));
     m_listingStale = false;
+    m_shownPage = 0;
     emit listed(full);
 }
 
@@ -174,7 +178,8 @@ void CandidateListPanel::listBuildPage(std::shared_ptr<const CandidateTable> tab
     l.allRows = true;
     l.idxWindow = std::make_pair(int64_t(1), int64_t(CandidateListModel::kPageSize));
     list(l);
-    // The page lists the first 10,000; the total is the table's.
+    // The page lists the first 10,000; the total is the table's, and a print holds them all.
+    m_listingStale = true;
     const auto t = m_session.table();
     emit captionChanged(loadCaption(t ? t->keptCount() : 0));
 }
@@ -239,6 +244,7 @@ void CandidateListPanel::turnPage()
     l.positions = m_session.positions();
     l.idxWindow = std::make_pair(m * CandidateListModel::kPageSize + 1, (m + 1) * CandidateListModel::kPageSize);
     list(l);
+    m_shownPage = m + 1;
 }
 
 void CandidateListPanel::fullListing()
@@ -276,27 +282,34 @@ void CandidateListPanel::showKeptTotal()
 void CandidateListPanel::printCandidates()
 {
     // The printout agrees with the count the caption shows: the listed rows, or the
-    // kept rows of the table when the grid no longer shows them as they are.
-    std::vector<std::array<signed char, 7>> rows;
-    auto addRow = [&rows](const CandidateTable& t, size_t row) {
-        std::array<signed char, 7> r{};
-        for (int p = 1; p <= 7; ++p) {
-            const uint8_t d = t.digit(row, p);
-            r[size_t(p - 1)] = d == RowDigits::kEmpty ? static_cast<signed char>(-1) : static_cast<signed char>(d);
-        }
-        rows.push_back(r);
-    };
-    if (m_listingStale) {
-        if (const auto t = m_session.table())
-            t->forEachKept([&](size_t row) { addRow(*t, row); });
-    } else if (const auto t = m_model->table()) {
-        m_model->forEachListed([&](size_t row) { addRow(*t, row); });
-    }
+    // kept rows of the table when the grid does not show them all (the build's
+    // first page) or no longer shows them as they are. A page turned to is
+    // printed as the page, and its heading names it.
     const FilterEnvironment& env = m_session.environment();
     const int perLine = env.rules ? env.rules->picksPerLine : 6;
     const long long lastPeriod
         = (env.history && env.history->drawCount() > 0) ? env.history->period(env.history->drawCount()) : 0;
-    m_lastPrintText = printCandidateList(rows, m_session.positions(), perLine, lastPeriod, env.userFolder, this);
+    const bool allKept = m_listingStale;
+    const auto table = allKept ? std::shared_ptr<const CandidateTable>(m_session.table()) : m_model->table();
+    auto list = std::make_shared<PrintList>(m_session.positions(), perLine,
+                                            printHeading(lastPeriod, allKept ? 0 : m_shownPage),
+                                            printTimeLine(QDateTime::currentDateTime()));
+    if (table) {
+        const BusyCursor busy;
+        list->reserve(allKept ? table->keptCount() : m_model->totalRows());
+        DigitReader digits(table->digitColumns(), 7);
+        const auto addRow = [&](size_t row) {
+            std::array<uint8_t, 7> d{};
+            for (int p = 0; p < 7; ++p)
+                d[size_t(p)] = digits.digit(row, p);
+            list->append(d);
+        };
+        if (allKept)
+            table->forEachKept(addRow);
+        else
+            m_model->forEachListed(addRow);
+    }
+    m_lastPrint = printCandidateList(list, env.userFolder, this) ? std::move(list) : nullptr;
 }
 
 void CandidateListPanel::poolButton(FilterWindowConfig::PoolButton action)
@@ -317,4 +330,9 @@ void CandidateListPanel::poolButton(FilterWindowConfig::PoolButton action)
             QStringLiteral("添加组号模板"), Prompter::Buttons::OkCancel)
         == Prompter::Answer::Ok)
         m_session.addToPool(pool);
+}
+
+QString CandidateListPanel::lastPrintText() const
+{
+    return m_lastPrint ? m_lastPrint->text() : QString();
 }

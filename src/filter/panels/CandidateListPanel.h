@@ -9,6 +9,7 @@
 #include "filter/FilterWindowConfig.h"
 
 class ConditionBox;
+class PrintList;
 class LongTableView;
 class QPushButton;
 
@@ -46,7 +47,8 @@ public:
     // The caption with the kept total, as a manual removal leaves it.
     void showKeptTotal();
     void poolButton(FilterWindowConfig::PoolButton action);
-    QString lastPrintText() const { return m_lastPrintText; }
+    // The text of the last print, as its files hold it (empty when none was made).
+    QString lastPrintText() const;
     // As wide as the index and digit columns of the listing.
     QSize sizeHint() const override;
 
@@ -69,9 +71,11 @@ private:
     ConditionBox* m_pageBox = nullptr;
     QPushButton* m_firstPoolButton = nullptr;  // cmdAdmb
     QPushButton* m_secondPoolButton = nullptr; // Command8
-    // The grid no longer shows the kept rows as they are (a manual removal since
-    // the listing, or the full listing): printing then prints the kept rows.
+    // The grid does not show the kept rows as they are (the build's first page, a
+    // manual removal since the listing, or the full listing): printing then
+    // prints the kept rows.
     bool m_listingStale = false;
-    QString m_lastPrintText;
+    long long m_shownPage = 0; // the page turned to, while it is listed
+    std::shared_ptr<const PrintList> m_lastPrint;
     int m_columnsWidth = 0;
 };
