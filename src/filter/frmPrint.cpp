@@ -117,8 +117,9 @@ QString frmPrint::sourceLine(size_t index) const
 
 void frmPrint::layOut()
 {
-    QPrinter page(QPrinter::HighResolution);
-    m_layout = std::make_unique<PrintLayout>(m_edit->font(), &page);
+    if (!m_defaultPage)
+        m_defaultPage = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    m_layout = std::make_unique<PrintLayout>(m_edit->font(), m_defaultPage.get());
     const size_t count = sourceCount();
     m_printedBefore.assign(count + 1, 0);
     uint32_t printed = 0;
@@ -127,7 +128,7 @@ void frmPrint::layOut()
         printed += uint32_t(m_layout->pageLineCount(sourceLine(i)));
     }
     m_printedBefore[count] = printed;
-    m_linesPerPage = std::max<qsizetype>(1, linesPerPage(m_edit->font(), &page));
+    m_linesPerPage = std::max<qsizetype>(1, linesPerPage(m_edit->font(), m_defaultPage.get()));
     const int pages = pageCount();
     m_pageBox->setMaximum(pages);
     m_pageTotal->setText(QStringLiteral("共%1页").arg(pages));

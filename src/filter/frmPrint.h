@@ -108,6 +108,7 @@ private:
 
     std::shared_ptr<const PrintList> m_list; // the print's candidates, or
     QStringList m_sourceLines;               // the text as it was given
+    std::unique_ptr<QPrinter> m_defaultPage; // the default printer's page the lines are laid out on
     std::unique_ptr<PrintLayout> m_layout;
     std::vector<uint32_t> m_printedBefore; // printed lines before each source line, and in all
     qsizetype m_linesPerPage = 1;
