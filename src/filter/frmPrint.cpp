@@ -285,38 +285,53 @@ QList<qsizetype> frmPrint::lineShares(qsizetype count, qsizetype parts)
     return shares;
 }
 
+namespace {
+
+// The lines of the page `line` makes, in a page `width` wide, where `advance`
+// is the width of a text at the smallest size a line may be printed in.
+template <class Advance> void breakLine(const QString& line, qreal width, const Advance& advance, QStringList& out)
+{
+    const auto fits = [&](const QString& part) { return advance(withoutTrailingSpace(part)) <= width; };
+    if (width <= 0 || fits(line)) {
+        out << line;
+        return;
+    }
+    const QStringList candidates = frmPrint::candidatesOf(line);
+    const qsizetype count = candidates.size();
+    if (count < 2) {
+        out << line;
+        return;
+    }
+    // The fewest lines whose shares of the candidates all fit.
+    const qsizetype atLeast = qsizetype(std::ceil(advance(line) / width));
+    for (qsizetype parts = std::max<qsizetype>(2, atLeast);; ++parts) {
+        QStringList broken;
+        bool allFit = true;
+        qsizetype first = 0;
+        for (const qsizetype share : frmPrint::lineShares(count, parts)) {
+            broken << candidates.mid(first, share).join(QString());
+            first += share;
+            allFit = share == 1 || fits(broken.back());
+            if (!allFit)
+                break;
+        }
+        if (allFit) {
+            out << broken;
+            return;
+        }
+    }
+}
+
+} // namespace
+
 QStringList frmPrint::pageLines(const QStringList& lines, const QFont& font, QPagedPaintDevice* device)
 {
     const qreal width = textArea(*device).rect.width();
     const QFontMetricsF metrics(smallest(QFont(font, device), *device), device);
-    const auto fits = [&](const QString& line) { return metrics.horizontalAdvance(withoutTrailingSpace(line)) <= width; };
+    const auto advance = [&metrics](const QString& text) { return metrics.horizontalAdvance(text); };
     QStringList out;
-    for (const QString& line : lines) {
-        const QStringList candidates = candidatesOf(line);
-        const qsizetype count = candidates.size();
-        if (width <= 0 || count < 2 || fits(line)) {
-            out << line;
-            continue;
-        }
-        // The fewest lines whose shares of the candidates all fit.
-        const qsizetype atLeast = qsizetype(std::ceil(metrics.horizontalAdvance(line) / width));
-        for (qsizetype parts = std::max<qsizetype>(2, atLeast);; ++parts) {
-            QStringList broken;
-            bool allFit = true;
-            qsizetype first = 0;
-            for (const qsizetype share : lineShares(count, parts)) {
-                broken << candidates.mid(first, share).join(QString());
-                first += share;
-                allFit = share == 1 || fits(broken.back());
-                if (!allFit)
-                    break;
-            }
-            if (allFit) {
-                out << broken;
-                break;
-            }
-        }
-    }
+    for (const QString& line : lines)
+        breakLine(line, width, advance, out);
     return out;
 }
 
@@ -417,22 +432,55 @@ PrintLayout::PrintLayout(const QFont& font, QPagedPaintDevice* device)
     : m_font(font)
     , m_device(device)
 {
-    // Lines of one shape are as wide as each other when every digit is as wide as
-    // the others and no two of the line's characters make a pair narrower or
-    // wider than the two apart, at the size printed and the smallest.
+    // A text of these characters is as wide as its characters apart when no two
+    // of them make a pair narrower or wider than the two alone (the font kerns
+    // none of them); lines of one shape are then as wide as each other when every
+    // digit is as wide as the others, at the size printed and the smallest.
     const QString characters = QStringLiteral("0123456789<> ") + QChar(QChar::Nbsp);
-    m_byShape = true;
-    for (const QFont& f : {QFont(font, device), smallest(QFont(font, device), *device)}) {
+    m_additive = true;
+    bool sameDigits = true;
+    const QFont sizes[] = {QFont(font, device), smallest(QFont(font, device), *device)};
+    for (const QFont& f : sizes) {
         const QFontMetricsF metrics(f, device);
         QList<qreal> advance;
         for (const QChar c : characters)
             advance << metrics.horizontalAdvance(QString(c));
         for (int d = 1; d < 10; ++d)
-            m_byShape = m_byShape && advance[d] == advance[0];
-        for (qsizetype a = 0; a < characters.size() && m_byShape; ++a)
-            for (qsizetype b = 0; b < characters.size() && m_byShape; ++b)
-                m_byShape = metrics.horizontalAdvance(QString(characters[a]) + characters[b]) == advance[a] + advance[b];
+            sameDigits = sameDigits && advance[d] == advance[0];
+        for (qsizetype a = 0; a < characters.size() && m_additive; ++a)
+            for (qsizetype b = 0; b < characters.size() && m_additive; ++b)
+                m_additive = metrics.horizontalAdvance(QString(characters[a]) + characters[b]) == advance[a] + advance[b];
+        if (&f != &sizes[0]) {
+            for (qsizetype c = 0; c < characters.size(); ++c)
+                m_smallestAdvance.insert(characters[c], advance[c]);
+        }
     }
+    m_byShape = m_additive && sameDigits;
+    m_width = textArea(*device).rect.width();
+    m_smallestMetrics = std::make_unique<QFontMetricsF>(sizes[1], device);
+}
+
+PrintLayout::~PrintLayout() = default;
+
+qreal PrintLayout::smallestAdvance(const QString& text) const
+{
+    // Summed from the characters' own widths where that is exact; the font
+    // measures any other character.
+    qreal sum = 0;
+    for (const QChar c : text) {
+        const auto known = m_smallestAdvance.constFind(c);
+        if (known == m_smallestAdvance.constEnd())
+            return m_smallestMetrics->horizontalAdvance(text);
+        sum += *known;
+    }
+    return sum;
+}
+
+QStringList PrintLayout::breakAdditive(const QString& line) const
+{
+    QStringList out;
+    breakLine(line, m_width, [this](const QString& text) { return smallestAdvance(text); }, out);
+    return out;
 }
 
 QString PrintLayout::shapeOf(const QString& line) const
@@ -446,19 +494,20 @@ QString PrintLayout::shapeOf(const QString& line) const
 
 qsizetype PrintLayout::pageLineCount(const QString& line)
 {
-    if (!m_byShape)
-        return frmPrint::pageLines({line}, m_font, m_device).size();
-    const QString shape = shapeOf(line);
-    auto known = m_parts.constFind(shape);
-    if (known == m_parts.constEnd())
-        known = m_parts.insert(shape, frmPrint::pageLines({line}, m_font, m_device).size());
-    return *known;
+    if (m_byShape) {
+        const QString shape = shapeOf(line);
+        auto known = m_parts.constFind(shape);
+        if (known == m_parts.constEnd())
+            known = m_parts.insert(shape, frmPrint::pageLines({line}, m_font, m_device).size());
+        return *known;
+    }
+    return pageLines(line).size();
 }
 
 QStringList PrintLayout::pageLines(const QString& line)
 {
     if (!m_byShape)
-        return frmPrint::pageLines({line}, m_font, m_device);
+        return m_additive ? breakAdditive(line) : frmPrint::pageLines({line}, m_font, m_device);
     const qsizetype parts = pageLineCount(line);
     if (parts == 1)
         return {line};

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 class PrintList;
+class QFontMetricsF;
 class QLabel;
 class QPagedPaintDevice;
 class QPrinter;
@@ -25,6 +26,7 @@ class QTextEdit;
 class PrintLayout {
 public:
     PrintLayout(const QFont& font, QPagedPaintDevice* device);
+    ~PrintLayout();
     // The printed lines of `line`.
     QStringList pageLines(const QString& line);
     // How many printed lines `line` makes.
@@ -34,10 +36,16 @@ public:
 
 private:
     QString shapeOf(const QString& line) const;
+    qreal smallestAdvance(const QString& text) const;
+    QStringList breakAdditive(const QString& line) const;
 
     QFont m_font;
     QPagedPaintDevice* m_device;
-    bool m_byShape = false;
+    bool m_additive = false; // a text is as wide as its characters apart
+    bool m_byShape = false;  // and every digit as wide as the others
+    qreal m_width = 0;
+    QHash<QChar, qreal> m_smallestAdvance;
+    std::unique_ptr<QFontMetricsF> m_smallestMetrics;
     QHash<QString, qsizetype> m_parts;
     QHash<QString, QFont> m_fonts;
 };

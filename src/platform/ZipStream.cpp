@@ -112,7 +112,7 @@ bool ZipStream::begin(const QString& name)
         return false;
     m_entries.push_back(e);
     m_zip = z_stream{};
-    if (deflateInit2(&m_zip, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&m_zip, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return m_ok = false;
     m_open = true;
     m_buffer.resize(1 << 18);

@@ -294,6 +294,84 @@ TEST_F(FilterWindowTest, PrintingAfterAManualRemovalOrTheFullListingPrintsTheKep
     EXPECT_EQ(printed(), kept());
 }
 
+// What a print holds, read back from Print.txt: after a build of two pages
+// every candidate the caption counts, numbered in order; after turning to a
+// page that page, its heading naming it; after a filter every kept candidate.
+TEST_F(FilterWindowTest, APrintHoldsTheCandidatesTheCaptionCountsOrThePageTurnedTo)
+{
+    addDraws({{1, 2, 3}});
+    rules.positionCount = 5;
+    rules.picksPerLine = 7;
+    picks = {std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+             {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {3, 7}};
+    auto w = window("GAgan");
+    w->load();
+    ASSERT_TRUE(w->windowTitle().contains("合计：20000注"));
+    ASSERT_EQ(w->listing()->rowCount(), 10000);
+
+    struct Printed {
+        QString heading;
+        QStringList numbers;
+        QStringList digits;
+    };
+    const auto print = [&] {
+        w->printCandidates();
+        const QStringList lines = QString::fromUtf8(TestEnv::readFile(userDir + "/Print.txt")).split("\r\n");
+        Printed p;
+        p.heading = lines.value(0);
+        static const QRegularExpression entry(QStringLiteral("<(\\d+)>([0-9 ]+?)   "));
+        for (const QString& line : lines.mid(1))
+            for (auto it = entry.globalMatch(line); it.hasNext();) {
+                const auto m = it.next();
+                p.numbers << m.captured(1);
+                p.digits << m.captured(2).remove(' ');
+            }
+        EXPECT_EQ(w->lastPrintText(), lines.join('\n')) << "the text as printed is the file's";
+        return p;
+    };
+    const auto digitsOf = [&](size_t row) {
+        QString d;
+        for (int p = 1; p <= 5; ++p)
+            d += QString::number(w->table()->digit(row, p));
+        return d;
+    };
+    const auto numbered = [](int count, int width) {
+        QStringList out;
+        for (int i = 1; i <= count; ++i)
+            out << QStringLiteral("%1").arg(i, width, 10, QLatin1Char('0'));
+        return out;
+    };
+
+    Printed built = print();
+    EXPECT_EQ(built.heading, "购买期数:2026002");
+    EXPECT_EQ(built.numbers, numbered(20000, 5));
+    ASSERT_EQ(built.digits.size(), 20000);
+    for (size_t row : {size_t(0), size_t(9999), size_t(10000), size_t(19999)})
+        EXPECT_EQ(built.digits[qsizetype(row)], digitsOf(row)) << row;
+
+    find<ConditionBox>(w.get(), "Text1")->setText("2");
+    w->turnPage();
+    Printed page = print();
+    EXPECT_EQ(page.heading, "购买期数:2026002 第2页");
+    EXPECT_EQ(page.numbers, numbered(10000, 5));
+    ASSERT_EQ(page.digits.size(), 10000);
+    EXPECT_EQ(page.digits.first(), digitsOf(10000));
+    EXPECT_EQ(page.digits.last(), digitsOf(19999));
+
+    find<ConditionBox>(w.get(), "txtSh(0)")->setText("20");
+    find<ConditionBox>(w.get(), "txtSh(1)")->setText("30");
+    w->runCondition(ConditionId::DigitSum);
+    const size_t kept = w->table()->keptCount();
+    ASSERT_GT(kept, 10000u);
+    ASSERT_LT(kept, 20000u);
+    Printed filtered = print();
+    EXPECT_EQ(filtered.heading, "购买期数:2026002");
+    QStringList keptDigits;
+    w->table()->forEachKept([&](size_t row) { keptDigits << digitsOf(row); });
+    EXPECT_EQ(filtered.digits, keptDigits);
+    EXPECT_EQ(filtered.numbers, numbered(int(kept), 5));
+}
+
 // The index column shows every listed index whole (the style writes "…" for a
 // text wider than its cell inside its margins): after the pool exclusion's
 // narrow listing, and in the listings after it.
