@@ -322,3 +322,51 @@ TEST(PrintPreview, APreviewOfLongLinesShowsEveryLineWholeAndEvenlyBroken)
         }
     }
 }
+
+// The preview of a long list holds one page at a time: the first page and the
+// last page each show the lines of the printed page that stand there, laid out
+// as pageLines lays out the whole text, in fonts with digits of one width and
+// of several (the preview's own).
+TEST(PrintPreview, ALongListShowsItsFirstAndLastPageAsThePageLaysThemOut)
+{
+    const int count = 30000;
+    std::vector<std::array<signed char, 7>> rows(count);
+    for (int i = 0; i < count; ++i)
+        for (int p = 0; p < 7; ++p)
+            rows[size_t(i)][size_t(p)] = static_cast<signed char>(p < 5 ? (i * 7 + p * 3) % 10 : -1);
+    const QDateTime now(QDate(2026, 1, 2), QTime(3, 4, 5));
+    for (const int perLine : {6, 30}) {
+        const PrintText text = buildPrintText(rows, 5, perLine, 2026001, now);
+        auto list = std::make_shared<PrintList>(5, perLine, text.heading, text.timeLine);
+        for (const auto& r : rows)
+            list->append({uint8_t(r[0]), uint8_t(r[1]), uint8_t(r[2]), uint8_t(r[3]), uint8_t(r[4]), 0xFF, 0xFF});
+        for (const char* family : {"Noto Serif CJK SC", "DejaVu Sans Mono"}) {
+            SCOPED_TRACE(QStringLiteral("%1 a line, %2").arg(perLine).arg(QString::fromLatin1(family)).toStdString());
+            frmPrint preview(list);
+            QFont font{QString::fromLatin1(family)};
+            font.setPointSize(9);
+            preview.applyFont(font, Qt::black);
+            auto* edit = preview.findChild<QTextEdit*>(QStringLiteral("RichTextBox1"));
+            ASSERT_NE(edit, nullptr);
+
+            QPrinter page(QPrinter::HighResolution);
+            const QStringList all = frmPrint::pageLines(
+                QString::fromUtf8(printFileContent(text)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split('\n'),
+                edit->font(), &page);
+            const qsizetype perPage = frmPrint::linesPerPage(edit->font(), &page);
+            ASSERT_GT(perPage, 20);
+            const int pages = int((all.size() + perPage - 1) / perPage);
+            ASSERT_GT(pages, 10);
+            EXPECT_EQ(preview.pageCount(), pages);
+            EXPECT_EQ(preview.currentPage(), 1);
+            EXPECT_EQ(edit->toPlainText(), all.mid(0, perPage).join('\n'));
+            EXPECT_EQ(edit->document()->blockCount(), perPage) << "one page laid out";
+            EXPECT_TRUE(edit->toPlainText().startsWith(QStringLiteral("购买期数:2026002\n<00001>")));
+            preview.showPage(pages);
+            EXPECT_EQ(edit->toPlainText(), all.mid(qsizetype(pages - 1) * perPage).join('\n'));
+            EXPECT_TRUE(edit->toPlainText().contains(QStringLiteral("<30000>")));
+            EXPECT_TRUE(edit->toPlainText().contains(QStringLiteral("打印时间:")));
+            EXPECT_EQ(preview.text(), all.join('\n'));
+        }
+    }
+}
