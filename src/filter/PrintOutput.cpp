@@ -281,7 +281,11 @@ bool printCandidateList(std::shared_ptr<const PrintList> list, const QString& us
     if (txtWritten && prompter.openUrl(QUrl::fromLocalFile(txtPath)))
         return true;
 
-    auto* preview = new frmPrint(std::move(list), parent);
+    frmPrint* preview = nullptr;
+    {
+        const BusyCursor busy; // the pages of ten million candidates take a few seconds to count
+        preview = new frmPrint(std::move(list), parent);
+    }
     preview->setUserFolder(userFolder);
     preview->setAttribute(Qt::WA_DeleteOnClose);
     preview->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);

@@ -558,6 +558,7 @@ void frmPrint::applyFont(const QFont& font, const QColor& color)
         m_sourceLines = m_edit->toPlainText().split(QLatin1Char('\n'));
     }
     m_edit->setFont(font);
+    const BusyCursor busy;
     layOut();
     QPalette p = m_edit->palette();
     p.setColor(QPalette::Text, color);
