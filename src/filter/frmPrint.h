@@ -19,10 +19,12 @@ class QSpinBox;
 class QTextEdit;
 
 // The lines of the printed page as frmPrint::pageLines and printedFont lay them
-// out, in one font on one device, line by line. A font that gives every digit
-// one width and kerns none of the characters of a candidate line makes every
-// line of one shape (its text with each digit a 0) as wide as the others: the
-// layout of a shape is then worked out once and taken for each of its lines.
+// out, in one font on one device, line by line, without measuring every line
+// where the font allows: when it kerns none of the characters of a candidate
+// line, a line is as wide as its characters' widths added up; when every digit
+// is as wide as the others too, every line of one shape (its text with each
+// digit a 0) is as wide as the others, and the layout of a shape is worked out
+// once and taken for each of its lines.
 class PrintLayout {
 public:
     PrintLayout(const QFont& font, QPagedPaintDevice* device);
