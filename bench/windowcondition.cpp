@@ -245,6 +245,7 @@ ORVANE_BENCH_CASE(windowpresses)
     Bench::print("window_condition_10M_s", Bench::median(f.conditions));
     Bench::print("window_integrated_32_10M_s", Bench::median(f.integrated));
     Bench::print("window_integrated_32_max_10M_s", maxOf(f.integrated));
+    Bench::print("window_stall_after_step_ms", Bench::median(f.stalls));
 }
 
 ORVANE_BENCH_CASE(windowcondition)

@@ -1168,33 +1168,41 @@ void restoreInParts(const CandidateStore& store, const QString& table, qsizetype
 }
 } // namespace
 
-// Tables stored by earlier versions, whose parts were a megabyte (or the most a
-// part may hold), read back as they were; a step on them stores its columns in
-// today's parts beside the older parts of the others, and reads back too.
-TEST_F(CandidateStoreTest, TablesStoredInLargerPartsReadBack)
+// Tables stored by earlier versions, whose parts were a quarter megabyte, a
+// megabyte or the most a part may hold, read back as they were; a step on them
+// stores its columns in today's parts of a megabyte beside the older parts of the
+// others, and reads back too.
+TEST_F(CandidateStoreTest, TablesStoredInOtherPartSizesReadBack)
 {
     Picks p;
     for (int i = 0; i < 6; ++i)
         p[size_t(i)] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     p[6] = {0, 1, 2};
-    for (qsizetype partBytes : {qsizetype(1) << 20, qsizetype(1) << 22}) {
-        // Three million rows: four-byte values and reasons fill several parts of either size.
+    // The parts of the stored canshu column and the bytes of its rows.
+    auto canshuParts = [&] {
+        QSqlQuery q(Database::get(m_store.connectionName()));
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*), MIN(enc) % 16 FROM candidate_blobs WHERE "
+                                          "table_name = 'zuhe' AND column_name = 'canshu'"))
+                    && q.next());
+        return std::pair(q.value(0).toLongLong(), q.value(1).toLongLong());
+    };
+    const qlonglong kTodaysPart = qlonglong(1) << 20;
+    for (qsizetype partBytes : {qsizetype(1) << 18, qsizetype(1) << 20, qsizetype(1) << 22}) {
+        // Three million rows: four-byte values and reasons fill several parts of any of these sizes.
         CandidateTable t = everyKind(p, 7, true, 100000);
         CandidateTable saved = t;
         ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, saved));
         restoreInParts(m_store, QStringLiteral("zuhe"), partBytes);
-        QSqlQuery q(Database::get(m_store.connectionName()));
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM candidate_blobs WHERE table_name = 'zuhe' AND "
-                                          "column_name = 'canshu'"))
-                    && q.next());
-        EXPECT_EQ(q.value(0).toLongLong(), (qlonglong(t.rowCount()) * 4 + partBytes - 1) / partBytes);
-        q.finish();
+        EXPECT_EQ(canshuParts().first, (qlonglong(t.rowCount()) * 4 + partBytes - 1) / partBytes);
         ASSERT_FALSE(partLayouts(m_store).packedOverParts.isEmpty());
         auto back = m_store.load(CandidateTableName::Zuhe);
         ASSERT_TRUE(back) << partBytes;
         EXPECT_TRUE(back->sameContent(t)) << partBytes;
         digitSumStep(*back, 20, 40);
         ASSERT_TRUE(m_store.save(CandidateTableName::Zuhe, *back)) << partBytes;
+        const auto [parts, width] = canshuParts();
+        ASSERT_GT(width, 0) << partBytes;
+        EXPECT_EQ(parts, (qlonglong(back->rowCount()) * width + kTodaysPart - 1) / kTodaysPart) << partBytes;
         auto again = m_store.load(CandidateTableName::Zuhe);
         ASSERT_TRUE(again) << partBytes;
         EXPECT_TRUE(again->sameContent(*back)) << partBytes;
