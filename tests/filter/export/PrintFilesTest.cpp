@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -98,7 +99,8 @@ TEST_F(PrintFilesTest, APrintOfMoreThanAHundredThousandAsksFirst)
 
 // 取消 in the progress window, while the text file is written or while the
 // document is: the earlier print files stay byte for byte, no copy is left
-// beside them, nothing opens and nothing is told.
+// beside them, nothing opens and nothing is told. The busy pointer shows
+// meanwhile.
 TEST_F(PrintFilesTest, ACancelledPrintLeavesTheEarlierFilesAsTheyWere)
 {
     const std::vector<std::array<signed char, 7>> rows = candidates(1000000);
@@ -107,6 +109,7 @@ TEST_F(PrintFilesTest, ACancelledPrintLeavesTheEarlierFilesAsTheyWere)
         SetUp();
         prompter.clear();
         int seenAt = -1;
+        bool busy = false;
         QTimer press;
         press.setInterval(5);
         QObject::connect(&press, &QTimer::timeout, [&] {
@@ -115,6 +118,7 @@ TEST_F(PrintFilesTest, ACancelledPrintLeavesTheEarlierFilesAsTheyWere)
                 if (progress && progress->objectName() == QStringLiteral("printProgress") && progress->isVisible()
                     && progress->value() >= cancelAt && seenAt < 0) {
                     seenAt = progress->value();
+                    busy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
                     progress->findChild<QPushButton*>()->click();
                 }
             }
@@ -123,6 +127,8 @@ TEST_F(PrintFilesTest, ACancelledPrintLeavesTheEarlierFilesAsTheyWere)
         const bool printed = printCandidateList(rows, 3, 6, 2026001, folder, nullptr);
         press.stop();
         ASSERT_GE(seenAt, cancelAt) << "the progress window showed";
+        EXPECT_TRUE(busy) << "the busy pointer shows while the files are written";
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "and goes when the print ends";
         EXPECT_LT(seenAt, 1000);
         EXPECT_FALSE(printed);
         expectOlderFilesKept();
