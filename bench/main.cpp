@@ -158,6 +158,13 @@ ORVANE_BENCH_CASE(engine10m)
     print("condition_10M_s", big.condition);
 }
 
+// The history store: loading and recomputing 4096 draws, restating 20,000.
+ORVANE_BENCH_CASE(history)
+{
+    QTextStream out(stdout);
+    benchHistory(out);
+}
+
 int main(int argc, char** argv)
 {
     // The window case shows a filter window; it is drawn off screen unless a
@@ -225,12 +232,6 @@ int main(int argc, char** argv)
     }
     table.reset();
     print("digit_sum_condition_10M_s", runDigitSumCondition(newCandidateFile(dir, QStringLiteral("window.mdb"))));
-
-    // The history store: loading and recomputing 4096 draws.
-    {
-        QTextStream out(stdout);
-        benchHistory(out);
-    }
 
     // One million, the engine and SQL statements side by side.
     const EngineTimes sql = runSql(newCandidateFile(dir, QStringLiteral("sql.mdb")), 6);
