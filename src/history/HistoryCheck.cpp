@@ -33,6 +33,7 @@ QSet<QString> templateColumns(const QString& table)
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
             db.setDatabaseName(QStringLiteral(":memory:"));
             if (db.open()) {
+                Database::keepTemporaryDataInMemory(db);
                 QSqlQuery q(db);
                 for (const QString& s : Templates::historySchema())
                     q.exec(s);

@@ -10,9 +10,14 @@
 #include <QSqlRecord>
 #include <QVariant>
 
+#include "history/StatisticsRestatement.h"
+#include "history/StoredRows.h"
 #include "platform/Database.h"
 #include "platform/Prompter.h"
 #include "platform/Templates.h"
+
+using namespace StoredRows;
+namespace Restatement = StatisticsRestatement;
 
 namespace {
 
@@ -31,11 +36,6 @@ const QStringList& figWriteColumns()
     return cols;
 }
 
-QString ylqsColumn(int pos, int digit)
-{
-    return QStringLiteral("ylqs%1").arg(10 * pos + digit);
-}
-
 // `Ylqs` columns as a row is written: qihao, then the omission of every digit at
 // every position.
 const QStringList& ylqsWriteColumns()
@@ -48,20 +48,6 @@ const QStringList& ylqsWriteColumns()
         return c;
     }();
     return cols;
-}
-
-QVariant statValue(const StatRow& s, int col)
-{
-    // Looked up once: every stored draw binds every column.
-    static const std::array<bool, Stat::Count> isDouble = [] {
-        std::array<bool, Stat::Count> out{};
-        for (int c = 0; c < Stat::Count; ++c)
-            out[size_t(c)] = Templates::isDoubleColumn(Stat::nameOf(c));
-        return out;
-    }();
-    if (isDouble[size_t(col)])
-        return s[col];
-    return int(s[col]);
 }
 
 // Binds a draw's `fig` values in the order of figWriteColumns() from the first
@@ -109,15 +95,6 @@ QString insertStatement(const QString& table, const QStringList& cols)
         .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
-// Sets the columns of the row whose rowid is bound last.
-QString updateStatement(const QString& table, const QStringList& cols)
-{
-    QStringList sets;
-    for (const QString& c : cols)
-        sets << c + QStringLiteral("=?");
-    return QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(table, sets.join(QLatin1Char(',')));
-}
-
 bool usable(const QSqlDatabase& db)
 {
     return db.isValid() && db.isOpen();
@@ -161,260 +138,6 @@ void fillOmission(OmissionTable& om, int value)
         row.fill(value);
 }
 
-// `fig` columns as a held row is read: rowid, fig0..fig7, then the statistics.
-QString figReadColumns()
-{
-    QStringList cols{QStringLiteral("rowid")};
-    for (int i = 0; i <= 7; ++i)
-        cols << QStringLiteral("fig%1").arg(i);
-    cols << Templates::figStatColumns();
-    return cols.join(QLatin1Char(','));
-}
-
-// A stored period (i 0) or digit (i 1..7); empty reads 0, and a value that does
-// not fit is none: truncated, it would pass for another period or digit.
-std::optional<int> storedValue(const QVariant& v, int i)
-{
-    const std::optional<int> n = v.isNull() ? std::optional<int>(0) : Database::intOf(v);
-    if (!n || (i > 0 && (*n < 0 || *n > 9)))
-        return std::nullopt;
-    return n;
-}
-
-// Reads the statistics of a query row of figReadColumns(); values that are empty
-// or not numbers leave what `s` held.
-void readStats(const QSqlQuery& q, StatRow& s)
-{
-    enum Kind : char { Whole, Real, Flag };
-    static const std::array<Kind, Stat::Count> kinds = [] {
-        std::array<Kind, Stat::Count> k{};
-        for (int c = 0; c < Stat::Count; ++c) {
-            const QString& name = Templates::figStatColumns()[c];
-            k[c] = Templates::isDoubleColumn(name) ? Real
-                : (name.startsWith(QLatin1String("Bit")) || name == QLatin1String("Sumjonum")) ? Flag
-                                                                                                : Whole;
-        }
-        return k;
-    }();
-    for (int c = 0; c < Stat::Count; ++c) {
-        const QVariant v = q.value(9 + c);
-        if (v.isNull())
-            continue;
-        bool ok = false;
-        const double x = v.toDouble(&ok);
-        if (!ok)
-            continue;
-        s[c] = kinds[c] == Real ? x : kinds[c] == Flag ? (x != 0 ? -1 : 0) : double(qint64(x));
-    }
-}
-
-// The period and digits of a query row of figReadColumns(); none when one does not fit.
-std::optional<DrawDigits> readDigits(const QSqlQuery& q, uint8_t* mask = nullptr)
-{
-    DrawDigits d{};
-    if (mask)
-        *mask = 0;
-    for (int i = 0; i <= 7; ++i) {
-        const QVariant v = q.value(1 + i);
-        const std::optional<int> n = storedValue(v, i);
-        if (!n)
-            return std::nullopt;
-        d[i] = *n;
-        if (mask && i > 0 && !v.isNull())
-            *mask = uint8_t(*mask | (1u << i));
-    }
-    return d;
-}
-
-// The omission counts before the first stored draw, from those after it: every
-// count was the same at a position, one less than the count of any digit that
-// draw did not hit. Positions beyond `positionCount` keep the counts after it.
-OmissionTable omissionBeforeFirstDraw(const DrawDigits& first, const OmissionTable& after, int positionCount)
-{
-    OmissionTable before = after;
-    for (int j = 1; j <= positionCount; ++j) {
-        const int other = first[size_t(j)] == 0 ? 1 : 0;
-        const int start = std::max(0, after[size_t(other)][size_t(j)] - 1);
-        for (int v = 0; v <= 9; ++v)
-            before[size_t(v)][size_t(j)] = start;
-    }
-    return before;
-}
-
-// The rules the stored statistics were computed under: one row. Databases made
-// before it, and downloaded ones, have none; their statistics are restated once.
-const QString kStatisticsRulesTable = QStringLiteral("StatisticsRules");
-// Raised when the statistics a draw is given change: every stored draw is then
-// restated once.
-constexpr int kStatisticsVersion = 1;
-
-QStringList statisticsRulesValues(const GameRules& r)
-{
-    return {QString::number(r.positionCount), QString::number(r.specialExists ? 1 : 0), QString::number(r.specialMax),
-            QString::number(r.digitBase), QString::number(r.firstPositionMax), QString::number(kStatisticsVersion)};
-}
-
-const QString& statisticsRulesColumns()
-{
-    static const QString cols = QStringLiteral("positions,special,specialMax,digitBase,firstMax,version");
-    return cols;
-}
-
-// Whether the stored statistics were computed under `rules` (and this version).
-bool statisticsStoredUnder(QSqlDatabase db, const GameRules& rules)
-{
-    if (!Database::hasTable(db, kStatisticsRulesTable))
-        return false;
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT %1 FROM %2").arg(statisticsRulesColumns(), kStatisticsRulesTable)) || !q.next())
-        return false;
-    const QStringList want = statisticsRulesValues(rules);
-    for (int i = 0; i < want.size(); ++i)
-        if (q.value(i).toString() != want[i])
-            return false;
-    return !q.next();
-}
-
-bool recordStatisticsRules(QSqlDatabase db, const GameRules& rules, QSqlError* error)
-{
-    QSqlQuery q(db);
-    const bool ok = q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (positions INTEGER, special INTEGER, "
-                                          "specialMax INTEGER, digitBase INTEGER, firstMax INTEGER, version INTEGER)")
-                               .arg(kStatisticsRulesTable))
-        && q.exec(QStringLiteral("DELETE FROM %1").arg(kStatisticsRulesTable))
-        && q.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(kStatisticsRulesTable, statisticsRulesColumns(), statisticsRulesValues(rules).join(QLatin1Char(','))));
-    if (!ok)
-        *error = q.lastError();
-    return ok;
-}
-
-// Restated statistics of stored draws, by the rowid of their `fig` row.
-using RestatedRows = std::unordered_map<qint64, StatRow>;
-
-// A restatement of the stored statistics under some rules: every restated row,
-// and those whose stored values it changes.
-struct Restatement {
-    RestatedRows rows;
-    std::vector<std::pair<qint64, StatRow>> changes;
-};
-
-// Every statistic of every stored draw, held or older, restated under `rules`
-// from its stored digits (an empty digit reads 0), the draw stored before it and
-// the omission counts before it, which the `Ylqs` row of the draw before gives
-// (without one `Ylqs` row a draw, ZnumY and YlZfnum stay as stored). Only reads:
-// storeRestatement() writes it. A row whose digits cannot be read is left to the
-// load to report, and the next draw is compared with none. False, with the
-// failing statement's error, when the rows cannot be read.
-bool restateStoredStatistics(QSqlDatabase db, const GameRules& rules, Restatement* out, QSqlError* error)
-{
-    const auto failed = [error](const QSqlQuery& q) {
-        *error = q.lastError();
-        return false;
-    };
-    // The omission counts after each stored draw, oldest first, when every draw has its row.
-    std::vector<OmissionTable> after;
-    {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        QStringList cols;
-        for (int p = 1; p <= 7; ++p)
-            for (int v = 0; v <= 9; ++v)
-                cols << ylqsColumn(p, v);
-        if (!q.exec(QStringLiteral("SELECT %1 FROM Ylqs ORDER BY rowid").arg(cols.join(QLatin1Char(',')))))
-            return failed(q);
-        while (q.next()) {
-            OmissionTable om{};
-            int i = 0;
-            for (int p = 1; p <= 7; ++p)
-                for (int v = 0; v <= 9; ++v)
-                    om[size_t(v)][size_t(p)] = q.value(i++).toInt();
-            after.push_back(om);
-        }
-    }
-    {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT %1 FROM fig ORDER BY idx, rowid").arg(figReadColumns())))
-            return failed(q);
-        std::vector<std::pair<qint64, std::optional<DrawDigits>>> rows;
-        std::vector<StatRow> stored;
-        while (q.next()) {
-            StatRow s{};
-            readStats(q, s);
-            rows.emplace_back(q.value(0).toLongLong(), readDigits(q));
-            stored.push_back(s);
-        }
-        const bool omissionKnown = after.size() == rows.size();
-        const int n = std::clamp(rules.positionCount, 1, 7);
-        out->rows.reserve(rows.size());
-        for (size_t k = 0; k < rows.size(); ++k) {
-            const std::optional<DrawDigits>& digits = rows[k].second;
-            if (!digits)
-                continue;
-            const DrawDigits* previous = k > 0 && rows[k - 1].second ? &*rows[k - 1].second : nullptr;
-            OmissionTable before{};
-            if (omissionKnown && k > 0) {
-                before = after[k - 1];
-            } else if (omissionKnown) {
-                before = omissionBeforeFirstDraw(*digits, after[0], n);
-            }
-            const StatRow& old = stored[k];
-            StatRow now = computeDrawStatistics(*digits, previous, before, rules, old);
-            if (!omissionKnown) {
-                now[Stat::ZnumY] = old[Stat::ZnumY];
-                now[Stat::YlZfnum] = old[Stat::YlZfnum];
-            }
-            if (now != old)
-                out->changes.emplace_back(rows[k].first, now);
-            out->rows.emplace(rows[k].first, now);
-        }
-    }
-    return true;
-}
-
-std::function<void()>& restatedHook()
-{
-    static std::function<void()> hook;
-    return hook;
-}
-
-// Writes the changed rows of a restatement and the rules it followed, in one
-// transaction. False, with the failing statement's error, when they cannot be written.
-bool storeRestatement(QSqlDatabase db, const GameRules& rules, const Restatement& r, QSqlError* error)
-{
-    if (restatedHook())
-        restatedHook()();
-    const auto failed = [error](const QSqlQuery& q) {
-        *error = q.lastError();
-        return false;
-    };
-    Database::Transaction tx(db);
-    if (!tx.ok()) {
-        *error = db.lastError();
-        return false;
-    }
-    if (!r.changes.empty()) {
-        QSqlQuery up(db);
-        if (!up.prepare(updateStatement(QStringLiteral("fig"), Templates::figStatColumns())))
-            return failed(up);
-        for (const auto& [rowId, stats] : r.changes) {
-            for (int col = 0; col < Stat::Count; ++col)
-                up.bindValue(col, statValue(stats, col));
-            up.bindValue(Stat::Count, rowId);
-            if (!up.exec())
-                return failed(up);
-        }
-    }
-    if (!recordStatisticsRules(db, rules, error))
-        return false;
-    if (!tx.commit()) {
-        *error = db.lastError();
-        return false;
-    }
-    return true;
-}
-
 // The mark that the history text file is still to be written from the stored
 // history: a row in this table. Databases made before it have no such table.
 const QString kTextPendingTable = QStringLiteral("HistoryTextPending");
@@ -439,13 +162,6 @@ bool setTextPending(QSqlDatabase db, bool pending, QSqlError* error)
     if (!ok && error)
         *error = q.lastError();
     return ok;
-}
-
-// Whether statistics computed under one set of rules may differ under the other.
-bool statisticsRulesDiffer(const GameRules& a, const GameRules& b)
-{
-    return a.positionCount != b.positionCount || a.specialExists != b.specialExists || a.specialMax != b.specialMax
-        || a.digitBase != b.digitBase || a.firstPositionMax != b.firstPositionMax;
 }
 
 } // namespace
@@ -506,22 +222,21 @@ bool HistoryStore::hasDigit(int row, int pos) const
 bool HistoryStore::setRules(const GameRules& rules)
 {
     // A download that only asks for a later reload leaves a held history to restate.
-    const bool restate = m_everLoaded && (m_ruleColumnsUnstored || statisticsRulesDiffer(m_rules, rules));
+    const bool restate = m_everLoaded && (m_ruleColumnsUnstored || Restatement::rulesDiffer(m_rules, rules));
     // The stored percentages cover the game's positions; other positions count other draws.
     const bool restatePercentages = m_ruleColumnsUnstored || m_rules.positionCount != rules.positionCount;
     m_rules = rules;
     recount(m_d);
     if (!restate)
         return true;
-    Restatement restated;
-    if (usable(m_historyDb)) {
-        m_writeError = QSqlError();
-        m_ruleColumnsUnstored = !restateStoredStatistics(m_historyDb, m_rules, &restated, &m_writeError)
-            || !storeRestatement(m_historyDb, m_rules, restated, &m_writeError);
-    }
-    restateHeld(m_d, restated.rows);
-    if (!usable(m_historyDb))
+    if (!usable(m_historyDb)) {
+        restateHeld(m_d, {});
         return true;
+    }
+    const Restatement::Result restated = Restatement::restate(m_historyDb, m_rules, Restatement::Writes::Store);
+    m_writeError = restated.error;
+    m_ruleColumnsUnstored = !restated.stored;
+    restateHeld(m_d, restated.rows);
     if (!m_ruleColumnsUnstored && restatePercentages) {
         Database::Transaction tx(m_historyDb);
         m_ruleColumnsUnstored = !tx.ok() || !writeGailv(m_d, false) || !tx.commit();
@@ -530,29 +245,35 @@ bool HistoryStore::setRules(const GameRules& rules)
     }
     if (!m_ruleColumnsUnstored)
         return true;
+    reportRestatementFailure(restated.read);
+    return false;
+}
+
+void HistoryStore::reportRestatementFailure(bool read) const
+{
+    if (!read) {
+        Prompter::instance().message(
+            QStringLiteral("历史号码数据库读取失败：%1。已按新的选号规则重新计算载入的历史号码的统计值，"
+                           "数据库中保存的统计值没能更新，再次选择选号规则或下次启动程序时将再次更新。")
+                .arg(m_writeError.isValid() ? Database::causeOf(m_writeError) : Database::causeOfWrite(m_historyDb)),
+            QStringLiteral("数据库错误"), Prompter::Buttons::Ok, Prompter::Icon::Critical);
+        return;
+    }
     Prompter::instance().message(
         QStringLiteral("历史号码数据库写入失败：%1。按新的选号规则算出的历史号码统计值没有保存，"
                        "再次选择选号规则或下次启动程序时将再次保存。")
             .arg(m_writeError.isValid() ? Database::causeOf(m_writeError) : Database::causeOfWrite(m_historyDb)),
         QStringLiteral("数据库错误"), Prompter::Buttons::Ok, Prompter::Icon::Critical);
-    return false;
 }
 
-void HistoryStore::restateHeld(Data& d, const RestatedRows& restated) const
+void HistoryStore::restateHeld(Data& d, const std::unordered_map<qint64, StatRow>& restated) const
 {
     for (int r = 1; r <= d.drawCount; ++r) {
         const auto found = restated.find(d.figRowId[r]);
-        if (found != restated.end()) {
-            d.stats[r] = found->second;
-            continue;
-        }
         // Not read from the table: restated from memory, the omission columns kept.
-        StatRow& s = d.stats[r];
-        const double keepY = s[Stat::ZnumY];
-        const double keepZf = s[Stat::YlZfnum];
-        s = computeDrawStatistics(d.digits[r], previousDraw(d, r), OmissionTable{}, m_rules, s);
-        s[Stat::ZnumY] = keepY;
-        s[Stat::YlZfnum] = keepZf;
+        d.stats[r] = found != restated.end()
+            ? found->second
+            : Restatement::restateDraw(d.digits[r], previousDraw(d, r), nullptr, m_rules, d.stats[r]);
     }
 }
 
@@ -637,10 +358,17 @@ bool HistoryStore::olderDraws(std::vector<DrawDigits>* out) const
 bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString* notice, QString* problem,
                         LoadWrites writes)
 {
-    QSqlQuery count(historyDb);
-    if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM fig")) || !count.next())
-        return false;
-    const int total = count.value(0).toInt();
+    // The arrays are not cleared: values a row cannot supply stay as they were.
+    Data next = m_d;
+    int total = 0;
+    // Every query of the held rows ends before the restatement, which writes
+    // through a connection of its own.
+    {
+        QSqlQuery count(historyDb);
+        if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM fig")) || !count.next())
+            return false;
+        total = count.value(0).toInt();
+    }
 
     // Rows are held in idx order. The writers keep that equal to the stored order,
     // which reads without a sort; only a table out of order is sorted.
@@ -660,67 +388,68 @@ bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString*
             last = id;
         }
     }
-    // Statistics stored under other rules are restated; the held rows follow the
-    // rules even when `fig` refuses them (the next change or load tries again).
-    QSqlError unstored;
-    Restatement restated;
-    const bool restate = !statisticsStoredUnder(historyDb, rules);
-    const bool readable = !restate || restateStoredStatistics(historyDb, rules, &restated, &unstored);
-    QSqlQuery q(historyDb);
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT %1 FROM fig ORDER BY %2")
-                    .arg(figReadColumns(), inStoredOrder ? QStringLiteral("rowid") : QStringLiteral("idx, rowid"))))
-        return false;
+    {
+        QSqlQuery q(historyDb);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT %1 FROM fig ORDER BY %2")
+                        .arg(figReadColumns(), inStoredOrder ? QStringLiteral("rowid") : QStringLiteral("idx, rowid"))))
+            return false;
 
-    // The arrays are not cleared: values a row cannot supply stay as they were.
-    Data next = m_d;
-    next.idxOffset = std::max(0, total - kMaxDraws);
-    next.beforeFirst.reset();
-    const int skip = next.idxOffset;
-    int seen = 0;
-    int row = 0;
-    while (q.next()) {
-        if (seen++ < skip) {
-            // The newest draws are the ones kept; the first of them is compared
-            // with the one stored before it (none when its digits cannot be read).
-            if (seen == skip)
-                next.beforeFirst = readDigits(q);
-            continue;
-        }
-        if (++row > kMaxDraws)
-            break;
-        next.figRowId[row] = q.value(0).toLongLong();
-        next.digitMask[row] = 0;
-        for (int i = 0; i <= 7; ++i) {
-            // A value that does not fit is refused, and written back as nothing else.
-            const QVariant v = q.value(1 + i);
-            const std::optional<int> n = storedValue(v, i);
-            if (!n) {
-                if (problem)
-                    *problem = i == 0
-                        ? QStringLiteral("历史号码表fig第%1条记录的期号“%2”不是有效的期号").arg(skip + row).arg(v.toString())
-                        : QStringLiteral("历史号码表fig第%1条记录第%2位的号码“%3”不是0到9的数字")
-                              .arg(skip + row)
-                              .arg(i)
-                              .arg(v.toString());
-                return false;
+        next.idxOffset = std::max(0, total - kMaxDraws);
+        next.beforeFirst.reset();
+        const int skip = next.idxOffset;
+        int seen = 0;
+        int row = 0;
+        while (q.next()) {
+            if (seen++ < skip) {
+                // The newest draws are the ones kept; the first of them is compared
+                // with the one stored before it (none when its digits cannot be read).
+                if (seen == skip)
+                    next.beforeFirst = readDigits(q);
+                continue;
             }
-            next.digits[row][i] = *n;
-            if (i > 0 && !v.isNull())
-                next.digitMask[row] = uint8_t(next.digitMask[row] | (1u << i));
+            if (++row > kMaxDraws)
+                break;
+            next.figRowId[row] = q.value(0).toLongLong();
+            next.digitMask[row] = 0;
+            for (int i = 0; i <= 7; ++i) {
+                // A value that does not fit is refused, and written back as nothing else.
+                const QVariant v = q.value(1 + i);
+                const std::optional<int> n = storedValue(v, i);
+                if (!n) {
+                    if (problem)
+                        *problem = i == 0 ? QStringLiteral("历史号码表fig第%1条记录的期号“%2”不是有效的期号")
+                                                .arg(skip + row)
+                                                .arg(v.toString())
+                                          : QStringLiteral("历史号码表fig第%1条记录第%2位的号码“%3”不是0到9的数字")
+                                                .arg(skip + row)
+                                                .arg(i)
+                                                .arg(v.toString());
+                    return false;
+                }
+                next.digits[row][i] = *n;
+                if (i > 0 && !v.isNull())
+                    next.digitMask[row] = uint8_t(next.digitMask[row] | (1u << i));
+            }
+            readStats(q, next.stats[row]);
         }
-        readStats(q, next.stats[row]);
+        next.drawCount = std::min(row, int(kMaxDraws));
     }
-    next.drawCount = std::min(row, int(kMaxDraws));
 
-    for (int r = 1; r <= next.drawCount; ++r) {
-        const auto found = restated.rows.find(next.figRowId[r]);
-        if (found != restated.rows.end())
-            next.stats[r] = found->second;
+    // Statistics stored under other rules are restated, and written once the
+    // history reads (a history the load refuses is left untouched). The held rows
+    // follow the rules even when the stored ones cannot be read or written: they
+    // are then restated from memory, and the next change or load tries again.
+    const bool restate = !Restatement::storedUnder(historyDb, rules);
+    Restatement::Result restated;
+    if (restate) {
+        restated = Restatement::restate(historyDb, rules,
+                                        writes == LoadWrites::Restatement ? Restatement::Writes::Store
+                                                                          : Restatement::Writes::Nothing);
+        m_rules = rules;
+        restateHeld(next, restated.rows);
     }
-    // Written once the history reads: a history the load refuses is left untouched.
-    const bool stored = !restate
-        || (readable && writes == LoadWrites::Restatement && storeRestatement(historyDb, rules, restated, &unstored));
+    const bool stored = !restate || restated.stored;
 
     QSqlQuery y(historyDb);
     if (y.exec(QStringLiteral("SELECT * FROM Ylqs ORDER BY rowid DESC LIMIT 1")) && y.next())
@@ -735,6 +464,10 @@ bool HistoryStore::load(QSqlDatabase historyDb, const GameRules& rules, QString*
     m_loaded = true;
     m_everLoaded = true;
     m_ruleColumnsUnstored = !stored;
+    if (writes == LoadWrites::Restatement && !stored) {
+        m_writeError = restated.error;
+        reportRestatementFailure(restated.read);
+    }
     // Percentages left behind by a write that failed (or by another number of
     // positions) are written again; a failure here waits for the next change.
     if (writes == LoadWrites::Restatement && !gailvHolds(m_d)) {
@@ -836,7 +569,12 @@ bool HistoryStore::holdNewestOlderDraw(Data& d)
     d.figRowId[1] = q.value(0).toLongLong();
     d.stats[1] = StatRow{};
     readStats(q, d.stats[1]);
-    followRules(d.stats[1], d.digits[1], m_rules, before ? &*before : nullptr); // as the load holds it
+    // Held as a load under the rules in force holds it, whatever rules its stored
+    // values follow (a restatement the database refused).
+    OmissionTable om{};
+    const bool omissionKnown = omissionBeforeStored(d.idxOffset, *digits, &om);
+    d.stats[1] = Restatement::restateDraw(*digits, before ? &*before : nullptr, omissionKnown ? &om : nullptr, m_rules,
+                                          d.stats[1]);
     d.diffs[1] = DigitDiffRow{};
     d.drawCount += 1;
     d.idxOffset -= 1;
@@ -989,7 +727,7 @@ void HistoryStore::setStoredHook(std::function<void()> hook)
 
 void HistoryStore::setRestatedHook(std::function<void()> hook)
 {
-    restatedHook() = std::move(hook);
+    Restatement::setRestatedHook(std::move(hook));
 }
 
 bool HistoryStore::commit(Data& next, const std::function<bool(Data&)>& mainWrites, Change change)
@@ -1004,6 +742,10 @@ bool HistoryStore::commit(Data& next, const std::function<bool(Data&)>& mainWrit
         return false;
     }
     if (!mainWrites(next))
+        return false;
+    // Draws stored under rules the older stored ones do not follow yet: the
+    // database no longer claims any, so that the next load restates them all.
+    if (m_ruleColumnsUnstored && !Restatement::forgetRules(m_historyDb, &m_writeError))
         return false;
     recount(next);
     if (!writeGailv(next, zeroGailv))
@@ -1218,6 +960,24 @@ bool HistoryStore::omissionBefore(int row, OmissionTable* out, QSqlError* error)
     return true;
 }
 
+bool HistoryStore::omissionBeforeStored(int rank, const DrawDigits& digits, OmissionTable* out) const
+{
+    QSqlQuery c(m_historyDb);
+    if (!c.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM Ylqs), (SELECT COUNT(*) FROM fig)")) || !c.next()
+        || c.value(0).toLongLong() != c.value(1).toLongLong() || rank < 1)
+        return false;
+    QSqlQuery y(m_historyDb);
+    y.prepare(QStringLiteral("SELECT * FROM Ylqs ORDER BY rowid LIMIT 1 OFFSET ?"));
+    y.addBindValue(rank >= 2 ? rank - 2 : 0);
+    if (!y.exec() || !y.next())
+        return false;
+    OmissionTable om{};
+    fillOmission(om, 0);
+    readYlqs(y, om);
+    *out = rank == 1 ? omissionBeforeFirstDraw(digits, om, std::clamp(m_rules.positionCount, 1, 7)) : om;
+    return true;
+}
+
 bool HistoryStore::replaceDraw(int row, int period, const DrawDigits& digits)
 {
     const int n = std::clamp(m_rules.positionCount, 1, 7);
@@ -1338,6 +1098,9 @@ bool HistoryStore::paracount(int row)
     Database::Transaction tx(m_historyDb);
     QSqlQuery up(m_historyDb);
     if (!tx.ok() || !up.prepare(updateStatement(QStringLiteral("fig"), cols)))
+        return false;
+    QSqlError ignored;
+    if (m_ruleColumnsUnstored && !Restatement::forgetRules(m_historyDb, &ignored))
         return false;
     int i = 0;
     for (int c = 0; c < Stat::Count; ++c)

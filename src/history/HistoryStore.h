@@ -43,7 +43,9 @@ public:
     // database records) are restated first, every statistic of every stored
     // draw (see setRules()), and `Gailv` is written again when it differs from
     // the held draws; a database that refuses either is read all the same, the
-    // held draws following the rules (the next change or load tries again). A table of more than kMaxDraws rows gives its newest kMaxDraws
+    // held draws following the rules (the next change or load tries again). A
+    // restatement that cannot be read or stored is told as setRules() tells it.
+    // A table of more than kMaxDraws rows gives its newest kMaxDraws
     // draws and a notice for the person (shown by the caller). False, with
     // nothing changed, when `fig` cannot be read or a held row's period is not a
     // whole number of 32 bits or a digit not one of 0..9 (empty values read as 0);
@@ -64,9 +66,13 @@ public:
     // of the draw before) over the positions in force, the digits and `Ylqs`
     // kept; the stored percentages (`Gailv`) of another number of positions are
     // written too, and the database records the rules the statistics follow.
-    // Everything then reads as after a load under the new rules. When the database refuses the new values the person is told
-    // and false returned: memory follows the new rules, the database keeps its
-    // rows as they were (the next setRules() or load tries again).
+    // Everything then reads as after a load under the new rules. The stored
+    // draws are restated aside while the windows go on painting. When the
+    // database refuses the new values, or the stored ones cannot be read (the held
+    // draws are then restated from memory, their omission columns kept), the
+    // person is told and false returned: memory follows the new rules, the
+    // database keeps its rows as they were (the next setRules() or load tries
+    // again, and a draw stored meanwhile makes the next load restate them all).
     bool setRules(const GameRules& rules);
     const GameRules& rules() const { return m_rules; }
 
@@ -218,6 +224,13 @@ private:
     bool commit(Data& next, const std::function<bool(Data&)>& mainWrites, Change change = Change::Draws);
     void reportShortCopyFailure() const;
     bool omissionBefore(int row, OmissionTable* out, QSqlError* error = nullptr) const;
+    // The omission counts before the stored draw of that rank (1 the oldest) with
+    // `digits`, from the `Ylqs` row of the draw before it; false when `Ylqs` does
+    // not hold one row a stored draw.
+    bool omissionBeforeStored(int rank, const DrawDigits& digits, OmissionTable* out) const;
+    // Tells that the statistics restated under the rules could not be read (and
+    // were restated from memory) or could not be stored.
+    void reportRestatementFailure(bool read) const;
     void reportFailure() const;
     // Ends a change of the draws: the failure told, or the analysis marked stale.
     bool changed(bool ok);

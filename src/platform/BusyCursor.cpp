@@ -1,10 +1,9 @@
 #include "BusyCursor.h"
 
-#include <thread>
-
 #include <QApplication>
 #include <QCursor>
-#include <QEventLoop>
+
+#include "WorkAside.h"
 
 BusyCursor::BusyCursor()
 {
@@ -19,11 +18,5 @@ BusyCursor::~BusyCursor()
 void BusyCursor::runAside(const std::function<void()>& work)
 {
     BusyCursor busy;
-    QEventLoop loop;
-    std::thread worker([&] {
-        work();
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
+    ::runAside(work);
 }

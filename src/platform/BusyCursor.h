@@ -10,7 +10,7 @@ public:
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
 
-    // Runs `work` on a thread of its own while the busy cursor shows: the windows
+    // Runs `work` aside (runAside()) while the busy cursor shows: the windows
     // go on painting (a closed question does not stay on the screen) and input
     // waits until the work is done. For a slow step that touches no window and
     // nothing the window's thread uses meanwhile (a password hash).

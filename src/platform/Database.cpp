@@ -23,6 +23,15 @@
 
 namespace Database {
 
+void keepTemporaryDataInMemory(QSqlDatabase& db)
+{
+    // By default SQLite spills large sorts, temporary tables and statement
+    // journals into the system's temporary folder, and a full one there fails a
+    // read of the user's own database.
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
+}
+
 namespace {
 // A database kept with a write-ahead log needs room for its index (32 KB) even
 // to be read; SQLite tells the lack of it as an I/O error.
@@ -83,6 +92,8 @@ OpenStatus open(const QString& path, const QString& connection, WriteFailure* fa
             if (good)
                 q.exec(QStringLiteral("PRAGMA synchronous=EXTRA"));
         }
+        if (good)
+            keepTemporaryDataInMemory(db);
         if (good)
             return OpenStatus::Ok;
     }
@@ -187,6 +198,7 @@ bool create(const QString& path, const QStringList& statements)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
         db.setDatabaseName(tmp);
         if (db.open()) {
+            keepTemporaryDataInMemory(db);
             good = execAll(db, statements);
             db.close();
         }
@@ -354,8 +366,6 @@ QString causeOf(WriteFailure failure)
     return causeOrWords(failure, QString());
 }
 
-namespace {
-// The file of a connection, whether named by its path or by a "file:" URI.
 QString fileOf(const QSqlDatabase& db)
 {
     const QString name = db.databaseName();
@@ -364,6 +374,7 @@ QString fileOf(const QSqlDatabase& db)
     return QUrl(name).path(QUrl::FullyDecoded);
 }
 
+namespace {
 // What keeps a write out of the file right now, as a connection of its own
 // finds it: a file that is no sound database, or (with `checkLock`) a lock.
 WriteFailure probeWrite(const QString& path, bool checkLock)
@@ -375,6 +386,7 @@ WriteFailure probeWrite(const QString& path, bool checkLock)
         probe.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=0"));
         probe.setDatabaseName(QStringLiteral("file:%1?mode=rw").arg(QString::fromUtf8(QUrl::toPercentEncoding(path, "/"))));
         if (probe.open()) {
+            keepTemporaryDataInMemory(probe);
             QSqlQuery q(probe);
             if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next())
                 failure = failureOf(q.lastError());

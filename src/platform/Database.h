@@ -28,6 +28,11 @@ enum class OpenStatus { Ok, Missing, NotDatabase, Failed };
 // returns. On failure the connection is removed again, and `failure` (when
 // given) receives what stopped it: Damaged for NotDatabase.
 OpenStatus open(const QString& path, const QString& connection, WriteFailure* failure = nullptr);
+// The file of a connection, whether named by its path or by a "file:" URI.
+QString fileOf(const QSqlDatabase& db);
+// Keeps the connection's sorts, temporary tables and statement journals in
+// memory; every connection open() and create() make does so already.
+void keepTemporaryDataInMemory(QSqlDatabase& db);
 // The open connection of that name (invalid when none).
 QSqlDatabase get(const QString& connection);
 void close(const QString& connection);

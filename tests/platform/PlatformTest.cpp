@@ -377,6 +377,60 @@ TEST_F(PlatformTest, AFailedTransactionGivesItsCause)
     Database::close("cause");
 }
 
+// A connection keeps its large sorts, temporary tables and statement journals in
+// memory: a full temporary folder does not stop a read or a write of the
+// person's database.
+TEST_F(PlatformTest, AFullTemporaryFolderStopsNoStatement)
+{
+    SmallDisk temporary(Paths::beside(QStringLiteral("tmp")), 1 << 20);
+    if (!temporary.mounted())
+        GTEST_SKIP() << "a full temporary folder needs a filesystem of its own";
+    ASSERT_TRUE(Database::create(Paths::beside("big.mdb"), {"CREATE TABLE t (a REAL, b TEXT)"}));
+    ASSERT_EQ(Database::open(Paths::beside("big.mdb"), "big"), Database::OpenStatus::Ok);
+    QSqlDatabase db = Database::get("big");
+    constexpr int kRows = 20000; // sorted, about 4 MB: more than a sort holds in memory by default
+    {
+        Database::Transaction tx(db);
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.prepare("INSERT INTO t VALUES (?, ?)"));
+        for (int i = 0; i < kRows; ++i) {
+            q.bindValue(0, double((i * 7919) % kRows));
+            q.bindValue(1, QString(200, QLatin1Char('x')));
+            ASSERT_TRUE(q.exec());
+        }
+        ASSERT_TRUE(tx.commit());
+    }
+    temporary.fillLeaving(0);
+    {
+        QSqlQuery q(db);
+        // Where SQLite puts what it keeps in files.
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA temp_store_directory='%1'").arg(temporary.path())));
+    }
+    {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        ASSERT_TRUE(q.exec("SELECT a, b FROM t ORDER BY a")) << q.lastError().text().toStdString();
+        int rows = 0;
+        double last = -1;
+        while (q.next()) {
+            EXPECT_GT(q.value(0).toDouble(), last);
+            last = q.value(0).toDouble();
+            ++rows;
+        }
+        EXPECT_FALSE(q.lastError().isValid()) << q.lastError().text().toStdString();
+        EXPECT_EQ(rows, kRows);
+    }
+    QString error;
+    EXPECT_TRUE(Database::execAll(db, {"CREATE TEMP TABLE copy AS SELECT * FROM t", "UPDATE t SET a = a + 1"}, &error))
+        << error.toStdString();
+    {
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec("PRAGMA temp_store_directory=''"));
+    }
+    db = QSqlDatabase();
+    Database::close("big");
+}
+
 TEST_F(PlatformTest, ScriptedPrompterRecordsAndAnswers)
 {
     ScriptedPrompter p;
