@@ -130,7 +130,18 @@ void DrawEntryRow::boxChanged(int index)
         }
         digits[p] = *d;
     }
-    if (!h.appendTypedDraw(digits))
+    // Across a year the next period may be the first of the new year: the person says which.
+    int period = h.nextPeriod();
+    const QDate today = EntryRules::today();
+    if (const auto change = EntryRules::yearChange(h.period(h.drawCount()), today)) {
+        const Prompter::Answer answer = Prompter::instance().message(
+            Texts::yearChangeQuestion(h.period(h.drawCount()), today.year(), change->sameYear, change->nextYear),
+            Texts::appTitle(), Prompter::Buttons::YesNoCancel, Prompter::Icon::Question);
+        if (answer != Prompter::Answer::Yes && answer != Prompter::Answer::No)
+            return; // the typed digits stay
+        period = answer == Prompter::Answer::Yes ? change->nextYear : change->sameYear;
+    }
+    if (!h.appendTypedDraw(digits, period))
         return; // the store has told the person; the typed digits stay
     const int row = h.drawCount();
     const QString app = UserFiles::settingsApp(m_state.UserName);

@@ -41,4 +41,36 @@ bool gridValueAccepted(const GameRules& rules, int column, int value, int row, i
     return column >= 2 && typedDigitAccepted(rules, column - 1, value);
 }
 
+namespace {
+std::function<QDate()>& todayOverride()
+{
+    static std::function<QDate()> fn;
+    return fn;
+}
+// Periods before this year are not taken for years: a game numbered on from
+// 1000001 would be asked about a year change at every draw.
+constexpr int kFirstYear = 1980;
+} // namespace
+
+std::optional<YearChange> yearChange(int newestPeriod, const QDate& today)
+{
+    if (newestPeriod < 1000000 || newestPeriod > 9999999 || !today.isValid())
+        return std::nullopt;
+    const int year = newestPeriod / 1000;
+    const int draw = newestPeriod % 1000;
+    if (year < kFirstYear || draw < 1 || today.year() <= year)
+        return std::nullopt;
+    return YearChange{newestPeriod + 1, (year + 1) * 1000 + 1};
+}
+
+QDate today()
+{
+    return todayOverride() ? todayOverride()() : QDate::currentDate();
+}
+
+void setTodayForTests(std::function<QDate()> today)
+{
+    todayOverride() = std::move(today);
+}
+
 } // namespace EntryRules

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
+#include <QDate>
 #include <QString>
 
 #include "history/GameRules.h"
@@ -22,5 +24,21 @@ bool typedDigitAccepted(const GameRules& rules, int position, int digit);
 // `drawCount`. A digit is 0 to 9, the special number at most its maximum; a
 // period is at least 1 and the periods it renumbers stay within seven digits.
 bool gridValueAccepted(const GameRules& rules, int column, int value, int row, int drawCount);
+
+// The two periods a typed draw may take when the newest stored period reads as
+// a year and a draw of it (YYYYNNN, seven digits) and today falls in a later
+// year: the next draw of that year, or the first of the year after.
+struct YearChange {
+    int sameYear; // YYYY(NNN+1), the newest period + 1
+    int nextYear; // (YYYY+1)001
+};
+// Empty when the question does not arise: the next typed draw simply takes the
+// newest period + 1.
+std::optional<YearChange> yearChange(int newestPeriod, const QDate& today);
+
+// Today's date, as the question across a year reads it.
+QDate today();
+// For tests: the date today() gives (an empty function restores the clock).
+void setTodayForTests(std::function<QDate()> today);
 
 } // namespace EntryRules

@@ -125,6 +125,18 @@ inline QString historyDataDamaged(const QString& path, const QString& problem)
 }
 
 inline QString mainCaption() { return QStringLiteral("Skelmi.Orvane数字彩票助理"); }
+// Asked when a draw is typed after the last one of a year, in a later year.
+inline QString yearChangeQuestion(int newestPeriod, int thisYear, int sameYearPeriod, int nextYearPeriod)
+{
+    return QStringLiteral("最新一期历史号码是%1期，今天已是%2年。刚输入的号码是%3年的第一期（%4期）吗？"
+                          "点击'是'存为%4期，点击'否'存为%5期，点击'取消'不保存。")
+        .arg(newestPeriod)
+        .arg(thisYear)
+        .arg(nextYearPeriod / 1000)
+        .arg(nextYearPeriod)
+        .arg(sameYearPeriod);
+}
+
 inline QString entryPrompt(long long nextPeriod)
 {
     return QStringLiteral("在右边输入") + QString::number(nextPeriod) + QStringLiteral(" 期历史号码:");

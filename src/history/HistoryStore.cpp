@@ -868,10 +868,10 @@ bool HistoryStore::replaceAll(const std::vector<DrawDigits>& draws, int* stored)
     return true;
 }
 
-bool HistoryStore::appendTypedDraw(const DrawDigits& digits)
+bool HistoryStore::appendTypedDraw(const DrawDigits& digits, int period)
 {
     DrawDigits d = digits;
-    d[0] = nextPeriod();
+    d[0] = period != 0 ? period : nextPeriod();
     const int olderBefore = m_d.idxOffset;
     if (!changed(appendRows({d})))
         return false;

@@ -134,9 +134,9 @@ public:
     // emptied and the draws appended with every count starting from 0; memory
     // holds the newest kMaxDraws (the reader tells limitNotice()).
     bool replaceAll(const std::vector<DrawDigits>& draws, int* stored = nullptr);
-    // A typed draw (digits in [1..n]): its period is nextPeriod(). Marks the
-    // analysis stale.
-    bool appendTypedDraw(const DrawDigits& digits);
+    // A typed draw (digits in [1..n]): its period is `period`, nextPeriod() when
+    // 0. Marks the analysis stale.
+    bool appendTypedDraw(const DrawDigits& digits, int period = 0);
     // Deletes the newest draw; omission counts come from the new last `Ylqs` row
     // (all 1 when none is left). With older draws stored, the newest of them is
     // held again. Marks the analysis stale.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <memory>
 
 #include <unistd.h>
@@ -208,6 +209,81 @@ bool newerStoredDrawsMayGo(const HistoryStore& store, const FileDraws& file, con
         == Prompter::Answer::Ok;
 }
 
+// The appending reader takes the file's draws newer than the stored ones, after
+// comparing the file with the stored draws of the periods it covers: a stored
+// period the file skips between two of its lines (a draw typed under last
+// year's next period that the file holds as the new year's first, say) or holds
+// with other digits would leave one draw stored twice, or two versions of one.
+// The first such period is named with both draws, and the append goes on only
+// when the person says so.
+bool storedDrawsAgreeOrMayGo(const HistoryStore& store, const FileDraws& whole, const QString& path)
+{
+    std::map<int, DrawDigits> inFile;
+    for (const DrawDigits& d : whole.draws)
+        inFile.emplace(d[0], d);
+    if (inFile.empty())
+        return true;
+    const int n = std::clamp(store.rules().positionCount, 1, 7);
+    // Every stored draw with the positions it has a digit at.
+    std::vector<std::pair<DrawDigits, uint8_t>> stored;
+    std::vector<DrawDigits> older;
+    if (store.olderDraws(&older))
+        for (const DrawDigits& d : older)
+            stored.emplace_back(d, uint8_t(0xFF));
+    for (int r = 1; r <= store.drawCount(); ++r) {
+        uint8_t mask = 0;
+        for (int p = 1; p <= n; ++p)
+            if (store.hasDigit(r, p))
+                mask = uint8_t(mask | (1u << p));
+        stored.emplace_back(store.draw(r), mask);
+    }
+    const auto digitsOf = [n](const DrawDigits& d) {
+        QString text;
+        for (int p = 1; p <= n; ++p)
+            text += QString::number(d[size_t(p)]);
+        return text;
+    };
+    const int first = inFile.begin()->first;
+    const int last = inFile.rbegin()->first;
+    for (const auto& [draw, mask] : stored) {
+        const int period = draw[0];
+        if (period < first || period > last)
+            continue;
+        const auto found = inFile.find(period);
+        QString text;
+        if (found == inFile.end()) {
+            const auto after = inFile.upper_bound(period);
+            const auto before = std::prev(after);
+            text = QStringLiteral("已存储的第%1期历史号码%2在文件“%3”中没有：文件中它前面是第%4期%5，后面是第%6期%7。"
+                                  "如果第%1期和第%6期是同一期（比如跨年时输入的号码用了上一年的期号），"
+                                  "追加后这一期号码将存储两次。确实要追加读入吗？点击'否'放弃读入，历史号码不变。")
+                       .arg(period)
+                       .arg(digitsOf(draw), nativePath(path))
+                       .arg(before->first)
+                       .arg(digitsOf(before->second))
+                       .arg(after->first)
+                       .arg(digitsOf(after->second));
+        } else {
+            bool same = true;
+            for (int p = 1; p <= n; ++p)
+                if ((mask & (1u << p)) && found->second[size_t(p)] != draw[size_t(p)])
+                    same = false;
+            if (same)
+                continue;
+            text = QStringLiteral("文件“%1”中第%2期的历史号码是%3，而已存储的第%2期历史号码是%4。"
+                                  "追加读入不改动已存储的历史号码，只追加比已存储的更新的号码。"
+                                  "确实要追加读入吗？点击'否'放弃读入，历史号码不变。")
+                       .arg(nativePath(path))
+                       .arg(period)
+                       .arg(digitsOf(found->second), digitsOf(draw));
+        }
+        return Prompter::instance().message(text, QStringLiteral("读入历史"), Prompter::Buttons::YesNo,
+                                            Prompter::Icon::Warning)
+            == Prompter::Answer::Yes;
+    }
+    return true;
+}
+
 ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
 {
     ReadResult result;
@@ -282,6 +358,8 @@ ReadResult readCommand(HistoryStore& store, const QString& userName, Mode mode)
             result.status = ReadResult::NothingNewer;
             return result;
         }
+        if (!storedDrawsAgreeOrMayGo(store, whole, chosen))
+            return result;
     }
 
     if (mode == Mode::Replace && inHistoryFolder && !isTarget && QFileInfo::exists(target)) {

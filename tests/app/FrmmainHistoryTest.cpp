@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "FrmmainTestUtil.h"
+#include "app/EntryRules.h"
 #include "app/HistoryGridEditor.h"
 #include "app/UserSession.h"
 #include "history/HistoryText.h"
@@ -634,4 +635,128 @@ TEST_F(HistoryCommandsTest, AHistoryPastTheLimitKeepsTakingDraws)
     const QString digits = stored.last().mid(8);
     for (int p = 1; p <= 4; ++p)
         EXPECT_EQ(latest->digits[size_t(p - 1)], digits[p - 1].digitValue()) << p;
+}
+
+// A draw typed after the last one of a year, in a later year, may be the next
+// year's first: the person is asked (the new year's first proposed) and the
+// answer is the period stored. Any other newest period or date asks nothing.
+TEST_F(HistoryCommandsTest, ADrawTypedAcrossAYearTakesThePeriodThePersonChooses)
+{
+    const struct {
+        const char* what;
+        int newest;
+        QDate today;
+        std::optional<Prompter::Answer> answer; // empty: not asked
+        int stored;                             // 0: nothing stored
+    } cases[] = {
+        {"the new year's first", 2024352, QDate(2025, 1, 3), Prompter::Answer::Yes, 2025001},
+        {"last year's next", 2024352, QDate(2025, 1, 3), Prompter::Answer::No, 2024353},
+        {"cancelled", 2024352, QDate(2025, 1, 3), Prompter::Answer::Cancel, 0},
+        {"a year later still", 2023150, QDate(2025, 6, 1), Prompter::Answer::Yes, 2024001},
+        {"the same year", 2024352, QDate(2024, 12, 30), std::nullopt, 2024353},
+        {"the new year's draws", 2025001, QDate(2025, 1, 3), std::nullopt, 2025002},
+        {"a period of no year", 1000352, QDate(2025, 1, 3), std::nullopt, 1000353},
+        {"a short period", 352, QDate(2025, 1, 3), std::nullopt, 353},
+        {"an eighth digit", 20243520, QDate(2025, 1, 3), std::nullopt, 20243521},
+    };
+    openGame(3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(state.history.clear());
+        ASSERT_EQ(state.history.appendDraws({{c.newest, 1, 2, 3}}), HistoryStore::AppendResult::Appended);
+        EntryRules::setTodayForTests([&c] { return c.today; });
+        sp.clear();
+        if (c.answer)
+            sp.queueAnswer(*c.answer);
+        win->entryBox(1)->setFocus();
+        type(QStringLiteral("457"));
+        EntryRules::setTodayForTests({});
+
+        const QStringList asked = sp.messages();
+        if (c.answer) {
+            ASSERT_EQ(asked.size(), 1);
+            EXPECT_TRUE(asked.first().contains(QString::number(c.newest)));
+            EXPECT_TRUE(asked.first().contains(QStringLiteral("%1年的第一期（%2期）吗").arg(c.newest / 1000 + 1).arg((c.newest / 1000 + 1) * 1000 + 1)))
+                << asked.first().toStdString();
+            EXPECT_TRUE(asked.first().contains(QStringLiteral("存为%1期").arg(c.newest + 1)));
+        } else {
+            EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('|')).toStdString();
+        }
+        if (c.stored == 0) {
+            EXPECT_EQ(state.history.drawCount(), 1);
+            EXPECT_EQ(boxes(), QStringLiteral("4 5 7")) << "the typed digits stay";
+            EXPECT_EQ(tableRows("fig"), 1);
+        } else {
+            ASSERT_EQ(state.history.drawCount(), 2);
+            EXPECT_EQ(state.history.period(2), c.stored);
+            EXPECT_EQ(prompt(), QStringLiteral("在右输入%1 期历史号码:").arg(c.stored + 1));
+            EXPECT_TRUE(textFile().endsWith(QStringLiteral("%1 457\r\n").arg(c.stored, 7, 10, QLatin1Char('0')).toUtf8()));
+        }
+    }
+}
+
+// The appending reader first compares the file with the stored draws of the
+// periods it covers: a stored period the file skips, or holds with other digits,
+// is named with both draws, and the file's newer draws are appended only on yes.
+TEST_F(HistoryCommandsTest, AnAppendThatDisagreesWithTheStoredDrawsIsToldAndGoesOnOnlyOnYes)
+{
+    const QStringList storedLines{QStringLiteral("2024351 123"), QStringLiteral("2024352 456"),
+                                  QStringLiteral("2024353 789")};
+    const struct {
+        const char* what;
+        QStringList file;
+        QString told; // empty: nothing asked
+    } cases[] = {
+        {"a stored period skipped",
+         {QStringLiteral("2024351 123"), QStringLiteral("2024352 456"), QStringLiteral("2025001 789"),
+          QStringLiteral("2025002 111")},
+         QStringLiteral("已存储的第2024353期历史号码789在文件")},
+        {"a stored period with other digits",
+         {QStringLiteral("2024352 450"), QStringLiteral("2024353 789"), QStringLiteral("2025001 222"),
+          QStringLiteral("2025002 111")},
+         QStringLiteral("中第2024352期的历史号码是450，而已存储的第2024352期历史号码是456")},
+        {"agreeing", {QStringLiteral("2024353 789"), QStringLiteral("2025001 222"), QStringLiteral("2025002 111")}, {}},
+    };
+    openGame(3);
+    const QString folder = TestEnv::dataDir() + QStringLiteral("/published");
+    for (const auto& c : cases)
+        for (const Prompter::Answer answer : {Prompter::Answer::No, Prompter::Answer::Yes}) {
+            SCOPED_TRACE(testing::Message() << c.what << (answer == Prompter::Answer::Yes ? ", yes" : ", no"));
+            if (c.told.isEmpty() && answer == Prompter::Answer::No)
+                continue;
+            ASSERT_TRUE(state.history.clear());
+            std::vector<DrawDigits> draws;
+            for (const QString& l : storedLines)
+                draws.push_back({l.left(7).toInt(), l[8].digitValue(), l[9].digitValue(), l[10].digitValue()});
+            ASSERT_EQ(state.history.appendDraws(draws), HistoryStore::AppendResult::Appended);
+            ASSERT_TRUE(HistoryText::write(state.history, user));
+            const QByteArray textBefore = textFile();
+
+            TestEnv::writeFile(folder + QStringLiteral("/in.txt"), c.file.join(QStringLiteral("\r\n")).toUtf8());
+            sp.clear();
+            sp.queueFile(folder + QStringLiteral("/in.txt"));
+            sp.queueAnswer(Prompter::Answer::Ok); // the reader's own question
+            if (!c.told.isEmpty())
+                sp.queueAnswer(answer);
+            win->action(QStringLiteral("mnuRead"))->trigger();
+
+            const QStringList messages = sp.messages();
+            ASSERT_GE(messages.size(), 1);
+            if (c.told.isEmpty()) {
+                EXPECT_EQ(messages.size(), 1) << messages.join(QLatin1Char('|')).toStdString();
+            } else {
+                ASSERT_GE(messages.size(), 2);
+                EXPECT_TRUE(messages[1].contains(c.told)) << messages[1].toStdString();
+            }
+            if (answer == Prompter::Answer::No) {
+                EXPECT_EQ(state.history.drawCount(), 3);
+                EXPECT_EQ(tableRows("fig"), 3);
+                EXPECT_EQ(textFile(), textBefore);
+            } else {
+                ASSERT_EQ(state.history.drawCount(), 5);
+                EXPECT_EQ(state.history.period(4), 2025001);
+                EXPECT_EQ(state.history.period(5), 2025002);
+                EXPECT_EQ(tableRows("fig"), 5);
+            }
+        }
 }

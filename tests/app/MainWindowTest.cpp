@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -26,6 +27,7 @@
 #include "AppTestUtil.h"
 #include "SmallDisk.h"
 #include "app/AppState.h"
+#include "app/EntryRules.h"
 #include "app/Frmmain.h"
 #include "app/Frmpre.h"
 #include "app/GameRulesReader.h"
@@ -762,6 +764,9 @@ std::vector<QByteArray> keptBy(const QString& name)
 
 TEST_F(MainWindowTest, ARenamedUserFindsItsDrawsTextRulesAndTableUnderTheNewNameAtTheNextStart)
 {
+    // The draws are of 2024, and so is the day the next one is typed.
+    EntryRules::setTodayForTests([] { return QDate(2024, 11, 1); });
+    const auto restoreClock = qScopeGuard([] { EntryRules::setTodayForTests({}); });
     constexpr int kDraws = 300;
     const QString renamed = QStringLiteral("李四");
     ASSERT_TRUE(SettingsStore::save(UserFiles::settingsApp(kUser), QStringLiteral("Base"), QStringLiteral("Rulebit"),

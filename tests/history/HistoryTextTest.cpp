@@ -603,7 +603,14 @@ TEST_F(HistoryFile, AppendingLeavesTheHistoryTextHoldingEveryStoredDraw)
         const QByteArray textBefore = TestEnv::readFile(text);
         ASSERT_EQ(textBefore.count('\n'), c.held);
 
-        QByteArray chosenBytes = "2025193 11111\r\n2025194 27037\r\n";
+        // The file's older lines are the stored draws of their periods.
+        QByteArray chosenBytes;
+        for (int r = s.drawCount() - 1; r <= s.drawCount(); ++r) {
+            chosenBytes += QByteArray::number(s.period(r)) + ' ';
+            for (int p = 1; p <= 5; ++p)
+                chosenBytes += QByteArray::number(s.digit(r, p));
+            chosenBytes += "\r\n";
+        }
         if (c.newer)
             chosenBytes += "2025195 27038\r\n";
         if (c.bad)
@@ -702,7 +709,10 @@ TEST_F(HistoryFile, AppendingFromTheEditedHistoryTextKeepsThePersonsVersion)
                     .arg(QDir::toNativeSeparators(text), QDir::toNativeSeparators(byCopy))))
                 << prompter.messages().join(QLatin1Char('|')).toStdString();
         }
-        EXPECT_EQ(prompter.messages().size(), 1 + (c.kept ? 1 : 0) + (QByteArray(c.edited).contains("7x9") ? 1 : 0))
+        // A corrected older draw is a stored period with other digits: asked about first.
+        const bool corrected = QByteArray(c.edited).contains("455");
+        EXPECT_EQ(prompter.messages().size(),
+                  1 + (corrected ? 1 : 0) + (c.kept ? 1 : 0) + (QByteArray(c.edited).contains("7x9") ? 1 : 0))
             << prompter.messages().join(QLatin1Char('|')).toStdString();
         expectAgreement(s);
     }
