@@ -26,6 +26,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/PrinterOutput.h"
 #include "platform/Prompter.h"
+#include "platform/StepProgress.h"
 
 frmPrint::frmPrint(QWidget* parent)
     : QDialog(parent)
@@ -194,7 +195,7 @@ void frmPrint::widenToShow(const QStringList& lines)
         resize(wanted, height());
 }
 
-bool frmPrint::printTo(QPrinter* printer) const
+bool frmPrint::printTo(QPrinter* printer)
 {
     // The selected text alone only when the print dialog's range is the selection.
     const QString selected = printer->printRange() == QPrinter::Selection
@@ -208,11 +209,22 @@ bool frmPrint::printTo(QPrinter* printer) const
         failure = PrinterOutput::print(
             *printer, [&](QPagedPaintDevice& device) { return printLines(lines, font, color, &device); });
     } else {
-        // Every page, each line made as it is printed.
+        // Every page, each line made as it is printed; 取消 in the progress window
+        // stops the print.
         const BusyCursor busy;
-        failure = PrinterOutput::print(*printer, [&](QPagedPaintDevice& device) {
-            return printLines(sourceCount(), [this](size_t i) { return sourceLine(i); }, font, color, &device);
-        });
+        StepProgress progress(this, QStringLiteral("printPagesProgress"),
+                              QStringLiteral("正在打印…"), 500);
+        const size_t count = sourceCount();
+        bool stopped = false;
+        const auto goOn = [&](size_t done) { return !(stopped = !progress.step(int(done * 1000 / count), 1000)); };
+        failure = PrinterOutput::print(
+            *printer,
+            [&](QPagedPaintDevice& device) {
+                return printLines(count, [this](size_t i) { return sourceLine(i); }, font, color, &device, goOn);
+            },
+            [&stopped] { return stopped; });
+        if (stopped)
+            return false;
     }
     if (failure.isEmpty())
         return true;
@@ -385,7 +397,7 @@ bool frmPrint::printLines(const QStringList& lines, const QFont& font, const QCo
 }
 
 bool frmPrint::printLines(size_t count, const std::function<QString(size_t)>& lineAt, const QFont& font,
-                          const QColor& color, QPagedPaintDevice* device)
+                          const QColor& color, QPagedPaintDevice* device, const std::function<bool(size_t)>& goOn)
 {
     QPainter painter;
     if (!painter.begin(device))
@@ -408,6 +420,13 @@ bool frmPrint::printLines(size_t count, const std::function<QString(size_t)>& li
     };
     qreal y = area.top();
     for (size_t i = 0; i < count; ++i) {
+        if (goOn && i % 256 == 255 && !goOn(i + 1)) {
+            // A print the person stopped is not sent to the printer.
+            if (auto* printer = dynamic_cast<QPrinter*>(device))
+                printer->abort();
+            painter.end();
+            return false;
+        }
         for (const QString& raw : layout.pageLines(lineAt(i))) {
             const QString line = withoutTrailingSpace(raw);
             if (y + step > area.bottom() + 0.5 && y > area.top()) {

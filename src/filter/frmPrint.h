@@ -74,7 +74,7 @@ public:
     void showPage(int page);
     // Prints the selection when the printer's range is the selection and text
     // is selected, else everything. A print that fails is told; false then.
-    bool printTo(QPrinter* printer) const;
+    bool printTo(QPrinter* printer);
 
     // The smallest size a line is printed in to make it fit the page.
     static constexpr qreal kMinimumPointSize = 7;
@@ -98,9 +98,11 @@ public:
     // page; a line wider than the page at the font's size is printed smaller.
     // False when nothing could be painted on `device`.
     static bool printLines(const QStringList& lines, const QFont& font, const QColor& color, QPagedPaintDevice* device);
-    // The same for `count` lines read one by one from `lineAt`.
+    // The same for `count` lines read one by one from `lineAt`; `goOn`, told how
+    // many are done every few lines, stops the print with false.
     static bool printLines(size_t count, const std::function<QString(size_t)>& lineAt, const QFont& font,
-                           const QColor& color, QPagedPaintDevice* device);
+                           const QColor& color, QPagedPaintDevice* device,
+                           const std::function<bool(size_t done)>& goOn = {});
     void copyAll() const;
     void applyFont(const QFont& font, const QColor& color);
 

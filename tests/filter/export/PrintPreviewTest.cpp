@@ -2,7 +2,12 @@
 
 #include <map>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QDateTime>
 #include <QPageSize>
 #include <QPrinter>
@@ -20,6 +25,8 @@
 
 #include "filter/PrintText.h"
 #include "filter/frmPrint.h"
+#include "platform/Prompter.h"
+#include "TestEnv.h"
 
 namespace {
 
@@ -369,4 +376,56 @@ TEST(PrintPreview, ALongListShowsItsFirstAndLastPageAsThePageLaysThemOut)
             EXPECT_EQ(preview.text(), all.join('\n'));
         }
     }
+}
+
+// The preview's print of a long list to a PDF file, with 取消 pressed in its
+// progress window, leaves the older file there as it was and tells nothing;
+// printed to the end, the file holds the first and the last candidate.
+TEST(PrintPreview, ALongPrintToAFileCanBeStoppedAndLeavesTheOlderFile)
+{
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        << "poppler-utils is installed by the project's install script";
+    ScriptedPrompter prompter;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("older.pdf"));
+    TestEnv::writeFile(pdf, "an older print");
+    auto list = std::make_shared<PrintList>(3, 6, QStringLiteral("购买期数:2026002"), QStringLiteral("打印时间:2026/1/2 03:04:05"));
+    for (int i = 0; i < 200000; ++i)
+        list->append({uint8_t(i % 10), uint8_t(i / 10 % 10), uint8_t(i / 100 % 10), 0xFF, 0xFF, 0xFF, 0xFF});
+    frmPrint preview(list);
+    ASSERT_GT(preview.pageCount(), 100);
+
+    bool pressed = false;
+    QTimer press;
+    press.setInterval(5);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<QProgressDialog*>(w);
+                progress && progress->objectName() == QStringLiteral("printPagesProgress") && progress->isVisible()
+                && !pressed) {
+                pressed = true;
+                progress->findChild<QPushButton*>()->click();
+            }
+    });
+    press.start();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    EXPECT_FALSE(preview.printTo(&printer));
+    press.stop();
+    ASSERT_TRUE(pressed) << "the progress window showed";
+    EXPECT_EQ(TestEnv::readFile(pdf), QByteArray("an older print"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("older.pdf")});
+    EXPECT_TRUE(prompter.messages().isEmpty());
+
+    // A shorter list printed whole: its first and last candidate are on the pages.
+    auto shorter = std::make_shared<PrintList>(3, 6, QStringLiteral("购买期数:2026002"), QStringLiteral("打印时间:2026/1/2 03:04:05"));
+    for (int i = 0; i < 3000; ++i)
+        shorter->append({uint8_t(i % 10), uint8_t(i / 10 % 10), uint8_t(i / 100 % 10), 0xFF, 0xFF, 0xFF, 0xFF});
+    frmPrint whole(shorter);
+    ASSERT_GT(whole.pageCount(), 1);
+    EXPECT_TRUE(whole.printTo(&printer));
+    const QString printed = pdfText(pdf);
+    EXPECT_TRUE(printed.contains(QStringLiteral("<0001>0 0 0"))) << printed.left(300).toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("<3000>9 9 9")));
 }
