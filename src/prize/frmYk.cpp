@@ -45,6 +45,7 @@ void frmYk::setPrintDialog(PrintDialogFn fn)
 frmYk::frmYk(const QString& userName, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_folder(PrizeRecord::recordFolder(userName))
+    , m_userFolder(PrizeRecord::userFolder(userName))
 {
     setObjectName(QStringLiteral("frmYk"));
     setWindowTitle(QStringLiteral("盈亏报告"));
@@ -187,6 +188,7 @@ void frmYk::deleteAllRecords()
 void frmYk::printRecord()
 {
     QPrinter printer;
+    PrinterOutput::proposeFileIn(printer, m_userFolder);
     if (!printDialogFn()(printer, m_text->textCursor().hasSelection(), this))
         return;
     printRecord(printer);

@@ -49,6 +49,7 @@ private:
     void showEntry(int index);
 
     QString m_folder;
+    QString m_userFolder; // where the print dialog proposes a file
     std::vector<PrizeRecord::Entry> m_entries;
     int m_pos = -1;
     QTextEdit* m_text = nullptr;

@@ -127,14 +127,18 @@ TEST_F(FrmYkTest, PrintsTheRecordOrTheSelectionToTheChosenPrinter)
     frmYk w(kUser);
     const QString pdf = TestEnv::dataDir() + QStringLiteral("/record.pdf");
     bool sawSelection = true;
+    QString proposed;
     frmYk::setPrintDialog([&](QPrinter& printer, bool hasSelection, QWidget*) {
         sawSelection = hasSelection;
+        proposed = printer.outputFileName();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         return true;
     });
     w.printRecord();
     EXPECT_FALSE(sawSelection);
+    // The dialog proposes a file in the user's folder, not the home folder.
+    EXPECT_EQ(proposed, PrizeRecord::userFolder(kUser) + QStringLiteral("/print.pdf"));
     ASSERT_TRUE(QFile::exists(pdf));
     EXPECT_GT(QFileInfo(pdf).size(), 0);
     QFile::remove(pdf);
