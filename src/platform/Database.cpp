@@ -568,6 +568,43 @@ void removeStagedIn(const QDir& dir)
         if (isStagedCopyName(f.fileName()))
             ::unlink(QFile::encodeName(f.absoluteFilePath()).constData());
 }
+
+// The folders outside those the start-up clean-up walks (a print to a file of
+// the person's choice) where copies were made, one a line, in the data folder.
+QString elsewhereList(const QString& dataRoot)
+{
+    return QDir(dataRoot).filePath(QStringLiteral(".staged-elsewhere"));
+}
+
+// True when the clean-up of `dataRoot` walks `folder` (both canonical).
+bool walkedByCleanUp(const QString& dataRoot, const QString& folder)
+{
+    const QString relative = QDir(dataRoot).relativeFilePath(folder);
+    if (relative == QLatin1String("."))
+        return true;
+    return !relative.startsWith(QLatin1String("..")) && !QDir::isAbsolutePath(relative)
+        && relative.count(QLatin1Char('/')) <= 1;
+}
+
+// Notes `folder` for the next start's clean-up when it would not walk there.
+void rememberForCleanUp(const QString& folder)
+{
+    const QString root = QDir(Paths::dataRoot()).canonicalPath();
+    const QString canonical = QDir(folder).canonicalPath();
+    if (root.isEmpty() || canonical.isEmpty() || canonical.contains(QLatin1Char('\n'))
+        || walkedByCleanUp(root, canonical))
+        return;
+    const QByteArray line = QFile::encodeName(canonical) + '\n';
+    QFile listed(elsewhereList(root));
+    if (listed.open(QIODevice::ReadOnly) && listed.readAll().split('\n').contains(line.chopped(1)))
+        return;
+    const int fd = openFile(elsewhereList(root), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (fd < 0)
+        return;
+    if (writeAll(fd, line.constData(), size_t(line.size())))
+        ::fsync(fd);
+    ::close(fd);
+}
 } // namespace
 
 std::unique_ptr<StagedFile> StagedFile::write(const QString& path, const QByteArray& content, QString* cause)
@@ -582,6 +619,7 @@ std::unique_ptr<StagedFile> StagedFile::write(const QString& path, const QByteAr
         return nullptr;
     }
     const QString temp = stagedCopyPath(target);
+    rememberForCleanUp(folder);
     const int fd = openFile(temp, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0) {
         *cause = causeOfFailedWrite(errno, folder);
@@ -732,6 +770,17 @@ void removeUnfinishedWrites(const QString& folder)
     for (const QString& each : Paths::folderAndItsFolders(folder).mid(1))
         for (const QString& inside : Paths::folderAndItsFolders(each))
             removeStagedIn(QDir(inside));
+    // And the folders elsewhere where copies were made.
+    QFile listed(elsewhereList(folder));
+    if (!listed.open(QIODevice::ReadOnly))
+        return;
+    for (const QByteArray& line : listed.readAll().split('\n')) {
+        const QFileInfo elsewhere(QFile::decodeName(line));
+        if (!line.isEmpty() && elsewhere.isDir() && !elsewhere.isSymLink())
+            removeStagedIn(QDir(elsewhere.absoluteFilePath()));
+    }
+    listed.close();
+    ::unlink(QFile::encodeName(listed.fileName()).constData());
 }
 
 namespace {

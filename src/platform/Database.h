@@ -164,9 +164,11 @@ private:
     int m_error = 0;
 };
 // Removes the copies that writes cut off by a kill or a power cut left in
-// `folder` (the data folder), in every folder directly inside it and in every
-// folder inside those (a user's record folder); links are not followed and
-// nothing else is touched. Only while no other program writes there (at start).
+// `folder` (the data folder), in every folder directly inside it, in every
+// folder inside those (a user's record folder), and in the folders elsewhere
+// where copies were made (a print to a file of the person's choice); links are
+// not followed and nothing else is touched. Only while no other program writes
+// there (at start).
 void removeUnfinishedWrites(const QString& folder);
 // True when another connection holds the database file against writing right
 // now, as a connection of its own finds at once (no wait). Only meaningful with

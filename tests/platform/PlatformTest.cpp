@@ -248,6 +248,47 @@ TEST_F(PlatformTest, AStagedFileReplacesTheOldOneOnlyWhenCommitted)
     EXPECT_EQ(TestEnv::readFile(path), QByteArray("newer"));
 }
 
+// A copy cut off by a kill in a folder the person chose (a print to a file) is
+// removed at the next start too, however far from the data folder it lies; the
+// person's own files there stay, and the next start after that looks there no more.
+TEST_F(PlatformTest, ACopyCutOffOutsideTheDataFolderIsRemovedAtTheNextStart)
+{
+    QTemporaryDir chosen;
+    const QString deep = Paths::beside(QStringLiteral("甲/duijiang/old"));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QStringList targets = {chosen.filePath(QStringLiteral("打印.pdf")), deep + QStringLiteral("/record.txt")};
+    const auto staged = [](const QString& dir) {
+        return QDir(dir).entryList({QStringLiteral(".*.part-*")}, QDir::Files | QDir::Hidden);
+    };
+    for (const QString& target : targets) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            QString why;
+            const std::unique_ptr<Database::StagedFile> cut = Database::StagedFile::write(target, "cut off", &why);
+            raise(SIGKILL);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+    TestEnv::writeFile(chosen.filePath(QStringLiteral(".notes.part-1")), "mine");
+    TestEnv::writeFile(chosen.filePath(QStringLiteral("打印.pdf")), "older print");
+    ASSERT_EQ(staged(chosen.path()).size(), 2);
+    ASSERT_EQ(staged(deep).size(), 1);
+
+    Database::removeUnfinishedWrites(Paths::dataRoot());
+    EXPECT_EQ(staged(chosen.path()), QStringList{QStringLiteral(".notes.part-1")});
+    EXPECT_EQ(staged(deep), QStringList());
+    EXPECT_EQ(TestEnv::readFile(chosen.filePath(QStringLiteral("打印.pdf"))), QByteArray("older print"));
+    // Nothing is left to look at: a copy of the person's own there stays.
+    TestEnv::writeFile(chosen.filePath(QStringLiteral(".a.part-0123456789abcdef0123456789abcdef")), "theirs");
+    Database::removeUnfinishedWrites(Paths::dataRoot());
+    EXPECT_EQ(staged(chosen.path()).size(), 2);
+    EXPECT_EQ(QDir(Paths::dataRoot()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("staged")), QStringList());
+}
+
 namespace {
 // Every failed store or file operation is told by one cause in Chinese; the
 // driver's or system's English never stands alone.
