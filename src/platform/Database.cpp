@@ -656,6 +656,7 @@ bool stagedNames(const QString& path, QString* temp, QString* target, QString* c
     }
     *target = info.absoluteFilePath();
     *temp = stagedCopyPath(*target);
+    rememberForCleanUp(info.absolutePath());
     return true;
 }
 } // namespace
