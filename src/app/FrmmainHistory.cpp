@@ -10,6 +10,7 @@
 #include "DrawEntryRow.h"
 #include "HistoryGridEditor.h"
 #include "Links.h"
+#include "UserSession.h"
 #include "history/HistoryText.h"
 #include "platform/BusyCursor.h"
 #include "platform/Prompter.h"
@@ -65,8 +66,12 @@ void Frmmain::afterHistoryChange(HistoryChange change)
 
 void Frmmain::readHistoryReplacing()
 {
-    if (readHistoryText(HistoryText::readReplacing, m_state.history, m_state.UserName))
-        afterHistoryChange(HistoryChange::Read);
+    if (!readHistoryText(HistoryText::readReplacing, m_state.history, m_state.UserName))
+        return;
+    // The reader told that the newest draws of a longer history are held.
+    if (m_state.history.olderDrawCount() > 0)
+        UserSession::rememberLimitNotice(m_state.UserName);
+    afterHistoryChange(HistoryChange::Read);
 }
 
 void Frmmain::readHistoryAppending()

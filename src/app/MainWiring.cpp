@@ -364,7 +364,10 @@ void MainWiring::downloadHistoryDatabase()
     busy.reset();
     if (!r.needsReinitialise())
         return;
-    // The main window opens the (new) databases again and reloads the history.
+    // The main window opens the (new) databases again and reloads the history;
+    // a new database that holds more draws than are held says so again.
+    if (r.status == HistoryDownload::DatabaseResult::Replaced)
+        UserSession::forgetLimitNotice(m_state.UserName);
     if (!m_window.openUserDatabases())
         return;
     // Until the text is written from the new history, the database says it is

@@ -11,10 +11,20 @@
 #include "platform/Database.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
+#include "platform/SettingsStore.h"
 
 namespace UserSession {
 
 namespace {
+// Where the user's settings remember that the history limit notice was told.
+const QString kLimitSection = QStringLiteral("History");
+const QString kLimitKey = QStringLiteral("LimitNoticeTold");
+
+bool limitNoticeTold(const QString& userName)
+{
+    return SettingsStore::getBool(UserFiles::settingsApp(userName), kLimitSection, kLimitKey, false);
+}
+
 // Damaged: the file opened and is not a sound database.
 enum class Step { Ok, Missing, Damaged, Fatal };
 
@@ -147,8 +157,10 @@ Step openAll(AppState& s, QString* why)
                 *why = Texts::historyDataDamaged(s.HistoryDbPath, problem);
             return Step::Fatal;
         }
-        if (!notice.isEmpty())
+        if (!notice.isEmpty() && !limitNoticeTold(s.UserName)) {
             Prompter::instance().message(notice, Texts::appTitle());
+            rememberLimitNotice(s.UserName);
+        }
     }
     if (haveRow) {
         for (int p = 1; p <= 7; ++p)
@@ -192,6 +204,18 @@ Result initialize(AppState& s)
         }
     }
     return fatal(s, why.isEmpty() ? Texts::databaseError() : why);
+}
+
+void rememberLimitNotice(const QString& userName)
+{
+    // Not remembered (a settings file that cannot be written): told again at the next entry.
+    SettingsStore::saveBool(UserFiles::settingsApp(userName), kLimitSection, kLimitKey, true);
+}
+
+void forgetLimitNotice(const QString& userName)
+{
+    if (limitNoticeTold(userName))
+        SettingsStore::saveBool(UserFiles::settingsApp(userName), kLimitSection, kLimitKey, false);
 }
 
 void close(AppState& s)

@@ -17,4 +17,12 @@ enum class Result { Ok, Fatal };
 Result initialize(AppState& state);
 // Releases the three databases (the history keeps its rows).
 void close(AppState& state);
+
+// The notice that the stored history holds more draws than are held is told
+// once per user, not at every entry: the user's settings remember that it was
+// told. A whole read tells it itself (rememberLimitNotice() afterwards); a
+// downloaded database is entered as if it had never been told
+// (forgetLimitNotice() first), so that one that again holds more tells it again.
+void rememberLimitNotice(const QString& userName);
+void forgetLimitNotice(const QString& userName);
 }

@@ -5,14 +5,20 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "../platform/LoopbackServer.h"
 #include "FrmmainTestUtil.h"
 #include "app/EntryRules.h"
 #include "app/HistoryGridEditor.h"
+#include "app/MainWiring.h"
 #include "app/UserSession.h"
+#include "history/HistoryDownload.h"
 #include "history/HistoryText.h"
 #include "platform/Database.h"
+#include "platform/Download.h"
+#include "platform/Templates.h"
 #include "prize/PrizeSources.h"
 
 namespace {
@@ -626,7 +632,8 @@ TEST_F(HistoryCommandsTest, AHistoryPastTheLimitKeepsTakingDraws)
     state.history = HistoryStore();
     sp.clear();
     openGame(4);
-    ASSERT_EQ(sp.messages(), QStringList{HistoryStore::limitNotice(4499)});
+    // The whole read told that the newest draws are held: once is enough.
+    ASSERT_TRUE(sp.messages().isEmpty()) << sp.messages().join(QLatin1Char('|')).toStdString();
     expectWindowHolds(stored, "restarted");
     EXPECT_TRUE(newestStats() == afterEdit);
     const std::optional<LatestDraw> latest = latestDrawOf(state.history);
@@ -759,4 +766,83 @@ TEST_F(HistoryCommandsTest, AnAppendThatDisagreesWithTheStoredDrawsIsToldAndGoes
                 EXPECT_EQ(tableRows("fig"), 5);
             }
         }
+}
+
+// The notice that the stored history holds more draws than are held is told
+// once per user: at the first entry, not at the next; a whole read of a longer
+// history tells it again, a typed draw does not, and neither does the entry after.
+TEST_F(HistoryCommandsTest, TheNoticeOfALongHistoryIsToldOncePerUser)
+{
+    constexpr int kStored = 5000;
+    QStringList draws;
+    for (int i = 0; i < kStored; ++i)
+        draws << QStringLiteral("%1").arg((i * 7919 + 13) % 1000, 3, 10, QLatin1Char('0'));
+    {
+        const QString connection = QStringLiteral("long history");
+        ASSERT_EQ(Database::open(UserFiles::mainDb(user), connection), Database::OpenStatus::Ok);
+        {
+            HistoryStore writer;
+            GameRules three;
+            three.positionCount = 3;
+            ASSERT_TRUE(writer.load(Database::get(connection), three));
+            std::vector<DrawDigits> digits;
+            for (int i = 0; i < kStored; ++i)
+                digits.push_back({2000001 + i, draws[i][0].digitValue(), draws[i][1].digitValue(), draws[i][2].digitValue()});
+            ASSERT_TRUE(writer.replaceAll(digits));
+            ASSERT_TRUE(HistoryText::write(writer, user));
+            ASSERT_TRUE(writer.textFileWritten());
+        }
+        Database::close(connection);
+    }
+    const auto enter = [this] {
+        win.reset();
+        UserSession::close(state);
+        state.history = HistoryStore();
+        sp.clear();
+        openGame(3);
+        EXPECT_GT(state.history.olderDrawCount(), 0);
+        return sp.messages();
+    };
+    EXPECT_EQ(enter(), QStringList{HistoryStore::limitNotice(kStored)}) << "the first entry";
+    EXPECT_EQ(enter(), QStringList{}) << "the next entry";
+
+    const QString path = TestEnv::dataDir() + QStringLiteral("/whole/all.txt");
+    TestEnv::writeFile(path, digitLines(draws, 2000001).join(QStringLiteral("\r\n")).toUtf8());
+    sp.clear();
+    sp.queueFile(path);
+    win->action(QStringLiteral("mnuRed"))->trigger();
+    EXPECT_EQ(sp.messages().mid(1), QStringList{HistoryStore::limitNotice(kStored)}) << "a whole read";
+
+    sp.clear();
+    win->typeNewDraw();
+    type(QStringLiteral("123"));
+    ASSERT_EQ(state.history.period(state.history.drawCount()), 2000001 + kStored);
+    EXPECT_EQ(sp.messages(), QStringList{}) << "a typed draw";
+    EXPECT_EQ(enter(), QStringList{}) << "the entry after";
+
+    // A downloaded database that again holds more than memory holds.
+    QTemporaryDir dir;
+    const QString downloaded = dir.filePath(QStringLiteral("h.mdb"));
+    QStringList statements = Templates::historySchema();
+    for (int i = 1; i <= kStored + 1; ++i)
+        statements << QStringLiteral("INSERT INTO fig (idx, fig0, fig1, fig2, fig3) VALUES (%1, %2, %3, %4, %5)")
+                          .arg(i)
+                          .arg(2010000 + i)
+                          .arg(i % 10)
+                          .arg((i + 3) % 10)
+                          .arg((i + 7) % 10);
+    ASSERT_TRUE(Database::create(downloaded, statements));
+    LoopbackServer server(60000);
+    ASSERT_TRUE(server.listening());
+    ASSERT_TRUE(Download::setBaseUrl(server.baseUrl()));
+    const QString base = HistoryDownload::historyFileNames().at(27);
+    server.serve(HistoryDownload::databasePath(base), TestEnv::readFile(downloaded));
+    setting("Initial", "SelectHst", base);
+    new MainWiring(*win, state); // owned by the window
+    sp.clear();
+    win->action(QStringLiteral("mnuNewol"))->trigger();
+    ASSERT_EQ(state.history.olderDrawCount(), kStored + 1 - HistoryStore::kMaxDraws);
+    EXPECT_TRUE(sp.messages().contains(HistoryStore::limitNotice(kStored + 1)))
+        << sp.messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(enter(), QStringList{}) << "the entry after the download";
 }
