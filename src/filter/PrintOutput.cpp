@@ -242,6 +242,8 @@ bool printCandidateList(std::shared_ptr<const PrintList> list, const QString& us
     const QString txtPath = QDir(userFolder).filePath(QStringLiteral("Print.txt"));
     const QString odtPath = QDir(userFolder).filePath(QStringLiteral("Print.odt"));
     StagedPrintFile txt, odt;
+    bool txtCommitted = false;
+    bool odtCommitted = false;
     {
         const BusyCursor busy;
         // Three passes over the lines: the text file, the document's sizes, the document.
@@ -257,25 +259,36 @@ bool printCandidateList(std::shared_ptr<const PrintList> list, const QString& us
             == Writing::Cancelled)
             return false;
         progress.finish();
-        // Both files take their names together, once both are whole.
-        if (txt.staged)
+        // Both files take their names together, once both are whole: one that
+        // could not be written keeps the other's older file too, so that the two
+        // never hold different lists. The one written is dropped with its copy.
+        if (txt.staged && odt.staged) {
             txt.cause = txt.staged->commit();
-        if (odt.staged)
-            odt.cause = odt.staged->commit();
+            txtCommitted = txt.cause.isEmpty();
+            if (txtCommitted) {
+                odt.cause = odt.staged->commit();
+                odtCommitted = odt.cause.isEmpty();
+            }
+        }
+        txt.staged.reset();
+        odt.staged.reset();
     }
-    const bool txtWritten = txt.cause.isEmpty();
-    const bool odtWritten = odt.cause.isEmpty();
-    if (!txtWritten || !odtWritten) {
+    if (!txtCommitted || !odtCommitted) {
         // The list still shows, in whatever can show it; the person knows the files are not new.
         QStringList failed;
-        if (!txtWritten)
+        if (!txt.cause.isEmpty())
             failed << QStringLiteral("Print.txt（%1）").arg(txt.cause);
-        if (!odtWritten)
+        if (!odt.cause.isEmpty())
             failed << QStringLiteral("Print.odt（%1）").arg(odt.cause);
-        prompter.message(QStringLiteral("打印文件无法写入用户文件夹%1：%2。原有的打印文件没有改变。")
-                             .arg(QDir::toNativeSeparators(userFolder), failed.join(QStringLiteral("、"))),
+        // Only a failed last rename leaves one file new.
+        const QString kept = txtCommitted ? QStringLiteral("Print.txt已写出，原有的Print.odt没有改变。")
+                                          : QStringLiteral("原有的打印文件没有改变。");
+        prompter.message(QStringLiteral("打印文件无法写入用户文件夹%1：%2。%3")
+                             .arg(QDir::toNativeSeparators(userFolder), failed.join(QStringLiteral("、")), kept),
                          QStringLiteral("打印"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
     }
+    const bool txtWritten = txtCommitted;
+    const bool odtWritten = odtCommitted;
     if (odtWritten && prompter.openUrl(QUrl::fromLocalFile(odtPath)))
         return true;
     if (txtWritten && prompter.openUrl(QUrl::fromLocalFile(txtPath)))

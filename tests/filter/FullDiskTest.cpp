@@ -436,6 +436,40 @@ TEST_F(FullDiskTest, PrintingTheListOnAFullDiskKeepsTheOlderFilesAndSaysWhy)
     EXPECT_GT(QFileInfo(folder + QStringLiteral("/Print.odt")).size(), 0);
 }
 
+// A disk with room for the small document but not for the text: neither older
+// file is replaced, so that the two never hold different lists, nothing is left
+// beside them, and the older document is not opened as the new print.
+TEST_F(FullDiskTest, PrintingWithRoomForOnlyOneFileKeepsBothOlderFiles)
+{
+    if (!disk->mounted())
+        GTEST_SKIP() << "needs a disk of its own";
+    const QString folder = disk->path() + QStringLiteral("/user");
+    QDir().mkpath(folder);
+    TestEnv::writeFile(folder + QStringLiteral("/Print.txt"), "an older print");
+    TestEnv::writeFile(folder + QStringLiteral("/Print.odt"), "an older document");
+    std::vector<std::array<signed char, 7>> rows(90000);
+    for (size_t k = 0; k < rows.size(); ++k)
+        rows[k] = {static_cast<signed char>(k / 100 % 10), static_cast<signed char>(k / 10 % 10),
+                   static_cast<signed char>(k % 10), -1, -1, -1, -1};
+    disk->fillLeaving(600 * 1024);
+    const QStringList filesBefore = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+
+    printCandidateList(rows, 3, 6, 2026001, folder, nullptr);
+
+    ASSERT_EQ(prompter.messages().size(), 1);
+    const QString told = prompter.messages()[0];
+    ASSERT_TRUE(told.contains(QStringLiteral("Print.txt（磁盘已满）"))) << told.toStdString();
+    ASSERT_FALSE(told.contains(QStringLiteral("Print.odt（"))) << "the document did not fit either";
+    EXPECT_TRUE(told.contains(QStringLiteral("原有的打印文件没有改变"))) << told.toStdString();
+    EXPECT_TRUE(TestEnv::readFile(folder + QStringLiteral("/Print.txt")) == "an older print");
+    EXPECT_TRUE(TestEnv::readFile(folder + QStringLiteral("/Print.odt")) == "an older document");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), filesBefore);
+    EXPECT_TRUE(prompter.callsOf(QStringLiteral("url")).empty()) << "a file of a print not written whole was opened";
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* preview = qobject_cast<frmPrint*>(window))
+            delete preview;
+}
+
 // A disk too full for the candidate database's own tables: the window says the
 // disk is full, not that the file is damaged.
 TEST_F(FullDiskTest, ADiskTooFullToOpenTheCandidateDatabaseIsToldAsSuch)
