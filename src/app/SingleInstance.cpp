@@ -1,5 +1,8 @@
 #include "SingleInstance.h"
 
+#include <cerrno>
+
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +13,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QSysInfo>
 
 namespace {
 // True when `folder` is a folder (not a link) of this account that no other
@@ -57,6 +61,26 @@ std::unique_ptr<QLockFile> lockAt(const QString& path)
     lock->setStaleLockTime(0);
     return lock;
 }
+
+// Whether the program that holds `lock` is gone, as QLockFile judges it: a lock
+// of this machine naming a process that no longer runs, or a process of another
+// program. QLockFile takes such a lock over only where it can make a file beside
+// it, which a full or read-only folder refuses.
+bool ownerGone(const QLockFile& lock)
+{
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    if (!lock.getLockInfo(&pid, &host, &app) || pid <= 0)
+        return false;
+    if (!host.isEmpty() && host != QSysInfo::machineHostName())
+        return false;
+    if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+        return true;
+    const QString running =
+        QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid))).fileName();
+    return !running.isEmpty() && !app.isEmpty() && running != QFileInfo(app).fileName();
+}
 }
 
 SingleInstance::SingleInstance(const QString& dataFolder, QObject* parent)
@@ -103,7 +127,9 @@ bool SingleInstance::claim()
     if (!inData.isEmpty()) {
         lock = lockAt(inData);
         if (!lock->tryLock(0)) {
-            if (lock->error() == QLockFile::LockFailedError)
+            // A lock left by a killed program in a folder that takes no new file
+            // now is treated as that folder: it cannot be taken over there.
+            if (lock->error() == QLockFile::LockFailedError && !ownerGone(*lock))
                 return false;
             lock.reset();
         }

@@ -4,11 +4,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "SmallDisk.h"
 #include "TestEnv.h"
 #include "app/SingleInstance.h"
 
@@ -146,6 +148,58 @@ TEST_F(SingleInstanceTest, ALockLeftByAKilledProgramDoesNotKeepTheNextStartOut)
                        QByteArray::number(pid) + "\norvane\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     SingleInstance next(data.path());
     EXPECT_TRUE(next.claim());
+}
+
+// A killed program's lock in a data folder that takes no new file now (the disk
+// filled up, the folder made read-only): the lock cannot be taken over there, so
+// the next start runs guarded in the runtime folder instead of being told that
+// the program runs already.
+TEST_F(SingleInstanceTest, ALockLeftByAKilledProgramInAFolderThatTakesNoFileDoesNotKeepTheNextStartOut)
+{
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(gone.waitForFinished(5000));
+    const qint64 pid = gone.processId() ? gone.processId() : 999999;
+    const QByteArray lockContent = QByteArray::number(pid) + "\norvane\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "full disk" : "read-only folder");
+        const QString folder = data.path() + (full ? QStringLiteral("/full") : QStringLiteral("/read-only"));
+        std::unique_ptr<SmallDisk> disk;
+        std::unique_ptr<TestEnv::ReadOnlyFolder> readOnly;
+        if (full) {
+            disk = std::make_unique<SmallDisk>(folder, 1 << 20);
+            if (!disk->mounted())
+                continue; // a full disk needs one of its own
+            TestEnv::writeFile(SingleInstance::lockFileIn(folder), lockContent);
+            disk->fillLeaving(0);
+        } else {
+            QDir().mkpath(folder);
+            TestEnv::writeFile(SingleInstance::lockFileIn(folder), lockContent);
+            readOnly = std::make_unique<TestEnv::ReadOnlyFolder>(folder);
+            ASSERT_EQ(readOnly->problem(), QString());
+        }
+        RuntimeFolder login;
+        SingleInstance next(folder);
+        EXPECT_TRUE(next.claim());
+        SingleInstance second(folder);
+        EXPECT_FALSE(second.claim());
+        // A lock whose program runs still keeps a start out.
+        const QByteArray running = QByteArray::number(QCoreApplication::applicationPid()) + "\n"
+            + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + "\n"
+            + QSysInfo::machineHostName().toUtf8() + "\n";
+        if (disk) {
+            disk->empty();
+            TestEnv::writeFile(SingleInstance::lockFileIn(folder), running);
+            disk->fillLeaving(0);
+        } else {
+            readOnly.reset();
+            TestEnv::writeFile(SingleInstance::lockFileIn(folder), running);
+            readOnly = std::make_unique<TestEnv::ReadOnlyFolder>(folder);
+        }
+        RuntimeFolder otherLogin;
+        SingleInstance third(folder);
+        EXPECT_FALSE(third.claim());
+    }
 }
 
 TEST_F(SingleInstanceTest, AReadOnlyDataFolderIsGuardedInTheRuntimeFolder)
