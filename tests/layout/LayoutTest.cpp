@@ -983,15 +983,22 @@ TEST_P(ConditionRowsLayoutTest, TheToleranceBoxesAreLabelled)
     w->hide();
 }
 
+// One case a game of three, five and seven positions, for the tests that look
+// at a part of a window rather than a whole window.
+std::vector<LayoutCase> threeFiveSevenCases(const Window& part)
+{
+    std::vector<LayoutCase> out;
+    for (const Game& game : kGames)
+        if (game.positions != 4)
+            out.push_back({&game, &part});
+    return out;
+}
+
 // The condition list in a three-, five- and seven-position game.
 std::vector<LayoutCase> conditionRowCases()
 {
     static const Window filterWindow{"conditionRows", nullptr};
-    std::vector<LayoutCase> out;
-    for (const Game& game : kGames)
-        if (game.positions != 4)
-            out.push_back({&game, &filterWindow});
-    return out;
+    return threeFiveSevenCases(filterWindow);
 }
 
 INSTANTIATE_TEST_SUITE_P(ConditionRows, ConditionRowsLayoutTest, ::testing::ValuesIn(conditionRowCases()),
@@ -1006,11 +1013,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, LayoutTest, ::testing::ValuesIn(cases()),
 std::vector<LayoutCase> questionCases()
 {
     static const Window filterWindow{"questions", nullptr};
-    std::vector<LayoutCase> out;
-    for (const Game& game : kGames)
-        if (game.positions != 4)
-            out.push_back({&game, &filterWindow});
-    return out;
+    return threeFiveSevenCases(filterWindow);
 }
 
 class WindowPartsLayoutTest : public LayoutTest {};
@@ -1130,11 +1133,7 @@ TEST_P(WindowPartsLayoutTest, TheAnalysisWindowOpensWithItsSummaryRowsWhole)
 std::vector<LayoutCase> windowPartCases()
 {
     static const Window parts{"parts", nullptr};
-    std::vector<LayoutCase> out;
-    for (const Game& game : kGames)
-        if (game.positions != 4)
-            out.push_back({&game, &parts});
-    return out;
+    return threeFiveSevenCases(parts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, WindowPartsLayoutTest, ::testing::ValuesIn(windowPartCases()),
