@@ -250,7 +250,7 @@ FilterWindow* MainWiring::filterWindow(const QString& name)
     env.rules = &m_state.rules;
     env.history = &m_state.history;
     env.hub = m_hub.get();
-    env.userFolder = Paths::beside(m_state.UserName);
+    env.userFolder = userFolder();
     env.picks = [this] {
         std::array<std::vector<int>, 7> out;
         for (int p = 1; p <= 7; ++p)
@@ -311,6 +311,11 @@ void MainWiring::importCandidates(CandidateImport::Result result, CandidateTable
     openFilterWindow(windowName);
 }
 
+QString MainWiring::userFolder() const
+{
+    return Paths::beside(m_state.UserName);
+}
+
 void MainWiring::openAnalysis()
 {
     // One analysis window at a time: showing it again brings it to the front.
@@ -322,6 +327,8 @@ void MainWiring::openAnalysis()
         w->fitAndBuildGrid();
         m_analysis = w;
     }
+    if (auto* analysis = qobject_cast<Frmpic*>(m_analysis.data()))
+        analysis->setUserFolder(userFolder()); // the user may have been renamed since it opened
     WindowPlacement::bringToFront(m_analysis);
 }
 
@@ -342,7 +349,7 @@ void MainWiring::downloadHistoryDatabase()
     HistoryDownload::DatabaseContext ctx;
     ctx.choose = [this] { return frmLstUrl::choose(&m_window); };
     ctx.userName = m_state.UserName;
-    ctx.userFolder = Paths::beside(m_state.UserName);
+    ctx.userFolder = userFolder();
     ctx.mainDbPath = m_state.HistoryDbPath;
     ctx.candidateDbPath = Paths::beside(m_state.UserName + QStringLiteral("/filnum.mdb"));
     ctx.settingsApp = QStringLiteral("OV") + m_state.UserName;

@@ -52,6 +52,8 @@ private:
     void releaseDatabases();
     void onLoaded();
     bool ensureHub();
+    // The entered user's folder: the print files and the print dialogs' proposed file are there.
+    QString userFolder() const;
 
     Frmmain& m_window;
     AppState& m_state;

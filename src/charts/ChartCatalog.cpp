@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <memory>
 
+#include "ChartWindow.h"
 #include "FrmCir.h"
 #include "FrmGs.h"
 #include "FrmJcsarr.h"
@@ -76,7 +77,12 @@ QStringList names()
 QDialog* make(const QString& name, const ChartContext& context, QWidget* parent)
 {
     const auto it = factories().find(name);
-    return it == factories().end() ? nullptr : it->second(context, parent);
+    if (it == factories().end())
+        return nullptr;
+    QDialog* window = it->second(context, parent);
+    if (auto* chart = qobject_cast<ChartWindow*>(window))
+        chart->setPrintFolder(context.userFolder);
+    return window;
 }
 
 bool open(const QString& name, const ChartContext& context, QWidget* parent)

@@ -17,6 +17,7 @@ struct ChartContext {
     GameRules rules;
     QString column; // the statistic column of `fig` shown by frm3Dtec and frm3Dtj
     int followLag = 0; // FrmGs: 0 follow statistics, 1 jump statistics
+    QString userFolder; // where a chart's print dialog proposes its file
 };
 
 // The chart and statistics windows by name (`frm3Dtec`, `Frmtec1`, ...). Each

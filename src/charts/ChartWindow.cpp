@@ -185,6 +185,7 @@ void ChartWindow::printWindowImage()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
+    PrinterOutput::proposeFileIn(printer, m_printFolder);
     if (!printDialogFn()(printer, this))
         return;
     const QString failure = printTo(printer);

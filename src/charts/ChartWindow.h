@@ -55,6 +55,9 @@ public:
     // failure says "抱歉！发生错误，图形不能打印！" once, and for a file that
     // could not be written also the file and the cause.
     void printWindowImage();
+    // The folder the print dialog proposes a file in (the user's folder).
+    void setPrintFolder(const QString& folder) { m_printFolder = folder; }
+    QString printFolder() const { return m_printFolder; }
     // Prints the window's client area scaled to fit the page, drawn at the
     // printer's resolution: the boxes from their drawing steps, the labels as
     // text. A file (a PDF) is written whole or not at all, an older one left as
@@ -91,5 +94,6 @@ private:
 
     QMenu* m_menu = nullptr;
     bool m_popupEnabled = true;
+    QString m_printFolder;
     QHash<QString, PictureBox*> m_pictures;
 };

@@ -120,6 +120,7 @@ void Frmpic::buildMenus()
                     context.rules = m_rules;
                     context.column = item->column;
                     context.followLag = item->lag;
+                    context.userFolder = m_userFolder;
                     ChartCatalog::open(item->window, context, this);
                 });
                 break;

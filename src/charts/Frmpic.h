@@ -36,6 +36,8 @@ public:
     void followHistory();
     // Runs the main window's frequency picker of that name ("Gao1", "Dige", ...).
     void setPickerRunner(std::function<void(const QString& name)> runner) { m_runPicker = std::move(runner); }
+    // The user's folder, where the print dialogs of the windows opened from here propose a file.
+    void setUserFolder(const QString& folder) { m_userFolder = folder; }
 
     AnalysisGrid* grid() const { return m_grid; }
     QTableView* view() const { return MSFlexGrid1; }
@@ -85,6 +87,7 @@ private:
     HistoryStore& m_history;
     GameRules m_rules;
     PickModel& m_picks;
+    QString m_userFolder;
     AnalysisGrid* m_grid = nullptr;
     QTableView* MSFlexGrid1 = nullptr;
     std::function<void(const QString&)> m_runPicker;

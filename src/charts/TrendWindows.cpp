@@ -175,6 +175,7 @@ void Frmtec2::pictureReleased(PictureBox* box, Qt::MouseButton button, const QPo
         ChartContext context;
         context.history = &m_history;
         context.rules = m_history.rules();
+        context.userFolder = printFolder();
         ChartCatalog::open(QStringLiteral("frmBigt"), context, this);
         // Back in front once the enlarged chart is closed: drawn again.
         redraw();
