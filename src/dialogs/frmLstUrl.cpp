@@ -4,6 +4,8 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#include "platform/TitleBar.h"
+
 QString frmLstUrl::strPubLst;
 qint16 frmLstUrl::intPublst = 0;
 
@@ -21,6 +23,7 @@ frmLstUrl::frmLstUrl(QWidget* parent) : QDialog(parent)
     List1->addItems(HistoryDownload::historyFileNames());
     layout->addWidget(List1);
     resize(260, 380);
+    TitleBar::keepTitleWhole(*this);
     // Only a selection chooses: the list may take a current row when it gets the
     // focus, and that must not count as a choice.
     connect(List1, &QListWidget::itemSelectionChanged, this, &frmLstUrl::acceptChosenEntry);

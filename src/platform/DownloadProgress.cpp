@@ -4,6 +4,8 @@
 
 #include <QProgressDialog>
 
+#include "platform/TitleBar.h"
+
 DownloadProgress::DownloadProgress(QWidget* parent, const QString& what)
     : m_parent(parent)
     , m_what(what)
@@ -35,6 +37,7 @@ bool DownloadProgress::update(qint64 received, qint64 total)
         m_dialog->setMinimumDuration(0); // a transfer runs now: shown at once
         m_dialog->setMinimumWidth(360);
         m_dialog->setLabelText(m_what);
+        TitleBar::keepTitleWhole(*m_dialog);
     }
     if (m_dialog->wasCanceled())
         return false;

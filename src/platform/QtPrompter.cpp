@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +15,10 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QTextLayout>
+
+#include "platform/TitleBar.h"
 
 namespace {
 QWidget* parentWindow()
@@ -101,7 +105,14 @@ Prompter::Answer QtPrompter::message(const QString& text, const QString& title, 
         if (QAbstractButton* b = box.button(button))
             b->setText(QString::fromUtf8(caption));
     }
-    // A message box wraps a long text itself and keeps to the screen.
+    // A message box wraps a long text itself and keeps to the screen. It sizes
+    // itself to its text on showing, which may leave its title cut: a strut as
+    // wide as the title needs holds it open.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(TitleBar::widthForTitle(box) - grid->contentsMargins().left()
+                                          - grid->contentsMargins().right(),
+                                      0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     switch (box.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
     case QMessageBox::Yes: return Answer::Yes;

@@ -2,6 +2,8 @@
 
 #include <QProgressDialog>
 
+#include "platform/TitleBar.h"
+
 StepProgress::StepProgress(QWidget* parent, const QString& objectName, const QString& title, int minimumDurationMs)
     : m_parent(parent)
     , m_objectName(objectName)
@@ -25,6 +27,7 @@ bool StepProgress::step(int done, int total)
         m_dialog->setWindowTitle(m_title);
         m_dialog->setWindowModality(Qt::WindowModal);
         m_dialog->setMinimumDuration(m_minimumDurationMs);
+        TitleBar::keepTitleWhole(*m_dialog);
     }
     if (m_dialog->wasCanceled())
         return false;

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QProgressDialog>
 
+#include "platform/TitleBar.h"
+
 WaitProgress::WaitProgress(QWidget* parent, const QString& objectName, const QString& text, int showAfterMs)
     : m_parent(parent)
     , m_objectName(objectName)
@@ -41,6 +43,7 @@ bool WaitProgress::update(qint64 elapsedMs)
         m_dialog->setMinimumDuration(0);
         m_dialog->setMinimumWidth(360);
         m_dialog->setRange(0, 0); // how long is not known: a moving bar
+        TitleBar::keepTitleWhole(*m_dialog);
         m_dialog->show();
     }
     // The windows repaint and the cancel button answers while the work runs.

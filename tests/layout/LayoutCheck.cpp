@@ -430,6 +430,24 @@ void checkPictureCaption(const QLabel* label, QStringList& out)
                    .arg(describe(label), text, sizeText(label->size()));
 }
 
+// The caption fits in the title bar beside the icon and buttons a window manager
+// draws there, in the bold text title bars commonly use.
+void checkTitle(const QWidget* window, QStringList& out)
+{
+    if (window->windowTitle().isEmpty() || window->windowFlags() & Qt::FramelessWindowHint
+        || (window->windowType() != Qt::Window && window->windowType() != Qt::Dialog))
+        return;
+    QFont font = window->font();
+    font.setBold(true);
+    const int need = QFontMetrics(font).horizontalAdvance(window->windowTitle()) + 100;
+    const int has = framedGeometry(window).width();
+    if (has < need)
+        out << QStringLiteral("%1: title \"%2\" needs %3 px, the window is %4")
+                   .arg(describe(window), window->windowTitle())
+                   .arg(need)
+                   .arg(has);
+}
+
 } // namespace
 
 QRect framedGeometry(const QWidget* window)
@@ -446,6 +464,7 @@ QRect framedGeometry(const QWidget* window)
 QStringList problems(QWidget* window)
 {
     QStringList out;
+    checkTitle(window, out);
     if (QScreen* screen = window->screen()) {
         const QSize room = screen->availableGeometry().size();
         const QSize size = framedGeometry(window).size();

@@ -32,6 +32,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -86,12 +87,15 @@
 #include "picking/PickModel.h"
 #include "picking/frmSltnum.h"
 #include "platform/Database.h"
+#include "platform/DownloadProgress.h"
 #include "platform/Paths.h"
 #include "platform/Prompter.h"
 #include "platform/QtPrompter.h"
 #include "platform/QtTranslations.h"
 #include "platform/SettingsStore.h"
+#include "platform/StepProgress.h"
 #include "platform/Templates.h"
+#include "platform/WaitProgress.h"
 #include "platform/WindowPlacement.h"
 #include "platform/Workbook.h"
 #include "prize/GAganDj.h"
@@ -216,6 +220,28 @@ struct LayoutContext {
         made.emplace_back(window);
         return window;
     }
+    // A progress window as a command's work shows it once under way.
+    QWidget* stepProgress(const char* name, const char* title)
+    {
+        auto owner = std::make_shared<StepProgress>(nullptr, QString::fromLatin1(name), QString::fromUtf8(title), 0);
+        owner->step(1, 1000);
+        progress.push_back(owner);
+        return owner->dialog();
+    }
+    QWidget* waitProgress(const char* name, const char* text)
+    {
+        auto owner = std::make_shared<WaitProgress>(nullptr, QString::fromLatin1(name), QString::fromUtf8(text), 0);
+        owner->callback()(1);
+        progress.push_back(owner);
+        return owner->dialog();
+    }
+    QWidget* downloadProgress(const char* what)
+    {
+        auto owner = std::make_shared<DownloadProgress>(nullptr, QString::fromUtf8(what));
+        owner->callback()(0, 1000);
+        progress.push_back(owner);
+        return owner->dialog();
+    }
     LatestDraw latestDraw() const { return LatestDraw{2025300, {1, 2, 3, 4, 3, 6, 7}}; }
     QString digitText(const std::array<int, 7>& digits) const
     {
@@ -237,6 +263,8 @@ struct LayoutContext {
     std::unique_ptr<HistoryView<HistoryStore>> historyView;
     CandidateRows prizeRows;
     std::vector<QPointer<QWidget>> made;
+    // The progress windows' owners, which delete their windows.
+    std::vector<std::shared_ptr<void>> progress;
 };
 
 // The windows are placed on the screen as the program places them, and Qt's own
@@ -344,6 +372,14 @@ const std::vector<Window>& windows()
         {"FrmGs", [](LayoutContext& c) { return c.keep(new FrmGs(c.state.history, 0)); }},
         {"FrmBigb", [](LayoutContext& c) { return c.keep(new FrmBigb(c.state.history)); }},
         {"FrmBigg", [](LayoutContext& c) { return c.keep(new FrmBigg(c.state.history)); }},
+        // The progress windows, with the texts the commands give them.
+        {"printProgress", [](LayoutContext& c) { return c.stepProgress("printProgress", "正在写出打印文件…"); }},
+        {"printPagesProgress", [](LayoutContext& c) { return c.stepProgress("printPagesProgress", "正在打印…"); }},
+        {"replayProgress", [](LayoutContext& c) { return c.stepProgress("replayProgress", "过滤模板调用过滤"); }},
+        {"workbookReadProgress", [](LayoutContext& c) {
+             return c.waitProgress("workbookReadProgress", "正在读取工作簿……");
+         }},
+        {"downloadProgress", [](LayoutContext& c) { return c.downloadProgress("正在下载历史号码数据库……"); }},
     };
     return all;
 }
