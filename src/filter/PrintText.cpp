@@ -63,8 +63,12 @@ PrintList::PrintList(int positions, int perLine, QString heading, QString timeLi
 void PrintList::append(const std::array<uint8_t, 7>& digits)
 {
     uint32_t packed = 0;
-    for (size_t p = 0; p < 7; ++p)
+    bool lacking = false;
+    for (size_t p = 0; p < 7; ++p) {
         packed |= (digits[p] <= 9 ? uint32_t(digits[p]) : kEmptyDigit) << (4 * p);
+        lacking = lacking || (digits[p] > 9 && int(p) < m_positions);
+    }
+    m_lackingDigit += lacking ? 1 : 0;
     m_candidates.push_back(packed);
 }
 
@@ -83,24 +87,31 @@ void PrintList::appendCandidateLine(size_t k, QByteArray& out) const
     const size_t perLine = size_t(std::max(1, m_perLine));
     const size_t first = k * perLine;
     const size_t end = std::min(n, first + perLine);
-    char number[24];
+    // Written in place, the line at its longest first (the pages of a long
+    // list are counted from its lines, millions of them).
+    const qsizetype start = out.size();
+    out.resize(start + qsizetype(end - first) * (width + 2 * m_positions + 4));
+    char* at = out.data() + start;
     for (size_t i = first; i < end; ++i) {
-        out += '<';
+        *at++ = '<';
         size_t value = i + 1;
         for (int d = width - 1; d >= 0; --d, value /= 10)
-            number[d] = char('0' + value % 10);
-        out.append(number, width);
-        out += '>';
+            at[d] = char('0' + value % 10);
+        at += width;
+        *at++ = '>';
         const uint32_t packed = m_candidates[i];
         for (int p = 0; p < m_positions; ++p) {
             if (p > 0)
-                out += ' ';
+                *at++ = ' ';
             const uint32_t digit = (packed >> (4 * p)) & 0xF;
             if (digit != kEmptyDigit)
-                out += char('0' + digit);
+                *at++ = char('0' + digit);
         }
-        out += "   ";
+        *at++ = ' ';
+        *at++ = ' ';
+        *at++ = ' ';
     }
+    out.resize(at - out.data());
 }
 
 QString PrintList::line(size_t index) const

@@ -47,6 +47,9 @@ public:
     void reserve(size_t count) { m_candidates.reserve(count); }
 
     size_t candidateCount() const { return m_candidates.size(); }
+    // Whether every candidate has a digit in each of the positions: every full
+    // candidate line then has the same characters but for the digits.
+    bool everyDigitGiven() const { return m_lackingDigit == 0; }
     int positions() const { return m_positions; }
     int perLine() const { return m_perLine; }
     const QString& heading() const { return m_heading; }
@@ -66,4 +69,5 @@ private:
     QString m_heading;
     QString m_timeLine;
     std::vector<uint32_t> m_candidates;
+    size_t m_lackingDigit = 0; // candidates lacking a digit in one of the positions
 };

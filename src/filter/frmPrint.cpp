@@ -122,13 +122,39 @@ void frmPrint::layOut()
         m_defaultPage = std::make_unique<QPrinter>(QPrinter::HighResolution);
     m_layout = std::make_unique<PrintLayout>(m_edit->font(), m_defaultPage.get());
     const size_t count = sourceCount();
-    m_printedBefore.assign(count + 1, 0);
-    uint32_t printed = 0;
-    for (size_t i = 0; i < count; ++i) {
-        m_printedBefore[i] = printed;
-        printed += uint32_t(m_layout->pageLineCount(sourceLine(i)));
+    m_runs.clear();
+    // Every full line of candidates has one shape when no candidate lacks a
+    // digit; when the font gives every line of that shape as many printed
+    // lines, they are counted at once; when it gives each one or two, as it
+    // fits whole or not, each is measured from its characters alone.
+    size_t sameEnd = 0;
+    qsizetype sameParts = 0;
+    if (m_list && m_list->everyDigitGiven() && m_list->candidateLineCount() > 2) {
+        sameParts = m_layout->pageLineCountOfShape(sourceLine(1));
+        sameEnd = m_list->candidateLineCount(); // the last, perhaps shorter, line is counted on its own
     }
-    m_printedBefore[count] = printed;
+    for (size_t i = 0; i < count; ++i) {
+        if (i == 1 && sameParts > 0) {
+            addRun(1, sameEnd - 1, size_t(sameParts));
+            i = sameEnd - 1;
+        } else if (i == 1 && sameParts == PrintLayout::kOneOrTwo) {
+            PrintedRun run{1, sameEnd - 1, 0, printedCount(), {}};
+            run.before.reserve(run.sources + 1);
+            uint32_t printed = 0;
+            QByteArray line;
+            for (; i < sameEnd; ++i) {
+                run.before.push_back(printed);
+                line.clear();
+                m_list->appendCandidateLine(i - 1, line);
+                printed += m_layout->fitsWhole(line) ? 1 : 2;
+            }
+            run.before.push_back(printed);
+            m_runs.push_back(std::move(run));
+            --i;
+        } else {
+            addRun(i, 1, size_t(m_layout->pageLineCount(sourceLine(i))));
+        }
+    }
     m_linesPerPage = std::max<qsizetype>(1, linesPerPage(m_edit->font(), m_defaultPage.get()));
     const int pages = pageCount();
     m_pageBox->setMaximum(pages);
@@ -146,12 +172,41 @@ int frmPrint::pageCount() const
     return int(std::max<size_t>(1, (lines + size_t(m_linesPerPage) - 1) / size_t(m_linesPerPage)));
 }
 
+void frmPrint::addRun(size_t firstSource, size_t sources, size_t partsEach)
+{
+    if (partsEach == 0)
+        return;
+    if (!m_runs.empty()) {
+        PrintedRun& last = m_runs.back();
+        if (last.partsEach == partsEach && last.firstSource + last.sources == firstSource) {
+            last.sources += sources;
+            return;
+        }
+    }
+    m_runs.push_back({firstSource, sources, partsEach, printedCount(), {}});
+}
+
+size_t frmPrint::printedCount() const
+{
+    if (m_runs.empty())
+        return 0;
+    const PrintedRun& last = m_runs.back();
+    return last.printedBefore + (last.partsEach == 0 ? last.before.back() : last.sources * last.partsEach);
+}
+
 QString frmPrint::printedLine(size_t index) const
 {
-    const auto after = std::upper_bound(m_printedBefore.begin(), m_printedBefore.end(), uint32_t(index));
-    const size_t source = size_t(after - m_printedBefore.begin()) - 1;
-    const QStringList parts = m_layout->pageLines(sourceLine(source));
-    return parts.value(qsizetype(index - m_printedBefore[source]));
+    const auto after = std::upper_bound(m_runs.begin(), m_runs.end(), index,
+                                        [](size_t k, const PrintedRun& run) { return k < run.printedBefore; });
+    const PrintedRun& run = *(after - 1);
+    const size_t offset = index - run.printedBefore;
+    if (run.partsEach == 0) {
+        const auto line = std::upper_bound(run.before.begin(), run.before.end(), uint32_t(offset)) - 1;
+        const size_t k = size_t(line - run.before.begin());
+        return m_layout->pageLines(sourceLine(run.firstSource + k)).value(qsizetype(offset - *line));
+    }
+    const QStringList parts = m_layout->pageLines(sourceLine(run.firstSource + offset / run.partsEach));
+    return parts.value(qsizetype(offset % run.partsEach));
 }
 
 void frmPrint::showPage(int page)
@@ -472,9 +527,20 @@ PrintLayout::PrintLayout(const QFont& font, QPagedPaintDevice* device)
         if (&f != &sizes[0]) {
             for (qsizetype c = 0; c < characters.size(); ++c)
                 m_smallestAdvance.insert(characters[c], advance[c]);
+            for (int d = 1; d < 10; ++d) {
+                if (advance[d] > advance[m_widestDigit.digitValue()])
+                    m_widestDigit = QChar(u'0' + d);
+                if (advance[d] < advance[m_narrowestDigit.digitValue()])
+                    m_narrowestDigit = QChar(u'0' + d);
+            }
         }
     }
     m_byShape = m_additive && sameDigits;
+    for (auto it = m_smallestAdvance.constBegin(); it != m_smallestAdvance.constEnd(); ++it)
+        if (it.key().unicode() < m_asciiAdvance.size()) {
+            m_asciiAdvance[it.key().unicode()] = it.value();
+            m_asciiKnown[it.key().unicode()] = true;
+        }
     m_width = textArea(*device).rect.width();
     m_smallestMetrics = std::make_unique<QFontMetricsF>(sizes[1], device);
 }
@@ -521,6 +587,49 @@ qsizetype PrintLayout::pageLineCount(const QString& line)
         return *known;
     }
     return pageLines(line).size();
+}
+
+bool PrintLayout::fitsWhole(const QByteArray& line) const
+{
+    qsizetype end = line.size();
+    while (end > 0 && line[end - 1] == ' ')
+        --end;
+    // Added up in the order smallestAdvance adds them, to the same sum.
+    qreal sum = 0;
+    for (qsizetype i = 0; i < end; ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c >= m_asciiAdvance.size() || !m_asciiKnown[c])
+            return m_smallestMetrics->horizontalAdvance(QString::fromLatin1(line.left(end))) <= m_width;
+        sum += m_asciiAdvance[c];
+    }
+    return m_width <= 0 || sum <= m_width;
+}
+
+qsizetype PrintLayout::pageLineCountOfShape(const QString& line)
+{
+    if (m_byShape)
+        return pageLineCount(line);
+    if (!m_additive)
+        return 0;
+    // With the narrowest digit everywhere the line is the narrowest of its shape,
+    // with the widest the widest. A line between them, each of its characters
+    // no wider than in the widest, fits in a share wherever the widest does, and
+    // needs no fewer lines than the narrowest: when those two make as many
+    // printed lines, so does every line of the shape.
+    const auto withDigit = [&line](QChar digit) {
+        QString out = line;
+        for (QChar& c : out)
+            if (c.isDigit())
+                c = digit;
+        return out;
+    };
+    const qsizetype parts = breakAdditive(withDigit(m_widestDigit)).size();
+    const qsizetype fewest = breakAdditive(withDigit(m_narrowestDigit)).size();
+    if (fewest == parts)
+        return parts;
+    // A line that does not fit whole needs two lines at least: with the widest
+    // needing two, each line of the shape needs one or two, as it fits or not.
+    return fewest == 1 && parts == 2 ? kOneOrTwo : 0;
 }
 
 QStringList PrintLayout::pageLines(const QString& line)

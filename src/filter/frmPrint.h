@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -35,6 +37,15 @@ public:
     qsizetype pageLineCount(const QString& line);
     // The font a line of the page prints in.
     QFont printedFont(const QString& pageLine);
+    // How many printed lines every line of the shape of `line` makes (the same
+    // text with any digits in place of its own), when the font makes that the
+    // same for all of them; kOneOrTwo when each makes one when it fits whole
+    // (fitsWhole) and two when not; 0 else.
+    static constexpr qsizetype kOneOrTwo = -1;
+    qsizetype pageLineCountOfShape(const QString& line);
+    // Whether a line of Latin-1 characters stays one printed line (only where
+    // the font's widths add up).
+    bool fitsWhole(const QByteArray& line) const;
 
 private:
     QString shapeOf(const QString& line) const;
@@ -48,6 +59,10 @@ private:
     qreal m_width = 0;
     QHash<QChar, qreal> m_smallestAdvance;
     std::unique_ptr<QFontMetricsF> m_smallestMetrics;
+    QChar m_widestDigit = QLatin1Char('0'); // at the smallest size
+    QChar m_narrowestDigit = QLatin1Char('0');
+    std::array<qreal, 128> m_asciiAdvance{}; // at the smallest size, of the characters measured
+    std::array<bool, 128> m_asciiKnown{};
     QHash<QString, qsizetype> m_parts;
     QHash<QString, QFont> m_fonts;
 };
@@ -114,7 +129,17 @@ private:
     void layOut();
     size_t sourceCount() const;
     QString sourceLine(size_t index) const;
-    size_t printedCount() const { return m_printedBefore.empty() ? 0 : m_printedBefore.back(); }
+    size_t printedCount() const;
+    // Source lines that each make as many printed lines as the others, or
+    // (partsEach 0) lines each counted apart.
+    struct PrintedRun {
+        size_t firstSource;
+        size_t sources;
+        size_t partsEach;
+        size_t printedBefore;          // printed lines before the run's first
+        std::vector<uint32_t> before; // partsEach 0: printed lines of the run before each line, and in all
+    };
+    void addRun(size_t firstSource, size_t sources, size_t partsEach);
     QString printedLine(size_t index) const;
     void widenToShow(const QStringList& lines);
 
@@ -122,7 +147,9 @@ private:
     QStringList m_sourceLines;               // the text as it was given
     std::unique_ptr<QPrinter> m_defaultPage; // the default printer's page the lines are laid out on
     std::unique_ptr<PrintLayout> m_layout;
-    std::vector<uint32_t> m_printedBefore; // printed lines before each source line, and in all
+    // The printed lines of the source, in runs: a long list's candidate lines of
+    // one shape are one run, counted without laying each of them out.
+    std::vector<PrintedRun> m_runs;
     qsizetype m_linesPerPage = 1;
     int m_page = 1;
     QTextEdit* m_edit;

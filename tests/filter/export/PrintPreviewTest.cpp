@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -376,6 +377,84 @@ TEST(PrintPreview, ALongListShowsItsFirstAndLastPageAsThePageLaysThemOut)
             EXPECT_EQ(preview.text(), all.join('\n'));
         }
     }
+}
+
+// The pages of a list are counted as the page lays out every line, at the edges
+// of the lines counted together too: a last line full or short, a list of one
+// or two lines, a candidate lacking a digit, lines broken on the page; in a font
+// with digits of one width and in the preview's own.
+TEST(PrintPreview, ThePagesCountedAreThoseOfEveryLineLaidOut)
+{
+    struct Case {
+        int count;
+        int perLine;
+        int lackingAt; // the candidate lacking its second digit, or -1
+    };
+    const Case cases[] = {{1, 6, -1},   {12, 6, -1},  {13, 6, -1},   {7000, 6, -1},
+                          {7001, 6, -1}, {7000, 6, 3500}, {7000, 6, 6999}, {2000, 30, -1}};
+    const QDateTime now(QDate(2026, 1, 2), QTime(3, 4, 5));
+    for (const Case& c : cases) {
+        std::vector<std::array<signed char, 7>> rows(size_t(c.count));
+        for (int i = 0; i < c.count; ++i)
+            for (int p = 0; p < 7; ++p)
+                rows[size_t(i)][size_t(p)] = static_cast<signed char>(p < 5 ? (i * 7 + p * 3) % 10 : -1);
+        if (c.lackingAt >= 0)
+            rows[size_t(c.lackingAt)][1] = -1;
+        const PrintText text = buildPrintText(rows, 5, c.perLine, 2026001, now);
+        auto list = std::make_shared<PrintList>(5, c.perLine, text.heading, text.timeLine);
+        for (const auto& r : rows) {
+            std::array<uint8_t, 7> digits;
+            for (size_t p = 0; p < 7; ++p)
+                digits[p] = r[p] < 0 ? 0xFF : uint8_t(r[p]);
+            list->append(digits);
+        }
+        for (const char* family : {"DejaVu Sans Mono", "Noto Serif CJK SC"}) {
+            SCOPED_TRACE(QStringLiteral("%1 candidates, %2 a line, lacking at %3, %4")
+                             .arg(c.count)
+                             .arg(c.perLine)
+                             .arg(c.lackingAt)
+                             .arg(QString::fromLatin1(family))
+                             .toStdString());
+            frmPrint preview(list);
+            QFont font{QString::fromLatin1(family)};
+            font.setPointSize(9);
+            preview.applyFont(font, Qt::black);
+            auto* edit = preview.findChild<QTextEdit*>(QStringLiteral("RichTextBox1"));
+            QPrinter page(QPrinter::HighResolution);
+            const QStringList all = frmPrint::pageLines(
+                QString::fromUtf8(printFileContent(text)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split('\n'),
+                edit->font(), &page);
+            const qsizetype perPage = frmPrint::linesPerPage(edit->font(), &page);
+            EXPECT_EQ(preview.pageCount(), std::max<qsizetype>(1, (all.size() + perPage - 1) / perPage));
+            EXPECT_EQ(preview.text(), all.join('\n'));
+        }
+    }
+}
+
+// The preview of ten million candidates opens at once: its pages are counted
+// without laying out each of its lines.
+TEST(PrintPreview, TenMillionCandidatesArePagedAtOnce)
+{
+    auto list = std::make_shared<PrintList>(7, 6, QStringLiteral("购买期数:2026002"), QStringLiteral("打印时间:2026/1/2 03:04:05"));
+    list->reserve(10000000);
+    for (uint32_t i = 0; i < 10000000; ++i)
+        list->append({uint8_t(i % 10), uint8_t(i / 10 % 10), uint8_t(i / 100 % 10), uint8_t(i / 1000 % 10),
+                      uint8_t(i / 10000 % 10), uint8_t(i / 100000 % 10), uint8_t(i / 1000000 % 10)});
+    QElapsedTimer clock;
+    clock.start();
+    frmPrint preview(list);
+    const qint64 ms = clock.elapsed();
+#if defined(__SANITIZE_ADDRESS__)
+    const qint64 moment = 6000; // the sanitizers' checks take several times as long
+#else
+    const qint64 moment = 1500; // laid out line by line, they took 3 to 8 s
+#endif
+    EXPECT_LT(ms, moment) << "the pages of ten million counted in " << ms << " ms";
+    ASSERT_GT(preview.pageCount(), 10000);
+    auto* edit = preview.findChild<QTextEdit*>(QStringLiteral("RichTextBox1"));
+    preview.showPage(preview.pageCount());
+    EXPECT_TRUE(edit->toPlainText().contains(QStringLiteral("<10000000>9 9 9 9 9 9 9")));
+    EXPECT_TRUE(edit->toPlainText().contains(QStringLiteral("打印时间:")));
 }
 
 // The preview's print of a long list to a PDF file, with 取消 pressed in its
