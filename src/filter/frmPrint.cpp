@@ -22,6 +22,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "PrintOutput.h"
 #include "PrintText.h"
 #include "platform/BusyCursor.h"
 #include "platform/PrinterOutput.h"
@@ -225,12 +226,28 @@ void frmPrint::showPage(int page)
 
 QString frmPrint::text() const
 {
+    return wholeText({}).value_or(QString());
+}
+
+std::optional<QString> frmPrint::wholeText(const std::function<bool(size_t done, size_t total)>& goOn) const
+{
     if (pageCount() == 1)
         return m_edit->toPlainText();
-    QStringList lines;
-    for (size_t k = 0; k < printedCount(); ++k)
-        lines << printedLine(k);
-    return lines.join(QLatin1Char('\n'));
+    // Source line by source line, each laid out once, into the one string.
+    QString out;
+    const size_t count = sourceCount();
+    bool first = true;
+    for (size_t i = 0; i < count; ++i) {
+        if (goOn && i % 2048 == 0 && !goOn(i, count))
+            return std::nullopt;
+        for (const QString& part : m_layout->pageLines(sourceLine(i))) {
+            if (!first)
+                out += QLatin1Char('\n');
+            out += part;
+            first = false;
+        }
+    }
+    return out;
 }
 
 void frmPrint::widenToShow(const QStringList& lines)
@@ -710,6 +727,26 @@ void frmPrint::fontCommand()
 
 void frmPrint::copyAll() const
 {
+    // Every page, not only the one shown. A long list makes a text of hundreds
+    // of megabytes: asked first, as its print is, and made under a progress
+    // window whose 取消 leaves the clipboard as it was.
+    if (m_list && m_list->candidateCount() > kPrintAskAbove && pageCount() > 1
+        && Prompter::instance().message(
+               QStringLiteral("将复制%1注号码，共%2行到剪贴板。号码较多，复制要一些时间，也要占用较多内存。是否继续复制？")
+                   .arg(m_list->candidateCount())
+                   .arg(m_list->lineCount()),
+               QStringLiteral("复制"), Prompter::Buttons::YesNo, Prompter::Icon::Question)
+            != Prompter::Answer::Yes)
+        return;
+    std::optional<QString> all;
+    {
+        const BusyCursor busy;
+        StepProgress progress(const_cast<frmPrint*>(this), QStringLiteral("copyProgress"), QStringLiteral("正在复制…"),
+                              500);
+        all = wholeText([&progress](size_t done, size_t total) { return progress.step(int(done * 1000 / total), 1000); });
+    }
+    if (!all)
+        return;
     QApplication::clipboard()->clear();
-    QApplication::clipboard()->setText(m_edit->toPlainText());
+    QApplication::clipboard()->setText(*all);
 }

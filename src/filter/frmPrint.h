@@ -1,9 +1,9 @@
 #pragma once
 
 #include <array>
-
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QColor>
@@ -118,6 +118,7 @@ public:
     static bool printLines(size_t count, const std::function<QString(size_t)>& lineAt, const QFont& font,
                            const QColor& color, QPagedPaintDevice* device,
                            const std::function<bool(size_t done)>& goOn = {});
+    // 复制: the whole text on the clipboard, every page of it, replacing what it held.
     void copyAll() const;
     void applyFont(const QFont& font, const QColor& color);
 
@@ -141,6 +142,9 @@ private:
     };
     void addRun(size_t firstSource, size_t sources, size_t partsEach);
     QString printedLine(size_t index) const;
+    // The text, every page of it; none when `goOn`, told every few lines how
+    // many of the source's are done, says to stop.
+    std::optional<QString> wholeText(const std::function<bool(size_t done, size_t total)>& goOn) const;
     void widenToShow(const QStringList& lines);
 
     std::shared_ptr<const PrintList> m_list; // the print's candidates, or

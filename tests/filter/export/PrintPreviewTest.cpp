@@ -3,7 +3,9 @@
 #include <map>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProgressDialog>
@@ -455,6 +457,71 @@ TEST(PrintPreview, TenMillionCandidatesArePagedAtOnce)
     preview.showPage(preview.pageCount());
     EXPECT_TRUE(edit->toPlainText().contains(QStringLiteral("<10000000>9 9 9 9 9 9 9")));
     EXPECT_TRUE(edit->toPlainText().contains(QStringLiteral("打印时间:")));
+}
+
+// 复制 puts the whole text on the clipboard, every page of it, in place of what
+// the clipboard held: a print of one page as the box holds it, a longer one
+// with the pages not shown. Above 100,000 candidates it asks first (no leaves
+// the clipboard as it was), and 取消 in its progress window leaves it too.
+TEST(PrintPreview, CopyPutsEveryPageOnTheClipboard)
+{
+    ScriptedPrompter prompter;
+    Prompter::install(&prompter);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const auto listOf = [](int count, int perLine) {
+        auto list = std::make_shared<PrintList>(3, perLine, QStringLiteral("购买期数:2026002"), QStringLiteral("打印时间:2026/1/2 03:04:05"));
+        for (int i = 0; i < count; ++i)
+            list->append({uint8_t(i % 10), uint8_t(i / 10 % 10), uint8_t(i / 100 % 10), 0xFF, 0xFF, 0xFF, 0xFF});
+        return list;
+    };
+    enum class Press { Nothing, Yes, No, Cancel };
+    const struct {
+        int count;
+        int perLine;
+        Press press;
+        bool copied;
+    } cases[] = {{10, 6, Press::Nothing, true},    {3000, 6, Press::Nothing, true}, {100001, 6, Press::No, false},
+                 {100001, 6, Press::Yes, true},    {3000000, 1, Press::Cancel, false}}; // a text long in the making
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 candidates, press %2").arg(c.count).arg(int(c.press)).toStdString());
+        frmPrint preview(listOf(c.count, c.perLine));
+        prompter.clear();
+        clipboard->setText(QStringLiteral("held before"));
+        if (c.press == Press::Yes || c.press == Press::Cancel)
+            prompter.queueAnswer(Prompter::Answer::Yes);
+        if (c.press == Press::No)
+            prompter.queueAnswer(Prompter::Answer::No);
+        bool cancelled = false;
+        QTimer press;
+        press.setInterval(5);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* progress = qobject_cast<QProgressDialog*>(w);
+                    progress && progress->objectName() == QStringLiteral("copyProgress") && progress->isVisible()
+                    && !cancelled && c.press == Press::Cancel) {
+                    cancelled = true;
+                    progress->findChild<QPushButton*>()->click();
+                }
+        });
+        press.start();
+        preview.copyAll();
+        press.stop();
+        EXPECT_EQ(prompter.messages().size(), c.count > 100000 ? 1 : 0);
+        if (c.count > 100000) {
+            EXPECT_TRUE(prompter.messages().value(0).contains(QString::number(c.count)));
+        }
+        EXPECT_EQ(cancelled, c.press == Press::Cancel) << "the progress window showed";
+        if (!c.copied) {
+            EXPECT_EQ(clipboard->text(), QStringLiteral("held before"));
+            continue;
+        }
+        const QString copied = clipboard->text();
+        EXPECT_EQ(copied, preview.text());
+        EXPECT_TRUE(copied.startsWith(QStringLiteral("购买期数:2026002\n<")));
+        EXPECT_TRUE(copied.contains(QStringLiteral("<%1>").arg(c.count))) << "the last candidate, on the last page";
+        EXPECT_TRUE(copied.contains(QStringLiteral("打印时间:2026/1/2 03:04:05")));
+    }
+    Prompter::install(nullptr);
 }
 
 // The preview's print of a long list to a PDF file, with 取消 pressed in its
