@@ -135,14 +135,21 @@ bool SingleInstance::claim()
         }
     }
     const bool lockedInData = lock != nullptr;
-    if (!lock && !runtimeLockPath(m_key).isEmpty()) {
-        // The data folder takes no file now: this login's runtime folder keeps
-        // at least one program of this login off the folder.
-        lock = lockAt(runtimeLockPath(m_key));
-        if (!lock->tryLock(0) && lock->error() == QLockFile::LockFailedError)
-            return false;
+    // This login's runtime folder keeps at least one program of this login off
+    // the folder when the data folder takes no file now; held in every case, so
+    // that a program that started so keeps a later start out once the data
+    // folder takes files again.
+    std::unique_ptr<QLockFile> inRuntime;
+    if (!runtimeLockPath(m_key).isEmpty()) {
+        inRuntime = lockAt(runtimeLockPath(m_key));
+        if (!inRuntime->tryLock(0)) {
+            if (inRuntime->error() == QLockFile::LockFailedError)
+                return false;
+            inRuntime.reset();
+        }
     }
     m_lock = std::move(lock);
+    m_runtimeLock = std::move(inRuntime);
     listen();
     if (lockedInData && !socketPath().isEmpty()) {
         // Made beside and renamed over the link a crashed run left.

@@ -48,6 +48,7 @@ private:
     QString m_folder;
     QString m_key;
     QString m_socketLink; // in the data folder, while it leads to this instance's socket
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<QLockFile> m_lock;        // in the data folder, when it took one
+    std::unique_ptr<QLockFile> m_runtimeLock; // in the login's runtime folder
     QLocalServer* m_server = nullptr;
 };

@@ -183,19 +183,24 @@ TEST_F(SingleInstanceTest, ALockLeftByAKilledProgramInAFolderThatTakesNoFileDoes
         EXPECT_TRUE(next.claim());
         SingleInstance second(folder);
         EXPECT_FALSE(second.claim());
+        // Once the folder takes files again, a later start of this login is still kept out.
+        if (disk)
+            disk->empty();
+        else
+            readOnly.reset();
+        {
+            SingleInstance later(folder);
+            EXPECT_FALSE(later.claim());
+        }
         // A lock whose program runs still keeps a start out.
         const QByteArray running = QByteArray::number(QCoreApplication::applicationPid()) + "\n"
             + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + "\n"
             + QSysInfo::machineHostName().toUtf8() + "\n";
-        if (disk) {
-            disk->empty();
-            TestEnv::writeFile(SingleInstance::lockFileIn(folder), running);
+        TestEnv::writeFile(SingleInstance::lockFileIn(folder), running);
+        if (disk)
             disk->fillLeaving(0);
-        } else {
-            readOnly.reset();
-            TestEnv::writeFile(SingleInstance::lockFileIn(folder), running);
+        else
             readOnly = std::make_unique<TestEnv::ReadOnlyFolder>(folder);
-        }
         RuntimeFolder otherLogin;
         SingleInstance third(folder);
         EXPECT_FALSE(third.claim());
