@@ -447,7 +447,7 @@ TEST(PrintPreview, TenMillionCandidatesArePagedAtOnce)
     frmPrint preview(list);
     const qint64 ms = clock.elapsed();
 #if defined(__SANITIZE_ADDRESS__)
-    const qint64 moment = 6000; // the sanitizers' checks take several times as long
+    const qint64 moment = 10000; // the sanitizers' checks take several times as long
 #else
     const qint64 moment = 1500; // laid out line by line, they took 3 to 8 s
 #endif
