@@ -725,7 +725,7 @@ void frmPrint::fontCommand()
     applyFont(f, c.isValid() ? c : m_edit->palette().color(QPalette::Text));
 }
 
-void frmPrint::copyAll() const
+void frmPrint::copyAll()
 {
     // Every page, not only the one shown. A long list makes a text of hundreds
     // of megabytes: asked first, as its print is, and made under a progress
@@ -741,8 +741,7 @@ void frmPrint::copyAll() const
     std::optional<QString> all;
     {
         const BusyCursor busy;
-        StepProgress progress(const_cast<frmPrint*>(this), QStringLiteral("copyProgress"), QStringLiteral("正在复制…"),
-                              500);
+        StepProgress progress(this, QStringLiteral("copyProgress"), QStringLiteral("正在复制…"), 500);
         all = wholeText([&progress](size_t done, size_t total) { return progress.step(int(done * 1000 / total), 1000); });
     }
     if (!all)

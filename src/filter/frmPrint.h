@@ -119,7 +119,7 @@ public:
                            const QColor& color, QPagedPaintDevice* device,
                            const std::function<bool(size_t done)>& goOn = {});
     // 复制: the whole text on the clipboard, every page of it, replacing what it held.
-    void copyAll() const;
+    void copyAll();
     void applyFont(const QFont& font, const QColor& color);
 
 private:
