@@ -126,7 +126,7 @@ bool FrmJcsarr::exportTo(const QString& path)
         written = ParamList::writeWorkbook(path, m_model->table(), &error);
     }
     if (!written) {
-        prompter.message(QStringLiteral("多参数列表无法写入工作簿文件 %1：%2").arg(path, error),
+        prompter.message(QStringLiteral("多参数列表无法导出：\n%1\n%2").arg(path, error),
                          QStringLiteral("列表显示错误"), Prompter::Buttons::Ok, Prompter::Icon::Warning);
         return false;
     }

@@ -328,6 +328,9 @@ TEST_F(DigitWindowsTest, ParameterListSortsOnDoubleClickAndExportsOnTheRightButt
     denied.release();
     ASSERT_EQ(prompter.callsOf(QStringLiteral("message")).size(), 1u);
     EXPECT_EQ(prompter.callsOf(QStringLiteral("message"))[0].title, QStringLiteral("列表显示错误"));
+    const QString told = prompter.callsOf(QStringLiteral("message"))[0].text;
+    EXPECT_TRUE(told.contains(path)) << told.toStdString();
+    EXPECT_LE(told.count(QStringLiteral("无法写入")), 1) << "the cause is said once: " << told.toStdString();
     EXPECT_TRUE(prompter.callsOf(QStringLiteral("url")).empty());
     EXPECT_EQ(Workbook::open(path)->readColumn(0, 1)->lastRow, 121);
 }
