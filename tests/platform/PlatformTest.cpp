@@ -190,6 +190,22 @@ TEST_F(PlatformTest, TransactionRollsBackUnlessCommitted)
     Database::close("tx");
 }
 
+// A child process writes a staged copy of `target` and is killed before it commits.
+static void stageAndKill(const QString& target)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QString why;
+        const std::unique_ptr<Database::StagedFile> cut = Database::StagedFile::write(target, "cut off", &why);
+        raise(SIGKILL);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
 // A file's new content takes its name only when committed; dropped, or cut off
 // by a kill, it leaves the old file as it was. What a kill left is removed at the
 // next start, in the data folder and the folders in it, and nothing else is.
@@ -219,17 +235,7 @@ TEST_F(PlatformTest, AStagedFileReplacesTheOldOneOnlyWhenCommitted)
 
     // Killed with a copy written and not committed, here and in the data folder.
     for (const QString& target : {path, Paths::beside(QStringLiteral("Instructions.txt"))}) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            QString why;
-            const std::unique_ptr<Database::StagedFile> cut = Database::StagedFile::write(target, "cut off", &why);
-            raise(SIGKILL);
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_NO_FATAL_FAILURE(stageAndKill(target));
     }
     EXPECT_EQ(stagedLeft(folder).size(), 1);
     EXPECT_EQ(stagedLeft(Paths::dataRoot()).size(), 1);
@@ -261,17 +267,7 @@ TEST_F(PlatformTest, ACopyCutOffOutsideTheDataFolderIsRemovedAtTheNextStart)
         return QDir(dir).entryList({QStringLiteral(".*.part-*")}, QDir::Files | QDir::Hidden);
     };
     for (const QString& target : targets) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            QString why;
-            const std::unique_ptr<Database::StagedFile> cut = Database::StagedFile::write(target, "cut off", &why);
-            raise(SIGKILL);
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ASSERT_NO_FATAL_FAILURE(stageAndKill(target));
     }
     TestEnv::writeFile(chosen.filePath(QStringLiteral(".notes.part-1")), "mine");
     TestEnv::writeFile(chosen.filePath(QStringLiteral("打印.pdf")), "older print");
