@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QApplication>
 #include <QClipboard>
@@ -91,14 +92,14 @@ frmPrint::frmPrint(const QString& text, QWidget* parent)
     : frmPrint(parent)
 {
     m_sourceLines = text.split(QLatin1Char('\n'));
-    layOut();
+    layOut(m_edit->font());
 }
 
 frmPrint::frmPrint(std::shared_ptr<const PrintList> list, QWidget* parent)
     : frmPrint(parent)
 {
     m_list = std::move(list);
-    layOut();
+    layOut(m_edit->font());
 }
 
 frmPrint::~frmPrint() = default;
@@ -117,13 +118,14 @@ QString frmPrint::sourceLine(size_t index) const
     return m_sourceLines[qsizetype(index)];
 }
 
-void frmPrint::layOut()
+bool frmPrint::layOut(const QFont& font, const std::function<bool(size_t done, size_t total)>& goOn)
 {
     if (!m_defaultPage)
         m_defaultPage = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    m_layout = std::make_unique<PrintLayout>(m_edit->font(), m_defaultPage.get());
+    // The layout shown stays until the new one is whole: a stopped one puts it back.
+    std::unique_ptr<PrintLayout> shownLayout = std::exchange(m_layout, std::make_unique<PrintLayout>(font, m_defaultPage.get()));
+    std::vector<PrintedRun> shownRuns = std::exchange(m_runs, {});
     const size_t count = sourceCount();
-    m_runs.clear();
     // Every full line of candidates has one shape when no candidate lacks a
     // digit; when the font gives every line of that shape as many printed
     // lines, they are counted at once; when it gives each one or two, as it
@@ -153,10 +155,17 @@ void frmPrint::layOut()
             m_runs.push_back(std::move(run));
             --i;
         } else {
+            // Each line laid out apart: the slow way, told to goOn.
+            if (goOn && i % 256 == 255 && !goOn(i, count)) {
+                m_layout = std::move(shownLayout);
+                m_runs = std::move(shownRuns);
+                return false;
+            }
             addRun(i, 1, size_t(m_layout->pageLineCount(sourceLine(i))));
         }
     }
-    m_linesPerPage = std::max<qsizetype>(1, linesPerPage(m_edit->font(), m_defaultPage.get()));
+    m_edit->setFont(font);
+    m_linesPerPage = std::max<qsizetype>(1, linesPerPage(font, m_defaultPage.get()));
     const int pages = pageCount();
     m_pageBox->setMaximum(pages);
     m_pageTotal->setText(QStringLiteral("共%1页").arg(pages));
@@ -165,6 +174,7 @@ void frmPrint::layOut()
     // A page laid out anew on turning cannot keep what the person typed into it.
     m_edit->setReadOnly(pages > 1);
     showPage(std::min(m_page, pages));
+    return true;
 }
 
 int frmPrint::pageCount() const
@@ -694,20 +704,31 @@ void frmPrint::printCommand()
     printTo(&printer);
 }
 
-void frmPrint::applyFont(const QFont& font, const QColor& color)
+bool frmPrint::applyFont(const QFont& font, const QColor& color)
 {
     // The lines of the page in the new size; text the person changed (a print of
     // one page) is kept as changed.
+    const std::shared_ptr<const PrintList> shownList = m_list;
+    const QStringList shownLines = m_sourceLines;
     if (m_edit->document()->isModified() && pageCount() == 1) {
         m_list.reset();
         m_sourceLines = m_edit->toPlainText().split(QLatin1Char('\n'));
     }
-    m_edit->setFont(font);
-    const BusyCursor busy;
-    layOut();
+    {
+        // A font whose lines are laid out one by one takes a while on a long
+        // list: 取消 keeps the font, pages and page shown as they were.
+        const BusyCursor busy;
+        StepProgress progress(this, QStringLiteral("pageCountProgress"), QStringLiteral("正在计算页数…"), 500);
+        if (!layOut(font, [&progress](size_t done, size_t total) { return progress.step(int(done * 1000 / total), 1000); })) {
+            m_list = shownList;
+            m_sourceLines = shownLines;
+            return false;
+        }
+    }
     QPalette p = m_edit->palette();
     p.setColor(QPalette::Text, color);
     m_edit->setPalette(p);
+    return true;
 }
 
 void frmPrint::fontCommand()
@@ -720,9 +741,10 @@ void frmPrint::fontCommand()
     if (!ok)
         return;
     const QColor c = QColorDialog::getColor(m_edit->palette().color(QPalette::Text), this, QStringLiteral("颜色"));
+    if (!applyFont(f, c.isValid() ? c : m_edit->palette().color(QPalette::Text)))
+        return;
     m_lastFont = f;
     m_fontChosen = true;
-    applyFont(f, c.isValid() ? c : m_edit->palette().color(QPalette::Text));
 }
 
 void frmPrint::copyAll()

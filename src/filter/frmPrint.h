@@ -120,14 +120,19 @@ public:
                            const std::function<bool(size_t done)>& goOn = {});
     // 复制: the whole text on the clipboard, every page of it, replacing what it held.
     void copyAll();
-    void applyFont(const QFont& font, const QColor& color);
+    // Shows the lines in `font` and `color`; false, with the preview as it was,
+    // when 取消 in the progress window of a long layout stopped it.
+    bool applyFont(const QFont& font, const QColor& color);
 
 private:
     frmPrint(QWidget* parent);
     void printCommand();
     void fontCommand();
-    // Lays out the source in the box's font: the printed lines each source line makes.
-    void layOut();
+    // Lays out the source in `font`, the box's font from then on: the printed
+    // lines each source line makes. False, with the layout as it was, when
+    // `goOn`, told every few lines laid out one by one how many of the source's
+    // are done, says to stop.
+    bool layOut(const QFont& font, const std::function<bool(size_t done, size_t total)>& goOn = {});
     size_t sourceCount() const;
     QString sourceLine(size_t index) const;
     size_t printedCount() const;

@@ -376,6 +376,7 @@ const std::vector<Window>& windows()
         {"printProgress", [](LayoutContext& c) { return c.stepProgress("printProgress", "正在写出打印文件…"); }},
         {"printPagesProgress", [](LayoutContext& c) { return c.stepProgress("printPagesProgress", "正在打印…"); }},
         {"copyProgress", [](LayoutContext& c) { return c.stepProgress("copyProgress", "正在复制…"); }},
+        {"pageCountProgress", [](LayoutContext& c) { return c.stepProgress("pageCountProgress", "正在计算页数…"); }},
         {"replayProgress", [](LayoutContext& c) { return c.stepProgress("replayProgress", "过滤模板调用过滤"); }},
         {"workbookReadProgress", [](LayoutContext& c) {
              return c.waitProgress("workbookReadProgress", "正在读取工作簿……");

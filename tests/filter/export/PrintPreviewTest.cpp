@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QDir>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -564,4 +565,98 @@ TEST(PrintPreview, ALongPrintToAFileCanBeStoppedAndLeavesTheOlderFile)
     const QString printed = pdfText(pdf);
     EXPECT_TRUE(printed.contains(QStringLiteral("<0001>0 0 0"))) << printed.left(300).toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("<3000>9 9 9")));
+}
+
+// A font whose lines the page lays out one by one (the preview's own, at 30
+// candidates a line broken into several lines) takes a while on a long list:
+// its progress window shows, and 取消 there leaves the font, the pages, the page
+// shown and the colour as they were; let run, the pages counted are those of
+// every line laid out, and the last page shows the last candidate.
+TEST(PrintPreview, AFontChangeLaidOutLineByLineCanBeStoppedAndKeepsThePreview)
+{
+    const auto rowsOf = [](int count) {
+        std::vector<std::array<signed char, 7>> rows(size_t(count), {-1, -1, -1, -1, -1, -1, -1});
+        for (int i = 0; i < count; ++i)
+            for (int p = 0; p < 5; ++p)
+                rows[size_t(i)][size_t(p)] = static_cast<signed char>((i * 7 + p * 3) % 10);
+        return rows;
+    };
+    const auto listOf = [](const std::vector<std::array<signed char, 7>>& rows, const QString& heading,
+                           const QString& timeLine) {
+        auto list = std::make_shared<PrintList>(5, 30, heading, timeLine);
+        list->reserve(rows.size());
+        for (const auto& r : rows)
+            list->append({uint8_t(r[0]), uint8_t(r[1]), uint8_t(r[2]), uint8_t(r[3]), uint8_t(r[4]), 0xFF, 0xFF});
+        return list;
+    };
+    QFont font(QStringLiteral("Noto Serif CJK SC"));
+    font.setPointSize(12);
+    QPrinter page(QPrinter::HighResolution);
+
+    {
+        SCOPED_TRACE("cancelled");
+        const int count = 2400000; // long enough in the laying out for the progress window to show
+        const auto list = listOf(rowsOf(count), QStringLiteral("购买期数:2026002"), QStringLiteral("打印时间:2026/1/2 03:04:05"));
+        ASSERT_EQ(PrintLayout(font, &page).pageLineCountOfShape(list->line(1)), 0) << "every line is laid out apart";
+        frmPrint preview(list);
+        auto* edit = preview.findChild<QTextEdit*>(QStringLiteral("RichTextBox1"));
+        auto* total = preview.findChild<QLabel*>(QStringLiteral("pageTotal"));
+        ASSERT_NE(total, nullptr);
+        preview.showPage(3);
+        const QFont fontBefore = edit->font();
+        const int pagesBefore = preview.pageCount();
+        const QString shownBefore = edit->toPlainText();
+        const QString totalBefore = total->text();
+        const QColor colorBefore = edit->palette().color(QPalette::Text);
+        ASSERT_NE(fontBefore.pointSize(), font.pointSize());
+
+        bool pressed = false;
+        QTimer press;
+        press.setInterval(5);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* progress = qobject_cast<QProgressDialog*>(w);
+                    progress && progress->objectName() == QStringLiteral("pageCountProgress") && progress->isVisible()
+                    && !pressed) {
+                    pressed = true;
+                    EXPECT_EQ(progress->parentWidget(), &preview);
+                    progress->findChild<QPushButton*>()->click();
+                }
+        });
+        press.start();
+        EXPECT_FALSE(preview.applyFont(font, Qt::red));
+        press.stop();
+        ASSERT_TRUE(pressed) << "the progress window showed";
+        EXPECT_EQ(edit->font(), fontBefore);
+        EXPECT_EQ(preview.pageCount(), pagesBefore);
+        EXPECT_EQ(preview.currentPage(), 3);
+        EXPECT_EQ(edit->toPlainText(), shownBefore);
+        EXPECT_EQ(total->text(), totalBefore);
+        EXPECT_EQ(edit->palette().color(QPalette::Text), colorBefore);
+        preview.showPage(pagesBefore);
+        EXPECT_TRUE(edit->toPlainText().contains(QStringLiteral("<%1>").arg(count))) << "the old pages lead to the last";
+    }
+    {
+        SCOPED_TRACE("let run");
+        const auto rows = rowsOf(100000);
+        const PrintText text = buildPrintText(rows, 5, 30, 2026001, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+        const auto list = listOf(rows, text.heading, text.timeLine);
+        frmPrint preview(list);
+        const int pagesBefore = preview.pageCount();
+        ASSERT_TRUE(preview.applyFont(font, Qt::red));
+        auto* edit = preview.findChild<QTextEdit*>(QStringLiteral("RichTextBox1"));
+        const QStringList all = frmPrint::pageLines(
+            QString::fromUtf8(printFileContent(text)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split('\n'),
+            edit->font(), &page);
+        const qsizetype perPage = frmPrint::linesPerPage(edit->font(), &page);
+        const int pages = int((all.size() + perPage - 1) / perPage);
+        EXPECT_EQ(edit->font().pointSize(), 12);
+        EXPECT_NE(pages, pagesBefore);
+        EXPECT_EQ(preview.pageCount(), pages);
+        EXPECT_EQ(preview.findChild<QLabel*>(QStringLiteral("pageTotal"))->text(), QStringLiteral("共%1页").arg(pages));
+        EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(Qt::red));
+        preview.showPage(pages);
+        EXPECT_EQ(edit->toPlainText(), all.mid(qsizetype(pages - 1) * perPage).join('\n'));
+        EXPECT_TRUE(edit->toPlainText().contains(QStringLiteral("<100000>")));
+    }
 }
