@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "CancelProgress.h"
 #include "TestEnv.h"
 #include "filter/PrintOutput.h"
 #include "filter/frmPrint.h"
@@ -110,22 +111,16 @@ TEST_F(PrintFilesTest, ACancelledPrintLeavesTheEarlierFilesAsTheyWere)
         prompter.clear();
         int seenAt = -1;
         bool busy = false;
-        QTimer press;
-        press.setInterval(5);
-        QObject::connect(&press, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* progress = qobject_cast<QProgressDialog*>(w);
-                if (progress && progress->objectName() == QStringLiteral("printProgress") && progress->isVisible()
-                    && progress->value() >= cancelAt && seenAt < 0) {
-                    seenAt = progress->value();
+        bool printed = true;
+        {
+            CancelProgress press(
+                QStringLiteral("printProgress"), [&](QProgressDialog& progress) { return progress.value() >= cancelAt; },
+                [&](QProgressDialog& progress) {
+                    seenAt = progress.value();
                     busy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-                    progress->findChild<QPushButton*>()->click();
-                }
-            }
-        });
-        press.start();
-        const bool printed = printCandidateList(rows, 3, 6, 2026001, folder, nullptr);
-        press.stop();
+                });
+            printed = printCandidateList(rows, 3, 6, 2026001, folder, nullptr);
+        }
         ASSERT_GE(seenAt, cancelAt) << "the progress window showed";
         EXPECT_TRUE(busy) << "the busy pointer shows while the files are written";
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "and goes when the print ends";

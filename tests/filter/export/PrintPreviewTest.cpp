@@ -27,6 +27,7 @@
 #include <QTextEdit>
 
 #include "filter/PrintText.h"
+#include "CancelProgress.h"
 #include "filter/frmPrint.h"
 #include "platform/Prompter.h"
 #include "TestEnv.h"
@@ -483,20 +484,11 @@ TEST(PrintPreview, CopyPutsEveryPageOnTheClipboard)
         if (c.press == Press::No)
             prompter.queueAnswer(Prompter::Answer::No);
         bool cancelled = false;
-        QTimer press;
-        press.setInterval(5);
-        QObject::connect(&press, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* progress = qobject_cast<QProgressDialog*>(w);
-                    progress && progress->objectName() == QStringLiteral("copyProgress") && progress->isVisible()
-                    && !cancelled && c.press == Press::Cancel) {
-                    cancelled = true;
-                    progress->findChild<QPushButton*>()->click();
-                }
-        });
-        press.start();
-        preview.copyAll();
-        press.stop();
+        {
+            CancelProgress press(QStringLiteral("copyProgress"), [&](QProgressDialog&) { return c.press == Press::Cancel; });
+            preview.copyAll();
+            cancelled = press.pressed();
+        }
         EXPECT_EQ(prompter.messages().size(), c.count > 100000 ? 1 : 0);
         if (c.count > 100000) {
             EXPECT_TRUE(prompter.messages().value(0).contains(QString::number(c.count)));
@@ -532,25 +524,14 @@ TEST(PrintPreview, ALongPrintToAFileCanBeStoppedAndLeavesTheOlderFile)
     frmPrint preview(list);
     ASSERT_GT(preview.pageCount(), 100);
 
-    bool pressed = false;
-    QTimer press;
-    press.setInterval(5);
-    QObject::connect(&press, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* progress = qobject_cast<QProgressDialog*>(w);
-                progress && progress->objectName() == QStringLiteral("printPagesProgress") && progress->isVisible()
-                && !pressed) {
-                pressed = true;
-                progress->findChild<QPushButton*>()->click();
-            }
-    });
-    press.start();
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    EXPECT_FALSE(preview.printTo(&printer));
-    press.stop();
-    ASSERT_TRUE(pressed) << "the progress window showed";
+    {
+        CancelProgress press(QStringLiteral("printPagesProgress"));
+        EXPECT_FALSE(preview.printTo(&printer));
+        ASSERT_TRUE(press.pressed()) << "the progress window showed";
+    }
     EXPECT_EQ(TestEnv::readFile(pdf), QByteArray("an older print"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("older.pdf")});
     EXPECT_TRUE(prompter.messages().isEmpty());
@@ -610,23 +591,12 @@ TEST(PrintPreview, AFontChangeLaidOutLineByLineCanBeStoppedAndKeepsThePreview)
         const QColor colorBefore = edit->palette().color(QPalette::Text);
         ASSERT_NE(fontBefore.pointSize(), font.pointSize());
 
-        bool pressed = false;
-        QTimer press;
-        press.setInterval(5);
-        QObject::connect(&press, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* progress = qobject_cast<QProgressDialog*>(w);
-                    progress && progress->objectName() == QStringLiteral("pageCountProgress") && progress->isVisible()
-                    && !pressed) {
-                    pressed = true;
-                    EXPECT_EQ(progress->parentWidget(), &preview);
-                    progress->findChild<QPushButton*>()->click();
-                }
-        });
-        press.start();
-        EXPECT_FALSE(preview.applyFont(font, Qt::red));
-        press.stop();
-        ASSERT_TRUE(pressed) << "the progress window showed";
+        {
+            CancelProgress press(QStringLiteral("pageCountProgress"), {},
+                                 [&](QProgressDialog& progress) { EXPECT_EQ(progress.parentWidget(), &preview); });
+            EXPECT_FALSE(preview.applyFont(font, Qt::red));
+            ASSERT_TRUE(press.pressed()) << "the progress window showed";
+        }
         EXPECT_EQ(edit->font(), fontBefore);
         EXPECT_EQ(preview.pageCount(), pagesBefore);
         EXPECT_EQ(preview.currentPage(), 3);
