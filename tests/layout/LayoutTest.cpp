@@ -830,17 +830,24 @@ const std::vector<QuestionPress>& questionPresses()
 
 class QuestionsLayoutTest : public LayoutTest {};
 
+// Shows the filter window of the context's game, exposed on the screen.
+void showFilterWindow(LayoutContext& c, QWidget*& w)
+{
+    ASSERT_TRUE(c.started);
+    w = c.filterWindow("GAgan");
+    ASSERT_NE(w, nullptr);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+}
+
 // Every question of the filter window, the pick menus, the analysis windows and
 // the main window's settings fits the screen's work area, its prompt wrapped and
 // its buttons whole, and so does every refusal.
 TEST_P(QuestionsLayoutTest, EveryQuestionFitsTheWorkArea)
 {
     LayoutContext& c = contextFor(*GetParam().game);
-    ASSERT_TRUE(c.started);
-    QWidget* w = c.filterWindow("GAgan");
-    ASSERT_NE(w, nullptr);
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QWidget* w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showFilterWindow(c, w));
     w->activateWindow();
     // A dialog that is no question (the period choice after an accepted count)
     // would wait for a person: it is closed, and named.
@@ -911,11 +918,8 @@ class ConditionRowsLayoutTest : public LayoutTest {};
 TEST_P(ConditionRowsLayoutTest, ManyRowsShowWholeAndTheWheelMovesWholeRows)
 {
     LayoutContext& c = contextFor(*GetParam().game);
-    ASSERT_TRUE(c.started);
-    QWidget* w = c.filterWindow("GAgan");
-    ASSERT_NE(w, nullptr);
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QWidget* w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showFilterWindow(c, w));
     // The scroll area that holds the rows.
     QScrollArea* list = nullptr;
     for (QWidget* p = w->findChild<QWidget*>(QStringLiteral("Check1(0)")); p && !list; p = p->parentWidget())
@@ -979,11 +983,8 @@ TEST_P(ConditionRowsLayoutTest, ManyRowsShowWholeAndTheWheelMovesWholeRows)
 TEST_P(ConditionRowsLayoutTest, TheToleranceBoxesAreLabelled)
 {
     LayoutContext& c = contextFor(*GetParam().game);
-    ASSERT_TRUE(c.started);
-    QWidget* w = c.filterWindow("GAgan");
-    ASSERT_NE(w, nullptr);
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QWidget* w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showFilterWindow(c, w));
     const auto at = [w](QWidget* control) { return QRect(control->mapTo(w, QPoint(0, 0)), control->size()); };
     auto* tick = w->findChild<QAbstractButton*>(QStringLiteral("Check3"));
     auto* percent = w->findChild<QWidget*>(QStringLiteral("TxtRc(1)"));
@@ -1062,11 +1063,8 @@ class WindowPartsLayoutTest : public LayoutTest {};
 TEST_P(WindowPartsLayoutTest, TheSelectionCommandsStandInATwoByTwoBlock)
 {
     LayoutContext& c = contextFor(*GetParam().game);
-    ASSERT_TRUE(c.started);
-    QWidget* w = c.filterWindow("GAgan");
-    ASSERT_NE(w, nullptr);
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QWidget* w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showFilterWindow(c, w));
     QCoreApplication::processEvents();
     const auto at = [w](const char* name) {
         auto* b = w->findChild<QAbstractButton*>(QString::fromLatin1(name));
@@ -1094,11 +1092,8 @@ TEST_P(WindowPartsLayoutTest, TheSelectionCommandsStandInATwoByTwoBlock)
 TEST_P(WindowPartsLayoutTest, TheStepViewerKeepsItsPlaceForOneAndTwoLines)
 {
     LayoutContext& c = contextFor(*GetParam().game);
-    ASSERT_TRUE(c.started);
-    QWidget* w = c.filterWindow("GAgan");
-    ASSERT_NE(w, nullptr);
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QWidget* w = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showFilterWindow(c, w));
     auto* label = w->findChild<QLabel*>(QStringLiteral("Label3"));
     ASSERT_NE(label, nullptr);
     const auto placesOf = [w] {
